@@ -1,0 +1,6 @@
+# Cross toolchain: mingw-w64 for i686, the 32-bit form the plug-in ships in.
+# 32-bit code cannot run on the build machines: this build is compiled and linked only.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(TRIPLE i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

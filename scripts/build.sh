@@ -1,0 +1,29 @@
+#!/bin/bash
+# Builds the three configurations:
+#   build/win64   x86_64, everything, tests run under wine
+#   build/win32   i686, compiled and linked only (the shipping form; cannot run here)
+#   build/native  the windowless libraries with the sanitizers
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS="${JOBS:-$(nproc)}"
+BUILD_ROOT="${BUILD_ROOT:-build}"
+
+configure() {  # dir, extra args...
+    local dir="$1"; shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+    fi
+}
+
+configure "$BUILD_ROOT/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build "$BUILD_ROOT/win64" -j"$JOBS"
+
+if [ "${SKIP_WIN32:-0}" != 1 ]; then
+    configure "$BUILD_ROOT/win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DSFC_TESTS=OFF
+    cmake --build "$BUILD_ROOT/win32" -j"$JOBS"
+fi
+
+if [ "${SKIP_NATIVE:-0}" != 1 ]; then
+    configure "$BUILD_ROOT/native" -DSFC_SANITIZE=ON
+    cmake --build "$BUILD_ROOT/native" -j"$JOBS"
+fi

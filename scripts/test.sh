@@ -1,0 +1,19 @@
+#!/bin/bash
+# Sets up, builds every configuration and runs all the tests (wine and native).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+BUILD_ROOT="${BUILD_ROOT:-build}"
+JOBS="${JOBS:-$(nproc)}"
+
+source scripts/wine-env.sh
+sfc_wine_start
+trap sfc_wine_stop EXIT
+
+status=0
+if [ "${SKIP_NATIVE:-0}" != 1 ]; then
+    ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$BUILD_ROOT/native" -j"$JOBS" --output-on-failure || status=1
+fi
+ctest --test-dir "$BUILD_ROOT/win64" -j"$JOBS" --output-on-failure || status=1
+exit $status

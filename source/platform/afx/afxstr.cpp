@@ -1,0 +1,432 @@
+#include "afxstr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Windows-1250 letters outside ASCII whose case pairs are not 0x20 apart.
+struct CasePair { unsigned char lower, upper; };
+const CasePair kCp1250Pairs[] = {
+    {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F},
+    {0xB3, 0xA3}, {0xB9, 0xA5}, {0xBA, 0xAA}, {0xBE, 0xBC}, {0xBF, 0xAF},
+};
+
+bool IsSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+}
+
+char AfxToUpper1250(char ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char>(c - 0x20);
+    // 0xE0..0xFE are the lower-case Latin letters, 0xF7 is the division sign.
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<char>(c - 0x20);
+    for (const CasePair& p : kCp1250Pairs)
+        if (p.lower == c)
+            return static_cast<char>(p.upper);
+    return ch;
+}
+
+char AfxToLower1250(char ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char>(c + 0x20);
+    // 0xDF is sharp s, which has no upper-case form in this code page.
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return static_cast<char>(c + 0x20);
+    for (const CasePair& p : kCp1250Pairs)
+        if (p.upper == c)
+            return static_cast<char>(p.lower);
+    return ch;
+}
+
+CString::CString(const char* psz) : m_str(psz ? psz : "") {}
+
+CString::CString(const char* pch, int nLength)
+{
+    if (pch && nLength > 0)
+        m_str.assign(pch, static_cast<size_t>(nLength));
+}
+
+CString::CString(char ch, int nRepeat)
+{
+    if (nRepeat > 0)
+        m_str.assign(static_cast<size_t>(nRepeat), ch);
+}
+
+CString& CString::operator=(const char* psz)
+{
+    // psz may point into this string itself
+    std::string copy(psz ? psz : "");
+    m_str.swap(copy);
+    return *this;
+}
+
+CString& CString::operator=(char ch)
+{
+    m_str.assign(1, ch);
+    return *this;
+}
+
+char CString::GetAt(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetLength())
+        return '\0';
+    return m_str[static_cast<size_t>(nIndex)];
+}
+
+void CString::SetAt(int nIndex, char ch)
+{
+    if (nIndex >= 0 && nIndex < GetLength())
+        m_str[static_cast<size_t>(nIndex)] = ch;
+}
+
+CString& CString::operator+=(const char* psz)
+{
+    if (psz)
+        m_str.append(std::string(psz));
+    return *this;
+}
+
+void CString::Append(const char* pch, int nLength)
+{
+    if (pch && nLength > 0)
+        m_str.append(pch, static_cast<size_t>(nLength));
+}
+
+int CString::Compare(const char* psz) const
+{
+    const int r = std::strcmp(m_str.c_str(), psz ? psz : "");
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int CString::CompareNoCase(const char* psz) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(psz ? psz : "");
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(AfxToLower1250(static_cast<char>(*a)));
+        const unsigned char cb = static_cast<unsigned char>(AfxToLower1250(static_cast<char>(*b)));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+CString CString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength());
+}
+
+CString CString::Mid(int nFirst, int nCount) const
+{
+    nFirst = Clamp(nFirst, 0, GetLength());
+    nCount = Clamp(nCount, 0, GetLength() - nFirst);
+    return CString(m_str.substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
+}
+
+CString CString::Left(int nCount) const
+{
+    return Mid(0, nCount);
+}
+
+CString CString::Right(int nCount) const
+{
+    nCount = Clamp(nCount, 0, GetLength());
+    return Mid(GetLength() - nCount, nCount);
+}
+
+CString CString::SpanIncluding(const char* pszCharSet) const
+{
+    const size_t n = m_str.find_first_not_of(pszCharSet ? pszCharSet : "");
+    return CString(m_str.substr(0, n));
+}
+
+CString CString::SpanExcluding(const char* pszCharSet) const
+{
+    const size_t n = m_str.find_first_of(pszCharSet ? pszCharSet : "");
+    return CString(m_str.substr(0, n));
+}
+
+CString& CString::MakeUpper()
+{
+    for (char& ch : m_str)
+        ch = AfxToUpper1250(ch);
+    return *this;
+}
+
+CString& CString::MakeLower()
+{
+    for (char& ch : m_str)
+        ch = AfxToLower1250(ch);
+    return *this;
+}
+
+CString& CString::MakeReverse()
+{
+    std::reverse(m_str.begin(), m_str.end());
+    return *this;
+}
+
+int CString::Replace(char chOld, char chNew)
+{
+    int count = 0;
+    for (char& ch : m_str)
+        if (ch == chOld) {
+            ch = chNew;
+            ++count;
+        }
+    return count;
+}
+
+int CString::Replace(const char* pszOld, const char* pszNew)
+{
+    const std::string from(pszOld ? pszOld : "");
+    const std::string to(pszNew ? pszNew : "");
+    if (from.empty())
+        return 0;
+    int count = 0;
+    std::string result;
+    size_t pos = 0;
+    for (;;) {
+        const size_t hit = m_str.find(from, pos);
+        if (hit == std::string::npos)
+            break;
+        result.append(m_str, pos, hit - pos);
+        result += to;
+        pos = hit + from.size();
+        ++count;
+    }
+    if (count) {
+        result.append(m_str, pos, std::string::npos);
+        m_str.swap(result);
+    }
+    return count;
+}
+
+int CString::Remove(char ch)
+{
+    const size_t before = m_str.size();
+    m_str.erase(std::remove(m_str.begin(), m_str.end(), ch), m_str.end());
+    return static_cast<int>(before - m_str.size());
+}
+
+int CString::Insert(int nIndex, char ch)
+{
+    nIndex = Clamp(nIndex, 0, GetLength());
+    m_str.insert(static_cast<size_t>(nIndex), 1, ch);
+    return GetLength();
+}
+
+int CString::Insert(int nIndex, const char* psz)
+{
+    nIndex = Clamp(nIndex, 0, GetLength());
+    m_str.insert(static_cast<size_t>(nIndex), std::string(psz ? psz : ""));
+    return GetLength();
+}
+
+int CString::Delete(int nIndex, int nCount)
+{
+    nIndex = Clamp(nIndex, 0, GetLength());
+    nCount = Clamp(nCount, 0, GetLength() - nIndex);
+    m_str.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
+    return GetLength();
+}
+
+CString& CString::TrimLeft()
+{
+    size_t i = 0;
+    while (i < m_str.size() && IsSpace(m_str[i]))
+        ++i;
+    m_str.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimLeft(char chTarget)
+{
+    const char set[2] = {chTarget, '\0'};
+    return TrimLeft(set);
+}
+
+CString& CString::TrimLeft(const char* pszTargets)
+{
+    m_str.erase(0, std::min(m_str.size(), m_str.find_first_not_of(pszTargets ? pszTargets : "")));
+    return *this;
+}
+
+CString& CString::TrimRight()
+{
+    size_t n = m_str.size();
+    while (n > 0 && IsSpace(m_str[n - 1]))
+        --n;
+    m_str.resize(n);
+    return *this;
+}
+
+CString& CString::TrimRight(char chTarget)
+{
+    const char set[2] = {chTarget, '\0'};
+    return TrimRight(set);
+}
+
+CString& CString::TrimRight(const char* pszTargets)
+{
+    const size_t last = m_str.find_last_not_of(pszTargets ? pszTargets : "");
+    m_str.resize(last == std::string::npos ? 0 : last + 1);
+    return *this;
+}
+
+int CString::Find(char ch, int nStart) const
+{
+    if (nStart < 0 || nStart > GetLength())
+        return -1;
+    const size_t pos = m_str.find(ch, static_cast<size_t>(nStart));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const char* psz, int nStart) const
+{
+    if (!psz || nStart < 0 || nStart > GetLength())
+        return -1;
+    const size_t pos = m_str.find(psz, static_cast<size_t>(nStart));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char ch) const
+{
+    const size_t pos = m_str.rfind(ch);
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::FindOneOf(const char* pszCharSet) const
+{
+    const size_t pos = m_str.find_first_of(pszCharSet ? pszCharSet : "");
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+CString CString::Tokenize(const char* pszTokens, int& iStart) const
+{
+    const std::string tokens(pszTokens ? pszTokens : "");
+    if (iStart < 0 || iStart >= GetLength()) {
+        iStart = -1;
+        return CString();
+    }
+    const size_t begin = m_str.find_first_not_of(tokens, static_cast<size_t>(iStart));
+    if (begin == std::string::npos) {
+        iStart = -1;
+        return CString();
+    }
+    size_t end = m_str.find_first_of(tokens, begin);
+    if (end == std::string::npos)
+        end = m_str.size();
+    iStart = static_cast<int>(end) + 1;
+    return CString(m_str.substr(begin, end - begin));
+}
+
+void CString::Format(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    FormatV(pszFormat, args);
+    va_end(args);
+}
+
+void CString::FormatV(const char* pszFormat, va_list args)
+{
+    Empty();
+    AppendFormatV(pszFormat, args);
+}
+
+void CString::AppendFormat(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatV(pszFormat, args);
+    va_end(args);
+}
+
+void CString::AppendFormatV(const char* pszFormat, va_list args)
+{
+    if (!pszFormat)
+        return;
+    // Measure first on a copy of the list: a consumed list must not be reused.
+    va_list measure;
+    va_copy(measure, args);
+    const int needed = std::vsnprintf(nullptr, 0, pszFormat, measure);
+    va_end(measure);
+    if (needed <= 0)
+        return;
+    std::vector<char> buffer(static_cast<size_t>(needed) + 1);
+    va_list fill;
+    va_copy(fill, args);
+    std::vsnprintf(buffer.data(), buffer.size(), pszFormat, fill);
+    va_end(fill);
+    m_str.append(buffer.data(), static_cast<size_t>(needed));
+}
+
+char* CString::GetBuffer(int nMinBufLength)
+{
+    if (nMinBufLength > GetLength())
+        m_str.resize(static_cast<size_t>(nMinBufLength));
+    return &m_str[0];
+}
+
+char* CString::GetBufferSetLength(int nNewLength)
+{
+    m_str.resize(static_cast<size_t>(std::max(nNewLength, 0)));
+    return &m_str[0];
+}
+
+void CString::ReleaseBuffer(int nNewLength)
+{
+    if (nNewLength < 0)
+        m_str.resize(std::strlen(m_str.c_str()));
+    else if (static_cast<size_t>(nNewLength) <= m_str.size())
+        m_str.resize(static_cast<size_t>(nNewLength));
+}
+
+CString operator+(const CString& a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
+CString operator+(const CString& a, const char* b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
+CString operator+(const char* a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
+CString operator+(const CString& a, char b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+
+CString operator+(char a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}

@@ -1,0 +1,133 @@
+// CString: the framework's 8-bit string. Every text inside the plug-in is one
+// of these, in the ANSI code page (Windows-1250 for the Polish texts).
+// A value type: no windows here, so the windowless libraries can use it too.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+
+class CString
+{
+public:
+    CString() = default;
+    CString(const CString&) = default;
+    CString(CString&&) noexcept = default;
+    CString(const char* psz);                 // null gives an empty string
+    CString(const char* pch, int nLength);
+    CString(char ch, int nRepeat = 1);
+    explicit CString(const std::string& s) : m_str(s) {}
+
+    CString& operator=(const CString&) = default;
+    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(const char* psz);
+    CString& operator=(char ch);
+
+    int GetLength() const { return static_cast<int>(m_str.size()); }
+    bool IsEmpty() const { return m_str.empty(); }
+    void Empty() { m_str.clear(); }
+
+    char GetAt(int nIndex) const;
+    void SetAt(int nIndex, char ch);
+    char operator[](int nIndex) const { return GetAt(nIndex); }
+
+    operator const char*() const { return m_str.c_str(); }
+    const char* GetString() const { return m_str.c_str(); }
+    const std::string& str() const { return m_str; }
+
+    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const char* psz);
+    CString& operator+=(char ch) { m_str += ch; return *this; }
+    void Append(const char* psz) { *this += psz; }
+    void Append(const char* pch, int nLength);
+    void AppendChar(char ch) { m_str += ch; }
+
+    int Compare(const char* psz) const;
+    int CompareNoCase(const char* psz) const;
+    int Collate(const char* psz) const { return Compare(psz); }
+
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+    CString Left(int nCount) const;
+    CString Right(int nCount) const;
+    CString SpanIncluding(const char* pszCharSet) const;
+    CString SpanExcluding(const char* pszCharSet) const;
+
+    CString& MakeUpper();
+    CString& MakeLower();
+    CString& MakeReverse();
+
+    int Replace(char chOld, char chNew);
+    int Replace(const char* pszOld, const char* pszNew);
+    int Remove(char ch);
+    int Insert(int nIndex, char ch);
+    int Insert(int nIndex, const char* psz);
+    int Delete(int nIndex, int nCount = 1);
+
+    CString& TrimLeft();
+    CString& TrimLeft(char chTarget);
+    CString& TrimLeft(const char* pszTargets);
+    CString& TrimRight();
+    CString& TrimRight(char chTarget);
+    CString& TrimRight(const char* pszTargets);
+    CString& Trim() { TrimRight(); return TrimLeft(); }
+    CString& Trim(char chTarget) { TrimRight(chTarget); return TrimLeft(chTarget); }
+    CString& Trim(const char* pszTargets) { TrimRight(pszTargets); return TrimLeft(pszTargets); }
+
+    int Find(char ch, int nStart = 0) const;
+    int Find(const char* psz, int nStart = 0) const;
+    int ReverseFind(char ch) const;
+    int FindOneOf(const char* pszCharSet) const;
+    CString Tokenize(const char* pszTokens, int& iStart) const;
+
+    void Format(const char* pszFormat, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    void FormatV(const char* pszFormat, va_list args);
+    void AppendFormat(const char* pszFormat, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    void AppendFormatV(const char* pszFormat, va_list args);
+
+    // Raw buffer access. GetBuffer hands out at least nMinBufLength writable
+    // characters plus the terminator; ReleaseBuffer(-1) takes the text up to
+    // its first NUL.
+    char* GetBuffer(int nMinBufLength = 0);
+    char* GetBufferSetLength(int nNewLength);
+    void ReleaseBuffer(int nNewLength = -1);
+
+    // String-table entry of the module that holds the resources; defined in
+    // the windowed part of the layer.
+    bool LoadString(unsigned int nID);
+
+private:
+    std::string m_str;
+};
+
+// Case mapping of one Windows-1250 character (ASCII and the Central European
+// letters), used by MakeUpper, MakeLower and CompareNoCase.
+char AfxToUpper1250(char ch);
+char AfxToLower1250(char ch);
+
+CString operator+(const CString& a, const CString& b);
+CString operator+(const CString& a, const char* b);
+CString operator+(const char* a, const CString& b);
+CString operator+(const CString& a, char b);
+CString operator+(char a, const CString& b);
+
+inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
+inline bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
+inline bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
+inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
+inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
+inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+inline bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
+inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
+inline bool operator>(const CString& a, const char* b) { return a.Compare(b) > 0; }
+inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
+inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }

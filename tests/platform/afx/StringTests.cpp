@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "afxstr.h"
+
+TEST(CStringTest, CaseMappingCoversPolishLetters)
+{
+    // "zażółć gęślą jaźń" in Windows-1250, and its upper-case form
+    CString s("za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1");
+    CString upper(s);
+    upper.MakeUpper();
+    EXPECT_STREQ(upper, "ZA\xAF\xD3\xA3\xC6 G\xCA\x8CL\xA5 JA\x8F\xD1");
+    upper.MakeLower();
+    EXPECT_EQ(upper, s);
+    EXPECT_EQ(CString("\xA3\xD3\xDE").CompareNoCase("\xB3\xF3\xFE"), 0);
+    // division and multiplication signs are not letters
+    EXPECT_EQ(AfxToUpper1250('\xF7'), '\xF7');
+    EXPECT_EQ(AfxToLower1250('\xD7'), '\xD7');
+}
+
+TEST(CStringTest, SubstringsClampOutOfRangeArguments)
+{
+    const CString s("abcdef");
+    struct Case { int first, count; const char* expected; } cases[] = {
+        {0, 3, "abc"}, {2, 100, "cdef"}, {-5, 2, "ab"}, {6, 1, ""}, {10, 1, ""}, {3, -1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(s.Mid(c.first, c.count), c.expected) << c.first << "," << c.count;
+    EXPECT_STREQ(s.Left(10), "abcdef");
+    EXPECT_STREQ(s.Right(2), "ef");
+    EXPECT_STREQ(s.Right(-1), "");
+    EXPECT_EQ(s.GetAt(6), '\0');
+}
+
+TEST(CStringTest, FindReplaceTrimAndTokenize)
+{
+    CString s("  a,b,,c \t");
+    EXPECT_EQ(s.Find(','), 3);
+    EXPECT_EQ(s.Find(',', 4), 5);
+    EXPECT_EQ(s.Find("b,"), 4);
+    EXPECT_EQ(s.Find('x'), -1);
+    EXPECT_EQ(s.Find(',', 99), -1);
+    EXPECT_EQ(s.ReverseFind(','), 6);
+    s.Trim();
+    EXPECT_STREQ(s, "a,b,,c");
+    EXPECT_EQ(s.Replace(",", ";;"), 3);
+    EXPECT_STREQ(s, "a;;b;;;;c");
+    EXPECT_EQ(s.Replace("", "x"), 0);
+
+    int pos = 0;
+    CString parts;
+    for (CString tok = s.Tokenize(";", pos); pos != -1; tok = s.Tokenize(";", pos))
+        parts += tok + "|";
+    EXPECT_STREQ(parts, "a|b|c|");
+}
+
+TEST(CStringTest, FormatHandlesLongTextsAndAppends)
+{
+    CString s;
+    const std::string longText(5000, 'x');
+    s.Format("%s-%d", longText.c_str(), 42);
+    EXPECT_EQ(s.GetLength(), 5003);
+    EXPECT_STREQ(s.Right(3), "-42");
+    s.AppendFormat("(%.2f)", 1.5);
+    EXPECT_STREQ(s.Right(6), "(1.50)");
+}
+
+TEST(CStringTest, BufferAccessKeepsTextUpToTerminator)
+{
+    CString s("abc");
+    char* p = s.GetBuffer(10);
+    std::snprintf(p, 11, "%s", "hello");
+    s.ReleaseBuffer();
+    EXPECT_STREQ(s, "hello");
+    EXPECT_EQ(s.GetLength(), 5);
+    p = s.GetBufferSetLength(2);
+    s.ReleaseBuffer(2);
+    EXPECT_STREQ(s, "he");
+}
+
+TEST(CStringTest, AssignmentFromOwnTextAndEditing)
+{
+    CString s("abcdef");
+    s = s.GetString() + 2;
+    EXPECT_STREQ(s, "cdef");
+    s.Insert(0, "ab");
+    s.Insert(100, 'g');
+    s.Delete(1, 2);
+    EXPECT_STREQ(s, "adefg");
+    EXPECT_EQ(s.Remove('e'), 1);
+    EXPECT_STREQ(s.SpanExcluding("f"), "ad");
+    EXPECT_STREQ(CString("123abc").SpanIncluding("0123456789"), "123");
+    EXPECT_TRUE(CString("a") < CString("b"));
+    EXPECT_TRUE(CString("x") == "x");
+    EXPECT_TRUE(CString(static_cast<const char*>(nullptr)).IsEmpty());
+}
