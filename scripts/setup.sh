@@ -6,6 +6,7 @@ PACKAGES=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686
     wine64 wine fonts-wine
     python3 python3-olefile python3-xlrd libgsf-bin libxml2-utils
+    libreoffice-calc-nogui
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
