@@ -10,8 +10,11 @@ BUILD_ROOT="${BUILD_ROOT:-build}"
 
 configure() {  # dir, extra args...
     local dir="$1"; shift
+    # always reconfigure: a folder joins the build when its CMakeLists.txt appears
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+    else
+        cmake -S . -B "$dir" >/dev/null
     fi
 }
 

@@ -1,0 +1,259 @@
+// Loading a plug-in, registering its commands and calling it: the host side of
+// the icrxEntryPoint protocol.
+#include <windows.h>
+
+#include <cwctype>
+
+#include "HostState.h"
+#include "sdshost.h"
+
+using namespace host;
+
+namespace
+{
+const unsigned int kEntryLoad = 1;
+const unsigned int kEntryUnload = 2;
+const unsigned int kEntryInvoke = 5;
+
+// The packet a real host passes with every entry call; opaque to the plug-in.
+int g_packet = 0;
+
+bool SameCommandName(const std::wstring& registered, const std::wstring& asked)
+{
+    std::wstring a = UpperWide(registered), b = UpperWide(asked);
+    if (a.compare(0, 2, L"C:") == 0)
+        a.erase(0, 2);
+    if (b.compare(0, 2, L"C:") == 0)
+        b.erase(0, 2);
+    return a == b;
+}
+
+int CallEntry(unsigned int code)
+{
+    State& s = GetState();
+    if (!s.entryPoint)
+        return SDS_ERROR;
+    return s.entryPoint(code, &g_packet);
+}
+} // namespace
+
+extern "C" {
+
+SDS_API int icrxRegisterAppMDIAware(void* packet)
+{
+    EnterHostCall("icrxRegisterAppMDIAware");
+    GetState().mdiAware = true;
+    Log("register", packet == &g_packet ? "MDI aware" : "MDI aware (foreign packet)");
+    return 0;
+}
+
+SDS_API int sds_setcallbackfunc(sds_callbackfunc fn)
+{
+    EnterHostCall("sds_setcallbackfunc");
+    GetState().callback = fn;
+    Log("callback", fn ? "installed" : "removed");
+    return SDS_OK;
+}
+
+SDS_API int sds_defun(const wchar_t* name, int funcode)
+{
+    EnterHostCall("sds_defun");
+    State& s = GetState();
+    if (!name || !*name || funcode < 0)
+        return SDS_ERROR;
+    for (RegisteredCommand& c : s.commands) {
+        if (SameCommandName(c.name, name)) {
+            c.code = funcode;
+            Log("defun", WideToUtf8(name) + " " + std::to_string(funcode));
+            return SDS_OK;
+        }
+    }
+    s.commands.push_back(RegisteredCommand{name, funcode});
+    Log("defun", WideToUtf8(name) + " " + std::to_string(funcode));
+    return SDS_OK;
+}
+
+SDS_API int sds_undef(const wchar_t* name, int funcode)
+{
+    EnterHostCall("sds_undef");
+    State& s = GetState();
+    for (auto it = s.commands.begin(); it != s.commands.end(); ++it) {
+        if (name && SameCommandName(it->name, name) && it->code == funcode) {
+            s.commands.erase(it);
+            Log("undef", WideToUtf8(name) + " " + std::to_string(funcode));
+            return SDS_OK;
+        }
+    }
+    Log("undef", std::string(name ? WideToUtf8(name) : "(null)") + " " + std::to_string(funcode) +
+                     " refused: not registered");
+    return SDS_ERROR;
+}
+
+SDS_API int sds_getfuncode(void)
+{
+    EnterHostCall("sds_getfuncode");
+    return GetState().currentFuncode;
+}
+
+SDS_API struct sds_resbuf* sds_getargs(void)
+{
+    EnterHostCall("sds_getargs");
+    // Commands are invoked without arguments; the host owns what it would hand out.
+    return nullptr;
+}
+
+SDS_API int sds_retvoid(void)
+{
+    EnterHostCall("sds_retvoid");
+    Log("retvoid", "");
+    return SDS_OK;
+}
+
+SDS_API int sdshost_load_module(const char* path)
+{
+    State& s = GetState();
+    if (s.module)
+        sdshost_unload_module();
+    const std::wstring widePath = Utf8ToWide(path);
+    HMODULE module = LoadLibraryW(widePath.c_str());
+    if (!module) {
+        Log("load", std::string(path) + " failed: error " + std::to_string(GetLastError()));
+        return SDS_ERROR;
+    }
+    auto entry = reinterpret_cast<int (*)(unsigned int, void*)>(
+        reinterpret_cast<void*>(GetProcAddress(module, "icrxEntryPoint")));
+    if (!entry) {
+        FreeLibrary(module);
+        Log("load", std::string(path) + " failed: no icrxEntryPoint");
+        return SDS_ERROR;
+    }
+    s.module = module;
+    s.entryPoint = entry;
+    InstallMessageBoxHook();
+    Log("load", path);
+    const int answer = CallEntry(kEntryLoad);
+    Log("entry", "1 -> " + std::to_string(answer));
+    return SDS_OK;
+}
+
+SDS_API int sdshost_unload_module(void)
+{
+    State& s = GetState();
+    if (!s.module)
+        return SDS_ERROR;
+    const int answer = CallEntry(kEntryUnload);
+    Log("entry", "2 -> " + std::to_string(answer));
+    // A module that is gone is never called back.
+    s.callback = nullptr;
+    s.pending.clear();
+    s.commands.clear();
+    FreeLibrary(s.module);
+    s.module = nullptr;
+    s.entryPoint = nullptr;
+    Log("unload", "");
+    return SDS_OK;
+}
+
+SDS_API int sdshost_module_loaded(void)
+{
+    return GetState().module != nullptr;
+}
+
+SDS_API int sdshost_call_entry(unsigned int code)
+{
+    const int answer = CallEntry(code);
+    Log("entry", std::to_string(code) + " -> " + std::to_string(answer));
+    return answer;
+}
+
+SDS_API int sdshost_invoke_code(int funcode)
+{
+    State& s = GetState();
+    if (!s.entryPoint)
+        return SDS_ERROR;
+    const int previous = s.currentFuncode;
+    s.currentFuncode = funcode;
+    const int answer = CallEntry(kEntryInvoke);
+    s.currentFuncode = previous;
+    Log("entry", "5 (" + std::to_string(funcode) + ") -> " + std::to_string(answer));
+    return answer;
+}
+
+SDS_API int sdshost_invoke(const char* name)
+{
+    const int code = sdshost_find_command(name);
+    if (code < 0) {
+        Log("invoke", std::string(name ? name : "") + " refused: unknown command");
+        return SDS_ERROR;
+    }
+    Log("invoke", name);
+    return sdshost_invoke_code(code);
+}
+
+SDS_API int sdshost_find_command(const char* name)
+{
+    const std::wstring wide = Utf8ToWide(name);
+    for (const RegisteredCommand& c : GetState().commands)
+        if (SameCommandName(c.name, wide))
+            return c.code;
+    return -1;
+}
+
+SDS_API int sdshost_command_count(void)
+{
+    return static_cast<int>(GetState().commands.size());
+}
+
+SDS_API const char* sdshost_command_name(int index)
+{
+    State& s = GetState();
+    if (index < 0 || index >= static_cast<int>(s.commands.size()))
+        return "";
+    s.returnedText = WideToUtf8(s.commands[static_cast<size_t>(index)].name.c_str());
+    return s.returnedText.c_str();
+}
+
+SDS_API int sdshost_command_code(int index)
+{
+    State& s = GetState();
+    if (index < 0 || index >= static_cast<int>(s.commands.size()))
+        return -1;
+    return s.commands[static_cast<size_t>(index)].code;
+}
+
+SDS_API int sdshost_notify(int type, const char* text, intptr_t value)
+{
+    return FireNotification(type, text ? text : "", value);
+}
+
+SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* text, intptr_t value)
+{
+    GetState().pending.push_back(PendingNotification{hostCall ? hostCall : "", type, text ? text : "", value});
+}
+
+SDS_API int sdshost_last_nested_notify_answer(void)
+{
+    return GetState().lastNestedAnswer;
+}
+
+SDS_API const char* sdshost_transcript(void)
+{
+    return GetState().transcript.c_str();
+}
+
+SDS_API void sdshost_clear_transcript(void)
+{
+    GetState().transcript.clear();
+}
+
+SDS_API void sdshost_log(const char* kind, const char* text)
+{
+    Log(kind ? kind : "", text ? text : "");
+}
+
+SDS_API void sdshost_queue_messagebox_answer(int answer)
+{
+    GetState().messageBoxAnswers.push_back(answer);
+}
+
+} // extern "C"

@@ -1,0 +1,201 @@
+#include "HostState.h"
+
+#include <windows.h>
+
+namespace host
+{
+
+State& GetState()
+{
+    static State state;
+    return state;
+}
+
+std::string WideToUtf8(const wchar_t* text)
+{
+    if (!text || !*text)
+        return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+std::wstring Utf8ToWide(const char* text)
+{
+    if (!text || !*text)
+        return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (n <= 0)
+        return std::wstring();
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+std::string Utf8ToAnsi(const char* text)
+{
+    const std::wstring wide = Utf8ToWide(text);
+    if (wide.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &out[0], n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+std::string AnsiToUtf8(const char* text)
+{
+    if (!text || !*text)
+        return std::string();
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (n <= 0)
+        return std::string();
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+    return WideToUtf8(wide.c_str());
+}
+
+std::wstring UpperWide(const std::wstring& text)
+{
+    std::wstring out(text);
+    if (!out.empty())
+        CharUpperBuffW(&out[0], static_cast<DWORD>(out.size()));
+    return out;
+}
+
+void Log(const char* kind, const std::string& utf8Text)
+{
+    State& s = GetState();
+    s.transcript += "[";
+    s.transcript += kind;
+    s.transcript += "] ";
+    s.transcript += utf8Text;
+    s.transcript += "\n";
+}
+
+int FireNotification(int type, const std::string& utf8Text, intptr_t value)
+{
+    State& s = GetState();
+    if (!s.callback) {
+        Log("notify", std::to_string(type) + " dropped: no callback");
+        return SDS_OK;
+    }
+    int answer;
+    if (type == 0) {
+        std::wstring wide = Utf8ToWide(utf8Text.c_str());
+        answer = s.callback(type, &wide[0], value, 0);
+    } else {
+        std::string ansi = Utf8ToAnsi(utf8Text.c_str());
+        answer = s.callback(type, &ansi[0], value, 0);
+    }
+    Log("notify", std::to_string(type) + " \"" + utf8Text + "\" " + std::to_string(value) +
+                      " -> " + std::to_string(answer));
+    return answer;
+}
+
+void EnterHostCall(const char* name)
+{
+    State& s = GetState();
+    for (auto it = s.pending.begin(); it != s.pending.end(); ++it) {
+        if (it->hostCall == name) {
+            const PendingNotification n = *it;
+            s.pending.erase(it);
+            s.lastNestedAnswer = FireNotification(n.type, n.text, n.value);
+            return;
+        }
+    }
+}
+
+namespace
+{
+LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND CreateHostWindow(const wchar_t* title, HWND parent)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = HostWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"SdsHostFrame";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    const DWORD style = parent ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
+    return CreateWindowExW(0, L"SdsHostFrame", title, style, 0, 0, 1024, 768, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+HHOOK g_messageBoxHook = nullptr;
+
+// Answers every message box of the host's thread at once; a real host would
+// wait for the user.
+LRESULT CALLBACK MessageBoxHook(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wp);
+        wchar_t cls[16] = {};
+        GetClassNameW(box, cls, 16);
+        if (wcscmp(cls, L"#32770") == 0 && GetDlgItem(box, 0xFFFF)) {
+            wchar_t text[2048] = {};
+            wchar_t caption[256] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 2048);
+            GetWindowTextW(box, caption, 256);
+            State& s = GetState();
+            int answer = IDOK;
+            if (!s.messageBoxAnswers.empty()) {
+                answer = s.messageBoxAnswers.front();
+                s.messageBoxAnswers.pop_front();
+            }
+            Log("messagebox", WideToUtf8(caption) + " | " + WideToUtf8(text) + " -> " +
+                                  std::to_string(answer));
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        }
+    }
+    return CallNextHookEx(g_messageBoxHook, code, wp, lp);
+}
+} // namespace
+
+HWND MainWindow()
+{
+    State& s = GetState();
+    if (!s.mainWindow || !IsWindow(s.mainWindow))
+        s.mainWindow = CreateHostWindow(L"IntelliCAD", nullptr);
+    return s.mainWindow;
+}
+
+HWND ViewWindow()
+{
+    State& s = GetState();
+    if (!s.viewWindow || !IsWindow(s.viewWindow))
+        s.viewWindow = CreateHostWindow(L"Drawing1.dwg", MainWindow());
+    return s.viewWindow;
+}
+
+void InstallMessageBoxHook()
+{
+    if (!g_messageBoxHook)
+        g_messageBoxHook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
+}
+
+void RemoveMessageBoxHook()
+{
+    if (g_messageBoxHook) {
+        UnhookWindowsHookEx(g_messageBoxHook);
+        g_messageBoxHook = nullptr;
+    }
+}
+
+} // namespace host

@@ -1,0 +1,83 @@
+// The stand-in host's state: one instance for the process, used on the host's
+// (the test's) thread only, as a real host runs plug-ins on its UI thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sds.h"
+
+namespace host
+{
+
+struct RegisteredCommand
+{
+    std::wstring name;
+    int code;
+};
+
+struct PendingNotification
+{
+    std::string hostCall;
+    int type;
+    std::string text;
+    intptr_t value;
+};
+
+struct SysVar
+{
+    short type; // SDS_ARG_SHORT, SDS_ARG_REAL, SDS_ARG_POINT or SDS_ARG_STRING
+    int intValue = 0;
+    double point[3] = {0, 0, 0};
+    std::wstring text;
+};
+
+struct State
+{
+    HMODULE module = nullptr;
+    int (*entryPoint)(unsigned int, void*) = nullptr;
+    sds_callbackfunc callback = nullptr;
+    bool mdiAware = false;
+    int currentFuncode = -1;
+    std::vector<RegisteredCommand> commands;
+    std::deque<PendingNotification> pending;
+    int lastNestedAnswer = SDS_OK;
+    std::string transcript;
+    std::string returnedText; // keeps texts handed to callers alive
+    std::deque<int> messageBoxAnswers;
+    std::map<std::wstring, SysVar> sysvars; // upper-case names
+    bool drawingOpen = true;
+    HWND mainWindow = nullptr;
+    HWND viewWindow = nullptr;
+    long liveBlocks = 0;
+};
+
+State& GetState();
+
+// Text conversions for the transcript and the control interface.
+std::string WideToUtf8(const wchar_t* text);
+std::wstring Utf8ToWide(const char* text);
+std::string Utf8ToAnsi(const char* text);
+std::string AnsiToUtf8(const char* text);
+std::wstring UpperWide(const std::wstring& text);
+
+void Log(const char* kind, const std::string& utf8Text);
+
+// Every exported call the plug-in makes enters through here, so that a
+// notification queued for that call can be fired from inside it.
+void EnterHostCall(const char* name);
+
+// Fires the plug-in's callback (if any); answers its answer.
+int FireNotification(int type, const std::string& utf8Text, intptr_t value);
+
+// The host's windows (created on first use).
+HWND MainWindow();
+HWND ViewWindow();
+
+void InstallMessageBoxHook();
+void RemoveMessageBoxHook();
+
+} // namespace host
