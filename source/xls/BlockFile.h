@@ -1,0 +1,59 @@
+#pragma once
+// A disk file seen as an array of equal blocks (512 bytes unless the owner sets another
+// size): the only file access of the compound file container.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class CBlockFile
+{
+public:
+    enum { modeRead = 1, modeWrite = 2 };
+    enum { DEFAULT_BLOCK_SIZE = 512 };
+
+    CBlockFile();
+    ~CBlockFile();
+    CBlockFile(const CBlockFile&) = delete;
+    CBlockFile& operator=(const CBlockFile&) = delete;
+
+    // Creates the file or cuts it to zero length, then opens it for reading and writing.
+    // The 8-bit path is handed to the file system as it stands; the wide one is converted
+    // with the run-time library and refused when it does not convert.
+    bool Create(const char* path);
+    bool Create(const wchar_t* path);
+    bool Open(const char* path, int mode);
+    bool Close();
+    bool IsOpen() const;
+
+    // buffer and data hold one block (GetBlockSize() bytes).
+    bool ReadBlock(std::uint32_t n, void* buffer);
+    bool WriteBlock(std::uint32_t n, const void* data);
+    bool SwapBlocks(std::uint32_t a, std::uint32_t b);
+    bool MoveBlock(std::uint32_t from, std::uint32_t to);
+    bool InsertBlock(std::uint32_t n, const void* data);
+    bool EraseBlocks(std::uint32_t n);
+    // Block numbers must be distinct and below the block count; the file is then rewritten
+    // without them.
+    bool EraseBlocks(const std::vector<std::uint32_t>& blocks);
+    bool SetBlockSize(std::uint32_t size);
+
+    std::uint32_t GetBlockSize() const { return m_blockSize; }
+    std::uint32_t GetBlockCount() const { return m_blockCount; }
+    std::uint64_t GetFileSize() const { return m_fileSize; }
+    int GetMode() const { return m_mode; }
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    bool Reopen();
+    bool RewriteWithout(const std::vector<bool>& erased, std::uint32_t erasedCount);
+    void ComputeBlockCount();
+
+    std::string m_path;
+    int m_mode;
+    std::fstream m_stream;
+    std::uint32_t m_blockSize;
+    std::uint32_t m_blockCount;
+    std::uint64_t m_fileSize;
+};
