@@ -101,8 +101,13 @@ public:
     void ReleaseBuffer(int nNewLength = -1);
 
     // String-table entry of the module that holds the resources; defined in
-    // the windowed part of the layer.
+    // the windowed part of the layer. windows.h may have made LoadString a
+    // macro for LoadStringA: both names reach the one member.
+#pragma push_macro("LoadString")
+#undef LoadString
     bool LoadString(unsigned int nID);
+    bool LoadStringA(unsigned int nID) { return LoadString(nID); }
+#pragma pop_macro("LoadString")
 
 private:
     std::string m_str;
