@@ -1,0 +1,5 @@
+# The measure formula evaluator and the allowed-character sets (windowless).
+sfc_add_test(formula_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormulaEvaluatorTests.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CharCheckTests.cpp
+    LIBS formula)
