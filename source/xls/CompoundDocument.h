@@ -190,9 +190,11 @@ private:
     EntryNode* FindEntry(const std::u16string& path);
     EntryNode* FindChild(EntryNode* node, const std::u16string& name) const;
     int MakeEntry(const std::u16string& path, std::uint8_t type);
-    void AddNode(EntryNode* parent, DirectoryEntry* entry, int index);
+    EntryNode* AddEntry(EntryNode* storage, const std::u16string& name, std::uint8_t type, int& result);
     void LinkChildren(EntryNode* node);
+    void LinkAllChildren();
     void ShiftEntryIndices(int from, int delta);
+    bool IsInside(const EntryNode* node, const EntryNode* ancestor) const;
     void RemoveNode(EntryNode* node);
     int RemoveStorageAt(const std::u16string& path);
     int RemoveStorageTreeAt(const std::u16string& path);
@@ -208,6 +210,7 @@ private:
     int WriteChain(const unsigned char* data, std::uint32_t length, std::int32_t& start, SectorKind kind);
     int ReadChain(std::int32_t start, std::vector<unsigned char>& buffer, SectorKind kind);
     int ReadMiniStream(std::vector<unsigned char>& buffer);
+    int CheckOpen() const;
     int CheckWritable() const;
 
     std::vector<unsigned char> m_block;
@@ -218,5 +221,5 @@ private:
     std::unique_ptr<EntryNode> m_root;
     EntryNode* m_current;
     std::vector<std::unique_ptr<DirectoryEntry>> m_entries;
-    std::vector<EntryNode*> m_savedNodes;
+    bool m_readOnly;
 };
