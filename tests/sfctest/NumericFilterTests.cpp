@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Decimal, NumericFilterCases, testing::Values(
     FilterCase{nullptr, "1\xB9", 2, 2, "1", false, "1", 1, 1},    // a Windows-1250 letter
     FilterCase{nullptr, "12a", 1, 3, "12", false, "12", 0, 2},    // a selection moves back whole
     FilterCase{nullptr, "a5", 0, 0, "5", false, "5", 0, 0},       // the caret stays inside the box
+    FilterCase{nullptr, "a12", 0, 2, "12", false, "12", 0, 1},
     FilterCase{"3", "1.234", 5, 5, "1.23", true, "1.234", 5, 5},
     FilterCase{"3", "1,234", 5, 5, "1", true, "1.234", 5, 5},
     FilterCase{"3", "1.2345", 6, 6, "1.234", false, "1.234", 5, 5},
