@@ -253,6 +253,7 @@ SDS_API void sdshost_log(const char* kind, const char* text)
 
 SDS_API void sdshost_queue_messagebox_answer(int answer)
 {
+    InstallMessageBoxHook();
     GetState().messageBoxAnswers.push_back(answer);
 }
 

@@ -1,9 +1,10 @@
-// Command-line output, system variables, host commands and the host's windows.
+// Command-line output, system variables and the host's windows.
 #include <windows.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "HostDrawing.h"
 #include "HostMemory.h"
 #include "HostState.h"
 #include "sdshost.h"
@@ -18,9 +19,19 @@ SysVar* FindSysVar(const wchar_t* name)
         return nullptr;
     State& s = GetState();
     if (s.sysvars.empty()) {
+        // The variables the plug-in reads, with a fresh drawing's values.
         s.sysvars[L"CMDACTIVE"] = SysVar{SDS_ARG_SHORT, 0, {0, 0, 0}, L""};
         s.sysvars[L"CMDNAMES"] = SysVar{SDS_ARG_STRING, 0, {0, 0, 0}, L""};
         s.sysvars[L"CMDECHO"] = SysVar{SDS_ARG_SHORT, 1, {0, 0, 0}, L""};
+        s.sysvars[L"OSMODE"] = SysVar{SDS_ARG_SHORT, 4133, {0, 0, 0}, L""};
+        s.sysvars[L"GRIPSIZE"] = SysVar{SDS_ARG_SHORT, 3, {0, 0, 0}, L""};
+        s.sysvars[L"ATTDIA"] = SysVar{SDS_ARG_SHORT, 0, {0, 0, 0}, L""};
+        s.sysvars[L"ATTMODE"] = SysVar{SDS_ARG_SHORT, 1, {0, 0, 0}, L""};
+        s.sysvars[L"ATTREQ"] = SysVar{SDS_ARG_SHORT, 1, {0, 0, 0}, L""};
+        s.sysvars[L"OSNAPHATCH"] = SysVar{SDS_ARG_SHORT, 0, {0, 0, 0}, L""};
+        s.sysvars[L"VIEWSIZE"] = SysVar{SDS_ARG_REAL, 0, {10.0, 0, 0}, L""};
+        s.sysvars[L"SCREENSIZE"] = SysVar{SDS_ARG_POINT, 0, {1024.0, 768.0, 0}, L""};
+        s.sysvars[L"CLAYER"] = SysVar{SDS_ARG_STRING, 0, {0, 0, 0}, L"0"};
     }
     auto it = s.sysvars.find(UpperWide(name));
     return it == s.sysvars.end() ? nullptr : &it->second;
@@ -79,9 +90,14 @@ SDS_API int sds_printf(const wchar_t* format, ...)
 SDS_API int sds_getvar(const wchar_t* name, struct sds_resbuf* result)
 {
     EnterHostCall("sds_getvar");
+    int forced;
+    if (TakeForced("sds_getvar", &forced))
+        return forced;
     SysVar* v = FindSysVar(name);
     if (!v || !result)
         return SDS_ERROR;
+    if (UpperWide(name) == L"CLAYER")
+        v->text = RecordName(*FindObjectById(GetDrawing().currentLayer));
     result->restype = v->type;
     switch (v->type) {
     case SDS_ARG_SHORT: result->resval.rint = static_cast<short>(v->intValue); break;
@@ -99,9 +115,21 @@ SDS_API int sds_getvar(const wchar_t* name, struct sds_resbuf* result)
 SDS_API int sds_setvar(const wchar_t* name, const struct sds_resbuf* value)
 {
     EnterHostCall("sds_setvar");
+    int forced;
+    if (TakeForced("sds_setvar", &forced))
+        return forced;
     SysVar* v = FindSysVar(name);
     if (!v || !value)
         return SDS_ERROR;
+    if (UpperWide(name) == L"CLAYER") {
+        // The current layer is a layer record; a name that names none is refused.
+        const Object* layer = value->restype == SDS_ARG_STRING && value->resval.rstring
+                                  ? FindRecord(L"LAYER", value->resval.rstring)
+                                  : nullptr;
+        if (!layer)
+            return SDS_ERROR;
+        GetDrawing().currentLayer = layer->id;
+    }
     switch (v->type) {
     case SDS_ARG_SHORT:
         if (value->restype != SDS_ARG_SHORT)
@@ -127,27 +155,6 @@ SDS_API int sds_setvar(const wchar_t* name, const struct sds_resbuf* value)
     default: return SDS_ERROR;
     }
     Log("setvar", WideToUtf8(name) + " " + DescribeList(value));
-    return SDS_OK;
-}
-
-SDS_API int sds_command(int code, ...)
-{
-    EnterHostCall("sds_command");
-    va_list args;
-    va_start(args, code);
-    sds_resbuf* list = BuildListV(code, args);
-    va_end(args);
-    if (!list && code != SDS_LIST_END && code != 0)
-        return SDS_ERROR;
-    Log("command", DescribeList(list));
-    sds_relrb(list);
-    return SDS_OK;
-}
-
-SDS_API int sds_cmd(const struct sds_resbuf* args)
-{
-    EnterHostCall("sds_cmd");
-    Log("command", DescribeList(args));
     return SDS_OK;
 }
 
@@ -204,9 +211,55 @@ SDS_API void sdshost_set_sysvar_string(const char* name, const char* value)
 {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
+    if (wide == L"CLAYER") {
+        const Object* layer = FindRecord(L"LAYER", Utf8ToWide(value));
+        if (!layer) {
+            Log("sysvar", std::string("CLAYER ") + (value ? value : "") + " refused: no such layer");
+            return;
+        }
+        GetDrawing().currentLayer = layer->id;
+    }
     SysVar& v = GetState().sysvars[wide];
     v.type = SDS_ARG_STRING;
     v.text = Utf8ToWide(value);
+}
+
+SDS_API void sdshost_set_sysvar_real(const char* name, double value)
+{
+    const std::wstring wide = UpperWide(Utf8ToWide(name));
+    FindSysVar(wide.c_str());
+    SysVar& v = GetState().sysvars[wide];
+    v.type = SDS_ARG_REAL;
+    v.point[0] = value;
+}
+
+SDS_API void sdshost_set_sysvar_point(const char* name, double x, double y, double z)
+{
+    const std::wstring wide = UpperWide(Utf8ToWide(name));
+    FindSysVar(wide.c_str());
+    SysVar& v = GetState().sysvars[wide];
+    v.type = SDS_ARG_POINT;
+    v.point[0] = x;
+    v.point[1] = y;
+    v.point[2] = z;
+}
+
+SDS_API int sdshost_get_sysvar_int(const char* name)
+{
+    const std::wstring wide = UpperWide(Utf8ToWide(name));
+    const SysVar* v = FindSysVar(wide.c_str());
+    return v ? v->intValue : 0;
+}
+
+SDS_API const char* sdshost_get_sysvar_string(const char* name)
+{
+    const std::wstring wide = UpperWide(Utf8ToWide(name));
+    SysVar* v = FindSysVar(wide.c_str());
+    State& s = GetState();
+    if (v && wide == L"CLAYER")
+        v->text = RecordName(*FindObjectById(GetDrawing().currentLayer));
+    s.returnedText = v ? WideToUtf8(v->text.c_str()) : std::string();
+    return s.returnedText.c_str();
 }
 
 SDS_API void sdshost_set_drawing_open(int open)

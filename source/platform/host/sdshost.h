@@ -67,6 +67,79 @@ SDS_API void sdshost_set_drawing_open(int open);
 /* Blocks handed out by sds_calloc / sds_newrb and not yet freed. */
 SDS_API int sdshost_live_blocks(void);
 
+
+/* ---- The drawing, selection sets, input and commands --------------------- */
+
+/* A fresh drawing: layer "0", style "Standard", line types "ByBlock", "ByLayer",
+ * "Continuous", blocks "*Model_Space" and "*Paper_Space", dimension style
+ * "Standard", the named-object dictionary holding "ACAD_GROUP". Also clears
+ * selection sets, pick-first sets, queued input, forced answers and resets the
+ * system variables. The transcript is kept. */
+SDS_API void sdshost_reset_drawing(void);
+
+/* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) answer
+ * `result` without doing anything (calls that return a list return null).
+ * Several calls queue up; a queued SDS_OK lets the call do its work. */
+SDS_API void sdshost_fail_next(const char* hostCall, int result);
+
+/* Makes an object, as sds_entmakex would, from "code=value" words:
+ * "0=LINE 8=walls 10=0,0,0 11=5,0". Points are "x,y[,z]"; names are given by
+ * handle; "double quotes" keep blanks. Answers sds_entmakex's answer. */
+SDS_API int sdshost_make(const char* spec, sds_name result);
+
+/* Inspection. Texts are UTF-8, host-owned, valid until the next such call. */
+SDS_API int sdshost_find_handle(const char* handle, sds_name result);
+SDS_API const char* sdshost_handle_of(const sds_name ent);
+SDS_API int sdshost_is_erased(const sds_name ent); /* unknown names count as erased */
+SDS_API const char* sdshost_describe(const sds_name ent); /* "(0 \"LINE\")(5 \"2A\")..." */
+/* One object per line; `all` 0 leaves out the objects of a fresh drawing. */
+SDS_API const char* sdshost_dump_objects(int all);
+SDS_API int sdshost_object_count(void); /* erased included */
+SDS_API int sdshost_object_at(int index, sds_name result);
+SDS_API int sdshost_live_entity_count(void); /* model and paper space */
+SDS_API int sdshost_owner_of(const sds_name ent, sds_name owner);
+SDS_API int sdshost_pending_block(void); /* a BLOCK header waits for its ENDBLK */
+
+/* Selection sets: how many are open now and at most so far; the cap on open
+ * sets (128 at first), beyond which selecting answers SDS_ERROR. */
+SDS_API int sdshost_open_selection_sets(void);
+SDS_API int sdshost_peak_selection_sets(void);
+SDS_API void sdshost_set_selection_cap(int cap);
+/* The host's pick-first (gripped 0) and gripped (gripped 1) sets. */
+SDS_API void sdshost_add_pickfirst(const sds_name ent, int gripped);
+SDS_API void sdshost_clear_pickfirst(void);
+SDS_API int sdshost_pickfirst_length(int gripped);
+SDS_API int sdshost_pickfirst_member(int gripped, int index, sds_name ent);
+
+/* Scripted input: each prompt of sds_getpoint, sds_getcorner, sds_entsel,
+ * sds_getkword and sds_getstring takes the next answer. A point answers
+ * SDS_OK (a point to sds_entsel is a pick that hit nothing: SDS_ERROR); a pick
+ * names an entity and the picked point; a text answers sds_getkword and
+ * sds_getstring, and is a keyword (SDS_KEYWORD, read back with sds_getinput)
+ * where a point is asked for; ENTER answers SDS_NONE (SDS_ERROR to
+ * sds_entsel); Esc SDS_CANCEL; a result is answered as it is. With no answer
+ * left every prompt answers SDS_CANCEL. */
+SDS_API void sdshost_queue_point(double x, double y, double z);
+SDS_API void sdshost_queue_pick(const sds_name ent, double x, double y, double z);
+SDS_API void sdshost_queue_text(const char* text);
+SDS_API void sdshost_queue_enter(void);
+SDS_API void sdshost_queue_cancel(void);
+SDS_API void sdshost_queue_result(int result);
+SDS_API int sdshost_pending_input(void);
+
+/* Depth of open "_UNDO" "_BEGIN" marks. */
+SDS_API int sdshost_undo_depth(void);
+
+/* More system variables ("CLAYER" names a layer record; an unknown one is refused). */
+SDS_API void sdshost_set_sysvar_real(const char* name, double value);
+SDS_API void sdshost_set_sysvar_point(const char* name, double x, double y, double z);
+SDS_API int sdshost_get_sysvar_int(const char* name);
+SDS_API const char* sdshost_get_sysvar_string(const char* name);
+
+/* Names that sds_loaded lists after the loaded plug-in's path. */
+SDS_API void sdshost_add_loaded_app(const char* name);
+SDS_API void sdshost_clear_loaded_apps(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,260 @@
+// The control interface of the drawing for tests and the runner: a fresh
+// drawing, objects made from a text, forced answers, inspection.
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+#include "HostDrawing.h"
+#include "HostState.h"
+#include "sdshost.h"
+
+using namespace host;
+
+namespace
+{
+std::map<std::string, std::deque<int>>& ForcedAnswers()
+{
+    static std::map<std::string, std::deque<int>> answers;
+    return answers;
+}
+
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char ch : line) {
+        if (ch == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += ch;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+// One "code=value" word as a list item; null when it does not parse.
+sds_resbuf* ParseItem(const std::string& word)
+{
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return nullptr;
+    char* end = nullptr;
+    const long code = std::strtol(word.c_str(), &end, 10);
+    if (end != word.c_str() + eq)
+        return nullptr;
+    const std::string value = word.substr(eq + 1);
+    const ValueKind kind = KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : static_cast<int>(code));
+    sds_resbuf* rb = sds_newrb(static_cast<int>(code));
+    if (!rb)
+        return nullptr;
+    bool ok = true;
+    switch (kind) {
+    case ValueKind::Text: rb->resval.rstring = CopyWideText(Utf8ToWide(value.c_str())); break;
+    case ValueKind::Point: {
+        const char* p = value.c_str();
+        for (int i = 0; i < 3 && ok; ++i) {
+            if (!*p) {
+                ok = i == 2; // z may be left out
+                break;
+            }
+            rb->resval.rpoint[i] = std::strtod(p, &end);
+            ok = end != p;
+            p = *end == ',' ? end + 1 : end;
+        }
+        ok = ok && *p == '\0';
+        break;
+    }
+    case ValueKind::Real:
+        rb->resval.rreal = std::strtod(value.c_str(), &end);
+        ok = end != value.c_str() && *end == '\0';
+        break;
+    case ValueKind::Short:
+    case ValueKind::Long: {
+        const long n = std::strtol(value.c_str(), &end, 10);
+        ok = end != value.c_str() && *end == '\0';
+        if (kind == ValueKind::Short)
+            rb->resval.rint = static_cast<short>(n);
+        else
+            rb->resval.rlong = static_cast<int32_t>(n);
+        break;
+    }
+    case ValueKind::Name: {
+        // A name is given by the object's handle.
+        const Object* o = FindByHandle(Utf8ToWide(value.c_str()));
+        ok = o != nullptr;
+        if (o)
+            NameOf(o->id, rb->resval.rlname);
+        break;
+    }
+    default: ok = false; break;
+    }
+    if (!ok) {
+        sds_relrb(rb);
+        return nullptr;
+    }
+    return rb;
+}
+} // namespace
+
+namespace host
+{
+
+bool TakeForced(const char* hostCall, int* result)
+{
+    auto it = ForcedAnswers().find(hostCall);
+    if (it == ForcedAnswers().end() || it->second.empty())
+        return false;
+    const int answer = it->second.front();
+    it->second.pop_front();
+    *result = answer;
+    if (answer == SDS_OK)
+        return false; // a queued success lets the call do its work
+    Log("forced", std::string(hostCall) + " -> " + std::to_string(answer));
+    return true;
+}
+
+void ClearForced()
+{
+    ForcedAnswers().clear();
+}
+
+} // namespace host
+
+extern "C" {
+
+SDS_API void sdshost_fail_next(const char* hostCall, int result)
+{
+    ForcedAnswers()[hostCall ? hostCall : ""].push_back(result);
+}
+
+SDS_API void sdshost_reset_drawing(void)
+{
+    ResetDrawing();
+    GetState().sysvars.clear(); // back to a fresh drawing's values
+    ResetSelection();
+    ResetInput();
+    ResetCommands();
+    ClearForced();
+}
+
+SDS_API int sdshost_make(const char* spec, sds_name result)
+{
+    if (result)
+        NameOf(0, result);
+    sds_resbuf* head = nullptr;
+    sds_resbuf* tail = nullptr;
+    for (const std::string& word : SplitWords(spec ? spec : "")) {
+        sds_resbuf* rb = ParseItem(word);
+        if (!rb) {
+            Log("make", "refused: cannot read " + word);
+            sds_relrb(head);
+            return SDS_ERROR;
+        }
+        if (tail)
+            tail->rbnext = rb;
+        else
+            head = rb;
+        tail = rb;
+    }
+    int answer = SDS_ERROR;
+    const uint32_t id = MakeObject(head, false, &answer);
+    sds_relrb(head);
+    if (id && result)
+        NameOf(id, result);
+    if (answer != SDS_OK && answer != SDS_KEYWORD)
+        Log("make", std::string("refused: ") + (spec ? spec : ""));
+    return answer;
+}
+
+SDS_API int sdshost_find_handle(const char* handle, sds_name result)
+{
+    if (result)
+        NameOf(0, result);
+    const Object* o = FindByHandle(Utf8ToWide(handle));
+    if (!o || !result)
+        return SDS_ERROR;
+    NameOf(o->id, result);
+    return SDS_OK;
+}
+
+SDS_API const char* sdshost_handle_of(const sds_name ent)
+{
+    State& s = GetState();
+    const Object* o = FindObject(ent);
+    s.returnedText = o ? WideToUtf8(HandleText(o->handle).c_str()) : std::string();
+    return s.returnedText.c_str();
+}
+
+SDS_API int sdshost_is_erased(const sds_name ent)
+{
+    const Object* o = FindObject(ent);
+    return !o || o->erased;
+}
+
+SDS_API const char* sdshost_describe(const sds_name ent)
+{
+    State& s = GetState();
+    const Object* o = FindObject(ent);
+    s.returnedText = o ? DescribeObject(*o) : std::string();
+    return s.returnedText.c_str();
+}
+
+SDS_API const char* sdshost_dump_objects(int all)
+{
+    State& s = GetState();
+    Drawing& d = GetDrawing();
+    s.returnedText.clear();
+    for (size_t i = all ? 0 : d.seedCount; i < d.objects.size(); ++i) {
+        s.returnedText += DescribeObject(d.objects[i]);
+        s.returnedText += "\n";
+    }
+    return s.returnedText.c_str();
+}
+
+SDS_API int sdshost_object_count(void)
+{
+    return static_cast<int>(GetDrawing().objects.size());
+}
+
+SDS_API int sdshost_live_entity_count(void)
+{
+    int n = 0;
+    for (uint32_t id : GetDrawing().mainEntities)
+        n += FindObjectById(id)->erased ? 0 : 1;
+    return n;
+}
+
+SDS_API int sdshost_object_at(int index, sds_name result)
+{
+    Drawing& d = GetDrawing();
+    if (!result || index < 0 || index >= static_cast<int>(d.objects.size()))
+        return SDS_ERROR;
+    NameOf(static_cast<uint32_t>(index + 1), result);
+    return SDS_OK;
+}
+
+SDS_API int sdshost_owner_of(const sds_name ent, sds_name owner)
+{
+    const Object* o = FindObject(ent);
+    if (!o || !owner)
+        return SDS_ERROR;
+    NameOf(o->owner, owner);
+    return SDS_OK;
+}
+
+SDS_API int sdshost_pending_block(void)
+{
+    return GetDrawing().pendingBlock != 0;
+}
+
+} // extern "C"

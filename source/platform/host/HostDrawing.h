@@ -1,0 +1,121 @@
+// The stand-in host's drawing: objects with names, handles, owners and an
+// erased state, the symbol tables, dictionaries, blocks and groups behind the
+// SDS entity calls.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HostMemory.h"
+#include "sds.h"
+
+namespace host
+{
+
+// One group of an object's list, held by value.
+struct Item
+{
+    short code = 0;
+    ValueKind kind = ValueKind::None;
+    std::wstring text;
+    double v[3] = {0, 0, 0}; // point, or the real in v[0]
+    int32_t i = 0;           // short or long
+    int32_t name[2] = {0, 0};
+    std::string binary;
+    // A name reference kept by record identity (layer 8, style 7, block 2):
+    // the emitted text is the record's current name.
+    uint32_t record = 0;
+};
+
+enum class ObjectClass { Graphic, Record, Dictionary, Xrecord, Group, Other };
+
+struct Object
+{
+    uint32_t id = 0;
+    std::wstring type;
+    uint32_t handle = 0;
+    uint32_t owner = 0;
+    bool erased = false;
+    ObjectClass cls = ObjectClass::Other;
+    std::wstring table;     // records: the table they belong to
+    uint32_t layer = 0;     // graphic entities: the LAYER record
+    uint32_t xdict = 0;     // extension dictionary
+    bool paperSpace = false;
+    std::vector<Item> props; // optional common properties of graphic entities
+    std::vector<Item> data;  // type-specific groups, in list order
+    std::vector<std::pair<std::wstring, uint32_t>> entries; // dictionaries
+    std::vector<uint32_t> members;                          // block headers
+    std::vector<uint32_t> subs;                             // INSERT: ATTRIBs, then SEQEND
+    bool inBlock = false;   // a member of a block definition
+    bool isSub = false;     // an ATTRIB or SEQEND following an INSERT
+};
+
+struct Drawing
+{
+    std::vector<Object> objects; // index = id - 1
+    uint32_t nextHandle = 0x20;
+    std::vector<uint32_t> mainEntities; // model and paper space, in creation order
+    std::map<std::wstring, std::vector<uint32_t>> tables; // upper-case table name
+    std::map<std::wstring, size_t> tableCursor;
+    std::map<uint32_t, size_t> dictCursor;
+    uint32_t namedObjects = 0;
+    uint32_t groupDict = 0;
+    uint32_t modelSpace = 0;
+    uint32_t paperSpace = 0;
+    uint32_t currentLayer = 0;
+    uint32_t pendingBlock = 0;   // a BLOCK header waiting for its ENDBLK
+    uint32_t pendingInsert = 0;  // an INSERT (66 1) collecting ATTRIBs
+    int anonymousBlocks = 0;
+    int anonymousGroups = 0;
+    std::wstring inputText; // what sds_getinput answers
+    size_t seedCount = 0;   // objects of a fresh drawing
+};
+
+Drawing& GetDrawing();
+void ResetDrawing();
+
+// Entity names are {id, kEntityTag}; selection sets use another tag.
+const int32_t kEntityTag = 0x0E17;
+Object* FindObject(const sds_name name);
+Object* FindObjectById(uint32_t id);
+void NameOf(uint32_t id, sds_name out);
+std::wstring HandleText(uint32_t handle);
+Object* FindByHandle(const std::wstring& handle);
+
+// The record's name (group 2); empty when none.
+std::wstring RecordName(const Object& o);
+Object* FindRecord(const std::wstring& table, const std::wstring& name);
+
+// The object's list as sds_entget gives it (items by value; host-owned).
+std::vector<Item> ListItems(const Object& o);
+sds_resbuf* ToResbuf(const std::vector<Item>& items);
+sds_resbuf* EntityList(const Object& o);
+Item FromResbuf(const sds_resbuf* rb);
+std::string DescribeItems(const std::vector<Item>& items);
+std::string DescribeObject(const Object& o);
+
+// Makes an object from a list; 0 and a reason when refused.
+uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result);
+
+int ModifyObject(const sds_resbuf* list);
+int EraseObject(Object& o);
+// sds_entnext's walk: 0 and SDS_ERROR at the end.
+uint32_t NextEntity(const sds_name from, int* result);
+uint32_t LastEntity();
+
+// Forced answers (sdshost_fail_next): true and the answer when one is queued.
+bool TakeForced(const char* hostCall, int* result);
+void ClearForced();
+
+// Matching of host wildcard patterns (as a filter matches names).
+bool WildcardMatch(const std::wstring& text, const std::wstring& patterns);
+
+// Selection sets and input are reset with the drawing.
+void ResetSelection();
+void ResetInput();
+void ResetCommands();
+std::wstring LastInputText();
+
+} // namespace host

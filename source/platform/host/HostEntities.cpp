@@ -1,0 +1,307 @@
+// The SDS entity, table and dictionary calls over the drawing.
+#include "HostDrawing.h"
+#include "HostState.h"
+#include "sdshost.h"
+
+using namespace host;
+
+namespace
+{
+// Enters a host call; true (and the answer) when a test forced it to fail.
+bool Forced(const char* call, int* answer)
+{
+    EnterHostCall(call);
+    return TakeForced(call, answer);
+}
+
+std::string Handle(const Object& o)
+{
+    return WideToUtf8(HandleText(o.handle).c_str());
+}
+
+std::string NameText(const sds_name name)
+{
+    if (!name)
+        return "null";
+    const Object* o = FindObject(name);
+    return o ? Handle(*o) : "<" + std::to_string(name[0]) + "," + std::to_string(name[1]) + ">";
+}
+
+Object* LiveDictionary(const sds_name dict)
+{
+    Object* d = FindObject(dict);
+    return d && !d->erased && d->cls == ObjectClass::Dictionary ? d : nullptr;
+}
+
+int FindKey(const Object& dict, const wchar_t* key)
+{
+    if (!key)
+        return -1;
+    const std::wstring wanted = UpperWide(key);
+    for (size_t i = 0; i < dict.entries.size(); ++i)
+        if (UpperWide(dict.entries[i].first) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The list of the first live object of `ids` from `from` on; moves the cursor past it.
+sds_resbuf* NextLive(const std::vector<uint32_t>& ids, size_t& cursor)
+{
+    while (cursor < ids.size()) {
+        const Object* o = FindObjectById(ids[cursor++]);
+        if (o && !o->erased)
+            return EntityList(*o);
+    }
+    return nullptr;
+}
+} // namespace
+
+extern "C" {
+
+SDS_API struct sds_resbuf* sds_entget(const sds_name ent)
+{
+    int forced;
+    if (Forced("sds_entget", &forced))
+        return nullptr;
+    const Object* o = FindObject(ent);
+    if (!o || o->erased)
+        return nullptr;
+    return EntityList(*o);
+}
+
+SDS_API int sds_entmakex(const struct sds_resbuf* ent, sds_name result)
+{
+    int answer;
+    if (result)
+        NameOf(0, result);
+    if (Forced("sds_entmakex", &answer))
+        return answer;
+    const uint32_t id = MakeObject(ent, false, &answer);
+    if (id && result)
+        NameOf(id, result);
+    if (answer != SDS_OK && answer != SDS_KEYWORD)
+        Log("entmake", "refused: " + DescribeItems([&] {
+                std::vector<Item> items;
+                for (const sds_resbuf* rb = ent; rb; rb = rb->rbnext)
+                    items.push_back(FromResbuf(rb));
+                return items;
+            }()));
+    return answer;
+}
+
+SDS_API int sds_entmake(const struct sds_resbuf* ent)
+{
+    int answer;
+    if (Forced("sds_entmake", &answer))
+        return answer;
+    MakeObject(ent, true, &answer);
+    return answer;
+}
+
+SDS_API int sds_entmod_ex(const struct sds_resbuf* ent, int mode)
+{
+    int answer;
+    if (Forced("sds_entmod_ex", &answer))
+        return answer;
+    (void)mode;
+    return ModifyObject(ent);
+}
+
+SDS_API int sds_entdel(const sds_name ent)
+{
+    int answer;
+    if (Forced("sds_entdel", &answer))
+        return answer;
+    Object* o = FindObject(ent);
+    return o ? EraseObject(*o) : SDS_ERROR;
+}
+
+SDS_API int sds_entnext(const sds_name ent, sds_name result)
+{
+    int answer;
+    if (result)
+        NameOf(0, result);
+    if (Forced("sds_entnext", &answer))
+        return answer;
+    const uint32_t next = NextEntity(ent, &answer);
+    if (result)
+        NameOf(next, result);
+    return answer;
+}
+
+SDS_API int sds_entlast(sds_name result)
+{
+    int answer;
+    if (result)
+        NameOf(0, result);
+    if (Forced("sds_entlast", &answer))
+        return answer;
+    const uint32_t last = LastEntity();
+    if (result)
+        NameOf(last, result);
+    return last ? SDS_OK : SDS_ERROR;
+}
+
+SDS_API int sds_entupd(const sds_name ent)
+{
+    int answer;
+    if (Forced("sds_entupd", &answer))
+        return answer;
+    const Object* o = FindObject(ent);
+    return o && !o->erased ? SDS_OK : SDS_ERROR;
+}
+
+SDS_API int sds_handent(const wchar_t* handle, sds_name result)
+{
+    int answer;
+    if (result)
+        NameOf(0, result);
+    if (Forced("sds_handent", &answer))
+        return answer;
+    const Object* o = handle && *handle ? FindByHandle(handle) : nullptr;
+    if (!o)
+        return SDS_ERROR;
+    if (result)
+        NameOf(o->id, result);
+    return SDS_OK;
+}
+
+SDS_API int sds_redraw(const sds_name ent, int mode)
+{
+    int answer;
+    if (Forced("sds_redraw", &answer))
+        return answer;
+    const bool whole = !ent || (ent[0] == 0 && ent[1] == 0);
+    if (!whole) {
+        const Object* o = FindObject(ent);
+        if (!o || o->erased)
+            return SDS_ERROR;
+    }
+    Log("redraw", (whole ? std::string("all") : NameText(ent)) + " " + std::to_string(mode));
+    return SDS_OK;
+}
+
+SDS_API struct sds_resbuf* sds_tblsearch(const wchar_t* table, const wchar_t* name, int setnext)
+{
+    int forced;
+    if (Forced("sds_tblsearch", &forced) || !table || !name)
+        return nullptr;
+    Drawing& d = GetDrawing();
+    const std::wstring key = UpperWide(table);
+    Object* rec = FindRecord(key, name);
+    if (!rec)
+        return nullptr;
+    if (setnext) {
+        const std::vector<uint32_t>& ids = d.tables[key];
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == rec->id)
+                d.tableCursor[key] = i + 1;
+    }
+    return EntityList(*rec);
+}
+
+SDS_API struct sds_resbuf* sds_tblnext(const wchar_t* table, int rewind)
+{
+    int forced;
+    if (Forced("sds_tblnext", &forced) || !table)
+        return nullptr;
+    Drawing& d = GetDrawing();
+    const std::wstring key = UpperWide(table);
+    auto t = d.tables.find(key);
+    if (t == d.tables.end())
+        return nullptr;
+    size_t& cursor = d.tableCursor[key];
+    if (rewind)
+        cursor = 0;
+    return NextLive(t->second, cursor);
+}
+
+SDS_API int sds_namedobjdict(sds_name result)
+{
+    int answer;
+    if (result)
+        NameOf(0, result);
+    if (Forced("sds_namedobjdict", &answer))
+        return answer;
+    if (!result)
+        return SDS_ERROR;
+    NameOf(GetDrawing().namedObjects, result);
+    return SDS_OK;
+}
+
+SDS_API struct sds_resbuf* sds_dictsearch(const sds_name dict, const wchar_t* key, int setnext)
+{
+    int forced;
+    if (Forced("sds_dictsearch", &forced))
+        return nullptr;
+    Object* d = LiveDictionary(dict);
+    if (!d)
+        return nullptr;
+    const int index = FindKey(*d, key);
+    if (index < 0)
+        return nullptr;
+    const Object* entry = FindObjectById(d->entries[static_cast<size_t>(index)].second);
+    if (!entry || entry->erased)
+        return nullptr;
+    if (setnext)
+        GetDrawing().dictCursor[d->id] = static_cast<size_t>(index) + 1;
+    return EntityList(*entry);
+}
+
+SDS_API struct sds_resbuf* sds_dictnext(const sds_name dict, int rewind)
+{
+    int forced;
+    if (Forced("sds_dictnext", &forced))
+        return nullptr;
+    Object* d = LiveDictionary(dict);
+    if (!d)
+        return nullptr;
+    size_t& cursor = GetDrawing().dictCursor[d->id];
+    if (rewind)
+        cursor = 0;
+    std::vector<uint32_t> ids;
+    for (const auto& e : d->entries)
+        ids.push_back(e.second);
+    return NextLive(ids, cursor);
+}
+
+SDS_API int sds_dictadd(const sds_name dict, const wchar_t* key, const sds_name obj)
+{
+    int answer;
+    if (Forced("sds_dictadd", &answer))
+        return answer;
+    Object* d = LiveDictionary(dict);
+    Object* o = FindObject(obj);
+    if (!d || !o || o->erased || !key || !*key || o->id == d->id)
+        return SDS_ERROR;
+    // The caller removes an entry before replacing it; an add over one is a fault.
+    if (FindKey(*d, key) >= 0)
+        return SDS_ERROR;
+    d->entries.push_back({key, o->id});
+    o->owner = d->id;
+    return SDS_OK;
+}
+
+SDS_API int sds_dictdel(const sds_name dict, const wchar_t* key)
+{
+    int answer;
+    if (Forced("sds_dictdel", &answer))
+        return answer;
+    Object* d = LiveDictionary(dict);
+    if (!d)
+        return SDS_ERROR;
+    const int index = FindKey(*d, key);
+    if (index < 0)
+        return SDS_ERROR;
+    const uint32_t id = d->entries[static_cast<size_t>(index)].second;
+    d->entries.erase(d->entries.begin() + index);
+    size_t& cursor = GetDrawing().dictCursor[d->id];
+    if (cursor > static_cast<size_t>(index))
+        --cursor;
+    Object* o = FindObjectById(id);
+    if (o && o->owner == d->id)
+        o->owner = 0;
+    return SDS_OK;
+}
+
+} // extern "C"

@@ -1,0 +1,194 @@
+// Geometry helpers and small queries: computed as the host computes them, or
+// recorded and answered.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "HostDrawing.h"
+#include "HostState.h"
+#include "sdshost.h"
+
+using namespace host;
+
+namespace
+{
+std::vector<std::wstring>& LoadedApps()
+{
+    static std::vector<std::wstring> apps;
+    return apps;
+}
+
+bool Forced(const char* call, int* answer)
+{
+    EnterHostCall(call);
+    return TakeForced(call, answer);
+}
+
+// The colour of an index of the host's 256-colour palette, as a COLORREF.
+COLORREF PaletteColour(int index)
+{
+    static const COLORREF basic[] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),
+                                     RGB(0, 255, 255), RGB(0, 0, 255),   RGB(255, 0, 255), RGB(255, 255, 255),
+                                     RGB(65, 65, 65),  RGB(128, 128, 128)};
+    if (index >= 0 && index <= 9)
+        return basic[index];
+    if (index >= 250) {
+        static const int grey[] = {51, 91, 132, 173, 214, 255};
+        const int g = grey[index - 250];
+        return RGB(g, g, g);
+    }
+    // Rows of ten: a hue every 15 degrees, then value and saturation by the last digit.
+    static const double value[] = {1.0, 1.0, 0.8, 0.8, 0.6, 0.6, 0.5, 0.5, 0.3, 0.3};
+    const double hue = (index / 10 - 1) * 15.0;
+    const int shade = index % 10;
+    const double v = value[shade];
+    const double sat = shade % 2 ? 0.5 : 1.0;
+    const double c = v * sat;
+    const double h = hue / 60.0;
+    const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
+    double r = 0, g = 0, b = 0;
+    if (h < 1) { r = c; g = x; }
+    else if (h < 2) { r = x; g = c; }
+    else if (h < 3) { g = c; b = x; }
+    else if (h < 4) { g = x; b = c; }
+    else if (h < 5) { r = x; b = c; }
+    else { r = c; b = x; }
+    const double m = v - c;
+    auto byte = [](double f) { return static_cast<BYTE>(std::lround(f * 255.0)); };
+    return RGB(byte(r + m), byte(g + m), byte(b + m));
+}
+} // namespace
+
+extern "C" {
+
+SDS_API int sds_osnap(const sds_point pt, const wchar_t* mode, sds_point result)
+{
+    int answer;
+    if (Forced("sds_osnap", &answer))
+        return answer;
+    if (!pt || !result)
+        return SDS_ERROR;
+    // No object lies under an aperture here: the point snaps to itself.
+    for (int i = 0; i < 3; ++i)
+        result[i] = pt[i];
+    Log("osnap", mode ? WideToUtf8(mode) : std::string());
+    return SDS_OK;
+}
+
+SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_point from2,
+                       const sds_point to2, int teston, sds_point result)
+{
+    int answer;
+    if (Forced("sds_inters", &answer))
+        return answer;
+    if (!from1 || !to1 || !from2 || !to2 || !result)
+        return SDS_ERROR;
+    const double dx1 = to1[0] - from1[0], dy1 = to1[1] - from1[1];
+    const double dx2 = to2[0] - from2[0], dy2 = to2[1] - from2[1];
+    const double det = dx1 * dy2 - dy1 * dx2;
+    const double scale = std::fabs(dx1) + std::fabs(dy1) + std::fabs(dx2) + std::fabs(dy2);
+    if (std::fabs(det) <= 1e-12 * scale * scale)
+        return SDS_NONE;
+    const double t = ((from2[0] - from1[0]) * dy2 - (from2[1] - from1[1]) * dx2) / det;
+    const double u = ((from2[0] - from1[0]) * dy1 - (from2[1] - from1[1]) * dx1) / det;
+    const double eps = 1e-10;
+    if (teston && (t < -eps || t > 1 + eps || u < -eps || u > 1 + eps))
+        return SDS_NONE;
+    for (int i = 0; i < 3; ++i)
+        result[i] = from1[i] + t * (to1[i] - from1[i]);
+    return SDS_OK;
+}
+
+SDS_API int sds_polar(const sds_point pt, double angle, double dist, sds_point result)
+{
+    EnterHostCall("sds_polar");
+    if (!pt || !result)
+        return SDS_ERROR;
+    result[0] = pt[0] + dist * std::cos(angle);
+    result[1] = pt[1] + dist * std::sin(angle);
+    result[2] = pt[2];
+    return SDS_OK;
+}
+
+SDS_API double sds_angle(const sds_point pt1, const sds_point pt2)
+{
+    EnterHostCall("sds_angle");
+    if (!pt1 || !pt2)
+        return 0.0;
+    double a = std::atan2(pt2[1] - pt1[1], pt2[0] - pt1[0]);
+    if (a < 0)
+        a += 2 * std::acos(-1.0);
+    return a;
+}
+
+SDS_API double sds_distance(const sds_point pt1, const sds_point pt2)
+{
+    EnterHostCall("sds_distance");
+    if (!pt1 || !pt2)
+        return 0.0;
+    const double dx = pt2[0] - pt1[0], dy = pt2[1] - pt1[1], dz = pt2[2] - pt1[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+SDS_API struct sds_resbuf* sds_loaded(void)
+{
+    int forced;
+    if (Forced("sds_loaded", &forced))
+        return nullptr;
+    std::vector<std::wstring> names;
+    if (HMODULE module = GetState().module) {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(module, path, MAX_PATH);
+        names.push_back(path);
+    }
+    names.insert(names.end(), LoadedApps().begin(), LoadedApps().end());
+    sds_resbuf* head = nullptr;
+    sds_resbuf* tail = nullptr;
+    for (const std::wstring& n : names) {
+        sds_resbuf* rb = NewTextItem(SDS_ARG_STRING, n);
+        if (tail)
+            tail->rbnext = rb;
+        else
+            head = rb;
+        tail = rb;
+    }
+    return head;
+}
+
+SDS_API int sds_getpreviewbmp(const wchar_t* blockName, void** dib, short* size)
+{
+    int answer;
+    if (dib)
+        *dib = nullptr;
+    if (size)
+        *size = 0;
+    if (Forced("sds_getpreviewbmp", &answer))
+        return answer;
+    // Blocks here carry no preview image.
+    Log("preview", blockName ? WideToUtf8(blockName) : std::string());
+    return SDS_ERROR;
+}
+
+SDS_API int sds_getrgbvalue(int colorIndex)
+{
+    EnterHostCall("sds_getrgbvalue");
+    const int rgb = colorIndex >= 0 && colorIndex <= 255 ? static_cast<int>(PaletteColour(colorIndex)) : -1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d -> %06X", colorIndex, static_cast<unsigned>(rgb) & 0xFFFFFFu);
+    Log("rgb", buf);
+    return rgb;
+}
+
+SDS_API void sdshost_add_loaded_app(const char* name)
+{
+    LoadedApps().push_back(Utf8ToWide(name));
+}
+
+SDS_API void sdshost_clear_loaded_apps(void)
+{
+    LoadedApps().clear();
+}
+
+} // extern "C"
