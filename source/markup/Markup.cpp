@@ -1,0 +1,893 @@
+#include "Markup.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+bool IsWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Characters that end a token (and are a token by themselves).
+bool IsTokenDelimiter(char c)
+{
+    return IsWhitespace(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/'
+        || c == '?' || c == '!';
+}
+
+// Element and attribute names are written unquoted: anything that would end
+// them early or break the markup is refused.
+bool IsValidName(const char* szName)
+{
+    if (!szName || !*szName)
+        return false;
+    for (const char* p = szName; *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || IsTokenDelimiter(*p) || *p == '"' || *p == '\'' || *p == '&')
+            return false;
+    }
+    return true;
+}
+
+// Bytes that Windows-1250 leaves unassigned; XML readers reject them.
+bool IsUnassigned1250(unsigned char c)
+{
+    return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98;
+}
+
+// Moves n forward by up to nCount characters, never past the terminating NUL.
+int SafeAdvance(const char* sz, int n, int nCount)
+{
+    while (nCount-- > 0 && sz[n])
+        ++n;
+    return n;
+}
+
+// Offset of the first occurrence of szFind at or after n, -1 when none.
+int FindString(const char* sz, int n, const char* szFind)
+{
+    const char* p = std::strstr(sz + n, szFind);
+    return p ? static_cast<int>(p - sz) : -1;
+}
+
+const char kCrLf[] = "\r\n";
+}
+
+bool CMarkup::Token::Match(const char* szName) const
+{
+    if (!szName)
+        return false;
+    const size_t nLength = static_cast<size_t>(nR - nL + 1);
+    return nR >= nL && std::strlen(szName) == nLength
+        && std::memcmp(szDoc + nL, szName, nLength) == 0;
+}
+
+CString CMarkup::Token::GetText() const
+{
+    return nR >= nL ? CString(szDoc + nL, nR - nL + 1) : CString();
+}
+
+CMarkup::CMarkup(const char* szDoc)
+{
+    SetDocument(szDoc);
+}
+
+CMarkup::CMarkup(const CMarkup& other)
+{
+    *this = other;
+}
+
+CMarkup& CMarkup::operator=(const CMarkup& other)
+{
+    if (this == &other)
+        return *this;
+    m_iPosParent = other.m_iPosParent;
+    m_iPos = other.m_iPos;
+    m_iPosChild = other.m_iPosChild;
+    m_iPosFree = other.m_iPosFree;
+    m_nNodeType = other.m_nNodeType;
+    m_aPos.RemoveAll();
+    m_aPos.Append(other.m_aPos);
+    m_strDoc = other.m_strDoc;
+    return *this;
+}
+
+void CMarkup::ResetNavigation()
+{
+    m_iPosParent = 0;
+    m_iPos = 0;
+    m_iPosChild = 0;
+    m_nNodeType = 0;
+}
+
+void CMarkup::CheckIndex(int iPos) const
+{
+    if (iPos < 0 || iPos >= m_iPosFree)
+        throw std::out_of_range("CMarkup element index");
+}
+
+bool CMarkup::SetDocument(const char* szDoc)
+{
+    m_iPosFree = 1;
+    ResetNavigation();
+    m_strError.Empty();
+    m_strDoc = szDoc;
+    const int nEntries = m_strDoc.GetLength() / 64 + 8;
+    if (m_aPos.GetSize() < nEntries)
+        m_aPos.SetSize(nEntries);
+    if (!m_strDoc.IsEmpty())
+    {
+        Pos(0) = ElemPos();
+        const int iPosRoot = ParseElement(0, 0);
+        if (iPosRoot > 0)
+        {
+            Pos(0).iElemChild = iPosRoot;
+            return true;
+        }
+        // an end tag before any element
+        if (iPosRoot == 0 && m_strError.IsEmpty())
+            m_strError = "Element tag not found";
+    }
+    Pos(0) = ElemPos();
+    m_iPosFree = 1;
+    ResetNavigation();
+    return false;
+}
+
+bool CMarkup::IsWellFormed() const
+{
+    return m_aPos.GetSize() > 0 && Pos(0).iElemChild != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Scanning
+
+bool CMarkup::FindChar(const char* szDoc, int& nChar, char c)
+{
+    while (szDoc[nChar] && szDoc[nChar] != c)
+        ++nChar;
+    return szDoc[nChar] != '\0';
+}
+
+bool CMarkup::SkipWhitespace(const char* szDoc, int& nChar)
+{
+    while (IsWhitespace(szDoc[nChar]))
+        ++nChar;
+    return szDoc[nChar] != '\0';
+}
+
+bool CMarkup::NextToken(Token& token)
+{
+    const char* sz = token.szDoc;
+    int n = token.nNext;
+    if (!SkipWhitespace(sz, n))
+        return false;
+    const char c = sz[n];
+    if (c == '"' || c == '\'')
+    {
+        int nClose = n + 1;
+        if (!FindChar(sz, nClose, c))
+            return false; // an unterminated quote has no token
+        token.bIsString = true;
+        token.nL = n + 1;
+        token.nR = nClose - 1;
+        token.nNext = nClose + 1;
+        return true;
+    }
+    token.bIsString = false;
+    token.nL = n;
+    if (!IsTokenDelimiter(c))
+        while (sz[n + 1] && !IsTokenDelimiter(sz[n + 1]))
+            ++n;
+    token.nR = n;
+    token.nNext = n + 1;
+    return true;
+}
+
+int CMarkup::ParseNode(Token& token)
+{
+    const char* sz = token.szDoc;
+    const int nStart = token.nNext;
+    token.nL = nStart;
+    int n = nStart;
+    if (sz[n] != '<')
+    {
+        // outside a tag: text or whitespace up to the next "<"
+        if (!SkipWhitespace(sz, n))
+        {
+            token.nR = n - 1;
+            token.nNext = n;
+            return n > nStart ? MNT_WHITESPACE : MNT_END;
+        }
+        int nKind = MNT_WHITESPACE;
+        if (sz[n] != '<')
+        {
+            nKind = MNT_TEXT;
+            FindChar(sz, n, '<');
+        }
+        token.nR = n - 1;
+        token.nNext = n;
+        return nKind;
+    }
+    if (!sz[n + 1] || !sz[n + 2])
+        return -1;
+    int nEnd = -1; // offset of the node's last character
+    int nKind = MNT_ELEMENT;
+    if (sz[n + 1] == '?')
+    {
+        nKind = MNT_PROCESSING_INSTRUCTION;
+        const int nFound = FindString(sz, n + 2, "?>");
+        nEnd = nFound < 0 ? -1 : nFound + 1;
+    }
+    else if (sz[n + 1] == '!' && sz[n + 2] == '[')
+    {
+        nKind = MNT_CDATA_SECTION;
+        const int nFound = FindString(sz, SafeAdvance(sz, n, 9), "]]>");
+        nEnd = nFound < 0 ? -1 : nFound + 2;
+    }
+    else if (sz[n + 1] == '!' && sz[n + 2] == '-')
+    {
+        nKind = MNT_COMMENT;
+        // "<!-->" is not a whole comment: the search starts after "<!--"
+        const int nFound = FindString(sz, SafeAdvance(sz, n, 4), "-->");
+        nEnd = nFound < 0 ? -1 : nFound + 2;
+    }
+    else if (sz[n + 1] == '!')
+    {
+        nKind = MNT_DOCUMENT_TYPE;
+        int nBrackets = 0;
+        for (n += 2; sz[n]; ++n)
+        {
+            if (sz[n] == '[')
+                ++nBrackets;
+            else if (sz[n] == ']' && nBrackets > 0)
+                --nBrackets;
+            else if (sz[n] == '>' && nBrackets == 0)
+                break;
+        }
+        nEnd = sz[n] ? n : -1;
+    }
+    else
+    {
+        // an element or end tag: its parser goes on from the "<"
+        token.nR = nStart;
+        return sz[n + 1] == '/' ? MNT_END : MNT_ELEMENT;
+    }
+    if (nEnd < 0)
+        return -1;
+    token.nR = nEnd;
+    token.nNext = nEnd + 1;
+    return nKind;
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+int CMarkup::AllocatePosition(int iPosParent)
+{
+    const int nSize = m_aPos.GetSize();
+    if (m_iPosFree >= nSize)
+    {
+        const int nGrown = nSize + nSize / 2;
+        m_aPos.SetSize(nGrown > m_iPosFree ? nGrown : m_iPosFree + 8);
+    }
+    const int iPos = m_iPosFree++;
+    Pos(iPos) = ElemPos();
+    Pos(iPos).iElemParent = iPosParent;
+    return iPos;
+}
+
+int CMarkup::SetParseError(const char* szError, const char* szName)
+{
+    if (szName)
+        m_strError.Format(szError, szName);
+    else
+        m_strError = szError;
+    ReleasePosition();
+    return -1;
+}
+
+int CMarkup::ParseElement(int iPosParent, int nDepth)
+{
+    const int iPos = AllocatePosition(iPosParent);
+    Token token(m_strDoc);
+    token.nNext = Pos(iPosParent).nEndL;
+
+    // the start tag, skipping declarations, comments and the like on the way
+    for (;;)
+    {
+        int nTag = token.nNext;
+        if (!FindChar(token.szDoc, nTag, '<'))
+            return SetParseError("Element tag not found", nullptr);
+        Pos(iPosParent).nEndL = nTag;
+        Pos(iPos).nStartL = nTag;
+        token.nNext = nTag + 1;
+        if (!NextToken(token))
+            return SetParseError("Abrupt end within tag", nullptr);
+        if (token.bIsString)
+            return SetParseError("Tag starts with quote", nullptr);
+        const char c = token.szDoc[token.nL];
+        if (c == '?' || c == '!')
+        {
+            token.nNext = nTag;
+            const int nKind = ParseNode(token);
+            // a "<" followed by blanks would not move the scan on
+            if (nKind <= MNT_ELEMENT)
+                return SetParseError("Invalid node", nullptr);
+            continue;
+        }
+        if (c == '/')
+        {
+            ReleasePosition();
+            return 0;
+        }
+        break;
+    }
+
+    const Token name = token;
+    const CString strName = name.GetText();
+    if (name.nL == name.nR && IsTokenDelimiter(token.szDoc[name.nL]))
+        return SetParseError("Invalid element name", nullptr);
+
+    // the ">" that closes the start tag; quoted values may hold one
+    for (;;)
+    {
+        if (!NextToken(token))
+            return SetParseError("End of tag not found", nullptr);
+        if (!token.bIsString && token.nL == token.nR)
+        {
+            const char c = token.szDoc[token.nL];
+            if (c == '>')
+                break;
+            if (c == '<')
+                return SetParseError("End of tag not found", nullptr);
+        }
+    }
+    Pos(iPos).nStartR = token.nL;
+    if (token.szDoc[token.nL - 1] == '/')
+    {
+        Pos(iPos).nEndL = token.nL - 1;
+        Pos(iPos).nEndR = token.nL;
+        return iPos;
+    }
+
+    if (nDepth >= kMaxParseDepth)
+        return SetParseError("Element %s nested too deeply", strName);
+
+    // the children, each followed by the search for the next one
+    Pos(iPos).nEndL = token.nL + 1;
+    int iPosLast = 0;
+    for (;;)
+    {
+        const int iPosChild = ParseElement(iPos, nDepth + 1);
+        if (iPosChild < 0)
+            return -1;
+        if (iPosChild == 0)
+            break;
+        if (iPosLast)
+            Pos(iPosLast).iElemNext = iPosChild;
+        else
+            Pos(iPos).iElemChild = iPosChild;
+        iPosLast = iPosChild;
+        Pos(iPos).nEndL = Pos(iPosChild).nEndR + 1;
+    }
+
+    // the end tag
+    int nTag = Pos(iPos).nEndL;
+    if (!FindChar(token.szDoc, nTag, '<'))
+        return SetParseError("End tag of %s element not found", strName);
+    token.nNext = nTag + 1;
+    if (!NextToken(token))
+        return SetParseError("End tag not completed for element %s", strName);
+    if (token.bIsString || token.szDoc[token.nL] != '/')
+        return SetParseError("Expecting end tag of element %s", strName);
+    if (!NextToken(token))
+        return SetParseError("End tag not completed for element %s", strName);
+    if (token.bIsString || !token.Match(strName))
+        return SetParseError("End tag does not correspond to %s", strName);
+    if (!NextToken(token) || token.bIsString || token.szDoc[token.nL] != '>')
+        return SetParseError("End tag not completed for element %s", strName);
+    Pos(iPos).nEndL = nTag;
+    Pos(iPos).nEndR = token.nL;
+    return iPos;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation and reading
+
+bool CMarkup::FindElementByName(int iPos, const char* szName) const
+{
+    if (!szName || !*szName)
+        return true;
+    Token token(m_strDoc);
+    token.nNext = Pos(iPos).nStartL + 1;
+    if (!NextToken(token))
+        return false;
+    const size_t nLength = static_cast<size_t>(token.nR - token.nL + 1);
+    if (std::strncmp(token.szDoc + token.nL, szName, nLength) != 0)
+        return false;
+    const char cAfter = szName[nLength];
+    return cAfter == '\0' || cAfter == ' ' || cAfter == '=' || cAfter == '/' || cAfter == '[';
+}
+
+bool CMarkup::FindElement(const char* szName)
+{
+    int iPos = m_iPos ? Pos(m_iPos).iElemNext : Pos(m_iPosParent).iElemChild;
+    for (; iPos; iPos = Pos(iPos).iElemNext)
+    {
+        if (FindElementByName(iPos, szName))
+        {
+            m_iPos = iPos;
+            m_iPosChild = 0;
+            m_nNodeType = MNT_ELEMENT;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMarkup::FindChildElement(const char* szName)
+{
+    if (!m_iPos && !FindElement(nullptr))
+        return false;
+    int iPos = m_iPosChild ? Pos(m_iPosChild).iElemNext : Pos(m_iPos).iElemChild;
+    for (; iPos; iPos = Pos(iPos).iElemNext)
+    {
+        if (FindElementByName(iPos, szName))
+        {
+            m_iPosChild = iPos;
+            m_iPosParent = Pos(m_iPos).iElemParent;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMarkup::EnterElement()
+{
+    if (!m_iPos || m_nNodeType != MNT_ELEMENT)
+        return false;
+    m_iPosParent = m_iPos;
+    m_iPos = m_iPosChild;
+    m_iPosChild = 0;
+    m_nNodeType = m_iPos ? MNT_ELEMENT : 0;
+    return true;
+}
+
+bool CMarkup::LeaveElement()
+{
+    if (!m_iPosParent)
+        return false;
+    m_iPosChild = m_iPos;
+    m_iPos = m_iPosParent;
+    m_iPosParent = Pos(m_iPos).iElemParent;
+    m_nNodeType = m_iPos ? MNT_ELEMENT : 0;
+    return true;
+}
+
+CString CMarkup::GetTagName(int iPos) const
+{
+    CheckIndex(iPos);
+    if (!iPos)
+        return CString();
+    Token token(m_strDoc);
+    token.nNext = Pos(iPos).nStartL + 1;
+    return NextToken(token) ? token.GetText() : CString();
+}
+
+CString CMarkup::GetElementData(int iPos) const
+{
+    CheckIndex(iPos);
+    if (!iPos)
+        return CString();
+    const ElemPos& pos = Pos(iPos);
+    if (pos.iElemChild || pos.IsEmptyElement())
+        return CString();
+    const char* sz = m_strDoc;
+    int n = pos.nStartR + 1;
+    SkipWhitespace(sz, n);
+    if (sz[n] == '<' && n < pos.nEndL && pos.nEndL - n > 11
+        && std::strncmp(sz + n, "<![CDATA[", 9) == 0)
+    {
+        const int nClose = FindString(sz, n + 9, "]]>");
+        if (nClose >= 0 && nClose + 3 <= pos.nEndL)
+            return m_strDoc.Mid(n + 9, nClose - (n + 9));
+    }
+    return UnescapeText(pos.nStartR + 1, pos.nEndL - 1);
+}
+
+bool CMarkup::FindAttribute(int iPos, const char* szAttrib, Token& token) const
+{
+    token = Token(m_strDoc);
+    token.nNext = Pos(iPos).nStartL + 1;
+    if (!NextToken(token)) // the tag name
+        return false;
+    enum { kName, kAfterName, kAfterEquals } state = kName;
+    while (NextToken(token))
+    {
+        const bool bSingle = !token.bIsString && token.nL == token.nR;
+        const char c = token.szDoc[token.nL];
+        if (bSingle && (c == '/' || c == '>' || c == '?'))
+            return false;
+        if (state == kAfterEquals && token.bIsString)
+            return true;
+        if (state == kAfterName && bSingle && c == '=')
+        {
+            state = kAfterEquals;
+            continue;
+        }
+        state = !token.bIsString && token.Match(szAttrib) ? kAfterName : kName;
+    }
+    return false;
+}
+
+CString CMarkup::GetAttributeAt(int iPos, const char* szAttrib) const
+{
+    CheckIndex(iPos);
+    if (!iPos || m_nNodeType != MNT_ELEMENT || !szAttrib)
+        return CString();
+    Token token(m_strDoc);
+    if (!FindAttribute(iPos, szAttrib, token))
+        return CString();
+    return UnescapeText(token.nL, token.nR);
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void CMarkup::LocateNewElement(int iPosParent, int iPosRef, bool bInsert, int& nOffset,
+                               int& iPosPrev) const
+{
+    const ElemPos& parent = Pos(iPosParent);
+    const bool bParentEmpty = iPosParent && parent.IsEmptyElement();
+    if (iPosRef)
+    {
+        if (bInsert)
+        {
+            nOffset = Pos(iPosRef).nStartL;
+            iPosPrev = 0;
+            for (int i = parent.iElemChild; i && i != iPosRef; i = Pos(i).iElemNext)
+                iPosPrev = i;
+        }
+        else
+        {
+            nOffset = Pos(iPosRef).nEndR + 1;
+            iPosPrev = iPosRef;
+        }
+    }
+    else
+    {
+        // the document level has no tags: a root always goes where entry 0 says
+        if (bParentEmpty)
+            nOffset = parent.nStartR;
+        else if (bInsert && iPosParent)
+            nOffset = parent.nStartR + 1;
+        else
+            nOffset = parent.nEndL;
+        iPosPrev = 0;
+        if (!bInsert)
+            for (int i = parent.iElemChild; i; i = Pos(i).iElemNext)
+                iPosPrev = i;
+    }
+    if (!bParentEmpty)
+    {
+        // a new element takes the place of the line break before the next tag
+        int n = nOffset;
+        SkipWhitespace(m_strDoc, n);
+        const char c = m_strDoc.GetString()[n];
+        if (c == '<' || c == '\0')
+            nOffset = n;
+    }
+}
+
+bool CMarkup::PlaceElement(const char* szName, const char* szText, bool bInsert, bool bChild)
+{
+    if (!IsValidName(szName))
+        return false;
+    int iPosParent = 0;
+    int iPosRef = 0;
+    if (bChild)
+    {
+        if (!m_iPos)
+            return false;
+        iPosParent = m_iPos;
+        iPosRef = m_iPosChild;
+    }
+    else
+    {
+        iPosParent = m_iPosParent;
+        iPosRef = m_iPos;
+        if (!iPosParent)
+        {
+            if (IsWellFormed())
+                return false;
+            Pos(0).nEndL = m_strDoc.GetLength();
+            iPosRef = 0;
+        }
+    }
+
+    int nOffset = 0;
+    int iPosPrev = 0;
+    LocateNewElement(iPosParent, iPosRef, bInsert, nOffset, iPosPrev);
+
+    const int iPos = AllocatePosition(iPosParent);
+    if (iPosPrev)
+    {
+        Pos(iPos).iElemNext = Pos(iPosPrev).iElemNext;
+        Pos(iPosPrev).iElemNext = iPos;
+    }
+    else
+    {
+        Pos(iPos).iElemNext = Pos(iPosParent).iElemChild;
+        Pos(iPosParent).iElemChild = iPos;
+    }
+
+    const int nName = static_cast<int>(std::strlen(szName));
+    CString strElement;
+    ElemPos& pos = Pos(iPos);
+    if (!szText || !*szText)
+    {
+        strElement = CString("<") + szName + "/>" + kCrLf;
+        pos.nStartR = nName + 2;
+        pos.nEndL = pos.nStartR - 1;
+        pos.nEndR = pos.nStartR;
+    }
+    else
+    {
+        const CString strText = EscapeText(szText, false);
+        strElement = CString("<") + szName + ">" + strText + "</" + szName + ">" + kCrLf;
+        pos.nStartR = nName + 1;
+        pos.nEndL = pos.nStartR + 1 + strText.GetLength();
+        pos.nEndR = pos.nEndL + nName + 2;
+    }
+
+    CString strInsert;
+    int nReplace = 0;
+    int nStart = nOffset;
+    ElemPos& parent = Pos(iPosParent);
+    if (iPosParent && parent.IsEmptyElement())
+    {
+        // "<p/>" becomes "<p>", the new line and "</p>": the "/" is written over
+        const CString strParentName = GetTagName(iPosParent);
+        nOffset = parent.nEndL;
+        strInsert = CString(">") + kCrLf + strElement + "</" + strParentName;
+        nReplace = 1;
+        nStart = nOffset + 3;
+        parent.nStartR -= 1;
+        parent.nEndL -= strParentName.GetLength() + 1;
+    }
+    else if (iPosParent && parent.nEndL == parent.nStartR + 1)
+    {
+        // "<p></p>": the new element goes on a line of its own
+        strInsert = CString(kCrLf) + strElement;
+        nStart = nOffset + 2;
+    }
+    else
+    {
+        strInsert = strElement;
+    }
+
+    ElemPos& added = Pos(iPos);
+    added.nStartL = nStart;
+    added.nStartR += nStart;
+    added.nEndL += nStart;
+    added.nEndR += nStart;
+
+    ReplaceText(nOffset, nReplace, strInsert);
+    AdjustPositions(iPos, strInsert.GetLength() - nReplace, false);
+
+    if (bChild)
+    {
+        m_iPosChild = iPos;
+    }
+    else
+    {
+        m_iPos = iPos;
+        m_iPosChild = 0;
+    }
+    m_nNodeType = MNT_ELEMENT;
+    return true;
+}
+
+bool CMarkup::SetAttributeAt(int iPos, const char* szAttrib, const char* szValue)
+{
+    if (!iPos || m_nNodeType != MNT_ELEMENT)
+        return false;
+    CheckIndex(iPos);
+    if (!IsValidName(szAttrib))
+        return false;
+
+    const CString strValue = EscapeText(szValue, true);
+    Token token(m_strDoc);
+    int nOffset = 0;
+    int nReplace = 0;
+    CString strInsert;
+    if (FindAttribute(iPos, szAttrib, token))
+    {
+        nOffset = token.nL;
+        nReplace = token.nR - token.nL + 1;
+        strInsert = strValue;
+    }
+    else
+    {
+        const ElemPos& pos = Pos(iPos);
+        nOffset = pos.IsEmptyElement() ? pos.nEndL : pos.nStartR;
+        strInsert = CString(" ") + szAttrib + "=\"" + strValue + "\"";
+    }
+
+    ReplaceText(nOffset, nReplace, strInsert);
+    const int nShift = strInsert.GetLength() - nReplace;
+    ElemPos& pos = Pos(iPos);
+    pos.nStartR += nShift;
+    pos.nEndL += nShift;
+    pos.nEndR += nShift;
+    AdjustPositions(iPos, nShift, true);
+    return true;
+}
+
+void CMarkup::ReplaceText(int nOffset, int nReplace, const CString& strInsert)
+{
+    const int nOld = m_strDoc.GetLength();
+    const int nInsert = strInsert.GetLength();
+    const int nNew = nOld - nReplace + nInsert;
+    const int nTail = nOld - nOffset - nReplace;
+    if (nNew > nOld)
+    {
+        char* p = m_strDoc.GetBufferSetLength(nNew);
+        std::memmove(p + nOffset + nInsert, p + nOffset + nReplace, static_cast<size_t>(nTail));
+        std::memcpy(p + nOffset, strInsert.GetString(), static_cast<size_t>(nInsert));
+    }
+    else
+    {
+        char* p = m_strDoc.GetBuffer();
+        std::memmove(p + nOffset + nInsert, p + nOffset + nReplace, static_cast<size_t>(nTail));
+        std::memcpy(p + nOffset, strInsert.GetString(), static_cast<size_t>(nInsert));
+    }
+    m_strDoc.ReleaseBuffer(nNew);
+}
+
+void CMarkup::ShiftSubtree(int iPosTop, int nShift)
+{
+    int i = iPosTop;
+    for (;;)
+    {
+        ElemPos& pos = Pos(i);
+        pos.nStartL += nShift;
+        pos.nStartR += nShift;
+        pos.nEndL += nShift;
+        pos.nEndR += nShift;
+        if (pos.iElemChild)
+        {
+            i = pos.iElemChild;
+            continue;
+        }
+        while (i != iPosTop && !Pos(i).iElemNext)
+            i = Pos(i).iElemParent;
+        if (i == iPosTop)
+            return;
+        i = Pos(i).iElemNext;
+    }
+}
+
+// The text changed at entry iPos: after its element when bAfterStart is false,
+// inside its start tag when true (then its children follow the change too).
+// The entry's own offsets are the caller's business.
+void CMarkup::AdjustPositions(int iPos, int nShift, bool bAfterStart)
+{
+    if (!nShift)
+        return;
+    if (bAfterStart)
+        for (int i = Pos(iPos).iElemChild; i; i = Pos(i).iElemNext)
+            ShiftSubtree(i, nShift);
+    for (int i = iPos; i;)
+    {
+        for (int iNext = Pos(i).iElemNext; iNext; iNext = Pos(iNext).iElemNext)
+            ShiftSubtree(iNext, nShift);
+        const int iParent = Pos(i).iElemParent;
+        if (!iParent)
+            break;
+        Pos(iParent).nEndL += nShift;
+        Pos(iParent).nEndR += nShift;
+        i = iParent;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+CString CMarkup::EscapeText(const char* szText, bool bAttribute)
+{
+    if (!szText)
+        return CString();
+    std::string strResult;
+    const size_t nLength = std::strlen(szText);
+    strResult.reserve(nLength + nLength / 10 + 7);
+    for (const char* p = szText; *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        switch (c)
+        {
+        case '<': strResult += "&lt;"; break;
+        case '&': strResult += "&amp;"; break;
+        case '>': strResult += "&gt;"; break;
+        case '\'': strResult += bAttribute ? "&apos;" : "'"; break;
+        case '"': strResult += bAttribute ? "&quot;" : "\""; break;
+        // readers turn raw line breaks and tabs in an attribute into blanks
+        case '\t': strResult += bAttribute ? "&#9;" : "\t"; break;
+        case '\n': strResult += bAttribute ? "&#10;" : "\n"; break;
+        case '\r': strResult += bAttribute ? "&#13;" : "\r"; break;
+        default:
+            // XML cannot carry control characters, nor bytes the code page lacks
+            if (c < 0x20 || IsUnassigned1250(c))
+                strResult += '?';
+            else
+                strResult += static_cast<char>(c);
+            break;
+        }
+    }
+    return CString(strResult);
+}
+
+CString CMarkup::UnescapeText(int nL, int nR) const
+{
+    struct Entity { const char* szName; int nLength; char c; };
+    static const Entity kEntities[] = {
+        {"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'},
+    };
+    const char* sz = m_strDoc;
+    std::string strResult;
+    int n = nL;
+    while (n <= nR)
+    {
+        if (sz[n] != '&')
+        {
+            strResult += sz[n++];
+            continue;
+        }
+        bool bMatched = false;
+        for (const Entity& e : kEntities)
+        {
+            if (n + e.nLength <= nR && std::strncmp(sz + n + 1, e.szName, static_cast<size_t>(e.nLength)) == 0)
+            {
+                strResult += e.c;
+                n += e.nLength + 1;
+                bMatched = true;
+                break;
+            }
+        }
+        if (!bMatched && n + 3 <= nR && sz[n + 1] == '#')
+        {
+            // character references of the ASCII range, as EscapeText writes for line breaks
+            const bool bHex = sz[n + 2] == 'x';
+            int i = n + (bHex ? 3 : 2);
+            int nValue = 0;
+            int nDigits = 0;
+            for (; i <= nR && nValue < 0x80; ++i, ++nDigits)
+            {
+                const char c = sz[i];
+                int nDigit = -1;
+                if (c >= '0' && c <= '9')
+                    nDigit = c - '0';
+                else if (bHex && c >= 'a' && c <= 'f')
+                    nDigit = c - 'a' + 10;
+                else if (bHex && c >= 'A' && c <= 'F')
+                    nDigit = c - 'A' + 10;
+                if (nDigit < 0)
+                    break;
+                nValue = nValue * (bHex ? 16 : 10) + nDigit;
+            }
+            if (nDigits > 0 && i <= nR && sz[i] == ';' && nValue > 0 && nValue < 0x80)
+            {
+                strResult += static_cast<char>(nValue);
+                n = i + 1;
+                bMatched = true;
+            }
+        }
+        if (!bMatched)
+            strResult += sz[n++];
+    }
+    return CString(strResult);
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "ExportShape.h"
+#include "Markup.h"
+#include "MarkupInspector.h"
+
+using markup_test::kProlog;
+
+namespace
+{
+// The index the edits kept up to date equals the index of a fresh parse.
+::testing::AssertionResult IndexEqualsFreshParse(const CMarkup& built)
+{
+    if (::testing::AssertionResult r = CMarkupInspector::IndexMatchesText(built); !r)
+        return r;
+    CMarkup parsed;
+    if (!parsed.SetDocument(built.GetDocument()))
+        return ::testing::AssertionFailure() << "does not parse: " << parsed.GetError().str();
+    const std::string a = CMarkupInspector::Describe(built);
+    const std::string b = CMarkupInspector::Describe(parsed);
+    if (a != b)
+        return ::testing::AssertionFailure() << "built index:\n" << a << "parsed index:\n" << b;
+    return ::testing::AssertionSuccess();
+}
+}
+
+TEST(CMarkupBuildTest, PrologAloneHasNoElementAndTakesTheRootAfterIt)
+{
+    CMarkup xml;
+    EXPECT_FALSE(xml.SetDocument(kProlog));
+    EXPECT_STREQ(xml.GetError(), "Element tag not found");
+    EXPECT_FALSE(xml.IsWellFormed());
+
+    ASSERT_TRUE(xml.AddElement("Kormavent-QuantaraExport"));
+    EXPECT_TRUE(xml.IsWellFormed());
+    EXPECT_EQ(xml.GetDocument().str(), std::string(kProlog) + "<Kormavent-QuantaraExport/>\r\n");
+
+    // a second root is refused and changes nothing
+    const CString before = xml.GetDocument();
+    EXPECT_FALSE(xml.AddElement("Second"));
+    EXPECT_FALSE(xml.PlaceElement("Second", nullptr, true, false));
+    EXPECT_EQ(xml.GetDocument(), before);
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+}
+
+TEST(CMarkupBuildTest, ExportDocumentIsOneElementPerLineWithCrLf)
+{
+    const markup_test::Fields object = {"\x8C" "ciana \xBF" "elbetowa", "Opis <1> & \"2\" 'x'", "2*3", "6.00", "m2"};
+    const markup_test::Fields params[] = {{"Wys", "", "", "3.00", "m"}};
+    const CString doc = markup_test::BuildExportDocument(object, params, 1, "Uwaga");
+    const std::string expected = std::string(kProlog)
+        + "<Kormavent-QuantaraExport>\r\n"
+          "<Objects>\r\n"
+          "<Object>\r\n"
+          "<Name value=\"\x8C" "ciana \xBF" "elbetowa\"/>\r\n"
+          "<Description value=\"Opis &lt;1&gt; &amp; &quot;2&quot; &apos;x&apos;\"/>\r\n"
+          "<Measure value=\"2*3\"/>\r\n"
+          "<MeasureValue value=\"6.00\"/>\r\n"
+          "<Unit value=\"m2\"/>\r\n"
+          "<ExtraParameters>\r\n"
+          "<ExtraParameter value=\"1\">\r\n"
+          "<Name value=\"Wys\"/>\r\n"
+          "<Description value=\"\"/>\r\n"
+          "<Measure value=\"\"/>\r\n"
+          "<MeasureValue value=\"3.00\"/>\r\n"
+          "<Unit value=\"m\"/>\r\n"
+          "</ExtraParameter>\r\n"
+          "</ExtraParameters>\r\n"
+          "</Object>\r\n"
+          "</Objects>\r\n"
+          "<Comments>\r\n"
+          "<Comment value=\"Uwaga\"/>\r\n"
+          "</Comments>\r\n"
+          "</Kormavent-QuantaraExport>\r\n";
+    EXPECT_EQ(doc.str(), expected);
+}
+
+TEST(CMarkupBuildTest, EmptyContainersStayEmptyElements)
+{
+    CMarkup xml(kProlog);
+    xml.AddElement("Root");
+    xml.EnterElement();
+    xml.AddElement("Objects");
+    xml.AddElement("ExtraObjects");
+    xml.LeaveElement();
+    EXPECT_EQ(xml.GetDocument().str(), std::string(kProlog)
+        + "<Root>\r\n<Objects/>\r\n<ExtraObjects/>\r\n</Root>\r\n");
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+}
+
+TEST(CMarkupBuildTest, ChildrenOpenAnEmptyParentOnLinesOfTheirOwn)
+{
+    struct Case { const char* start; const char* expected; } cases[] = {
+        // an empty element with or without attributes
+        {"<a/>", "<a>\r\n<b/>\r\n<c/>\r\n</a>\r\n"},
+        {"<a x=\"1\"/>", "<a x=\"1\">\r\n<b/>\r\n<c/>\r\n</a>\r\n"},
+        // an element whose end tag directly follows its start tag
+        {"<a></a>", "<a>\r\n<b/>\r\n<c/>\r\n</a>\r\n"},
+        // the children of a parsed parent come after its last child
+        {"<a>\r\n<z/>\r\n</a>", "<a>\r\n<z/>\r\n<b/>\r\n<c/>\r\n</a>\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        CMarkup xml;
+        ASSERT_TRUE(xml.SetDocument(std::string(c.start).append("\r\n").c_str())) << c.start;
+        ASSERT_TRUE(xml.FindElement());
+        ASSERT_TRUE(xml.EnterElement());
+        ASSERT_TRUE(xml.AddElement("b")) << c.start;
+        ASSERT_TRUE(xml.AddElement("c")) << c.start;
+        EXPECT_EQ(xml.GetDocument().str(), c.expected) << c.start;
+        EXPECT_TRUE(IndexEqualsFreshParse(xml)) << c.start;
+    }
+}
+
+TEST(CMarkupBuildTest, InsertAndChildFlagsPlaceTheElement)
+{
+    CMarkup xml;
+    xml.AddElement("r");
+    xml.EnterElement();
+    xml.AddElement("b");
+    // before the current element, then as the first child
+    ASSERT_TRUE(xml.PlaceElement("a", nullptr, true, false));
+    xml.LeaveElement();
+    xml.EnterElement(); // back on "a", the first child: inserting puts the new one first
+    ASSERT_TRUE(xml.PlaceElement("first", nullptr, true, false));
+    // the child flag adds under the current element and keeps the cursor
+    ASSERT_TRUE(xml.PlaceElement("kid", "t", false, true));
+    ASSERT_TRUE(xml.PlaceElement("kid0", nullptr, true, true));
+    EXPECT_STREQ(xml.GetCurrentTagName(), "first");
+    EXPECT_EQ(xml.GetDocument().str(),
+              "<r>\r\n<first>\r\n<kid0/>\r\n<kid>t</kid>\r\n</first>\r\n<a/>\r\n<b/>\r\n</r>\r\n");
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+}
+
+TEST(CMarkupBuildTest, ElementTextIsEscapedAndReadBack)
+{
+    CMarkup xml;
+    ASSERT_TRUE(xml.AddElement("a", "x<y & 'z' \"q\" > \xB9\xEA"));
+    EXPECT_EQ(xml.GetDocument().str(), "<a>x&lt;y &amp; 'z' \"q\" &gt; \xB9\xEA</a>\r\n");
+    EXPECT_STREQ(xml.GetElementData(CMarkupInspector::Current(xml)), "x<y & 'z' \"q\" > \xB9\xEA");
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+}
+
+TEST(CMarkupBuildTest, SettingAnAttributeAgainReplacesOnlyItsValue)
+{
+    CMarkup xml;
+    xml.AddElement("Name");
+    ASSERT_TRUE(xml.SetAttribute("value", "first"));
+    ASSERT_TRUE(xml.SetAttribute("other", "o"));
+    EXPECT_EQ(xml.GetDocument().str(), "<Name value=\"first\" other=\"o\"/>\r\n");
+    const char* const values[] = {"a much longer value", "", "x", "&\"'"};
+    for (const char* v : values)
+    {
+        ASSERT_TRUE(xml.SetAttribute("value", v)) << v;
+        EXPECT_EQ(xml.GetDocument().str(),
+                  "<Name value=\"" + CMarkup::EscapeText(v, true).str() + "\" other=\"o\"/>\r\n");
+        EXPECT_STREQ(xml.GetAttributeAt(CMarkupInspector::Current(xml), "value"), v);
+        EXPECT_STREQ(xml.GetAttributeAt(CMarkupInspector::Current(xml), "other"), "o");
+        EXPECT_TRUE(IndexEqualsFreshParse(xml)) << v;
+    }
+    // an attribute whose name only starts like another is a different one
+    ASSERT_TRUE(xml.SetAttribute("val", "y"));
+    EXPECT_EQ(xml.GetDocument().str(), "<Name value=\"&amp;&quot;&apos;\" other=\"o\" val=\"y\"/>\r\n");
+}
+
+TEST(CMarkupBuildTest, AttributeOnAnElementWithChildrenMovesTheChildren)
+{
+    CMarkup xml;
+    xml.AddElement("r");
+    xml.EnterElement();
+    xml.AddElement("a");
+    xml.EnterElement();
+    xml.AddElement("b", "text");
+    xml.AddElement("c");
+    xml.LeaveElement();
+    xml.AddElement("d");
+    xml.LeaveElement();
+    ASSERT_STREQ(xml.GetCurrentTagName(), "r");
+    ASSERT_TRUE(xml.SetAttribute("v", "a value that is long"));
+    const int a = CMarkupInspector::Pos(xml, CMarkupInspector::Root(xml)).iElemChild;
+    ASSERT_STREQ(xml.GetTagName(a), "a");
+    ASSERT_TRUE(xml.SetAttributeAt(a, "v", "1"));
+    ASSERT_TRUE(xml.SetAttributeAt(a, "v", ""));
+    EXPECT_EQ(xml.GetDocument().str(),
+              "<r v=\"a value that is long\">\r\n<a v=\"\">\r\n<b>text</b>\r\n<c/>\r\n</a>\r\n<d/>\r\n</r>\r\n");
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+}
+
+TEST(CMarkupBuildTest, EscapingTable)
+{
+    struct Case { const char* text; bool attribute; const char* expected; } cases[] = {
+        {"<&>", false, "&lt;&amp;&gt;"},
+        {"'\"", false, "'\""},
+        {"'\"", true, "&apos;&quot;"},
+        {"a&amp;b", true, "a&amp;amp;b"},
+        // Polish letters are single bytes of the code page and stay as they are
+        {"\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF", true,
+         "\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF"},
+        // line breaks and tabs survive in attributes only as references
+        {"1\r\n2\t3", true, "1&#13;&#10;2&#9;3"},
+        {"1\r\n2\t3", false, "1\r\n2\t3"},
+        // what XML cannot carry at all
+        {"a\x01" "b\x1F" "c", false, "a?b?c"},
+        {"\x81\x83\x88\x90\x98", true, "?????"},
+        {"", true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(CMarkup::EscapeText(c.text, c.attribute), c.expected)
+            << c.text << (c.attribute ? " (attribute)" : " (element)");
+    EXPECT_STREQ(CMarkup::EscapeText(nullptr, true), "");
+}
+
+TEST(CMarkupBuildTest, EscapingGrowsWithoutLimit)
+{
+    // every character becomes six: far beyond the first guess of the buffer size
+    for (int n : {1, 5, 6, 7, 10, 11, 64, 1000, 100000})
+    {
+        const std::string quotes(static_cast<size_t>(n), '"');
+        const CString escaped = CMarkup::EscapeText(quotes.c_str(), true);
+        ASSERT_EQ(escaped.GetLength(), 6 * n) << n;
+        EXPECT_EQ(escaped.str().substr(escaped.str().size() - 6), "&quot;") << n;
+    }
+}
+
+TEST(CMarkupBuildTest, MisuseFailsAndChangesNothing)
+{
+    CMarkup xml;
+    EXPECT_FALSE(xml.SetAttribute("v", "1"));       // no current element
+    EXPECT_FALSE(xml.EnterElement());
+    EXPECT_FALSE(xml.LeaveElement());
+    EXPECT_FALSE(xml.PlaceElement("c", nullptr, false, true));
+    ASSERT_TRUE(xml.AddElement("r"));
+    const CString before = xml.GetDocument();
+    const char* const badNames[] = {nullptr, "", "a b", "a>", "<a", "a/", "a=b", "a\"", "a'", "a&b", "a\r\n"};
+    for (const char* name : badNames)
+    {
+        EXPECT_FALSE(xml.PlaceElement(name, nullptr, false, true)) << (name ? name : "null");
+        EXPECT_FALSE(xml.SetAttribute(name, "x")) << (name ? name : "null");
+    }
+    EXPECT_EQ(xml.GetDocument(), before);
+    EXPECT_THROW(xml.SetAttributeAt(2, "v", "1"), std::out_of_range);
+    EXPECT_THROW(xml.GetTagName(-1), std::out_of_range);
+    EXPECT_EQ(xml.GetDocument(), before);
+    EXPECT_STREQ(xml.GetTagName(0), "");
+}
+
+TEST(CMarkupBuildTest, CopyTakesTextIndexAndCursorButNotTheError)
+{
+    CMarkup source;
+    EXPECT_FALSE(source.SetDocument("<broken"));
+    source.AddElement("r");
+    source.EnterElement();
+    source.AddElement("a");
+    ASSERT_FALSE(source.GetError().IsEmpty());
+
+    CMarkup copy;
+    copy = source;
+    EXPECT_EQ(copy.GetDocument(), source.GetDocument());
+    EXPECT_TRUE(copy.GetError().IsEmpty());
+    // the copy goes on from the same cursor, independently of the source
+    ASSERT_TRUE(copy.AddElement("b"));
+    EXPECT_EQ(copy.GetDocument().str(), "<broken<r>\r\n<a/>\r\n<b/>\r\n</r>\r\n");
+    EXPECT_EQ(source.GetDocument().str(), "<broken<r>\r\n<a/>\r\n</r>\r\n");
+}

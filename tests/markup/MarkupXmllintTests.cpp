@@ -1,0 +1,111 @@
+// Documents built like the XML export, read by libxml2's xmllint (native build only).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "ExportShape.h"
+#include "Markup.h"
+
+namespace
+{
+class XmllintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/markup-xmllint-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        m_file = m_folder + "/export.xml";
+    }
+    void TearDown() override
+    {
+        std::remove(m_file.c_str());
+        rmdir(m_folder.c_str());
+    }
+
+    void Write(const CString& doc)
+    {
+        std::ofstream out(m_file, std::ios::binary);
+        out.write(doc.GetString(), doc.GetLength());
+    }
+
+    // Runs xmllint on the file; its standard output, and its exit code in nStatus.
+    std::string Xmllint(const std::string& args, int& nStatus)
+    {
+        const std::string command = "xmllint " + args + " '" + m_file + "' 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+        {
+            nStatus = -1;
+            return output;
+        }
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        nStatus = pclose(pipe);
+        return output;
+    }
+
+    // The text of an XPath expression, as UTF-8.
+    std::string XPath(const std::string& expression)
+    {
+        int nStatus = 0;
+        std::string output = Xmllint("--xpath '" + expression + "'", nStatus);
+        EXPECT_EQ(nStatus, 0) << expression << ": " << output;
+        if (!output.empty() && output.back() == '\n')
+            output.pop_back(); // xmllint ends its answer with a line break
+        return output;
+    }
+
+    std::string m_folder;
+    std::string m_file;
+};
+}
+
+TEST_F(XmllintTest, ExportDocumentWithPolishLettersIsAcceptedAndReadsBack)
+{
+    // "Ściana żółta", "Łęg ąź ńć", all Polish letters of the code page
+    const markup_test::Fields object = {
+        "\x8C" "ciana \xBF\xF3\xB3ta", "\xA3\xEAg \xB9\x9F \xF1\xE6", "2*3", "6.00", "m\xB3",
+    };
+    const markup_test::Fields params[] = {
+        {"\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF", "", "", "1", "m"},
+        {"<&>'\"", "two\r\nlines\tand tab", "", "2", "szt"},
+    };
+    Write(markup_test::BuildExportDocument(object, params, 2, "Uwaga: \x9Cwiat\xB3o & cie\xF1"));
+
+    int nStatus = 0;
+    const std::string output = Xmllint("--noout", nStatus);
+    ASSERT_EQ(nStatus, 0) << output;
+    EXPECT_EQ(output, "");
+
+    EXPECT_EQ(XPath("string(//Object/Name/@value)"), "\u015aciana \u017c\u00f3\u0142ta");
+    EXPECT_EQ(XPath("string(//Object/Description/@value)"), "\u0141\u0119g \u0105\u017a \u0144\u0107");
+    EXPECT_EQ(XPath("string(//Object/Unit/@value)"), "m\u0142");
+    EXPECT_EQ(XPath("string(//ExtraParameter[@value=\"1\"]/Name/@value)"),
+              "\u0104\u0105\u0106\u0107\u0118\u0119\u0141\u0142\u0143\u0144\u00d3\u00f3\u015a\u015b"
+              "\u0179\u017a\u017b\u017c");
+    EXPECT_EQ(XPath("string(//ExtraParameter[@value=\"2\"]/Name/@value)"), "<&>'\"");
+    // line breaks and tabs in a value survive the reader's normalisation
+    EXPECT_EQ(XPath("string(//ExtraParameter[@value=\"2\"]/Description/@value)"), "two\r\nlines\tand tab");
+    EXPECT_EQ(XPath("count(//Object/*)"), "6");
+    EXPECT_EQ(XPath("string(//Comment/@value)"), "Uwaga: \u015bwiat\u0142o & cie\u0144");
+}
+
+TEST_F(XmllintTest, CharactersXmlCannotCarryDoNotSpoilTheDocument)
+{
+    const markup_test::Fields object = {"a\x01" "b", "\x81\x83\x88\x90\x98", "\x1F", "", ""};
+    Write(markup_test::BuildExportDocument(object, nullptr, 0, "x\x0B" "y"));
+    int nStatus = 0;
+    const std::string output = Xmllint("--noout", nStatus);
+    EXPECT_EQ(nStatus, 0) << output;
+    EXPECT_EQ(XPath("string(//Object/Name/@value)"), "a?b");
+}
