@@ -1,0 +1,6 @@
+#include "SdsException.h"
+
+void CSdsException::Throw(int code)
+{
+    throw new CSdsException(code);
+}

@@ -1,0 +1,78 @@
+// Text and process utilities of the host interface library. Texts inside the
+// plug-in are 8-bit in the ANSI code page; every text that crosses the host
+// interface is wide. Most functions come in an 8-bit and a wide form.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "afxstr.h"
+
+// A wide text converted for one host call. It lives until the end of the full
+// expression that made it, which is as long as the host call it is passed to.
+class CSdsWideText
+{
+public:
+    CSdsWideText() = default;
+    explicit CSdsWideText(std::wstring text) : m_text(std::move(text)) {}
+    operator const wchar_t*() const { return m_text.c_str(); }
+    const wchar_t* c_str() const { return m_text.c_str(); }
+    const std::wstring& str() const { return m_text; }
+
+private:
+    std::wstring m_text;
+};
+
+// Conversions with the ANSI code page.
+CSdsWideText NarrowToWide(const char* text);
+CSdsWideText NarrowToWideN(const char* text, int length);
+CSdsWideText CStringToWide(CString text);
+std::string ConvertWideToNarrow(const std::wstring& text);
+std::string& WideToNarrow(std::string& out, const std::wstring& text);
+
+// printf-style formatting into a string.
+void FormatStringV(std::string& out, const char* format, va_list args);
+void FormatString(std::string& out, const char* format, ...);
+void FormatWideStringV(std::wstring& out, const wchar_t* format, va_list args);
+void FormatWideString(std::wstring& out, const wchar_t* format, ...);
+
+// String-table entries; true when the entry exists and is not empty.
+bool LoadResourceString(HINSTANCE module, UINT id, std::string& out);
+bool LoadResourceWideString(HINSTANCE module, UINT id, std::wstring& out);
+
+void SplitText(const std::string& text, char separator, std::vector<std::string>& out);
+void SplitWideText(const std::wstring& text, wchar_t separator, std::vector<std::wstring>& out);
+void JoinText(const std::vector<std::string>& items, char separator, std::string& out);
+void JoinWideText(const std::vector<std::wstring>& items, wchar_t separator, std::wstring& out);
+
+std::string TrimString(const std::string& text, const std::locale& locale = std::locale());
+std::wstring TrimWideString(const std::wstring& text, const std::locale& locale = std::locale());
+std::string ToUpperText(const std::string& text, const std::locale& locale = std::locale());
+std::wstring ToUpperWideText(const std::wstring& text, const std::locale& locale = std::locale());
+std::string ToLowerText(const std::string& text, const std::locale& locale = std::locale());
+std::wstring ToLowerWideText(const std::wstring& text, const std::locale& locale = std::locale());
+
+int CompareText(const char* a, const char* b, bool caseSensitive);
+int CompareWideText(const wchar_t* a, const wchar_t* b, bool caseSensitive);
+
+// The destination must hold the source and its terminator.
+void CopyText(char* destination, const char* source);
+void CopyWideText(wchar_t* destination, const wchar_t* source);
+
+int FindInLineList(CString prefix, int unused, const char* list);
+size_t TextLength(const char* text);
+size_t WideTextLength(const wchar_t* text);
+double TextToReal(const char* text);
+double WideTextToReal(const wchar_t* text);
+
+bool GetExecutablePath(std::string& out);
+bool GetExecutablePathW(std::wstring& out);
+bool GetExecutableDirectory(std::string& out);
+bool GetExecutableDirectoryW(std::wstring& out);
+bool IsShiftKeyDown();
+bool QueryRegistryString(HKEY key, const char* valueName, std::string& out);
+bool QueryRegistryWideString(HKEY key, const wchar_t* valueName, std::wstring& out);
