@@ -254,3 +254,39 @@ TEST(CMarkupParseTest, TokensStopAtDelimitersAndQuotes)
     EXPECT_STREQ(empty.GetText(), "");
     EXPECT_EQ(empty.nNext, 2);
 }
+
+TEST(CMarkupParseTest, AttributesAreFoundInsideTheStartTagOnly)
+{
+    struct Case { const char* element; const char* name; const char* expected; } cases[] = {
+        {"<a b = \"1\" c='2'/>", "b", "1"},
+        {"<a b = \"1\" c='2'/>", "c", "2"},
+        {"<a d=\"x'y\" e='x\"y'></a>", "d", "x'y"},
+        {"<a d=\"x'y\" e='x\"y'></a>", "e", "x\"y"},
+        {"<a bv=\"1\" b=\"2\"/>", "b", "2"},
+        {"<a b c=\"1\"/>", "c", "1"},
+        {"<a b=c d=\"1\"/>", "b", ""},      // unquoted values are not values
+        {"<a b=c d=\"1\"/>", "d", "1"},
+        {"<a><b c=\"1\"/></a>", "c", ""},   // a child's attribute is not the parent's
+        {"<a t=\"&lt;&#10;&quot;\"/>", "t", "<\n\""},
+    };
+    for (const Case& c : cases)
+    {
+        CMarkup xml;
+        ASSERT_TRUE(xml.SetDocument(c.element)) << c.element;
+        ASSERT_TRUE(xml.FindElement()) << c.element;
+        EXPECT_STREQ(xml.GetAttributeAt(CMarkupInspector::Current(xml), c.name), c.expected)
+            << c.element << " " << c.name;
+    }
+}
+
+TEST(CMarkupParseTest, SettingAParsedAttributeKeepsItsQuotes)
+{
+    CMarkup xml("<a e='old' f=\"k\"><b/></a>");
+    ASSERT_TRUE(xml.FindElement());
+    ASSERT_TRUE(xml.SetAttribute("e", "it's \"new\""));
+    EXPECT_EQ(xml.GetDocument().str(), "<a e='it&apos;s &quot;new&quot;' f=\"k\"><b/></a>");
+    EXPECT_STREQ(xml.GetAttributeAt(CMarkupInspector::Current(xml), "e"), "it's \"new\"");
+    EXPECT_STREQ(xml.GetAttributeAt(CMarkupInspector::Current(xml), "f"), "k");
+    ASSERT_TRUE(xml.FindChildElement("b"));
+    EXPECT_TRUE(CMarkupInspector::IndexMatchesText(xml));
+}
