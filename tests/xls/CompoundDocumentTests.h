@@ -114,10 +114,111 @@ struct Layout
     std::int32_t Start(std::size_t entry) const { return Field(entry, 116); }
     std::int32_t Size(std::size_t entry) const { return Field(entry, 120); }
 
+    std::size_t EntryCount() const { return entryOffsets.size(); }
+    std::size_t SectorCount() const { return bytes.size() < 512 ? 0 : (bytes.size() - 512) / 512; }
+
+    // Every sector of the file belongs to exactly one owner (a FAT sector, the directory,
+    // the mini FAT, the mini stream or a large stream), no sector is free, the FAT beyond the
+    // file is free, and every stream's chain has the length its size needs. The same for the
+    // mini sectors. Answers a description of the first fault found, or "".
+    std::string Problems() const
+    {
+        if (bytes.size() % 512 != 0)
+            return "file size is not a whole number of sectors";
+        const std::size_t sectors = SectorCount();
+        if (fat.size() < sectors)
+            return "FAT shorter than the file";
+        std::vector<int> owner(sectors, 0);
+        auto own = [&](std::int32_t s) -> bool {
+            if (s < 0 || static_cast<std::size_t>(s) >= sectors || owner[static_cast<std::size_t>(s)])
+                return false;
+            owner[static_cast<std::size_t>(s)] = 1;
+            return true;
+        };
+        const std::int32_t fatSectors = I32(bytes, 44);
+        for (std::int32_t i = 0; i < 109; ++i) {
+            const std::int32_t slot = I32(bytes, 76 + 4 * static_cast<std::size_t>(i));
+            if (i < fatSectors) {
+                if (!own(slot) || fat[static_cast<std::size_t>(slot)] != -3)
+                    return "bad FAT sector in slot " + std::to_string(i);
+            } else if (slot != -1) {
+                return "unused slot not -1";
+            }
+        }
+        auto ownChain = [&](std::int32_t start, std::size_t expected, const char* what) -> std::string {
+            const std::vector<std::int32_t> chain = Chain(start, fat);
+            if (start != -2 && (chain.empty() || fat[static_cast<std::size_t>(chain.back())] != -2))
+                return std::string("chain of ") + what + " does not end";
+            if (expected != static_cast<std::size_t>(-1) && chain.size() != expected)
+                return std::string("chain of ") + what + " has the wrong length";
+            for (std::int32_t s : chain)
+                if (!own(s))
+                    return std::string("sector of ") + what + " owned twice or out of the file";
+            return "";
+        };
+        std::string problem = ownChain(I32(bytes, 48), static_cast<std::size_t>(-1), "directory");
+        if (!problem.empty())
+            return problem;
+        if (I32(bytes, 64) == 0 ? I32(bytes, 60) != -2 : false)
+            return "mini FAT start without mini FAT";
+        problem = ownChain(I32(bytes, 60), static_cast<std::size_t>(I32(bytes, 64)), "mini FAT");
+        if (!problem.empty())
+            return problem;
+        const std::int32_t rootSize = Size(0);
+        if (rootSize % 64 != 0)
+            return "mini stream not a whole number of mini sectors";
+        problem = ownChain(Start(0), (static_cast<std::size_t>(rootSize) + 511) / 512, "mini stream");
+        if (!problem.empty())
+            return problem;
+        const std::size_t miniSectors = static_cast<std::size_t>(rootSize) / 64;
+        std::vector<int> miniOwner(miniSectors, 0);
+        for (std::size_t e = 1; e < EntryCount(); ++e) {
+            if (Type(e) != 2)
+                continue;
+            const std::uint32_t size = static_cast<std::uint32_t>(Size(e));
+            if (size >= 4096) {
+                problem = ownChain(Start(e), (size + 511) / 512, "a stream");
+                if (!problem.empty())
+                    return problem;
+                continue;
+            }
+            const std::vector<std::int32_t> chain = Chain(Start(e), miniFat);
+            if (chain.size() != (size + 63) / 64)
+                return "mini chain of the wrong length";
+            for (std::int32_t s : chain) {
+                if (static_cast<std::size_t>(s) >= miniSectors || miniOwner[static_cast<std::size_t>(s)])
+                    return "mini sector owned twice or out of the mini stream";
+                miniOwner[static_cast<std::size_t>(s)] = 1;
+            }
+        }
+        for (std::size_t s = 0; s < sectors; ++s)
+            if (!owner[s])
+                return "sector " + std::to_string(s) + " belongs to nothing";
+        for (std::size_t s = sectors; s < fat.size(); ++s)
+            if (fat[s] != -1)
+                return "FAT entry past the file is used";
+        for (std::size_t s = 0; s < miniSectors; ++s)
+            if (!miniOwner[s])
+                return "mini sector " + std::to_string(s) + " belongs to nothing";
+        for (std::size_t s = miniSectors; s < miniFat.size(); ++s)
+            if (miniFat[s] != -1)
+                return "mini FAT entry past the mini stream is used";
+        if (miniFat.size() >= miniSectors + 128)
+            return "mini FAT longer than needed";
+        if (fat.size() >= sectors + 128)
+            return "FAT longer than needed";
+        return "";
+    }
+
     Bytes bytes;
     std::vector<std::int32_t> fat;
     std::vector<std::int32_t> miniFat;
     std::vector<std::size_t> entryOffsets;
 };
+
+inline std::string FileProblems(const std::string& path)
+{
+    return Layout(ReadFile(path)).Problems();
+}
 
 } // namespace cfbtest
