@@ -69,6 +69,7 @@ struct AFX_MODULE_STATE
     HINSTANCE m_hCurrentInstanceHandle = nullptr;
     HINSTANCE m_hCurrentResourceHandle = nullptr;
     CWinApp* m_pCurrentWinApp = nullptr;
+    DWORD m_dwVersion = 0;
 };
 
 // This module's own state, and the state that is current on this thread.

@@ -231,6 +231,11 @@ SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* t
     GetState().pending.push_back(PendingNotification{hostCall ? hostCall : "", type, text ? text : "", value});
 }
 
+SDS_API void sdshost_trace_calls(int on)
+{
+    GetState().traceCalls = on != 0;
+}
+
 SDS_API int sdshost_last_nested_notify_answer(void)
 {
     return GetState().lastNestedAnswer;

@@ -104,6 +104,8 @@ int FireNotification(int type, const std::string& utf8Text, intptr_t value)
 void EnterHostCall(const char* name)
 {
     State& s = GetState();
+    if (s.traceCalls)
+        Log("call", name);
     for (auto it = s.pending.begin(); it != s.pending.end(); ++it) {
         if (it->hostCall == name) {
             const PendingNotification n = *it;

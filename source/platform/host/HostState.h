@@ -53,6 +53,7 @@ struct State
     HWND mainWindow = nullptr;
     HWND viewWindow = nullptr;
     long liveBlocks = 0;
+    bool traceCalls = false;
 };
 
 State& GetState();
