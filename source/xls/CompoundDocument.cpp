@@ -1080,13 +1080,59 @@ int CCompoundDocument::LoadDirectory()
     LinkAllChildren();
     m_current = m_root.get();
 
-    // The mini stream must lie on a sound chain long enough for its size.
-    DirectoryEntry* root = m_entries[0].get();
-    if (root->startSector != SECTOR_END_OF_CHAIN || root->size != 0) {
-        std::vector<std::int32_t> chain;
-        if (CollectChain(root->startSector, Regular, chain) != CD_DONE
-            || static_cast<std::uint64_t>(chain.size()) * SECTOR_SIZE < EntrySize(root))
+    return CheckStreamChains();
+}
+
+// Every stream, the mini stream included, must lie on a sound chain inside the file that is
+// long enough for its size, and no sector may belong to two owners: a truncated file or
+// crossed chains are refused when the file is opened, before a write could spread them.
+int CCompoundDocument::CheckStreamChains() const
+{
+    const std::uint64_t sectors = m_file.GetBlockCount() - 1;
+    std::vector<bool> used(m_fat.size(), false);
+    std::vector<std::int32_t> chain;
+    auto own = [&](std::int32_t sector) {
+        if (sector < 0 || static_cast<std::uint64_t>(sector) >= sectors
+            || static_cast<std::size_t>(sector) >= used.size() || used[static_cast<std::size_t>(sector)])
+            return false;
+        used[static_cast<std::size_t>(sector)] = true;
+        return true;
+    };
+    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i)
+        if (!own(m_header.difSlots[i]))
             return CD_CORRUPT;
+    const std::int32_t owners[] = { m_header.firstDirectorySector, m_header.firstMiniFatSector, m_entries[0]->startSector };
+    for (std::int32_t start : owners) {
+        if (CollectChain(start, Regular, chain) != CD_DONE)
+            return CD_CORRUPT;
+        for (std::int32_t sector : chain)
+            if (!own(sector))
+                return CD_CORRUPT;
+    }
+    const DirectoryEntry* root = m_entries[0].get();
+    if (static_cast<std::uint64_t>(chain.size()) * SECTOR_SIZE < EntrySize(root))
+        return CD_CORRUPT;
+    const std::uint64_t miniSectors = EntrySize(root) / MINI_SECTOR_SIZE;
+    std::vector<bool> miniUsed(m_miniFat.size(), false);
+    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+        const DirectoryEntry* entry = m_entries[i].get();
+        if (entry->type != 2)
+            continue;
+        const std::uint32_t size = EntrySize(entry);
+        const bool regular = size >= MINI_STREAM_CUTOFF;
+        if (CollectChain(entry->startSector, regular ? Regular : Mini, chain) != CD_DONE
+            || chain.size() < Blocks(size, regular ? SECTOR_SIZE : MINI_SECTOR_SIZE))
+            return CD_CORRUPT;
+        for (std::int32_t sector : chain) {
+            if (regular) {
+                if (!own(sector))
+                    return CD_CORRUPT;
+            } else {
+                if (static_cast<std::uint64_t>(sector) >= miniSectors || miniUsed[static_cast<std::size_t>(sector)])
+                    return CD_CORRUPT;
+                miniUsed[static_cast<std::size_t>(sector)] = true;
+            }
+        }
     }
     return CD_DONE;
 }

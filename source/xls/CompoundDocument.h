@@ -185,6 +185,7 @@ private:
 
     // Directory.
     int LoadDirectory();
+    int CheckStreamChains() const;
     int WriteDirectory();
     int ChangeStorageTo(const std::u16string& path);
     EntryNode* FindEntry(const std::u16string& path);
