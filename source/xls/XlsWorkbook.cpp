@@ -1,0 +1,658 @@
+#include "XlsWorkbook.h"
+
+#include "BiffTextLimits.h"
+#include "RkNumbers.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+namespace
+{
+using YExcel::Worksheet;
+using RowBlock = Worksheet::CellTable::RowBlock;
+using CellBlock = RowBlock::CellBlock;
+
+const char kStreamName[] = "Workbook";
+const uint32_t kNoRowSeen = 100000;
+const uint16_t kNoColumnSeen = 1000;
+
+std::string CutSheetName(const char* name)
+{
+    return std::string(name, CutNarrowLength(name, YExcel::Workbook::BoundSheet::kMaxNameCharacters));
+}
+
+std::u16string CutSheetName(const char16_t* name)
+{
+    return std::u16string(name, CutWideLength(name, YExcel::Workbook::BoundSheet::kMaxNameCharacters));
+}
+
+bool SameName(const CBiffShortString& name, const char* other)
+{
+    return name.NarrowText() && std::string(name.NarrowText()) == other;
+}
+
+bool SameName(const CBiffShortString& name, const char16_t* other)
+{
+    return name.WideText() && std::u16string(name.WideText()) == other;
+}
+} // namespace
+
+CXlsWorkbook::CXlsWorkbook() = default;
+
+CXlsWorkbook::CXlsWorkbook(const char* path) { LoadFromFile(path); }
+
+CXlsWorkbook::~CXlsWorkbook()
+{
+    if (m_document.IsOpen())
+        m_document.Close();
+}
+
+void CXlsWorkbook::Reset()
+{
+    m_globals = YExcel::Workbook();
+    m_sheetRecords.clear();
+    m_sheets.clear();
+}
+
+void CXlsWorkbook::CreateNew(int sheetCount)
+{
+    Reset();
+    m_globals.m_fonts.resize(4);
+    m_globals.m_formats.resize(21);
+    m_globals.m_styles.resize(6);
+    m_globals.m_sheets.resize(1);
+    m_sheetRecords.resize(1);
+    RebuildFacades();
+    for (int i = 1; i < sheetCount; ++i)
+        AddNumberedSheet(-1);
+}
+
+void CXlsWorkbook::RebuildFacades()
+{
+    m_sheets.clear();
+    m_sheets.reserve(m_sheetRecords.size());
+    for (size_t i = 0; i < m_sheetRecords.size(); ++i) {
+        m_sheets.emplace_back(this, static_cast<int>(i));
+        m_sheets.back().LoadCellsFromRecords();
+    }
+}
+
+// ---- sheets ----
+
+CXlsWorksheet* CXlsWorkbook::SheetAt(int index)
+{
+    if (index < 0 || index >= SheetCount())
+        return nullptr;
+    return &m_sheets[static_cast<size_t>(index)];
+}
+
+int CXlsWorkbook::FindSheetIndex(const char* name) const
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
+        if (SameName(m_globals.m_sheets[i].m_name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CXlsWorkbook::FindSheetIndex(const char16_t* name) const
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
+        if (SameName(m_globals.m_sheets[i].m_name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool CXlsWorkbook::HasSheetNamed(const char* name) const { return FindSheetIndex(name) >= 0; }
+
+bool CXlsWorkbook::HasSheetNamed(const char16_t* name) const { return FindSheetIndex(name) >= 0; }
+
+CXlsWorksheet* CXlsWorkbook::FindSheet(const char* name)
+{
+    const int index = FindSheetIndex(name);
+    return index < 0 ? nullptr : &m_sheets[static_cast<size_t>(index)];
+}
+
+CXlsWorksheet* CXlsWorkbook::FindSheet(const char16_t* name)
+{
+    const int index = FindSheetIndex(name);
+    return index < 0 ? nullptr : &m_sheets[static_cast<size_t>(index)];
+}
+
+CXlsWorksheet* CXlsWorkbook::AddNumberedSheet(int index)
+{
+    for (int number = SheetCount() + 1;; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Sheet%d", number);
+        if (CXlsWorksheet* sheet = AddSheet(name, index))
+            return sheet;
+        if (!HasSheetNamed(name))
+            return nullptr;  // refused for another reason than the name
+    }
+}
+
+CXlsWorksheet* CXlsWorkbook::InsertSheet(int index)
+{
+    const int count = SheetCount();
+    if (index < -1 || index > count)
+        return nullptr;
+    if (index == -1)
+        index = count;
+    m_globals.m_sheets.insert(m_globals.m_sheets.begin() + index, YExcel::Workbook::BoundSheet());
+    m_sheetRecords.insert(m_sheetRecords.begin() + index, Worksheet());
+    m_sheets.insert(m_sheets.begin() + index, CXlsWorksheet(this, index));
+    for (size_t i = static_cast<size_t>(index); i < m_sheets.size(); ++i)
+        m_sheets[i].SetSheetIndex(static_cast<int>(i));
+    m_sheetRecords[static_cast<size_t>(index)].m_window.m_options &= static_cast<uint16_t>(~Worksheet::Window2::kSelected);
+    return &m_sheets[static_cast<size_t>(index)];
+}
+
+CXlsWorksheet* CXlsWorkbook::AddSheet(const char* name, int index)
+{
+    if (!name)
+        return nullptr;
+    const std::string cut = CutSheetName(name);
+    if (cut.empty() || HasSheetNamed(cut.c_str()))
+        return nullptr;
+    CXlsWorksheet* sheet = InsertSheet(index);
+    if (sheet)
+        m_globals.m_sheets[static_cast<size_t>(sheet->SheetIndex())].m_name.SetNarrowText(cut.c_str());
+    return sheet;
+}
+
+CXlsWorksheet* CXlsWorkbook::AddSheet(const char16_t* name, int index)
+{
+    if (!name)
+        return nullptr;
+    const std::u16string cut = CutSheetName(name);
+    if (cut.empty() || HasSheetNamed(cut.c_str()))
+        return nullptr;
+    CXlsWorksheet* sheet = InsertSheet(index);
+    if (sheet)
+        m_globals.m_sheets[static_cast<size_t>(sheet->SheetIndex())].m_name.SetWideText(cut.c_str());
+    return sheet;
+}
+
+bool CXlsWorkbook::RemoveSheet(int index)
+{
+    if (index < 0 || index >= SheetCount())
+        return false;
+    m_globals.m_sheets.erase(m_globals.m_sheets.begin() + index);
+    m_sheetRecords.erase(m_sheetRecords.begin() + index);
+    m_sheets.erase(m_sheets.begin() + index);
+    for (size_t i = static_cast<size_t>(index); i < m_sheets.size(); ++i)
+        m_sheets[i].SetSheetIndex(static_cast<int>(i));
+    return true;
+}
+
+bool CXlsWorkbook::RemoveSheet(const char* name) { return RemoveSheet(FindSheetIndex(name)); }
+
+bool CXlsWorkbook::RemoveSheet(const char16_t* name) { return RemoveSheet(FindSheetIndex(name)); }
+
+bool CXlsWorkbook::RenameSheet(int index, const char* name)
+{
+    if (index < 0 || index >= SheetCount() || !name)
+        return false;
+    const std::string cut = CutSheetName(name);
+    if (cut.empty() || HasSheetNamed(cut.c_str()))
+        return false;
+    m_globals.m_sheets[static_cast<size_t>(index)].m_name.SetNarrowText(cut.c_str());
+    return true;
+}
+
+bool CXlsWorkbook::RenameSheet(int index, const char16_t* name)
+{
+    if (index < 0 || index >= SheetCount() || !name)
+        return false;
+    const std::u16string cut = CutSheetName(name);
+    if (cut.empty() || HasSheetNamed(cut.c_str()))
+        return false;
+    m_globals.m_sheets[static_cast<size_t>(index)].m_name.SetWideText(cut.c_str());
+    return true;
+}
+
+bool CXlsWorkbook::RenameSheet(const char* oldName, const char* newName)
+{
+    const int index = FindSheetIndex(oldName);
+    return index >= 0 && RenameSheet(index, newName);
+}
+
+bool CXlsWorkbook::RenameSheet(const char16_t* oldName, const char16_t* newName)
+{
+    const int index = FindSheetIndex(oldName);
+    return index >= 0 && RenameSheet(index, newName);
+}
+
+const char* CXlsWorkbook::GetSheetName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_globals.m_sheets.size()))
+        return nullptr;
+    return m_globals.m_sheets[static_cast<size_t>(index)].m_name.NarrowText();
+}
+
+const char16_t* CXlsWorkbook::GetSheetWideName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_globals.m_sheets.size()))
+        return nullptr;
+    return m_globals.m_sheets[static_cast<size_t>(index)].m_name.WideText();
+}
+
+bool CXlsWorkbook::GetSheetName(int index, std::string& name) const
+{
+    const char* text = GetSheetName(index);
+    if (!text)
+        return false;
+    name = text;
+    return true;
+}
+
+bool CXlsWorkbook::GetSheetWideName(int index, std::u16string& name) const
+{
+    const char16_t* text = GetSheetWideName(index);
+    if (!text)
+        return false;
+    name = text;
+    return true;
+}
+
+// ---- saving ----
+
+bool CXlsWorkbook::SaveToFile(const char* path)
+{
+    if (m_document.IsOpen())
+        m_document.Close();
+    if (!path || !m_document.Create(path))
+        return false;
+    if (m_document.MakeStream(kStreamName) != CCompoundDocument::CD_DONE)
+        return false;
+    return SaveToOpenFile();
+}
+
+bool CXlsWorkbook::SaveToOpenFile()
+{
+    if (!m_document.IsOpen())
+        return false;
+    std::vector<unsigned char> stream;
+    if (!BuildWorkbookStream(stream))
+        return false;
+    return m_document.WriteStream(kStreamName, stream) == CCompoundDocument::CD_DONE;
+}
+
+bool CXlsWorkbook::BuildWorkbookStream(std::vector<unsigned char>& stream)
+{
+    // A workbook without a sheet is not one any spreadsheet opens.
+    if (m_sheets.empty())
+        return false;
+    BuildRecordsFromCells();
+    UpdateStreamOffsets();
+    size_t total = static_cast<size_t>(m_globals.ComputeRecordSize());
+    for (Worksheet& sheet : m_sheetRecords)
+        total += static_cast<size_t>(sheet.ComputeRecordSize());
+    stream.assign(total, 0);
+    return static_cast<size_t>(WriteWorkbookStream(stream.data())) == total;
+}
+
+void CXlsWorkbook::BuildRecordsFromCells()
+{
+    YExcel::Workbook::SharedStringTable& sst = m_globals.m_sharedStrings;
+    sst.m_strings.clear();
+    sst.m_totalCount = 0;
+    sst.m_uniqueCount = 0;
+    std::unordered_map<std::string, uint32_t> narrowIndex;
+    std::unordered_map<std::u16string, uint32_t> wideIndex;
+
+    m_sheetRecords.assign(m_sheets.size(), Worksheet());
+    for (size_t s = 0; s < m_sheets.size(); ++s) {
+        CXlsWorksheet& facade = m_sheets[s];
+        Worksheet& sheet = m_sheetRecords[s];
+        const int rows = facade.RowCount();
+        const int columns = facade.ColumnCount();
+        sheet.m_index.m_firstUsedRow = kNoRowSeen;
+        sheet.m_index.m_lastUsedRowPlusOne = static_cast<uint32_t>(rows);
+        sheet.m_dimensions.m_firstUsedRow = kNoRowSeen;
+        sheet.m_dimensions.m_lastUsedRowPlusOne = static_cast<uint32_t>(rows);
+        sheet.m_dimensions.m_firstUsedColumn = kNoColumnSeen;
+        sheet.m_dimensions.m_lastUsedColumnPlusOne = static_cast<uint16_t>(columns);
+        if (s > 0)
+            sheet.m_window.m_options &= static_cast<uint16_t>(~Worksheet::Window2::kSelected);
+        const size_t blocks = (static_cast<size_t>(rows) + 31) / 32;
+        sheet.m_cellTable.m_rowBlocks.assign(blocks, RowBlock());
+        sheet.m_index.m_dbCellPositions.assign(blocks, 0);
+
+        bool anyCell = false;
+        for (int r = 0; r < rows; ++r) {
+            RowBlock& block = sheet.m_cellTable.m_rowBlocks[static_cast<size_t>(r / 32)];
+            bool rowStarted = false;
+            for (int c = 0; c < columns;) {
+                const CXlsCell* cell = facade.PeekCell(r, c);
+                if (!cell || cell->ValueKind() == CXlsCell::kindEmpty) {
+                    ++c;
+                    continue;
+                }
+                if (!anyCell) {
+                    anyCell = true;
+                    sheet.m_index.m_firstUsedRow = static_cast<uint32_t>(r);
+                    sheet.m_dimensions.m_firstUsedRow = static_cast<uint32_t>(r);
+                }
+                if (c < sheet.m_dimensions.m_firstUsedColumn)
+                    sheet.m_dimensions.m_firstUsedColumn = static_cast<uint16_t>(c);
+                if (!rowStarted) {
+                    rowStarted = true;
+                    block.m_rows.emplace_back();
+                    block.m_rows.back().m_rowIndex = static_cast<uint16_t>(r);
+                    block.m_rows.back().m_lastColumnPlusOne = static_cast<uint16_t>(columns);
+                    block.m_dbCell.m_rowOffsets.push_back(0);
+                }
+                if (block.m_cells.size() % 1000 == 0)
+                    block.m_cells.reserve(block.m_cells.size() + 1000);
+
+                // How far a run of cells of the same numeric form goes.
+                auto runOf = [&](auto sameForm) {
+                    int end = c + 1;
+                    while (end < columns) {
+                        const CXlsCell* next = facade.PeekCell(r, end);
+                        if (!next || !sameForm(*next))
+                            break;
+                        ++end;
+                    }
+                    return end - c;
+                };
+                auto addMulRk = [&](int run, auto toRk) {
+                    CellBlock::MulRK& mul = block.m_cells.emplace_back().Make<CellBlock::MulRK>();
+                    mul.m_row = static_cast<uint16_t>(r);
+                    mul.m_firstColumn = static_cast<uint16_t>(c);
+                    mul.m_lastColumn = static_cast<uint16_t>(c + run - 1);
+                    for (int i = 0; i < run; ++i)
+                        mul.m_values.push_back({0, toRk(*facade.PeekCell(r, c + i))});
+                };
+                auto addNumber = [&](double value) {
+                    CellBlock::Number& number = block.m_cells.emplace_back().Make<CellBlock::Number>();
+                    number.m_row = static_cast<uint16_t>(r);
+                    number.m_column = static_cast<uint16_t>(c);
+                    number.m_value = value;
+                };
+                auto addRk = [&](uint32_t rk) {
+                    CellBlock::RK& single = block.m_cells.emplace_back().Make<CellBlock::RK>();
+                    single.m_row = static_cast<uint16_t>(r);
+                    single.m_column = static_cast<uint16_t>(c);
+                    single.m_rk = rk;
+                };
+
+                switch (cell->ValueKind()) {
+                case CXlsCell::kindInt: {
+                    // Ints beyond the RK range stay exact as a NUMBER.
+                    if (!YExcel::IntFitsRk(cell->GetInt())) {
+                        addNumber(cell->GetInt());
+                        ++c;
+                        break;
+                    }
+                    const int run = runOf([](const CXlsCell& next) {
+                        return next.ValueKind() == CXlsCell::kindInt && YExcel::IntFitsRk(next.GetInt());
+                    });
+                    if (run >= 2)
+                        addMulRk(run, [](const CXlsCell& x) { return YExcel::IntToRk(x.GetInt()); });
+                    else
+                        addRk(YExcel::IntToRk(cell->GetInt()));
+                    c += run;
+                    break;
+                }
+                case CXlsCell::kindDouble: {
+                    const bool rkForm = YExcel::CanStoreAsRk(cell->GetDouble());
+                    const int run = rkForm ? runOf([](const CXlsCell& next) {
+                        return next.ValueKind() == CXlsCell::kindDouble && YExcel::CanStoreAsRk(next.GetDouble());
+                    }) : 1;
+                    if (run >= 2) {
+                        addMulRk(run, [](const CXlsCell& x) { return YExcel::DoubleToRk(x.GetDouble()); });
+                        c += run;
+                    } else {
+                        if (rkForm)
+                            addRk(YExcel::DoubleToRk(cell->GetDouble()));
+                        else
+                            addNumber(cell->GetDouble());
+                        ++c;
+                    }
+                    break;
+                }
+                default: {
+                    CellBlock::LabelSST& label = block.m_cells.emplace_back().Make<CellBlock::LabelSST>();
+                    label.m_row = static_cast<uint16_t>(r);
+                    label.m_column = static_cast<uint16_t>(c);
+                    ++sst.m_totalCount;
+                    uint32_t index;
+                    if (cell->ValueKind() == CXlsCell::kindText) {
+                        const std::string text(cell->TextPointer());
+                        auto found = narrowIndex.find(text);
+                        if (found == narrowIndex.end()) {
+                            index = sst.m_uniqueCount++;
+                            sst.m_strings.emplace_back().SetNarrowText(text.data(), text.size());
+                            narrowIndex.emplace(text, index);
+                        } else {
+                            index = found->second;
+                        }
+                    } else {
+                        const std::u16string text(cell->WideTextPointer());
+                        auto found = wideIndex.find(text);
+                        if (found == wideIndex.end()) {
+                            index = sst.m_uniqueCount++;
+                            sst.m_strings.emplace_back().SetWideText(text.data(), text.size());
+                            wideIndex.emplace(text, index);
+                        } else {
+                            index = found->second;
+                        }
+                    }
+                    label.m_stringIndex = index;
+                    ++c;
+                    break;
+                }
+                }
+            }
+        }
+        if (!anyCell) {
+            sheet.m_index.m_firstUsedRow = 0;
+            sheet.m_dimensions.m_firstUsedRow = 0;
+            sheet.m_dimensions.m_firstUsedColumn = 0;
+        }
+    }
+}
+
+void CXlsWorkbook::UpdateSheetPositions()
+{
+    uint32_t position = static_cast<uint32_t>(m_globals.ComputeRecordSize());
+    for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i) {
+        m_globals.m_sheets[i].m_streamPosition = position;
+        position += static_cast<uint32_t>(m_sheetRecords[i].ComputeRecordSize());
+    }
+}
+
+void CXlsWorkbook::UpdateStreamOffsets()
+{
+    UpdateSheetPositions();
+    for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i) {
+        Worksheet& sheet = m_sheetRecords[i];
+        uint32_t position = m_globals.m_sheets[i].m_streamPosition + sheet.m_bof.ComputeRecordSize() +
+                            sheet.m_index.ComputeRecordSize() + sheet.m_dimensions.ComputeRecordSize();
+        std::vector<RowBlock>& blocks = sheet.m_cellTable.m_rowBlocks;
+        sheet.m_index.m_dbCellPositions.resize(blocks.size());
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            RowBlock& block = blocks[k];
+            uint32_t rows = 0;
+            for (RowBlock::Row& row : block.m_rows)
+                rows += static_cast<uint32_t>(row.ComputeRecordSize());
+            uint32_t cells = 0;
+            for (CellBlock& cell : block.m_cells)
+                cells += static_cast<uint32_t>(cell.ComputeRecordSize());
+            position += rows + cells;
+            sheet.m_index.m_dbCellPositions[k] = position;
+            block.m_dbCell.m_firstRowOffset = rows + cells;
+            position += static_cast<uint32_t>(block.m_dbCell.ComputeRecordSize());
+
+            // Row offset 0 runs from the end of the first ROW to the first cell,
+            // each further one from the first cell of the row before.
+            block.m_dbCell.m_rowOffsets.assign(block.m_rows.size(), 0);
+            int64_t offset = static_cast<int64_t>(rows) - 20;
+            size_t cursor = 0;
+            for (size_t j = 0; j < block.m_rows.size(); ++j) {
+                const int rowIndex = block.m_rows[j].m_rowIndex;
+                while (cursor < block.m_cells.size() && block.m_cells[cursor].Row() < rowIndex)
+                    offset += block.m_cells[cursor++].ComputeRecordSize();
+                if (cursor < block.m_cells.size()) {
+                    block.m_dbCell.m_rowOffsets[j] = static_cast<uint16_t>(offset);
+                    offset = 0;
+                }
+            }
+        }
+    }
+}
+
+int CXlsWorkbook::WriteWorkbookStream(unsigned char* buffer)
+{
+    int written = m_globals.WriteToBuffer(buffer);
+    for (Worksheet& sheet : m_sheetRecords)
+        written += sheet.WriteToBuffer(buffer + written);
+    return written;
+}
+
+void CXlsWorkbook::BuildExtSst()
+{
+    YExcel::Workbook::SharedStringTable& sst = m_globals.m_sharedStrings;
+    YExcel::Workbook::ExtSST& ext = m_globals.m_extSst;
+    uint32_t sstPosition = static_cast<uint32_t>(m_globals.m_bof.ComputeRecordSize() + m_globals.m_window.ComputeRecordSize());
+    for (auto& font : m_globals.m_fonts)
+        sstPosition += static_cast<uint32_t>(font.ComputeRecordSize());
+    for (auto& format : m_globals.m_formats)
+        sstPosition += static_cast<uint32_t>(format.ComputeRecordSize());
+    for (auto& style : m_globals.m_styles)
+        sstPosition += static_cast<uint32_t>(style.ComputeRecordSize());
+    for (auto& sheet : m_globals.m_sheets)
+        sstPosition += static_cast<uint32_t>(sheet.ComputeRecordSize());
+    sst.ComputeDataSize();
+    const std::vector<uint32_t>& boundaries = sst.m_partBoundaries;
+
+    ext.m_stringsPerBucket = 10;
+    ext.m_streamPositions.clear();
+    ext.m_offsets.clear();
+    ext.m_reserved.clear();
+    uint32_t dataOffset = 8;
+    size_t part = 0;
+    uint32_t partStart = 0;
+    uint32_t partStream = sstPosition;
+    for (size_t i = 0; i < sst.m_strings.size(); ++i) {
+        // Move on to the part the string begins in.
+        while (part < boundaries.size() && boundaries[part] <= dataOffset) {
+            partStream += 4 + (boundaries[part] - partStart);
+            partStart = boundaries[part];
+            ++part;
+        }
+        if (i % 10 == 0) {
+            const uint32_t inRecord = 4 + (dataOffset - partStart);
+            ext.m_streamPositions.push_back(partStream + inRecord);
+            ext.m_offsets.push_back(static_cast<uint16_t>(inRecord));
+            ext.m_reserved.push_back(0);
+        }
+        uint32_t end = dataOffset + static_cast<uint32_t>(sst.m_strings[i].ComputeSize());
+        // Each boundary inside the string adds its flag byte.
+        for (size_t b = part; b < boundaries.size() && boundaries[b] < end; ++b)
+            ++end;
+        dataOffset = end;
+    }
+}
+
+// ---- loading ----
+
+bool CXlsWorkbook::LoadFromFile(const char* path)
+{
+    if (m_document.IsOpen())
+        m_document.Close();
+    Reset();
+    if (!path)
+        return false;
+    // A file that cannot be written to can still be read.
+    if (!m_document.Open(path, CBlockFile::modeRead | CBlockFile::modeWrite) &&
+        !m_document.Open(path, CBlockFile::modeRead))
+        return false;
+    std::vector<unsigned char> stream;
+    if (m_document.ReadStream(kStreamName, stream) != CCompoundDocument::CD_DONE || stream.empty()) {
+        m_document.Close();
+        return false;
+    }
+    if (!LoadFromStream(stream.data(), stream.size())) {
+        m_document.Close();
+        return false;
+    }
+    return true;
+}
+
+bool CXlsWorkbook::LoadFromStream(const unsigned char* data, size_t length)
+{
+    Reset();
+    if (!data || ParseWorkbookStream(data, length) < 0) {
+        Reset();
+        return false;
+    }
+    // Only worksheets have substreams we keep; their entries must match them one to one.
+    std::vector<YExcel::Workbook::BoundSheet> worksheets;
+    for (YExcel::Workbook::BoundSheet& entry : m_globals.m_sheets) {
+        if (entry.m_sheetType == 0)
+            worksheets.push_back(entry);
+    }
+    m_globals.m_sheets = worksheets;
+    bool sound = !m_sheetRecords.empty() && m_globals.m_sheets.size() == m_sheetRecords.size();
+    for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
+        const Worksheet::Index& index = m_sheetRecords[i].m_index;
+        sound = index.m_lastUsedRowPlusOne <= static_cast<uint32_t>(CXlsWorksheet::kMaxRows) &&
+                index.m_firstUsedRow <= index.m_lastUsedRowPlusOne &&
+                index.m_dbCellPositions.size() <= static_cast<size_t>(CXlsWorksheet::kMaxRows / 32);
+        for (uint32_t position : index.m_dbCellPositions)
+            sound = sound && position < length;
+    }
+    if (sound) {
+        m_sheets.reserve(m_sheetRecords.size());
+        for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
+            m_sheets.emplace_back(this, static_cast<int>(i));
+            sound = m_sheets.back().LoadCellsFromRecords();
+        }
+    }
+    if (!sound) {
+        Reset();
+        return false;
+    }
+    return true;
+}
+
+int CXlsWorkbook::ParseWorkbookStream(const unsigned char* data, size_t length)
+{
+    size_t position = 0;
+    bool globalsRead = false;
+    while (position < length) {
+        if (YExcel::Record::PeekType(data + position, length - position) != YExcel::kBofType)
+            break;
+        YExcel::BOF bof;
+        if (bof.ReadFromBuffer(data + position, length - position) < 0)
+            return -1;
+        int consumed;
+        if (bof.m_substreamType == 5) {
+            // The globals come first, once.
+            if (globalsRead)
+                return -1;
+            consumed = m_globals.ReadFromBuffer(data + position, length - position);
+            globalsRead = true;
+        } else if (bof.m_substreamType == 16) {
+            if (!globalsRead)
+                return -1;
+            m_sheetRecords.emplace_back();
+            consumed = m_sheetRecords.back().ReadFromBuffer(data + position, length - position);
+        } else {
+            consumed = YExcel::Record::SkipSubstream(data + position, length - position);
+        }
+        if (consumed <= 0)
+            return -1;
+        position += static_cast<size_t>(consumed);
+    }
+    return globalsRead ? static_cast<int>(position) : -1;
+}

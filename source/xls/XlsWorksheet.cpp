@@ -1,0 +1,175 @@
+#include "XlsWorksheet.h"
+
+#include "RkNumbers.h"
+#include "XlsWorkbook.h"
+
+#include <string>
+
+namespace
+{
+using CellBlock = YExcel::Worksheet::CellTable::RowBlock::CellBlock;
+} // namespace
+
+CXlsWorksheet::CXlsWorksheet(CXlsWorkbook* workbook, int sheetIndex)
+    : m_workbook(workbook), m_sheetIndex(sheetIndex), m_rowCount(0), m_columnCount(0)
+{
+}
+
+CXlsCell& CXlsWorksheet::GridCell(int row, int column)
+{
+    std::vector<CXlsCell>& cells = m_cells[static_cast<size_t>(row)];
+    if (cells.empty())
+        cells.resize(static_cast<size_t>(m_columnCount));
+    return cells[static_cast<size_t>(column)];
+}
+
+CXlsCell* CXlsWorksheet::CellAt(int row, int column)
+{
+    if (row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns)
+        return nullptr;
+    if (column >= m_columnCount) {
+        m_columnCount = column + 1;
+        for (std::vector<CXlsCell>& cells : m_cells) {
+            if (!cells.empty())
+                cells.resize(static_cast<size_t>(m_columnCount));
+        }
+    }
+    if (row >= m_rowCount) {
+        m_rowCount = row + 1;
+        m_cells.resize(static_cast<size_t>(m_rowCount));
+    }
+    return &GridCell(row, column);
+}
+
+const CXlsCell* CXlsWorksheet::PeekCell(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= m_rowCount || column >= m_columnCount)
+        return nullptr;
+    const std::vector<CXlsCell>& cells = m_cells[static_cast<size_t>(row)];
+    return cells.empty() ? nullptr : &cells[static_cast<size_t>(column)];
+}
+
+bool CXlsWorksheet::RemoveCell(int row, int column)
+{
+    if (row < 0 || column < 0 || row >= m_rowCount || column >= m_columnCount)
+        return false;
+    std::vector<CXlsCell>& cells = m_cells[static_cast<size_t>(row)];
+    if (!cells.empty())
+        cells[static_cast<size_t>(column)].Clear();
+    return true;
+}
+
+const char* CXlsWorksheet::GetName() const { return m_workbook->GetSheetName(m_sheetIndex); }
+
+const char16_t* CXlsWorksheet::GetWideName() const { return m_workbook->GetSheetWideName(m_sheetIndex); }
+
+bool CXlsWorksheet::Rename(const char* name) { return m_workbook->RenameSheet(m_sheetIndex, name); }
+
+bool CXlsWorksheet::Rename(const char16_t* name) { return m_workbook->RenameSheet(m_sheetIndex, name); }
+
+void CXlsWorksheet::WriteDelimitedText(std::ostream& stream, char delimiter, char qualifier) const
+{
+    for (int r = 0; r < m_rowCount; ++r) {
+        const std::vector<CXlsCell>& cells = m_cells[static_cast<size_t>(r)];
+        for (int c = 0; c < m_columnCount; ++c) {
+            if (c > 0)
+                stream << delimiter;
+            if (cells.empty())
+                continue;
+            const CXlsCell& cell = cells[static_cast<size_t>(c)];
+            if (cell.ValueKind() == CXlsCell::kindText && qualifier != '\0') {
+                std::string quoted(1, qualifier);
+                for (const char* p = cell.TextPointer(); *p; ++p) {
+                    quoted += *p;
+                    if (*p == qualifier)
+                        quoted += qualifier;
+                }
+                quoted += qualifier;
+                stream << quoted;
+            } else {
+                cell.WriteToStream(stream);
+            }
+        }
+        stream << '\n';
+    }
+}
+
+bool CXlsWorksheet::LoadCellsFromRecords()
+{
+    YExcel::Worksheet& sheet = m_workbook->m_sheetRecords[static_cast<size_t>(m_sheetIndex)];
+    const std::vector<CBiffLongString>& strings = m_workbook->m_globals.m_sharedStrings.m_strings;
+    const YExcel::Worksheet::Dimensions& dims = sheet.m_dimensions;
+    if (dims.m_lastUsedRowPlusOne > static_cast<uint32_t>(kMaxRows) ||
+        dims.m_lastUsedColumnPlusOne > static_cast<uint32_t>(kMaxColumns) ||
+        dims.m_firstUsedRow > dims.m_lastUsedRowPlusOne || dims.m_firstUsedColumn > dims.m_lastUsedColumnPlusOne)
+        return false;
+    m_rowCount = static_cast<int>(dims.m_lastUsedRowPlusOne);
+    m_columnCount = static_cast<int>(dims.m_lastUsedColumnPlusOne);
+    m_cells.assign(static_cast<size_t>(m_rowCount), std::vector<CXlsCell>());
+
+    // A cell outside the stated dimensions means the file does not hold together.
+    auto inside = [&](int row, int column) {
+        return row >= static_cast<int>(dims.m_firstUsedRow) && row < m_rowCount &&
+               column >= static_cast<int>(dims.m_firstUsedColumn) && column < m_columnCount;
+    };
+    auto setRk = [](CXlsCell& cell, uint32_t rk) {
+        if (YExcel::RkIsInteger(rk))
+            cell.SetInt(YExcel::RkToInt(rk));
+        else
+            cell.SetDouble(YExcel::RkToDouble(rk));
+    };
+
+    for (YExcel::Worksheet::CellTable::RowBlock& block : sheet.m_cellTable.m_rowBlocks) {
+        for (CellBlock& record : block.m_cells) {
+            const int row = record.Row();
+            const int column = record.Column();
+            switch (record.Kind()) {
+            case CellBlock::BoolErr::kType: {
+                const CellBlock::BoolErr* cell = record.Get<CellBlock::BoolErr>();
+                if (!inside(row, column))
+                    return false;
+                if (!cell->m_isError)
+                    GridCell(row, column).SetInt(cell->m_value);
+                break;
+            }
+            case CellBlock::RK::kType:
+                if (!inside(row, column))
+                    return false;
+                setRk(GridCell(row, column), record.Get<CellBlock::RK>()->m_rk);
+                break;
+            case CellBlock::MulRK::kType: {
+                const CellBlock::MulRK* cell = record.Get<CellBlock::MulRK>();
+                const int last = column + static_cast<int>(cell->m_values.size()) - 1;
+                if (!inside(row, column) || !inside(row, last))
+                    return false;
+                for (size_t i = 0; i < cell->m_values.size(); ++i)
+                    setRk(GridCell(row, column + static_cast<int>(i)), cell->m_values[i].m_rk);
+                break;
+            }
+            case CellBlock::Number::kType:
+                if (!inside(row, column))
+                    return false;
+                GridCell(row, column).SetDouble(record.Get<CellBlock::Number>()->m_value);
+                break;
+            case CellBlock::LabelSST::kType: {
+                const uint32_t index = record.Get<CellBlock::LabelSST>()->m_stringIndex;
+                if (!inside(row, column) || index >= strings.size())
+                    return false;
+                const CBiffLongString& text = strings[index];
+                CXlsCell& cell = GridCell(row, column);
+                if (text.IsWide()) {
+                    std::u16string wide(text.WideCharacters().begin(), text.WideCharacters().end());
+                    cell.SetWideText(wide.c_str());
+                } else {
+                    std::string narrow(text.NarrowCharacters().begin(), text.NarrowCharacters().end());
+                    cell.SetText(narrow.c_str());
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    return true;
+}

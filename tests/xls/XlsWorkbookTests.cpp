@@ -1,0 +1,356 @@
+// The workbook facade: sheets, the grid of cells, the records built from the
+// cells, and files saved and loaded through the compound file.
+#include "XlsWorkbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace YExcel;
+using CellBlock = Worksheet::CellTable::RowBlock::CellBlock;
+
+namespace
+{
+std::string TempPath(const char* name)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("xlswb_") + info->name() + "_" + name;
+}
+
+std::vector<CellBlock> AllCells(Worksheet& sheet)
+{
+    std::vector<CellBlock> out;
+    for (auto& block : sheet.m_cellTable.m_rowBlocks)
+        out.insert(out.end(), block.m_cells.begin(), block.m_cells.end());
+    return out;
+}
+
+std::u16string Name16(const char16_t* text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
+} // namespace
+
+// ---- sheets ----
+
+TEST(XlsWorkbookSheets, CreateNewNamesSheetsInOrder)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(3);
+    ASSERT_EQ(workbook.SheetCount(), 3);
+    EXPECT_STREQ(workbook.GetSheetName(0), "Sheet1");
+    EXPECT_STREQ(workbook.GetSheetName(1), "Sheet2");
+    EXPECT_STREQ(workbook.GetSheetName(2), "Sheet3");
+    EXPECT_EQ(workbook.GetSheetWideName(0), nullptr) << "an 8-bit name has no wide form";
+
+    for (int n : {0, 1}) {
+        workbook.CreateNew(n);
+        EXPECT_EQ(workbook.SheetCount(), 1) << n;
+    }
+}
+
+TEST(XlsWorkbookSheets, AddNumberedSheetSkipsTakenNames)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(2);
+    ASSERT_TRUE(workbook.RenameSheet(1, "Sheet3"));
+    CXlsWorksheet* added = workbook.AddNumberedSheet();
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->GetName(), "Sheet4");
+    EXPECT_EQ(added->SheetIndex(), 2);
+}
+
+TEST(XlsWorkbookSheets, AddFindRenameRemove)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    EXPECT_EQ(workbook.AddSheet("Sheet1"), nullptr) << "duplicate name";
+    CXlsWorksheet* front = workbook.AddSheet(u"Przedmiar", 0);
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(workbook.SheetAt(1)->SheetIndex(), 1) << "later sheets move up";
+    EXPECT_STREQ(workbook.SheetAt(1)->GetName(), "Sheet1");
+    EXPECT_EQ(workbook.FindSheet(u"Przedmiar"), workbook.SheetAt(0));
+    EXPECT_EQ(workbook.FindSheet("Przedmiar"), nullptr) << "names of another width never match";
+    EXPECT_EQ(workbook.SheetAt(7), nullptr);
+
+    EXPECT_FALSE(workbook.RenameSheet("Sheet1", "Sheet1"));
+    EXPECT_TRUE(workbook.RenameSheet("Sheet1", "Dane"));
+    EXPECT_FALSE(workbook.RenameSheet("Brak", "Inne"));
+    EXPECT_FALSE(workbook.RenameSheet(5, "Inne"));
+    EXPECT_TRUE(workbook.SheetAt(0)->Rename(u"Zestawienie"));
+    EXPECT_EQ(Name16(workbook.SheetAt(0)->GetWideName()), u"Zestawienie");
+
+    EXPECT_FALSE(workbook.RemoveSheet(2));
+    EXPECT_TRUE(workbook.RemoveSheet(u"Zestawienie"));
+    ASSERT_EQ(workbook.SheetCount(), 1);
+    EXPECT_STREQ(workbook.SheetAt(0)->GetName(), "Dane");
+    EXPECT_EQ(workbook.SheetAt(0)->SheetIndex(), 0);
+    EXPECT_FALSE(workbook.RemoveSheet("Zestawienie"));
+}
+
+TEST(XlsWorkbookSheets, SheetNamesAreCutToThirtyOneCharacters)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    const std::string longName(40, 'a');
+    ASSERT_TRUE(workbook.RenameSheet(0, longName.c_str()));
+    EXPECT_EQ(std::string(workbook.GetSheetName(0)), std::string(31, 'a'));
+    // Names equal in their first 31 characters are the same name.
+    EXPECT_EQ(workbook.AddSheet((std::string(31, 'a') + "b").c_str()), nullptr);
+    const std::u16string longWide(300, u'ż');
+    CXlsWorksheet* sheet = workbook.AddSheet(longWide.c_str());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(Name16(sheet->GetWideName()), std::u16string(31, u'ż'));
+}
+
+// ---- cells and grid ----
+
+TEST(XlsWorksheetGrid, CellAtGrowsTheGridUpToTheSheetLimits)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    EXPECT_EQ(sheet->CellAt(65536, 0), nullptr);
+    EXPECT_EQ(sheet->CellAt(0, 256), nullptr);
+    EXPECT_EQ(sheet->CellAt(-1, 0), nullptr);
+    EXPECT_EQ(sheet->RowCount(), 0);
+    ASSERT_NE(sheet->CellAt(2, 5), nullptr);
+    EXPECT_EQ(sheet->RowCount(), 3);
+    EXPECT_EQ(sheet->ColumnCount(), 6);
+    ASSERT_NE(sheet->CellAt(65535, 255), nullptr);
+    EXPECT_EQ(sheet->RowCount(), 65536);
+    EXPECT_EQ(sheet->ColumnCount(), 256);
+    EXPECT_TRUE(sheet->RemoveCell(10, 10));
+    EXPECT_FALSE(sheet->RemoveCell(65536, 0));
+}
+
+TEST(XlsCellValues, KindsAndConversions)
+{
+    CXlsCell cell;
+    EXPECT_EQ(cell.ValueKind(), CXlsCell::kindEmpty);
+    cell.SetInt(-7);
+    EXPECT_EQ(cell.GetDouble(), -7.0);
+    cell.SetDouble(-2.9);
+    EXPECT_EQ(cell.GetInt(), -2) << "cut toward zero";
+    cell.SetDouble(1e20);
+    int value = 0;
+    EXPECT_FALSE(cell.GetInt(value)) << "no int holds it";
+    cell.SetText("Wartość");
+    EXPECT_EQ(cell.ValueKind(), CXlsCell::kindText);
+    EXPECT_EQ(cell.GetInt(), 0);
+    EXPECT_EQ(cell.WideTextPointer(), nullptr);
+    char small[3];
+    EXPECT_FALSE(cell.GetText(small, sizeof small));
+    cell.SetWideText(u"12.50");
+    EXPECT_EQ(cell.ValueKind(), CXlsCell::kindWideText);
+    EXPECT_EQ(cell.TextPointer(), nullptr);
+    EXPECT_EQ(cell.TextLength(), 5);
+    cell.SetWideText(u"");
+    EXPECT_EQ(cell.ValueKind(), CXlsCell::kindEmpty) << "an empty text empties the cell";
+}
+
+TEST(XlsCellValues, TextsLongerThanACellHoldsAreCut)
+{
+    CXlsCell cell;
+    const std::u16string wide(40000, u'ą');
+    cell.SetWideText(wide.c_str());
+    EXPECT_EQ(cell.TextLength(), 32767);
+    const std::string narrow(70000, 'x');
+    cell.SetText(narrow.c_str());
+    EXPECT_EQ(cell.TextLength(), 32767);
+    // A surrogate pair is never split by the cut.
+    std::u16string pairs(32766, u'a');
+    pairs += u"\U0001F600";
+    cell.SetWideText(pairs.c_str());
+    EXPECT_EQ(cell.TextLength(), 32766);
+}
+
+TEST(XlsWorksheetGrid, DelimitedText)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    sheet->CellAt(0, 0)->SetInt(12);
+    sheet->CellAt(0, 1)->SetText("a\"b");
+    sheet->CellAt(0, 2)->SetDouble(0.1);
+    sheet->CellAt(1, 1)->SetWideText(u"skipped");
+    std::ostringstream out;
+    sheet->WriteDelimitedText(out, ';', '"');
+    EXPECT_EQ(out.str(), "12;\"a\"\"b\";0.1\n;;\n");
+}
+
+// ---- records built from the cells ----
+
+TEST(XlsWorkbookRecords, NumbersBecomeRkMulRkOrNumber)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    for (int c = 0; c < 4; ++c)
+        sheet->CellAt(0, c)->SetInt(c * 10);
+    sheet->CellAt(1, 0)->SetDouble(1.5);
+    sheet->CellAt(1, 1)->SetDouble(2.25);
+    sheet->CellAt(1, 2)->SetDouble(0.123);
+    sheet->CellAt(2, 0)->SetInt(1000000000);  // beyond the RK integers
+    sheet->CellAt(2, 1)->SetInt(5);
+    workbook.BuildRecordsFromCells();
+    const std::vector<CellBlock> cells = AllCells(workbook.SheetRecords()[0]);
+    std::vector<int> kinds;
+    for (const CellBlock& cell : cells)
+        kinds.push_back(cell.Kind());
+    EXPECT_EQ(kinds, (std::vector<int>{189, 189, 515, 515, 638}));
+    EXPECT_EQ(cells[0].Get<CellBlock::MulRK>()->m_lastColumn, 3);
+    EXPECT_EQ(cells[3].Get<CellBlock::Number>()->m_value, 1000000000.0);
+}
+
+TEST(XlsWorkbookRecords, SharedStringsAreCountedAndSharedByWidth)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    for (int r = 0; r < 40; ++r)
+        sheet->CellAt(r, 0)->SetWideText(u"Jednostka");
+    sheet->CellAt(0, 1)->SetText("Jednostka");
+    workbook.BuildRecordsFromCells();
+    const Workbook::SharedStringTable& sst = workbook.Globals().m_sharedStrings;
+    EXPECT_EQ(sst.m_totalCount, 41u);
+    EXPECT_EQ(sst.m_uniqueCount, 2u) << "the same text in both widths is two strings";
+}
+
+TEST(XlsWorkbookRecords, DimensionsFollowTheGridAndTheFirstCell)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(2);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    sheet->CellAt(2, 0)->SetWideText(u"Lp.");
+    sheet->CellAt(0, 5);  // grows the grid to 6 columns without a value
+    sheet->CellAt(1, 3)->SetWideText(u"");  // an empty text makes no record
+    workbook.BuildRecordsFromCells();
+    const Worksheet& records = workbook.SheetRecords()[0];
+    EXPECT_EQ(records.m_dimensions.m_firstUsedRow, 2u);
+    EXPECT_EQ(records.m_dimensions.m_lastUsedRowPlusOne, 3u);
+    EXPECT_EQ(records.m_dimensions.m_firstUsedColumn, 0);
+    EXPECT_EQ(records.m_dimensions.m_lastUsedColumnPlusOne, 6);
+    EXPECT_EQ(records.m_cellTable.m_rowBlocks.size(), 1u);
+    EXPECT_EQ(records.m_index.m_firstUsedRow, 2u);
+    EXPECT_EQ(records.m_cellTable.m_rowBlocks[0].m_rows.size(), 1u);
+
+    const Worksheet& empty = workbook.SheetRecords()[1];
+    EXPECT_EQ(empty.m_dimensions.m_firstUsedRow, 0u);
+    EXPECT_EQ(empty.m_dimensions.m_firstUsedColumn, 0);
+    EXPECT_EQ(empty.m_index.m_dbCellPositions.size(), 0u);
+}
+
+// ---- files ----
+
+TEST(XlsWorkbookFiles, SavedWorkbookLoadsBackCellForCell)
+{
+    const std::string path = TempPath("round.xls");
+    {
+        CXlsWorkbook workbook;
+        workbook.CreateNew(2);
+        CXlsWorksheet* sheet = workbook.SheetAt(0);
+        sheet->CellAt(0, 0)->SetWideText(u"Zażółć gęślą jaźń");
+        sheet->CellAt(0, 1)->SetText("Nazwa");
+        sheet->CellAt(0, 2)->SetText("Warto\x9C\xE6");  // Windows-1250 "Wartość"
+        sheet->CellAt(1, 0)->SetInt(-42);
+        sheet->CellAt(1, 1)->SetDouble(2.25);
+        sheet->CellAt(1, 2)->SetDouble(0.123);
+        sheet->CellAt(1, 3)->SetInt(1000000000);
+        for (int r = 2; r < 3000; ++r)
+            sheet->CellAt(r, 1)->SetWideText((u"Wiersz " + std::u16string(1, static_cast<char16_t>(u'A' + r % 26))).c_str());
+        workbook.SheetAt(1)->CellAt(4, 7)->SetWideText(std::u16string(20000, u'ł').c_str());
+        ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+    }
+    {
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path.c_str()));
+    ASSERT_EQ(loaded.SheetCount(), 2);
+    EXPECT_STREQ(loaded.GetSheetName(1), "Sheet2");
+    CXlsWorksheet* sheet = loaded.SheetAt(0);
+    EXPECT_EQ(sheet->RowCount(), 3000);
+    EXPECT_EQ(sheet->ColumnCount(), 4);
+    EXPECT_EQ(std::u16string(sheet->CellAt(0, 0)->WideTextPointer()), u"Zażółć gęślą jaźń");
+    EXPECT_STREQ(sheet->CellAt(0, 1)->TextPointer(), "Nazwa");
+    ASSERT_NE(sheet->CellAt(0, 2)->WideTextPointer(), nullptr) << "Polish 8-bit text was stored as UTF-16";
+    EXPECT_EQ(std::u16string(sheet->CellAt(0, 2)->WideTextPointer()), u"Wartość");
+    EXPECT_EQ(sheet->CellAt(1, 0)->ValueKind(), CXlsCell::kindInt);
+    EXPECT_EQ(sheet->CellAt(1, 0)->GetInt(), -42);
+    EXPECT_EQ(sheet->CellAt(1, 1)->GetDouble(), 2.25);
+    EXPECT_EQ(sheet->CellAt(1, 2)->GetDouble(), 0.123);
+    EXPECT_EQ(sheet->CellAt(1, 3)->GetDouble(), 1000000000.0);
+    EXPECT_EQ(std::u16string(sheet->CellAt(2999, 1)->WideTextPointer()), u"Wiersz " + std::u16string(1, u'A' + 2999 % 26));
+    EXPECT_EQ(sheet->CellAt(2, 0)->ValueKind(), CXlsCell::kindEmpty);
+    CXlsWorksheet* second = loaded.SheetAt(1);
+    EXPECT_EQ(std::u16string(second->CellAt(4, 7)->WideTextPointer()), std::u16string(20000, u'ł'));
+    }
+    std::remove(path.c_str());
+}
+
+TEST(XlsWorkbookFiles, SavingAgainReplacesTheFile)
+{
+    const std::string path = TempPath("again.xls");
+    {
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    for (int r = 0; r < 500; ++r)
+        workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"długi tekst w wielu wierszach");
+    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+    workbook.CreateNew(1);
+    workbook.SheetAt(0)->CellAt(0, 0)->SetText("krotki");
+    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+    {
+        CXlsWorkbook loaded(path.c_str());
+        ASSERT_EQ(loaded.SheetCount(), 1);
+        EXPECT_EQ(loaded.SheetAt(0)->RowCount(), 1);
+        EXPECT_STREQ(loaded.SheetAt(0)->CellAt(0, 0)->TextPointer(), "krotki");
+    }
+    }
+    std::remove(path.c_str());
+}
+
+TEST(XlsWorkbookFiles, SaveThatCannotWriteAnswersFalse)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    workbook.SheetAt(0)->CellAt(0, 0)->SetWideText(u"x");
+    EXPECT_FALSE(workbook.SaveToFile("no_such_folder_xlswb/out.xls"));
+    EXPECT_FALSE(workbook.SaveToOpenFile()) << "no file is open after a failed save";
+    EXPECT_FALSE(workbook.SaveToFile(nullptr));
+#ifndef _WIN32
+    // Every write to /dev/full fails: the save must not be reported done.
+    EXPECT_FALSE(workbook.SaveToFile("/dev/full"));
+#endif
+    CXlsWorkbook empty;
+    EXPECT_FALSE(empty.SaveToFile(TempPath("empty.xls").c_str())) << "a workbook without sheets";
+    std::remove(TempPath("empty.xls").c_str());
+}
+
+TEST(XlsWorkbookFiles, LoadRefusesFilesThatAreNotWorkbooks)
+{
+    CXlsWorkbook workbook;
+    EXPECT_FALSE(workbook.LoadFromFile("no_such_file_xlswb.xls"));
+    EXPECT_FALSE(workbook.LoadFromFile(nullptr));
+
+    const std::string text = TempPath("text.xls");
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << std::string(2048, 'x');
+    }
+    EXPECT_FALSE(workbook.LoadFromFile(text.c_str()));
+    EXPECT_EQ(workbook.SheetCount(), 0);
+    std::remove(text.c_str());
+
+    const std::string other = TempPath("other.xls");
+    {
+        CCompoundDocument document;
+        ASSERT_TRUE(document.Create(other.c_str()));
+        ASSERT_EQ(document.MakeStream("Book"), CCompoundDocument::CD_DONE);
+        const std::vector<unsigned char> bytes(100, 7);
+        ASSERT_EQ(document.WriteStream("Book", bytes), CCompoundDocument::CD_DONE);
+    }
+    EXPECT_FALSE(workbook.LoadFromFile(other.c_str())) << "no stream \"Workbook\"";
+    EXPECT_EQ(workbook.SheetCount(), 0);
+    std::remove(other.c_str());
+}
