@@ -15,6 +15,23 @@
 //   commands                       list the registered commands
 //   expect TEXT                    fail unless the transcript holds TEXT
 //   unload                         icrxEntryPoint 2
+// The drawing and the user's answers:
+//   reset                          a fresh drawing (no queued input, no sets)
+//   make CODE=VALUE ...            make an object ("0=LINE 8=walls 10=0,0 11=5,0");
+//                                  its handle is logged and can be named "last"
+//   point X Y [Z]                  answer the next point prompt (or a pick that hits nothing)
+//   pick HANDLE|last [X Y [Z]]     answer the next entity selection
+//   text TEXT                      answer a text or keyword prompt
+//   enter | esc                    answer the next prompt with ENTER / Esc
+//   answer CODE                    answer the next prompt with any result code
+//   fail CALL CODE                 the plug-in's next host call CALL answers CODE
+//   pickfirst HANDLE|last          add an entity to the host's pick-first set
+//   cap N                          at most N open selection sets
+//   objects [all]                  log the drawing's objects ("all": a fresh drawing's too)
+//   sets                           log how many selection sets are open
+//   expect-not TEXT                fail if the transcript holds TEXT
+//   expect-sets N                  fail unless N selection sets are open
+//   print                          print the transcript so far and clear it
 //   # ...                          a comment
 #include <windows.h>
 
@@ -62,6 +79,18 @@ bool IsNumber(const std::string& s)
     return end && *end == '\0';
 }
 
+// The transcript without the runner's own echo of the script, so that an
+// expectation never finds its text in the script lines themselves.
+std::string HostTranscript()
+{
+    std::istringstream all(sdshost_transcript());
+    std::string line, out;
+    while (std::getline(all, line))
+        if (line.compare(0, 9, "[script] ") != 0)
+            out += line + "\n";
+    return out;
+}
+
 int Fail(int lineNo, const std::string& message)
 {
     std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
@@ -83,6 +112,7 @@ int main(int argc, char** argv)
     std::string line;
     int lineNo = 0;
     int status = 0;
+    std::string lastHandle;
     while (status == 0 && std::getline(in, line)) {
         ++lineNo;
         const std::vector<std::string> w = SplitWords(line);
@@ -122,8 +152,63 @@ int main(int argc, char** argv)
                 list << (i ? " " : "") << sdshost_command_name(i) << "=" << sdshost_command_code(i);
             sdshost_log("commands", list.str().c_str());
         } else if (verb == "expect") {
-            if (std::string(sdshost_transcript()).find(arg(1)) == std::string::npos)
+            if (HostTranscript().find(arg(1)) == std::string::npos)
                 status = Fail(lineNo, "transcript lacks: " + arg(1));
+        } else if (verb == "reset") {
+            sdshost_reset_drawing();
+        } else if (verb == "make") {
+            sds_name made = {0, 0};
+            const size_t at = line.find("make") + 4;
+            if (sdshost_make(line.substr(at).c_str(), made) == SDS_OK && (made[0] || made[1])) {
+                lastHandle = sdshost_handle_of(made);
+                sdshost_log("made", lastHandle.c_str());
+            } else {
+                sdshost_log("made", "nothing");
+            }
+        } else if (verb == "point") {
+            sdshost_queue_point(std::strtod(arg(1).c_str(), nullptr), std::strtod(arg(2).c_str(), nullptr),
+                                std::strtod(arg(3).c_str(), nullptr));
+        } else if (verb == "pick" || verb == "pickfirst") {
+            sds_name ent = {0, 0};
+            const std::string handle = arg(1) == "last" ? lastHandle : arg(1);
+            if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
+                status = Fail(lineNo, "no object with handle " + handle);
+            else if (verb == "pickfirst")
+                sdshost_add_pickfirst(ent, 0);
+            else
+                sdshost_queue_pick(ent, std::strtod(arg(2).c_str(), nullptr), std::strtod(arg(3).c_str(), nullptr),
+                                   std::strtod(arg(4).c_str(), nullptr));
+        } else if (verb == "text") {
+            sdshost_queue_text(arg(1).c_str());
+        } else if (verb == "enter") {
+            sdshost_queue_enter();
+        } else if (verb == "esc") {
+            sdshost_queue_cancel();
+        } else if (verb == "answer") {
+            sdshost_queue_result(static_cast<int>(num(1)));
+        } else if (verb == "fail") {
+            sdshost_fail_next(arg(1).c_str(), static_cast<int>(num(2)));
+        } else if (verb == "cap") {
+            sdshost_set_selection_cap(static_cast<int>(num(1)));
+        } else if (verb == "objects") {
+            const std::string dump = sdshost_dump_objects(arg(1) == "all");
+            std::istringstream lines(dump);
+            std::string object;
+            while (std::getline(lines, object))
+                sdshost_log("object", object.c_str());
+        } else if (verb == "sets") {
+            const std::string text = "open " + std::to_string(sdshost_open_selection_sets()) + ", at most " +
+                                     std::to_string(sdshost_peak_selection_sets());
+            sdshost_log("sets", text.c_str());
+        } else if (verb == "expect-not") {
+            if (HostTranscript().find(arg(1)) != std::string::npos)
+                status = Fail(lineNo, "transcript holds: " + arg(1));
+        } else if (verb == "expect-sets") {
+            if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
+                status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
+        } else if (verb == "print") {
+            std::fputs(sdshost_transcript(), stdout);
+            sdshost_clear_transcript();
         } else {
             status = Fail(lineNo, "unknown verb " + verb);
         }

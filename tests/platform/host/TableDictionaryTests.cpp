@@ -1,0 +1,189 @@
+// Symbol tables, the named-object dictionary, dictionaries and xrecords.
+#include "HostFixture.h"
+
+using namespace hosttest;
+
+namespace
+{
+std::vector<std::wstring> TableNames(const wchar_t* table)
+{
+    std::vector<std::wstring> names;
+    for (List rec(sds_tblnext(table, 1)); rec; rec = List(sds_tblnext(table, 0))) {
+        EXPECT_EQ(rec.IndexOf(-1), 0) << "records carry their entity name first";
+        names.push_back(rec.Text(2));
+    }
+    return names;
+}
+
+std::vector<std::wstring> DictionaryKeys(const Name& dict)
+{
+    std::vector<std::wstring> keys;
+    List d = EntGet(dict);
+    for (int i = 0; d.Find(3, i); ++i)
+        keys.push_back(d.Text(3, i));
+    return keys;
+}
+
+Name MakeXrecord(int tag)
+{
+    Name n;
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"XRECORD", 100, L"AcDbXrecord", 70, tag, SDS_LIST_END);
+    EXPECT_EQ(sds_entmakex(list, n), SDS_OK);
+    sds_relrb(list);
+    return n;
+}
+
+Name MakeDictionary()
+{
+    Name n;
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"DICTIONARY", 100, L"AcDbDictionary", SDS_LIST_END);
+    EXPECT_EQ(sds_entmakex(list, n), SDS_OK);
+    sds_relrb(list);
+    return n;
+}
+} // namespace
+
+class TableTest : public HostTest {};
+
+TEST_F(TableTest, FreshDrawingHoldsTheStandardRecords)
+{
+    EXPECT_EQ(TableNames(L"LAYER"), (std::vector<std::wstring>{L"0"}));
+    EXPECT_EQ(TableNames(L"STYLE"), (std::vector<std::wstring>{L"Standard"}));
+    EXPECT_EQ(TableNames(L"LTYPE"), (std::vector<std::wstring>{L"ByBlock", L"ByLayer", L"Continuous"}));
+    EXPECT_EQ(TableNames(L"block"), (std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space"}));
+    EXPECT_TRUE(TableNames(L"INSERT").empty()) << "no such table";
+    List style(sds_tblsearch(L"STYLE", L"standard", 0));
+    for (int code : {2, 3, 4, 40, 41, 42, 50, 70, 71})
+        EXPECT_NE(style.Find(code), nullptr) << code;
+    List layer(sds_tblsearch(L"LAYER", L"0", 0));
+    EXPECT_EQ(layer.Short(62), 7);
+    EXPECT_EQ(layer.Text(6), L"Continuous");
+    EXPECT_EQ(layer.Find(290), nullptr) << "plottable unless said otherwise";
+    EXPECT_EQ(layer.Find(370), nullptr);
+    // A dimension style carries its handle in (105), not (5).
+    List dim(sds_tblsearch(L"DIMSTYLE", L"Standard", 0));
+    ASSERT_TRUE(dim);
+    EXPECT_EQ(dim.Find(5), nullptr);
+    EXPECT_FALSE(dim.Text(105).empty());
+}
+
+TEST_F(TableTest, SearchIgnoresLetterCaseAndCanSetTheWalk)
+{
+    Make("0=LAYER 2=Ściany 62=1 6=Continuous");
+    Make("0=LAYER 2=okna 62=-2 6=Continuous 290=0 370=25");
+    List walls(sds_tblsearch(L"LAYER", L"ŚCIANY", 0));
+    ASSERT_TRUE(walls);
+    EXPECT_EQ(walls.Text(2), L"Ściany");
+    List found(sds_tblsearch(L"LAYER", L"ściany", 1));
+    List next(sds_tblnext(L"LAYER", 0));
+    EXPECT_EQ(next.Text(2), L"okna") << "the walk continues after the record found";
+    EXPECT_EQ(next.Short(62), -2);
+    EXPECT_EQ(next.Short(290), 0);
+    EXPECT_EQ(next.Short(370), 25);
+    EXPECT_FALSE(List(sds_tblnext(L"LAYER", 0)));
+    EXPECT_FALSE(List(sds_tblsearch(L"LAYER", L"drzwi", 0)));
+    EXPECT_TRUE(Make("0=LAYER 2=OKNA").IsNull()) << "a record name is unique in its table";
+    EXPECT_TRUE(Make("0=LAYER 62=1").IsNull()) << "a record needs a name";
+}
+
+TEST_F(TableTest, LayersAreDeletableExceptZeroAndTheCurrentOne)
+{
+    Name walls = Make("0=LAYER 2=walls");
+    Name doors = Make("0=LAYER 2=doors");
+    EXPECT_EQ(sds_entdel(TableRecord(L"LAYER", L"0")), SDS_ERROR);
+    sds_resbuf value = {};
+    value.restype = SDS_ARG_STRING;
+    value.resval.rstring = const_cast<wchar_t*>(L"WALLS");
+    ASSERT_EQ(sds_setvar(L"CLAYER", &value), SDS_OK);
+    EXPECT_EQ(sds_entdel(walls), SDS_ERROR) << "the current layer";
+    EXPECT_EQ(sds_entdel(doors), SDS_OK);
+    EXPECT_FALSE(List(sds_tblsearch(L"LAYER", L"doors", 0)));
+    EXPECT_EQ(TableNames(L"LAYER"), (std::vector<std::wstring>{L"0", L"walls"}));
+    value.resval.rstring = const_cast<wchar_t*>(L"doors");
+    EXPECT_EQ(sds_setvar(L"CLAYER", &value), SDS_ERROR) << "an erased layer cannot become current";
+    sds_resbuf current = {};
+    ASSERT_EQ(sds_getvar(L"clayer", &current), SDS_OK);
+    EXPECT_STREQ(current.resval.rstring, L"walls");
+    sds_free(current.resval.rstring);
+    // A new entity without (8) goes on the current layer.
+    EXPECT_EQ(EntGet(Make("0=LINE")).Text(8), L"walls");
+}
+
+TEST_F(TableTest, NamedObjectsDictionaryHoldsTheGroupDictionary)
+{
+    Name nod = NamedObjects();
+    ASSERT_FALSE(nod.IsNull());
+    List d = EntGet(nod);
+    EXPECT_EQ(d.Text(0), L"DICTIONARY");
+    EXPECT_EQ(d.Text(100), L"AcDbDictionary");
+    List groups(sds_dictsearch(nod, L"acad_group", 0));
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups.IndexOf(-1), 0);
+    EXPECT_EQ(groups.Text(0), L"DICTIONARY");
+    EXPECT_TRUE(groups.EntityName(330) == nod);
+    FailNext("sds_namedobjdict", SDS_ERROR);
+    Name none;
+    EXPECT_EQ(sds_namedobjdict(none), SDS_ERROR);
+}
+
+TEST_F(TableTest, DictionaryEntriesAddFindWalkAndRemove)
+{
+    Name nod = NamedObjects();
+    Name root = MakeDictionary();
+    ASSERT_EQ(sds_dictadd(nod, L"Tarvelonium", root), SDS_OK);
+    EXPECT_TRUE(EntGet(root).EntityName(330) == nod);
+    EXPECT_EQ(sds_dictadd(nod, L"TARVELONIUM", root), SDS_ERROR) << "the key is taken";
+    Name x1 = MakeXrecord(1), x2 = MakeXrecord(2), x3 = MakeXrecord(3);
+    ASSERT_EQ(sds_dictadd(root, L"record_version", x1), SDS_OK);
+    ASSERT_EQ(sds_dictadd(root, L"a", x2), SDS_OK);
+    ASSERT_EQ(sds_dictadd(root, L"10", x3), SDS_OK);
+    // Entries list as (3 key)(350 object) pairs in dictionary order.
+    EXPECT_EQ(DictionaryKeys(root), (std::vector<std::wstring>{L"record_version", L"a", L"10"}));
+    List d = EntGet(root);
+    EXPECT_EQ(d.IndexOf(350), d.IndexOf(3) + 1);
+    EXPECT_TRUE(d.EntityName(350, 2) == x3);
+    std::vector<int> tags;
+    for (List e(sds_dictnext(root, 1)); e; e = List(sds_dictnext(root, 0)))
+        tags.push_back(e.Short(70));
+    EXPECT_EQ(tags, (std::vector<int>{1, 2, 3}));
+    List found(sds_dictsearch(root, L"A", 1));
+    EXPECT_TRUE(found.EntityName(-1) == x2);
+    EXPECT_EQ(List(sds_dictnext(root, 0)).Short(70), 3) << "the walk goes on after the entry found";
+
+    ASSERT_EQ(sds_dictdel(root, L"a"), SDS_OK);
+    EXPECT_EQ(sds_dictdel(root, L"a"), SDS_ERROR);
+    EXPECT_FALSE(List(sds_dictsearch(root, L"a", 0)));
+    List orphan = EntGet(x2);
+    ASSERT_TRUE(orphan) << "removed, not erased";
+    EXPECT_EQ(orphan.Find(330), nullptr);
+    // An erased entry is no longer found.
+    ASSERT_EQ(sds_entdel(x3), SDS_OK);
+    EXPECT_FALSE(List(sds_dictsearch(root, L"10", 0)));
+    EXPECT_EQ(DictionaryKeys(root), (std::vector<std::wstring>{L"record_version"}));
+    Name nothing;
+    EXPECT_EQ(sds_dictadd(root, L"b", nothing), SDS_ERROR);
+    EXPECT_EQ(sds_dictadd(root, L"b", x3), SDS_ERROR) << "an erased object";
+    EXPECT_EQ(sds_dictadd(x1, L"b", x2), SDS_ERROR) << "an xrecord is no dictionary";
+}
+
+TEST_F(TableTest, XrecordKeepsItsDataInOrderAfterTheHead)
+{
+    const double pt[3] = {1.5, -2, 0};
+    Name x;
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"XRECORD", 100, L"AcDbXrecord", 70, 115, 90, 3, 140,
+                                     2.75, 10, pt, 1, L"zażółć", 70, -1, 90, -7, SDS_LIST_END);
+    ASSERT_EQ(sds_entmakex(list, x), SDS_OK);
+    sds_relrb(list);
+    Name nod = NamedObjects();
+    ASSERT_EQ(sds_dictadd(nod, L"record_x", x), SDS_OK);
+    List l(sds_dictsearch(nod, L"record_x", 0));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l.Codes(), (std::vector<int>{-1, 0, 5, 330, 100, 280, 70, 90, 140, 10, 1, 70, 90}));
+    EXPECT_EQ(l.Short(70), 115) << "the first (70) after the head is the tag";
+    EXPECT_EQ(l.Long(90), 3);
+    EXPECT_DOUBLE_EQ(l.Real(140), 2.75);
+    EXPECT_EQ(l.Point(10), (std::vector<double>{1.5, -2, 0}));
+    EXPECT_EQ(l.Text(1), L"zażółć");
+    EXPECT_EQ(l.Short(70, 1), -1);
+    EXPECT_EQ(l.Long(90, 1), -7);
+}
