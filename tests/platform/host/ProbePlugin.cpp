@@ -1,0 +1,85 @@
+// A small plug-in for the runner's tests: commands that ask for input, draw,
+// select and print, through the host's SDS interface only.
+#include <windows.h>
+
+#include <cmath>
+
+#include "sds.h"
+
+namespace
+{
+enum { kLines = 1, kCount = 2, kCountLeaking = 3, kPick = 4 };
+
+const sds_point kNoBase = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+// Asks for points until the user ends; a LINE between every two.
+void DrawLines()
+{
+    sds_point from, to;
+    int answer = sds_getpoint(kNoBase, L"Pierwszy punkt: ", from);
+    int lines = 0;
+    while (answer == SDS_OK) {
+        answer = sds_getpoint(from, L"Następny punkt: ", to);
+        if (answer != SDS_OK)
+            break;
+        sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, from, 11, to, SDS_LIST_END);
+        sds_name made;
+        if (sds_entmakex(list, made) == SDS_OK)
+            ++lines;
+        sds_relrb(list);
+        from[0] = to[0];
+        from[1] = to[1];
+        from[2] = to[2];
+    }
+    sds_printf(L"%d lines, last answer %d\n", lines, answer);
+}
+
+void Count(bool freeSet)
+{
+    sds_name ss;
+    int32_t n = 0;
+    if (sds_ssget(L"X", nullptr, nullptr, nullptr, ss) == SDS_OK) {
+        sds_sslength(ss, &n);
+        if (freeSet)
+            sds_ssfree(ss);
+    }
+    sds_printf(L"%d entities\n", static_cast<int>(n));
+}
+
+void Pick()
+{
+    sds_name ent;
+    sds_point at;
+    const int answer = sds_entsel(L"Wskaż obiekt: ", ent, at);
+    if (answer != SDS_OK) {
+        sds_printf(L"nothing picked (%d)\n", answer);
+        return;
+    }
+    sds_resbuf* list = sds_entget(ent);
+    for (sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        if (rb->restype == 0)
+            sds_printf(L"picked %ls\n", rb->resval.rstring);
+    sds_relrb(list);
+}
+} // namespace
+
+extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* packet)
+{
+    if (code == 1) {
+        icrxRegisterAppMDIAware(packet);
+        sds_defun(L"c:probe_lines", kLines);
+        sds_defun(L"c:probe_count", kCount);
+        sds_defun(L"c:probe_count_leaking", kCountLeaking);
+        sds_defun(L"c:probe_pick", kPick);
+    } else if (code == 5) {
+        switch (sds_getfuncode()) {
+        case kLines: DrawLines(); break;
+        case kCount: Count(true); break;
+        case kCountLeaking: Count(false); break;
+        case kPick: Pick(); break;
+        default: break;
+        }
+        sds_retvoid();
+    }
+    return 0;
+}
