@@ -1,0 +1,137 @@
+"""Reads the sample workbooks with independent readers and compares every cell.
+
+Usage: xls_readers_check.py <samples exe> <work folder>
+The samples program writes the workbooks, their raw "Workbook" streams and
+expected.json; then olefile, xlrd and LibreOffice (one headless run for all
+files) must each see exactly the expected sheets and cells.
+"""
+import csv
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import olefile
+import xlrd
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check_olefile(folder, entry):
+    path = os.path.join(folder, entry["file"])
+    ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
+    if not ole.exists("Workbook"):
+        fail("%s: olefile sees no Workbook stream" % entry["file"])
+    data = ole.openstream("Workbook").read()
+    ole.close()
+    with open(path + ".stream", "rb") as f:
+        written = f.read()
+    if data != written:
+        fail("%s: olefile's Workbook stream differs from the written one (%d / %d bytes)"
+             % (entry["file"], len(data), len(written)))
+
+
+def check_xlrd(folder, entry):
+    book = xlrd.open_workbook(os.path.join(folder, entry["file"]), logfile=open(os.devnull, "w"))
+    names = [s["name"] for s in entry["sheets"]]
+    if book.sheet_names() != names:
+        fail("%s: xlrd sheet names %r, expected %r" % (entry["file"], book.sheet_names(), names))
+    for index, expected in enumerate(entry["sheets"]):
+        sheet = book.sheet_by_index(index)
+        wanted = {(r, c): (kind, value) for r, c, kind, value in expected["cells"]}
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                    continue
+                if (r, c) not in wanted:
+                    fail("%s/%s: xlrd finds an unexpected cell at %d,%d" % (entry["file"], expected["name"], r, c))
+        for (r, c), (kind, value) in wanted.items():
+            if r >= sheet.nrows or c >= sheet.ncols:
+                fail("%s/%s: xlrd misses cell %d,%d" % (entry["file"], expected["name"], r, c))
+            cell = sheet.cell(r, c)
+            if kind == "s":
+                if cell.ctype != xlrd.XL_CELL_TEXT or cell.value != value:
+                    fail("%s/%s: xlrd reads %d,%d as %r, expected %r"
+                         % (entry["file"], expected["name"], r, c, cell.value[:60] if isinstance(cell.value, str) else cell.value, value[:60]))
+            elif cell.ctype != xlrd.XL_CELL_NUMBER or cell.value != value:
+                fail("%s/%s: xlrd reads %d,%d as %r, expected %r" % (entry["file"], expected["name"], r, c, cell.value, value))
+
+
+def run_libreoffice(folder, entries):
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if not soffice:
+        fail("LibreOffice (soffice) is not installed")
+    profile = tempfile.mkdtemp(prefix="xls_lo_profile_")
+    out = os.path.join(folder, "csv")
+    os.makedirs(out, exist_ok=True)
+    env = dict(os.environ, HOME=profile, LC_ALL="C.UTF-8")
+    # UTF-8, comma, double quote; the last token -1 exports every sheet to its own file.
+    filt = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"
+    command = [soffice, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+               "--convert-to", filt, "--outdir", out] + [os.path.join(folder, e["file"]) for e in entries]
+    try:
+        subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=240, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return out
+
+
+def check_libreoffice(out, entry):
+    base = os.path.splitext(entry["file"])[0]
+    for expected in entry["sheets"]:
+        path = os.path.join(out, "%s-%s.csv" % (base, expected["name"]))
+        if not os.path.exists(path):
+            fail("LibreOffice wrote no CSV for %s/%s (has: %s)"
+                 % (entry["file"], expected["name"], sorted(os.listdir(out))))
+        with open(path, newline="", encoding="utf-8") as f:
+            rows = list(csv.reader(f))
+        wanted = {(r, c): (kind, value) for r, c, kind, value in expected["cells"]}
+        for r, row in enumerate(rows):
+            for c, text in enumerate(row):
+                if text and (r, c) not in wanted:
+                    fail("%s/%s: LibreOffice finds an unexpected cell at %d,%d" % (entry["file"], expected["name"], r, c))
+        for (r, c), (kind, value) in wanted.items():
+            text = rows[r][c] if r < len(rows) and c < len(rows[r]) else None
+            if kind == "s":
+                ok = text == value
+            else:
+                try:
+                    ok = abs(float(text.replace(",", ".")) - value) <= 1e-9 * max(1.0, abs(value))
+                except (AttributeError, ValueError):
+                    ok = False
+            if not ok:
+                fail("%s/%s: LibreOffice reads %d,%d as %r, expected %r"
+                     % (entry["file"], expected["name"], r, c, text if text is None else text[:60],
+                        value[:60] if kind == "s" else value))
+
+
+def main():
+    exe, folder = sys.argv[1], sys.argv[2]
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    try:
+        result = subprocess.run([exe, folder])
+        if result.returncode != 0:
+            fail("the samples program failed (the workbook's own loader or the save)")
+        with open(os.path.join(folder, "expected.json"), encoding="utf-8") as f:
+            entries = json.load(f)
+        for entry in entries:
+            check_olefile(folder, entry)
+            check_xlrd(folder, entry)
+        out = run_libreoffice(folder, entries)
+        for entry in entries:
+            check_libreoffice(out, entry)
+        print("olefile, xlrd and LibreOffice read %d workbooks as written" % len(entries))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
