@@ -88,18 +88,23 @@ int InsertBlock(const sds_resbuf* args)
     return answer;
 }
 
-// "_-VIEW" "_S" name: saves the current view as a VIEW record.
+// "_-VIEW" "_S" name: saves the current view as a VIEW record; "_D" name deletes it.
 int SaveView(const sds_resbuf* args)
 {
     const sds_resbuf* option = args->rbnext;
     const std::wstring what = Word(option);
-    if (what != L"_S" && what != L"_SAVE" && what != L"S" && what != L"SAVE")
+    const bool save = what == L"_S" || what == L"_SAVE" || what == L"S" || what == L"SAVE";
+    const bool remove = what == L"_D" || what == L"_DELETE" || what == L"D" || what == L"DELETE";
+    if (!save && !remove)
         return SDS_OK;
     const sds_resbuf* name = option->rbnext;
     if (!name || name->restype != SDS_ARG_STRING || !name->resval.rstring || !*name->resval.rstring)
         return SDS_ERROR;
-    if (Object* old = FindRecord(L"VIEW", name->resval.rstring))
+    Object* old = FindRecord(L"VIEW", name->resval.rstring);
+    if (old)
         old->erased = true;
+    if (remove)
+        return old ? SDS_OK : SDS_ERROR;
     const double centre[3] = {0, 0, 0};
     sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"VIEW", 2, name->resval.rstring, 70, 0, 40, 1.0, 10,
                                      centre, 41, 1.0, SDS_LIST_END);

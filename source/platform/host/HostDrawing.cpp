@@ -379,8 +379,12 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
     }
     o = trial;
     if (xdict && xdict != o.id) {
+        // A copy that carries its original's triple refers to it without taking it over.
         o.xdict = xdict;
-        FindObjectById(xdict)->owner = o.id;
+        Object* dict = FindObjectById(xdict);
+        const Object* owner = FindObjectById(dict->owner);
+        if (!owner || owner->erased)
+            dict->owner = o.id;
     }
     return SDS_OK;
 }

@@ -154,6 +154,7 @@ TEST_F(BlockTest, CopiesKeepAnExtensionDictionaryOnlyWhenTheListHasOne)
     EXPECT_NE(EntGet(members[0]).Find(360), nullptr);
     EXPECT_EQ(EntGet(members[1]).Find(360), nullptr);
     EXPECT_NE(HandleOf(members[1]), HandleOf(line)) << "a copy gets a handle of its own";
+    EXPECT_TRUE(EntGet(dict).EntityName(330) == line) << "the copy does not take the dictionary over";
 }
 
 class GroupTest : public HostTest {};

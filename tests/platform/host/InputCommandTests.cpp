@@ -137,6 +137,11 @@ TEST_F(CommandTest, ViewAndInsertCommandsShowInTheDrawing)
     for (List v(sds_tblnext(L"VIEW", 1)); v; v = List(sds_tblnext(L"VIEW", 0)))
         ++views;
     EXPECT_EQ(views, 1);
+    List remove(sds_buildlist(SDS_ARG_STRING, L"_-VIEW", SDS_ARG_STRING, L"_D", SDS_ARG_STRING, L"TARVELONIUM_VIEW",
+                              SDS_LIST_END));
+    EXPECT_EQ(sds_cmd(remove.get()), SDS_OK);
+    EXPECT_FALSE(List(sds_tblsearch(L"VIEW", L"tarvelonium_view", 0)));
+    EXPECT_EQ(sds_cmd(remove.get()), SDS_ERROR) << "no such view";
 
     Make("0=BLOCK 2=okno 70=0 10=0,0");
     Make("0=LINE 10=0,0 11=1,0");
