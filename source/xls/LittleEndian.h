@@ -3,7 +3,8 @@
 // Every form takes a buffer (a byte vector or a raw byte pointer), a byte offset and a
 // byte count whose 0 means the natural width of the type.
 // The raw-pointer forms trust the caller with the buffer's length; the vector forms never
-// read or write outside the vector: reads past its end give zero bytes, writes grow it.
+// read or write outside the vector: reads past its end give zero bytes, writes grow it
+// (a write that no vector could hold is dropped).
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,8 @@ template <typename T, typename Byte>
 void WriteLittleEndian(std::vector<Byte>& buffer, T value, std::size_t offset, std::size_t bytes = 0)
 {
     const std::size_t width = LittleEndianDetail::Width(sizeof(T), bytes);
+    if (offset > buffer.max_size() - width)
+        return;
     if (buffer.size() < offset + width)
         buffer.resize(offset + width);
     WriteLittleEndian<T>(buffer.data(), value, offset, width);
@@ -115,6 +118,8 @@ void ReadLittleEndianBytes(const std::vector<Byte>& buffer, std::size_t offset, 
 template <typename Byte>
 void WriteLittleEndianBytes(std::vector<Byte>& buffer, const void* data, std::size_t offset, std::size_t count)
 {
+    if (count > buffer.max_size() || offset > buffer.max_size() - count)
+        return;
     if (buffer.size() < offset + count)
         buffer.resize(offset + count);
     WriteLittleEndianBytes(buffer.data(), data, offset, count);
@@ -149,6 +154,8 @@ template <typename Unit, typename Byte>
 void WriteLittleEndianArray(std::vector<Byte>& buffer, const Unit* data, std::size_t offset, std::size_t count)
 {
     static_assert(sizeof(Unit) == 2, "16-bit elements expected");
+    if (count > buffer.max_size() / 2 || offset > buffer.max_size() - 2 * count)
+        return;
     if (buffer.size() < offset + 2 * count)
         buffer.resize(offset + 2 * count);
     WriteLittleEndianArray(buffer.data(), data, offset, count);

@@ -6,6 +6,7 @@ sfc_add_test(xls_compound_tests
         ${CMAKE_CURRENT_LIST_DIR}/CompoundDocumentDirectoryTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CompoundDocumentStreamTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CompoundDocumentMalformedTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/CompoundDocumentLittleEndianTests.cpp
     LIBS xls_compound)
 
 # Independent readers (python3-olefile, libgsf's gsf) check files the container wrote.
