@@ -416,3 +416,38 @@ TEST_F(EntityTest, ForcedFailureAnswersNullForListCalls)
     sds_relrb(list);
     EXPECT_NE(Transcript().find("[forced] sds_entmakex -> -5001"), std::string::npos);
 }
+
+TEST_F(EntityTest, HatchIsStoredAsGiven)
+{
+    const double elevation[3] = {0, 0, 1.0};
+    const double v[3][3] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}};
+    Name hatch = MakeFromList(sds_buildlist(
+        SDS_ARG_ENTITY_TYPE, L"HATCH", 100, L"AcDbHatch", 8, L"0", 62, 3, 10, elevation, 2, L"ANSI31", 70, 0, 71, 0,
+        91, 1, 92, 7, 72, 1, 73, 1, 93, 3, 10, v[0], 42, 0.0, 10, v[1], 42, 0.5, 10, v[2], 42, 0.0, 97, 0, 75, 1, 76,
+        1, 52, 0.0, 41, 1.0, 77, 0, 78, 1, 53, 0.785398, 43, 0.0, 44, 0.0, 45, -0.1, 46, 0.1, 79, 0, 47, 0.001, 98,
+        1, 10, v[0], SDS_LIST_END));
+    List l = EntGet(hatch);
+    EXPECT_EQ(l.Count(100), 2) << "AcDbEntity, then AcDbHatch once";
+    EXPECT_EQ(l.Text(100, 1), L"AcDbHatch");
+    EXPECT_EQ(l.Short(62), 3);
+    EXPECT_EQ(l.Point(10), (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(l.Count(10), 5);
+    EXPECT_DOUBLE_EQ(l.Real(42, 1), 0.5);
+    EXPECT_EQ(l.Point(10, 4), (std::vector<double>{0, 0, 0})) << "the seed point last";
+    const std::vector<int> codes = l.Codes();
+    const std::vector<int> tail(codes.end() - 5, codes.end());
+    EXPECT_EQ(tail, (std::vector<int>{46, 79, 47, 98, 10}));
+}
+
+TEST_F(EntityTest, RenamedStyleShowsInItsTexts)
+{
+    Name style = Make("0=STYLE 2=Etykiety 70=0 40=0 41=1 50=0 71=0 42=2.5 3=arial.ttf 4=");
+    ASSERT_FALSE(style.IsNull());
+    Name text = Make("0=TEXT 1=a 7=etykiety");
+    EXPECT_EQ(EntGet(text).Text(7), L"Etykiety");
+    List rec = EntGet(style);
+    SetText(rec, 2, L"Opisy");
+    ASSERT_EQ(sds_entmod_ex(rec.get(), 1), SDS_OK);
+    EXPECT_EQ(EntGet(text).Text(7), L"Opisy");
+    EXPECT_EQ(List(sds_tblsearch(L"STYLE", L"opisy", 0)).Text(3), L"arial.ttf");
+}
