@@ -334,3 +334,28 @@ TEST(SharedStringTable, CountsThatClaimMoreThanTheDataAreRefused)
     bytes[11] = 0xFF;  // four billion strings in a few bytes
     EXPECT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), -1);
 }
+
+TEST(SharedStringTable, ExtSstBucketsPointAtTheirFirstStrings)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    // 25 strings, the long ones pushing later strings into CONTINUE parts.
+    for (int r = 0; r < 25; ++r)
+        workbook.SheetAt(0)->CellAt(r, 0)->SetWideText((std::u16string(r % 4 ? 30 : 3000, u'a' + r)).c_str());
+    const std::vector<uint8_t> stream = Build(workbook);
+    workbook.BuildExtSst();
+    const Workbook::ExtSST& ext = workbook.Globals().m_extSst;
+    ASSERT_EQ(ext.m_streamPositions.size(), 3u);
+    EXPECT_EQ(ext.m_stringsPerBucket, 10);
+    for (size_t b = 0; b < 3; ++b) {
+        const uint32_t at = ext.m_streamPositions[b];
+        const int first = static_cast<int>(b) * 10;
+        const uint16_t length = first % 4 ? 30 : 3000;
+        EXPECT_EQ(U16(stream, at), length) << "bucket " << b;
+        EXPECT_EQ(stream[at + 2], 1);
+        EXPECT_EQ(U16(stream, at + 3), u'a' + first) << "bucket " << b;
+        // The in-record offset leads back to an SST or CONTINUE header.
+        const uint16_t header = U16(stream, at - ext.m_offsets[b]);
+        EXPECT_TRUE(header == 0x00FC || header == 0x003C) << "bucket " << b;
+    }
+}

@@ -354,3 +354,13 @@ TEST(XlsWorkbookFiles, LoadRefusesFilesThatAreNotWorkbooks)
     EXPECT_EQ(workbook.SheetCount(), 0);
     std::remove(other.c_str());
 }
+
+#if WCHAR_MAX == 0xFFFF
+TEST(XlsCellValues, PlatformWideStringsAreUtf16)
+{
+    CXlsCell cell;
+    cell.SetWideText(L"Warto\u015B\u0107");
+    ASSERT_EQ(cell.ValueKind(), CXlsCell::kindWideText);
+    EXPECT_EQ(std::u16string(cell.WideTextPointer()), u"Wartość");
+}
+#endif
