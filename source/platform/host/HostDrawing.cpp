@@ -193,9 +193,10 @@ int Normalize(Object& o)
     std::vector<Item>& data = o.data;
     const std::wstring& t = o.type;
     if (o.cls == ObjectClass::Record) {
-        const Item* name = FindItem(data, 2);
-        if (!name || name->text.empty())
+        const Item* nameItem = FindItem(data, 2);
+        if (!nameItem || nameItem->text.empty())
             return SDS_ERROR;
+        const std::wstring name = nameItem->text; // items below may move
         Ensure(data, IntItem(70, 0));
         if (t == L"LAYER") {
             Ensure(data, IntItem(62, 7));
@@ -210,7 +211,7 @@ int Normalize(Object& o)
             Ensure(data, TextItem(4, L""));
         } else if (t == L"BLOCK") {
             Ensure(data, PointItem(10, 0, 0, 0));
-            Ensure(data, TextItem(3, name->text));
+            Ensure(data, TextItem(3, name));
             Ensure(data, TextItem(1, L""));
         }
         return SDS_OK;
@@ -290,6 +291,7 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
 {
     std::vector<Item> data, props;
     uint32_t layer = o.layer;
+    std::wstring newLayer; // made only when the whole list is accepted
     uint32_t xdict = 0;
     bool paper = o.paperSpace;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
@@ -321,14 +323,13 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         if (o.cls == ObjectClass::Graphic) {
             if (code == 8) {
                 Object* rec = FindRecord(L"LAYER", it.text);
-                if (!rec && creating && !it.text.empty()) {
-                    std::vector<Item> layerData = {TextItem(2, it.text), IntItem(70, 0), IntItem(62, 7),
-                                                   TextItem(6, L"Continuous")};
-                    rec = FindObjectById(SeedRecord(L"LAYER", layerData));
-                }
-                if (!rec)
+                newLayer.clear();
+                if (rec)
+                    layer = rec->id;
+                else if (creating && !it.text.empty())
+                    newLayer = it.text;
+                else
                     return SDS_ERROR;
-                layer = rec->id;
                 continue;
             }
             if (code == 67) {
@@ -357,9 +358,8 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         }
         data.push_back(it);
     }
-    if (o.cls == ObjectClass::Graphic && !layer) {
+    if (o.cls == ObjectClass::Graphic && !layer && newLayer.empty())
         layer = GetDrawing().currentLayer;
-    }
     Object trial = o;
     trial.data = data;
     trial.props = props;
@@ -376,6 +376,11 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
             return SDS_ERROR;
         if (!creating && trial.table == L"LAYER" && RecordName(o) == L"0" && name != L"0")
             return SDS_ERROR;
+    }
+    if (!newLayer.empty()) {
+        // A layer named by a new entity and not there yet is made for it.
+        trial.layer = SeedRecord(L"LAYER", {TextItem(2, newLayer), IntItem(70, 0), IntItem(62, 7),
+                                            TextItem(6, L"Continuous")});
     }
     o = trial;
     if (xdict && xdict != o.id) {

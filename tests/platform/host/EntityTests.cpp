@@ -135,7 +135,10 @@ TEST_F(EntityTest, InsertAndLineAlwaysListTheirReadGroups)
     List line = EntGet(Make("0=LINE 8=0 10=1,2,3"));
     EXPECT_EQ(line.Point(10), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(line.Point(11), (std::vector<double>{0, 0, 0}));
-    EXPECT_TRUE(Make("0=INSERT 2=nosuchblock").IsNull()) << "an insert of an unknown block is refused";
+    EXPECT_TRUE(Make("0=INSERT 8=fresh 2=nosuchblock").IsNull()) << "an insert of an unknown block is refused";
+    EXPECT_FALSE(List(sds_tblsearch(L"LAYER", L"fresh", 0))) << "a refused entity makes no layer";
+    EXPECT_EQ(EntGet(Make("0=LINE 8=fresh")).Text(8), L"fresh");
+    EXPECT_TRUE(List(sds_tblsearch(L"LAYER", L"fresh", 0))) << "a new entity's layer is made for it";
 }
 
 TEST_F(EntityTest, HandlesAreUniqueUpperCaseHexAndNeverReused)
