@@ -79,3 +79,18 @@ void SetSysVarString(const char* name, const char* value)
     if (result != SDS_OK)
         CSdsException::Throw(result);
 }
+
+CSdsVector GetSysVarPoint(const char* name)
+{
+    const double* p = ReadVariable(name).resval.rpoint;
+    return CSdsVector(p[0], p[1], p[2]);
+}
+
+void SetSysVarPoint(const char* name, const CSdsVector& value)
+{
+    sds_resbuf rb = ReadVariable(name);
+    rb.resval.rpoint[0] = value.x;
+    rb.resval.rpoint[1] = value.y;
+    rb.resval.rpoint[2] = value.z;
+    WriteVariable(name, rb);
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "SdsVector.h"
+
 int GetSysVarInt(const char* name);
 void SetSysVarInt(const char* name, int value);
 bool GetSysVarBool(const char* name);
@@ -12,3 +14,5 @@ double GetSysVarReal(const char* name);
 void SetSysVarReal(const char* name, double value);
 std::string GetSysVarString(const char* name);
 void SetSysVarString(const char* name, const char* value);
+CSdsVector GetSysVarPoint(const char* name);
+void SetSysVarPoint(const char* name, const CSdsVector& value);

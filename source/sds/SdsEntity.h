@@ -1,0 +1,91 @@
+// The base of every wrapper over a host entity or table record. A wrapper names
+// its object by the host's entity name and never owns it: destroying a wrapper
+// leaves the drawing alone. Host failures raise CSdsException with the host's
+// code; data that is needed and missing raises it with SDS_ERROR. Open, find
+// and exists operations answer false instead.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SdsEntityName.h"
+#include "SdsResBuf.h"
+#include "SdsVector.h"
+
+class CSdsEntity
+{
+public:
+    // The DXF type a typed open requires; empty accepts any object.
+    static constexpr const char* TypeName = "";
+
+    CSdsEntity() = default;
+    CSdsEntity(const CSdsEntity& other) = default;
+    CSdsEntity& operator=(const CSdsEntity& other) = default;
+    virtual ~CSdsEntity() = default;
+
+    // Forgets the object; nothing happens in the host.
+    virtual void Reset();
+    // Deletes the object from the drawing and forgets it; a refusal raises
+    // with the host's code and the wrapper keeps the name.
+    virtual void Erase();
+
+    const int32_t* GetName() const { return m_name; }
+    // For the open, find and create operations.
+    void SetName(const int32_t* name) { m_name = CSdsEntityName(name); }
+
+    // The object's whole list, owned by the returned holder (empty when the
+    // host gives none). Move the holder on to keep the list.
+    CSdsResBufOwner EntGet() const;
+
+    // Group 5; a DIMSTYLE record without one has its handle in group 105.
+    std::string GetHandle() const;
+    std::string GetLayer() const;
+    bool SetLayer(const char* layer);
+
+    // Every name that sds_entnext yields after this object.
+    void ListFollowing(std::vector<CSdsEntityName>& out) const;
+
+private:
+    CSdsEntityName m_name;
+};
+
+// The whole list of a bare name, owned by the returned holder.
+CSdsResBufOwner GetEntityList(const int32_t* name);
+
+// Attaching; the wrapper changes only when the answer is true.
+bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wrapper);
+bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper);
+bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper);
+bool EntityExists(const int32_t* name);
+
+// Typed fronts: the wrapper class's own TypeName decides the type (or table).
+template <class TWrapper>
+bool OpenTyped(const int32_t* name, TWrapper& wrapper)
+{
+    return OpenEntityOfType(name, TWrapper::TypeName, wrapper);
+}
+
+template <class TWrapper>
+bool OpenTypedByHandle(const char* handle, TWrapper& wrapper)
+{
+    return OpenEntityByHandle(handle, TWrapper::TypeName, wrapper);
+}
+
+template <class TWrapper>
+bool FindTypedRecord(const char* recordName, TWrapper& wrapper)
+{
+    return FindTableRecord(recordName, TWrapper::TypeName, wrapper);
+}
+
+// Properties of a bare name. Texts are compared without regard to case, reals
+// with a relative tolerance of 1e-11; a setter answers whether it wrote.
+std::string GetEntityType(const int32_t* name);
+std::string GetEntityLayer(const int32_t* name);
+bool SetEntityLayer(const int32_t* name, const char* layer);
+std::string GetEntityName(const int32_t* name);
+bool SetEntityName(const int32_t* name, const char* text);
+double GetEntityThickness(const int32_t* name);
+bool SetEntityThickness(const int32_t* name, double thickness);
+CSdsVector GetEntityExtrusion(const int32_t* name);
+bool SetEntityExtrusion(const int32_t* name, const CSdsVector& extrusion);
+
