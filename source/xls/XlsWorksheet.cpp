@@ -113,10 +113,18 @@ bool CXlsWorksheet::LoadCellsFromRecords()
                column >= static_cast<int>(dims.m_firstUsedColumn) && column < m_columnCount;
     };
     auto setRk = [](CXlsCell& cell, uint32_t rk) {
-        if (YExcel::RkIsInteger(rk))
-            cell.SetInt(YExcel::RkToInt(rk));
-        else
+        if (!YExcel::RkIsInteger(rk)) {
             cell.SetDouble(YExcel::RkToDouble(rk));
+            return;
+        }
+        // An integer in hundredths (5.25 kept as 525) is a fraction, not an int.
+        const int32_t hundredths = YExcel::RkToInt(rk & ~1u);
+        if (!(rk & 1u))
+            cell.SetInt(hundredths);
+        else if (hundredths % 100 == 0)
+            cell.SetInt(hundredths / 100);
+        else
+            cell.SetDouble(hundredths / 100.0);
     };
 
     for (YExcel::Worksheet::CellTable::RowBlock& block : sheet.m_cellTable.m_rowBlocks) {

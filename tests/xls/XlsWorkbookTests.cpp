@@ -1,5 +1,6 @@
 // The workbook facade: sheets, the grid of cells, the records built from the
 // cells, and files saved and loaded through the compound file.
+#include "RkNumbers.h"
 #include "XlsWorkbook.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,36 @@ TEST(XlsWorkbookRecords, DimensionsFollowTheGridAndTheFirstCell)
     EXPECT_EQ(empty.m_dimensions.m_firstUsedRow, 0u);
     EXPECT_EQ(empty.m_dimensions.m_firstUsedColumn, 0);
     EXPECT_EQ(empty.m_index.m_dbCellPositions.size(), 0u);
+}
+
+TEST(XlsWorkbookRecords, IntegerRkInHundredthsLoadsAsItsFraction)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    workbook.SheetAt(0)->CellAt(0, 0)->SetInt(7);
+    workbook.SheetAt(0)->CellAt(0, 2)->SetInt(8);
+    std::vector<unsigned char> stream;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
+    // Other writers keep 5.25 as the integer 525 with the divide-by-100 bit.
+    std::vector<size_t> rks;
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + (stream[at + 2] | stream[at + 3] << 8)) {
+        if ((stream[at] | stream[at + 1] << 8) == 0x027E)
+            rks.push_back(at);
+    }
+    ASSERT_EQ(rks.size(), 2u);
+    const uint32_t values[] = {IntToRk(525) | 1u, IntToRk(-300) | 1u};
+    for (size_t i = 0; i < 2; ++i) {
+        for (int b = 0; b < 4; ++b)
+            stream[rks[i] + 10 + static_cast<size_t>(b)] = static_cast<unsigned char>(values[i] >> (8 * b));
+    }
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(stream.data(), stream.size()));
+    CXlsCell* fraction = loaded.SheetAt(0)->CellAt(0, 0);
+    EXPECT_EQ(fraction->ValueKind(), CXlsCell::kindDouble);
+    EXPECT_EQ(fraction->GetDouble(), 5.25);
+    CXlsCell* whole = loaded.SheetAt(0)->CellAt(0, 2);
+    EXPECT_EQ(whole->ValueKind(), CXlsCell::kindInt);
+    EXPECT_EQ(whole->GetInt(), -3);
 }
 
 // ---- files ----
