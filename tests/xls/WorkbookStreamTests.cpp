@@ -359,3 +359,23 @@ TEST(SharedStringTable, ExtSstBucketsPointAtTheirFirstStrings)
         EXPECT_TRUE(header == 0x00FC || header == 0x003C) << "bucket " << b;
     }
 }
+
+TEST(WorksheetStream, UnknownRecordIsSkippedWithItsContinueParts)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    workbook.SheetAt(0)->CellAt(0, 0)->SetWideText(u"x");
+    std::vector<uint8_t> stream = Build(workbook);
+    std::vector<uint8_t> sheet(stream.begin() + workbook.Globals().m_sheets[0].m_streamPosition, stream.end());
+    // After BOF, INDEX and DIMENSIONS: a record nobody knows, carried on in a CONTINUE
+    // whose data looks like a ROW record.
+    const std::vector<uint8_t> unknown = {0x99, 0x00, 0x02, 0x00, 0xAA, 0xBB,
+                                          0x3C, 0x00, 0x04, 0x00, 0x08, 0x02, 0x10, 0x00};
+    sheet.insert(sheet.begin() + 20 + 24 + 18, unknown.begin(), unknown.end());
+    Worksheet read;
+    ASSERT_EQ(read.ReadFromBuffer(sheet.data(), sheet.size()), static_cast<int>(sheet.size()));
+    ASSERT_EQ(read.m_cellTable.m_rowBlocks.size(), 1u);
+    EXPECT_EQ(read.m_cellTable.m_rowBlocks[0].m_rows.size(), 1u);
+    EXPECT_EQ(read.m_cellTable.m_rowBlocks[0].m_cells.size(), 1u);
+    EXPECT_EQ(read.m_dimensions.m_lastUsedRowPlusOne, 1u);
+}
