@@ -318,7 +318,7 @@ CCompoundDocument::EntryNode* CCompoundDocument::EntryNode::FindByIndex(int want
 // Life of the container
 
 CCompoundDocument::CCompoundDocument()
-    : m_block(SECTOR_SIZE), m_current(nullptr), m_readOnly(false)
+    : m_block(SECTOR_SIZE), m_current(nullptr), m_readOnly(false), m_fatHint(0), m_miniFatHint(0)
 {
 }
 
@@ -331,6 +331,8 @@ bool CCompoundDocument::Close()
 {
     m_current = nullptr;
     m_readOnly = false;
+    m_fatHint = 0;
+    m_miniFatHint = 0;
     m_root.reset();
     m_entries.clear();
     m_fat.clear();
@@ -567,18 +569,22 @@ bool CCompoundDocument::HasRoomFor(std::uint64_t extraSectors) const
 
 int CCompoundDocument::AllocateSector(SectorKind kind, std::int32_t& sector)
 {
+    // Entries below the hint are known to be in use, so a long write does not scan the
+    // whole table for every sector it takes.
     std::vector<std::int32_t>& table = Table(kind);
-    auto free = std::find(table.begin(), table.end(), SECTOR_FREE);
+    std::size_t& hint = kind == Regular ? m_fatHint : m_miniFatHint;
+    auto free = std::find(table.begin() + static_cast<std::ptrdiff_t>(std::min(hint, table.size())), table.end(), SECTOR_FREE);
     if (free == table.end()) {
         const int result = GrowSectorTable(kind);
         if (result != CD_DONE)
             return result;
-        free = std::find(table.begin(), table.end(), SECTOR_FREE);
+        free = std::find(table.begin() + static_cast<std::ptrdiff_t>(std::min(hint, table.size())), table.end(), SECTOR_FREE);
         if (free == table.end())
             return CD_CORRUPT;
     }
     *free = SECTOR_END_OF_CHAIN;
     sector = static_cast<std::int32_t>(free - table.begin());
+    hint = static_cast<std::size_t>(sector) + 1;
     return CD_DONE;
 }
 
@@ -699,6 +705,8 @@ int CCompoundDocument::ShrinkFat()
 
 int CCompoundDocument::FreeSectors(const std::vector<std::int32_t>& sectors, SectorKind kind)
 {
+    m_fatHint = 0;
+    m_miniFatHint = 0;
     if (kind == Regular) {
         const int result = RemoveRegularSectors(sectors);
         return result == CD_DONE ? ShrinkFat() : result;

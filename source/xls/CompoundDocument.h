@@ -223,4 +223,6 @@ private:
     EntryNode* m_current;
     std::vector<std::unique_ptr<DirectoryEntry>> m_entries;
     bool m_readOnly;
+    std::size_t m_fatHint;
+    std::size_t m_miniFatHint;
 };

@@ -241,3 +241,26 @@ TEST(CompoundLayout, FileTooLargeForTheHeaderSlotsIsRefusedAndLeftReadable)
     ASSERT_EQ(1, doc.ReadStream("Workbook", read));
     EXPECT_EQ(small, read);
 }
+
+TEST(CompoundLayout, LargestStreamFillsEveryFatSlotAndOneByteMoreIsRefused)
+{
+    TempFile file;
+    CCompoundDocument doc;
+    ASSERT_TRUE(doc.Create(file.c_str()));
+    ASSERT_EQ(1, doc.MakeStream("Workbook"));
+    // 109 FAT sectors map 13,952 sectors: 109 of them FAT sectors and one the directory.
+    const std::size_t largest = (109 * 128 - 109 - 1) * 512;
+    const Bytes data = Pattern(largest, 11);
+    ASSERT_EQ(1, doc.WriteStream("Workbook", data));
+    const Bytes before = ReadFile(file.path);
+    const Layout layout(before);
+    EXPECT_EQ("", layout.Problems());
+    EXPECT_EQ(109, I32(before, 44));
+    EXPECT_EQ(512u * (1 + 109 * 128), before.size());
+    EXPECT_EQ(CCompoundDocument::CD_TOO_LARGE, doc.WriteStream("Workbook", Pattern(largest + 1, 12)));
+    EXPECT_EQ(CCompoundDocument::CD_TOO_LARGE, doc.MakeStream("Other"));
+    EXPECT_EQ(before, ReadFile(file.path));
+    std::vector<unsigned char> read;
+    ASSERT_EQ(1, doc.ReadStream("Workbook", read));
+    EXPECT_EQ(data, read);
+}
