@@ -808,7 +808,7 @@ int EraseObject(Object& o)
     Drawing& d = GetDrawing();
     if (o.erased)
         return SDS_ERROR;
-    if (o.id == d.namedObjects || o.id == d.modelSpace || o.id == d.paperSpace)
+    if (o.id == d.namedObjects || o.id == d.groupDict || o.id == d.modelSpace || o.id == d.paperSpace)
         return SDS_ERROR;
     if (o.table == L"LAYER" && (RecordName(o) == L"0" || o.id == d.currentLayer))
         return SDS_ERROR;

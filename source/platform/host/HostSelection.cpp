@@ -151,6 +151,22 @@ bool SameValue(const Item& a, const Item& b)
     }
 }
 
+bool DefaultOf(int code, Item& out)
+{
+    out = Item();
+    out.code = static_cast<short>(code);
+    out.kind = KindOfCode(code);
+    switch (code) {
+    case 6: out.text = L"BYLAYER"; return true;
+    case 62: out.i = 256; return true;
+    case 370: out.i = -1; return true;
+    case 48: out.v[0] = 1.0; return true;
+    case 39: out.v[0] = 0.0; return true;
+    case 60: case 67: out.i = 0; return true;
+    default: return false;
+    }
+}
+
 // Whether the entity passes every group of the filter; -1 for a filter this
 // host does not read (logical groupings).
 int PassesFilter(const Object& o, const sds_resbuf* filter)
@@ -162,14 +178,19 @@ int PassesFilter(const Object& o, const sds_resbuf* filter)
         const Item want = FromResbuf(f);
         if (want.kind == ValueKind::None)
             return -1;
-        bool found = false;
+        bool present = false, found = false;
         for (const Item& it : items) {
             if (it.code != want.code || it.kind != want.kind)
                 continue;
+            present = true;
             found = want.kind == ValueKind::Text ? WildcardMatch(it.text, want.text) : SameValue(it, want);
             if (found)
                 break;
         }
+        // A property left out of the list has its default value.
+        Item fallback;
+        if (!present && DefaultOf(want.code, fallback))
+            found = want.kind == ValueKind::Text ? WildcardMatch(fallback.text, want.text) : SameValue(fallback, want);
         if (!found)
             return 0;
     }

@@ -111,6 +111,12 @@ TEST_F(SelectionTest, TypeAndOtherGroupsFilterToo)
     EXPECT_EQ(Members(ss), (std::vector<Name>{line}));
     sds_ssfree(ss);
     sds_relrb(filter);
+    // A property the list leaves out matches its default.
+    filter = sds_buildlist(62, 256, 6, L"ByLayer", 67, 0, SDS_LIST_END);
+    ASSERT_EQ(SelectAll(filter, ss), SDS_OK);
+    EXPECT_EQ(Members(ss).size(), 2u) << "the text and the line on doors";
+    sds_ssfree(ss);
+    sds_relrb(filter);
     filter = sds_buildlist(-4, L"<OR", 8, L"walls", -4, L"OR>", SDS_LIST_END);
     EXPECT_EQ(SelectAll(filter, ss), SDS_ERROR) << "groupings are not read here";
     sds_relrb(filter);

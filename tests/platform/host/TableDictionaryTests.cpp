@@ -121,6 +121,8 @@ TEST_F(TableTest, NamedObjectsDictionaryHoldsTheGroupDictionary)
     EXPECT_EQ(groups.IndexOf(-1), 0);
     EXPECT_EQ(groups.Text(0), L"DICTIONARY");
     EXPECT_TRUE(groups.EntityName(330) == nod);
+    EXPECT_EQ(sds_entdel(groups.EntityName(-1)), SDS_ERROR) << "the drawing's own dictionaries stay";
+    EXPECT_EQ(sds_entdel(nod), SDS_ERROR);
     FailNext("sds_namedobjdict", SDS_ERROR);
     Name none;
     EXPECT_EQ(sds_namedobjdict(none), SDS_ERROR);
