@@ -388,8 +388,8 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         o.xdict = xdict;
         Object* dict = FindObjectById(xdict);
         const Object* owner = FindObjectById(dict->owner);
-        if (!owner || owner->erased)
-            dict->owner = o.id;
+        if (dict->cls == ObjectClass::Dictionary && (!owner || owner->erased))
+            dict->owner = o.id; // 0 while a new object has no name yet: MakeObject sets it
     }
     return SDS_OK;
 }
@@ -727,6 +727,9 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
     draft.id = id;
     draft.handle = o->handle;
     *o = draft;
+    if (Object* dict = FindObjectById(o->xdict))
+        if (dict->cls == ObjectClass::Dictionary && dict->owner == 0)
+            dict->owner = id;
     switch (o->cls) {
     case ObjectClass::Graphic:
         if (d.pendingInsert && (type == L"ATTRIB" || type == L"SEQEND")) {

@@ -316,6 +316,21 @@ TEST_F(EntityTest, ExtensionDictionaryIsLinkedByChangingTheEntity)
     EXPECT_EQ(l.Text(102, 1), L"}");
     EXPECT_TRUE(l.EntityName(360) == dict);
     EXPECT_TRUE(EntGet(dict).EntityName(330) == line) << "the dictionary is owned by the entity";
+
+    // Made with the triple in its list: the new entity owns the free dictionary.
+    Name fresh = Make("0=DICTIONARY");
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 102, L"{ACAD_XDICTIONARY", 360, fresh.n, 102,
+                                     L"}", 1, L"t", SDS_LIST_END);
+    Name text = MakeFromList(list);
+    EXPECT_TRUE(EntGet(text).EntityName(360) == fresh);
+    EXPECT_TRUE(EntGet(fresh).EntityName(330) == text);
+    // A triple naming something other than a dictionary takes nothing over.
+    Name other = MakeLine(L"0", 9);
+    list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 102, L"{ACAD_XDICTIONARY", 360, other.n, 102, L"}", 1, L"u",
+                         SDS_LIST_END);
+    MakeFromList(list);
+    EXPECT_TRUE(EntGet(other).EntityName(330) == TableRecord(L"BLOCK", L"*Model_Space"));
+    EXPECT_EQ(EntGet(other).Text(0), L"LINE");
 }
 
 TEST_F(EntityTest, WalksFollowCreationOrderAttributesAndBlocks)
