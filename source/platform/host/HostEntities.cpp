@@ -27,6 +27,17 @@ std::string NameText(const sds_name name)
     return o ? Handle(*o) : "<" + std::to_string(name[0]) + "," + std::to_string(name[1]) + ">";
 }
 
+// A refused list goes to the transcript, so a test shows what was refused.
+void LogRefusal(const sds_resbuf* list, int answer)
+{
+    if (answer == SDS_OK || answer == SDS_KEYWORD)
+        return;
+    std::vector<Item> items;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        items.push_back(FromResbuf(rb));
+    Log("entmake", "refused: " + DescribeItems(items));
+}
+
 Object* LiveDictionary(const sds_name dict)
 {
     Object* d = FindObject(dict);
@@ -79,13 +90,7 @@ SDS_API int sds_entmakex(const struct sds_resbuf* ent, sds_name result)
     const uint32_t id = MakeObject(ent, false, &answer);
     if (id && result)
         NameOf(id, result);
-    if (answer != SDS_OK && answer != SDS_KEYWORD)
-        Log("entmake", "refused: " + DescribeItems([&] {
-                std::vector<Item> items;
-                for (const sds_resbuf* rb = ent; rb; rb = rb->rbnext)
-                    items.push_back(FromResbuf(rb));
-                return items;
-            }()));
+    LogRefusal(ent, answer);
     return answer;
 }
 
@@ -95,6 +100,7 @@ SDS_API int sds_entmake(const struct sds_resbuf* ent)
     if (Forced("sds_entmake", &answer))
         return answer;
     MakeObject(ent, true, &answer);
+    LogRefusal(ent, answer);
     return answer;
 }
 
