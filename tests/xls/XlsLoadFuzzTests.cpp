@@ -100,6 +100,12 @@ TEST(XlsLoad, EveryTruncationIsRefused)
         const std::vector<uint8_t> cut(stream.begin(), stream.begin() + static_cast<long>(length));
         EXPECT_FALSE(Loads(cut)) << "cut to " << length << " of " << stream.size();
     }
+    // The larger sample's shared strings run on in CONTINUE records; cut them anywhere.
+    const std::vector<uint8_t> large = SampleStream(true);
+    for (size_t length = 0; length < large.size(); length += 97) {
+        const std::vector<uint8_t> cut(large.begin(), large.begin() + static_cast<long>(length));
+        EXPECT_FALSE(Loads(cut)) << "cut to " << length << " of " << large.size();
+    }
 }
 
 TEST(XlsLoad, CellOutsideTheDimensionsIsRefused)
