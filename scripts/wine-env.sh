@@ -22,7 +22,7 @@ if [ ! -f "$WINEPREFIX/.sfc-ready" ]; then
 fi
 
 sfc_wine_start() {
-    wineserver -p </dev/null >/dev/null 2>&1
+    wineserver -p </dev/null >/dev/null 2>&1 || true  # already running is fine
     wine wineboot </dev/null >/dev/null 2>&1 || true
     # keeps the desktop process alive between test processes
     (wine notepad.exe </dev/null >/dev/null 2>&1 &)

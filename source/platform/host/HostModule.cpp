@@ -4,6 +4,7 @@
 
 #include <cwctype>
 
+#include "HostDrawing.h"
 #include "HostState.h"
 #include "sdshost.h"
 
@@ -58,6 +59,9 @@ SDS_API int sds_setcallbackfunc(sds_callbackfunc fn)
 SDS_API int sds_defun(const wchar_t* name, int funcode)
 {
     EnterHostCall("sds_defun");
+    int forced = SDS_OK;
+    if (TakeForced("sds_defun", &forced))
+        return forced;
     State& s = GetState();
     if (!name || !*name || funcode < 0)
         return SDS_ERROR;
@@ -76,6 +80,9 @@ SDS_API int sds_defun(const wchar_t* name, int funcode)
 SDS_API int sds_undef(const wchar_t* name, int funcode)
 {
     EnterHostCall("sds_undef");
+    int forced = SDS_OK;
+    if (TakeForced("sds_undef", &forced))
+        return forced;
     State& s = GetState();
     for (auto it = s.commands.begin(); it != s.commands.end(); ++it) {
         if (name && SameCommandName(it->name, name) && it->code == funcode) {

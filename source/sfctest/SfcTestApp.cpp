@@ -1,0 +1,239 @@
+#include "SfcTestApp.h"
+
+#include "SdsResBuf.h"
+#include "TakeoffCommands.h"
+#include "TextUtilities.h"
+#include "res/resource.h"
+
+// The constants are defined before the application object: both are built
+// during the module's static initialisation, in this order.
+const std::string APP_MAKER_NAME = "Kormavent";
+const std::string APP_PRODUCT_NAME = "Kormavent-Quantara";
+const std::string APP_VERSION = "1.7";
+const std::string APP_RECORD_KEY = "Tarvelonium";
+const CString APP_PRECISION_TEXT("3");
+
+CSfcTestApp theApp;
+
+namespace
+{
+const char kMenuFile[] = "Tarvelonium\\Tarvelonium.cui";
+
+// Host commands whose start the plug-in lets pass untouched.
+const char* const kUndoCommands[] = {"U", "UNDO", "REDO", "_U", "_UNDO", "_REDO"};
+
+// Every measuring and dialog command has the same shape: notifications held
+// back for its whole run, the worker does the work, the host gets nothing back.
+template <bool (CTakeoffCommands::*Operation)()>
+int RunCommand()
+{
+    {
+        CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
+        CTakeoffCommands worker;
+        (worker.*Operation)();
+    }
+    sds_retvoid();
+    return SDS_OK;
+}
+
+// The entity names of the host's pick-first set, in the set's order.
+std::vector<std::pair<int32_t, int32_t>> PickfirstEntities()
+{
+    std::vector<std::pair<int32_t, int32_t>> names;
+    sds_resbuf* gripped = nullptr;
+    sds_resbuf* pickfirst = nullptr;
+    if (sds_ssgetfirst(&gripped, &pickfirst) != SDS_OK)
+        return names;
+    // the sets the host hands out are ours to free
+    for (sds_resbuf* list : {gripped, pickfirst}) {
+        for (sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype != SDS_ARG_SELECTION_SET)
+                continue;
+            int32_t count = 0;
+            if (list == pickfirst && sds_sslength(rb->resval.rlname, &count) == SDS_OK) {
+                for (int32_t i = 0; i < count; ++i) {
+                    sds_name entity = {0, 0};
+                    if (sds_ssname(rb->resval.rlname, i, entity) == SDS_OK)
+                        names.emplace_back(entity[0], entity[1]);
+                }
+            }
+            sds_ssfree(rb->resval.rlname);
+        }
+        sds_relrb(list);
+    }
+    return names;
+}
+} // namespace
+
+CSfcTestApp::CSfcTestApp()
+{
+    AddCommand("c:qmk_trian2d", &CSfcTestApp::CmdTrian2d);
+    AddCommand("c:qmk_rect2d", &CSfcTestApp::CmdRect2d);
+    AddCommand("c:qmk_objlist", &CSfcTestApp::CmdObjList);
+    AddCommand("c:qmk_conf", &CSfcTestApp::CmdConf);
+    AddCommand("c:qmk_lists", &CSfcTestApp::CmdLists);
+    AddCommand("c:qmk_lay", &CSfcTestApp::CmdLay);
+    AddCommand("c:qmk_extraobj", &CSfcTestApp::CmdExtraObj);
+    AddCommand("c:qmk_copy", &CSfcTestApp::CmdCopy);
+    AddCommand("c:qmk_trian3d", &CSfcTestApp::CmdTrian3d);
+    AddCommand("c:qmk_rect3d", &CSfcTestApp::CmdRect3d);
+    AddCommand("c:qmk_line", &CSfcTestApp::CmdLine);
+    AddCommand("c:qmk_clarea2d", &CSfcTestApp::CmdClArea2d);
+    AddCommand("c:qmk_clarea3d", &CSfcTestApp::CmdClArea3d);
+    AddCommand("c:qmk_points", &CSfcTestApp::CmdPoints);
+    AddCommand("c:qmk_segm", &CSfcTestApp::CmdSegm);
+    AddCommand("c:qmk_export", &CSfcTestApp::CmdExport);
+    AddCommand("c:qmk_rectp", &CSfcTestApp::CmdRectP);
+    AddCommand("c:qmk_trapp", &CSfcTestApp::CmdTrapP);
+    AddCommand("c:qmk_linep", &CSfcTestApp::CmdLineP);
+    AddCommand("c:qmk_help", &CSfcTestApp::CmdHelp);
+    AddCommand("c:qmk_ver", &CSfcTestApp::CmdVer);
+    AddCommand("c:qmk_clone", &CSfcTestApp::CmdClone);
+    AddCommand("c:qmk_grate", &CSfcTestApp::CmdGRate);
+    AddCommand("c:qmk_rectg", &CSfcTestApp::CmdRectG);
+    AddCommand("c:qmk_triang", &CSfcTestApp::CmdTriAnG);
+    AddCommand("c:qmk_clareag", &CSfcTestApp::CmdClAreaG);
+    AddCommand("c:qmk_properts", &CSfcTestApp::CmdProperts);
+    m_registered = false;
+}
+
+void CSfcTestApp::AddCommand(const char* name, CommandHandler handler)
+{
+    m_commands.push_back(CommandEntry{name, handler});
+}
+
+void CSfcTestApp::ComputeDpiScale()
+{
+    HDC screen = ::GetDC(nullptr);
+    m_scaleX = ::GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+    m_scaleY = ::GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
+    ::ReleaseDC(nullptr, screen);
+}
+
+int CSfcTestApp::OnLoad()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    AfxGetModuleState()->m_dwVersion = 0x601;
+    ComputeDpiScale();
+
+    for (size_t code = 0; code < m_commands.size(); ++code) {
+        if (sds_defun(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code)) != SDS_OK) {
+            // withdraw what was registered before the refusal, newest first
+            for (size_t back = code; back-- > 0;)
+                sds_undef(NarrowToWide(m_commands[back].name.c_str()), static_cast<int>(back));
+            return SDS_OK;
+        }
+    }
+    sds_command(SDS_ARG_STRING, L"_menuload", SDS_ARG_STRING, NarrowToWide(kMenuFile).c_str(), SDS_LIST_END);
+    m_registered = true;
+    return SDS_OK;
+}
+
+int CSfcTestApp::OnUnload()
+{
+    if (m_registered) {
+        for (size_t code = 0; code < m_commands.size(); ++code)
+            sds_undef(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code));
+        m_registered = false;
+    }
+    return SDS_OK;
+}
+
+int CSfcTestApp::OnInvoke()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const int code = sds_getfuncode();
+    // the host keeps the argument list
+    CSdsResBufOwner args(false, sds_getargs());
+    if (static_cast<unsigned int>(code) >= m_commands.size())
+        return SDS_ERROR;
+    (this->*m_commands[static_cast<size_t>(code)].handler)(&args);
+    sds_command(SDS_LIST_END);
+    return SDS_OK;
+}
+
+int CSfcTestApp::OnCommandStart(const std::string& name)
+{
+    CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
+    if (!HasDrawingView())
+        return SDS_OK;
+    for (const char* undo : kUndoCommands)
+        if (name == undo)
+            return SDS_OK;
+    if (CompareText(name.c_str(), "ENTPROP", false) == 0 || CompareText(name.c_str(), "_ENTPROP", false) == 0) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        for (const auto& picked : PickfirstEntities()) {
+            const sds_name entity = {picked.first, picked.second};
+            CTakeoffCommands worker;
+            // a take-off object got our dialog: the host's own must not follow
+            if (worker.ShowObjectProperties(entity))
+                return SDS_ERROR;
+        }
+    }
+    return SDS_OK;
+}
+
+int CSfcTestApp::OnNotify12(const std::string&)
+{
+    // the configuration is re-read here once it exists
+    return SDS_OK;
+}
+
+int CSfcTestApp::OnNotify13(const std::string&)
+{
+    return SDS_OK;
+}
+
+int CSfcTestApp::OnNotify32(const std::string&, int)
+{
+    return SDS_OK;
+}
+
+int CSfcTestApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}
+
+int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleArea>(); }
+int CSfcTestApp::CmdRect2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleArea>(); }
+int CSfcTestApp::CmdObjList(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowObjectsList>(); }
+int CSfcTestApp::CmdConf(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowConfiguration>(); }
+int CSfcTestApp::CmdLists(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowLists>(); }
+int CSfcTestApp::CmdLay(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowLayersManager>(); }
+int CSfcTestApp::CmdExtraObj(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowExtraObjects>(); }
+int CSfcTestApp::CmdCopy(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::CopyObjects>(); }
+int CSfcTestApp::CmdTrian3d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleVolume>(); }
+int CSfcTestApp::CmdRect3d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleVolume>(); }
+int CSfcTestApp::CmdLine(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasurePolylineLength>(); }
+int CSfcTestApp::CmdClArea2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureClosedArea>(); }
+int CSfcTestApp::CmdClArea3d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureClosedAreaVolume>(); }
+int CSfcTestApp::CmdPoints(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::CountPoints>(); }
+int CSfcTestApp::CmdSegm(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureSegments>(); }
+int CSfcTestApp::CmdExport(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowExport>(); }
+int CSfcTestApp::CmdRectP(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasurePathSurface>(); }
+int CSfcTestApp::CmdTrapP(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTrapezoidSurface>(); }
+int CSfcTestApp::CmdLineP(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureLinesAtPoints>(); }
+int CSfcTestApp::CmdHelp(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowHelp>(); }
+int CSfcTestApp::CmdVer(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowAbout>(); }
+int CSfcTestApp::CmdClone(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::CloneObject>(); }
+int CSfcTestApp::CmdGRate(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowGradientRates>(); }
+int CSfcTestApp::CmdRectG(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleSlopeArea>(); }
+int CSfcTestApp::CmdTriAnG(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleSlopeArea>(); }
+int CSfcTestApp::CmdClAreaG(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureClosedSlopeArea>(); }
+
+int CSfcTestApp::CmdProperts(CSdsResBufOwner*)
+{
+    CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
+    sds_sssetfirst(nullptr, nullptr);
+    std::string prompt;
+    LoadAppString(IDS_PROMPT_PROPERTIES, prompt);
+    prompt.insert(0, "\n");
+    sds_name entity = {0, 0};
+    sds_point picked = {0, 0, 0};
+    if (sds_entsel(NarrowToWide(prompt.c_str()), entity, picked) == SDS_OK) {
+        CTakeoffCommands worker;
+        worker.ShowObjectProperties(entity);
+        sds_retvoid();
+    }
+    return SDS_OK;
+}

@@ -1,0 +1,84 @@
+// The plug-in's application object: the table of its 27 commands, their
+// registration with the host, and the handling of the host's events.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SdsApp.h"
+
+class CSdsResBufOwner;
+
+// Constants of the application, shared by the take-off core and the dialogs.
+extern const std::string APP_MAKER_NAME;    // "Kormavent"
+extern const std::string APP_PRODUCT_NAME;  // "Kormavent-Quantara"
+extern const std::string APP_VERSION;       // "1.7"
+extern const std::string APP_RECORD_KEY;    // key of every typed record in a drawing
+extern const CString APP_PRECISION_TEXT;    // decimals of the options dialog's lengths
+
+class CSfcTestApp : public CSdsApp
+{
+public:
+    typedef int (CSfcTestApp::*CommandHandler)(CSdsResBufOwner* args);
+
+    struct CommandEntry
+    {
+        std::string name; // as registered, with the "c:" prefix
+        CommandHandler handler;
+    };
+
+    CSfcTestApp();
+
+    int OnLoad() override;
+    int OnUnload() override;
+    int OnInvoke() override;
+    int OnCommandStart(const std::string& name) override;
+    int OnNotify12(const std::string& text) override;
+    int OnNotify13(const std::string& text) override;
+    int OnNotify32(const std::string& text, int value) override;
+    int ExitInstance() override;
+
+    const std::vector<CommandEntry>& GetCommandTable() const { return m_commands; }
+    bool IsRegistered() const { return m_registered; }
+    double GetHorizontalScale() const { return m_scaleX; }
+    double GetVerticalScale() const { return m_scaleY; }
+
+    int CmdTrian2d(CSdsResBufOwner* args);
+    int CmdRect2d(CSdsResBufOwner* args);
+    int CmdObjList(CSdsResBufOwner* args);
+    int CmdConf(CSdsResBufOwner* args);
+    int CmdLists(CSdsResBufOwner* args);
+    int CmdLay(CSdsResBufOwner* args);
+    int CmdExtraObj(CSdsResBufOwner* args);
+    int CmdCopy(CSdsResBufOwner* args);
+    int CmdTrian3d(CSdsResBufOwner* args);
+    int CmdRect3d(CSdsResBufOwner* args);
+    int CmdLine(CSdsResBufOwner* args);
+    int CmdClArea2d(CSdsResBufOwner* args);
+    int CmdClArea3d(CSdsResBufOwner* args);
+    int CmdPoints(CSdsResBufOwner* args);
+    int CmdSegm(CSdsResBufOwner* args);
+    int CmdExport(CSdsResBufOwner* args);
+    int CmdRectP(CSdsResBufOwner* args);
+    int CmdTrapP(CSdsResBufOwner* args);
+    int CmdLineP(CSdsResBufOwner* args);
+    int CmdHelp(CSdsResBufOwner* args);
+    int CmdVer(CSdsResBufOwner* args);
+    int CmdClone(CSdsResBufOwner* args);
+    int CmdGRate(CSdsResBufOwner* args);
+    int CmdRectG(CSdsResBufOwner* args);
+    int CmdTriAnG(CSdsResBufOwner* args);
+    int CmdClAreaG(CSdsResBufOwner* args);
+    int CmdProperts(CSdsResBufOwner* args);
+
+private:
+    void ComputeDpiScale();
+    void AddCommand(const char* name, CommandHandler handler);
+
+    std::vector<CommandEntry> m_commands;
+    bool m_registered = false;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
+};
+
+extern CSfcTestApp theApp;

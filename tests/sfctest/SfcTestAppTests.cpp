@@ -1,0 +1,172 @@
+// The plug-in loaded by the stand-in host: its command table, registration,
+// dispatch of commands and the host's command-start notification.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sdshost.h"
+
+namespace
+{
+const char* const kCommandNames[27] = {
+    "c:qmk_trian2d", "c:qmk_rect2d",   "c:qmk_objlist",  "c:qmk_conf",    "c:qmk_lists",   "c:qmk_lay",
+    "c:qmk_extraobj", "c:qmk_copy",    "c:qmk_trian3d",  "c:qmk_rect3d",  "c:qmk_line",    "c:qmk_clarea2d",
+    "c:qmk_clarea3d", "c:qmk_points",  "c:qmk_segm",     "c:qmk_export",  "c:qmk_rectp",   "c:qmk_trapp",
+    "c:qmk_linep",    "c:qmk_help",    "c:qmk_ver",      "c:qmk_clone",   "c:qmk_grate",   "c:qmk_rectg",
+    "c:qmk_triang",   "c:qmk_clareag", "c:qmk_properts",
+};
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class PluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdshost_reset_drawing();
+        sdshost_set_drawing_open(1);
+        sdshost_clear_transcript();
+    }
+    void TearDown() override
+    {
+        sdshost_trace_calls(0);
+        if (sdshost_module_loaded())
+            sdshost_unload_module();
+    }
+    void Load() { ASSERT_EQ(sdshost_load_module("Tarvelonium.dll"), SDS_OK) << sdshost_transcript(); }
+    static std::string Transcript() { return sdshost_transcript(); }
+};
+} // namespace
+
+TEST_F(PluginTest, LoadRegistersTheTableInOrderAndLoadsTheMenu)
+{
+    Load();
+    ASSERT_EQ(sdshost_command_count(), 27);
+    for (int code = 0; code < 27; ++code) {
+        EXPECT_STREQ(sdshost_command_name(code), kCommandNames[code]);
+        EXPECT_EQ(sdshost_command_code(code), code);
+    }
+    EXPECT_NE(Transcript().find("[command] \"_menuload\" \"Tarvelonium\\Tarvelonium.cui\""), std::string::npos)
+        << Transcript();
+    EXPECT_LT(Transcript().find("[defun] c:qmk_properts 26"), Transcript().find("[command] \"_menuload\""));
+}
+
+TEST_F(PluginTest, EveryCodeOfTheTableRunsItsHandler)
+{
+    Load();
+    for (int code = 0; code < 26; ++code) {
+        sdshost_clear_transcript();
+        EXPECT_EQ(sdshost_invoke(kCommandNames[code]), 0) << code;
+        const std::string t = Transcript();
+        // the handler returns nothing to the host, then the host gets the empty command
+        const size_t retvoid = t.find("[retvoid]");
+        ASSERT_NE(retvoid, std::string::npos) << kCommandNames[code] << "\n" << t;
+        EXPECT_NE(t.find("[command] \n", retvoid), std::string::npos) << t;
+    }
+    // the properties command asks for an object; Esc ends it quietly
+    sdshost_clear_transcript();
+    sdshost_queue_cancel();
+    EXPECT_EQ(sdshost_invoke("qmk_properts"), 0);
+    EXPECT_NE(Transcript().find(u8"Wskaż obiekt, którego właściwości chcesz zobaczyć:"), std::string::npos)
+        << Transcript();
+    EXPECT_EQ(Count(Transcript(), "[retvoid]"), 0u);
+    EXPECT_EQ(Count(Transcript(), "[command] \n"), 1u);
+}
+
+TEST_F(PluginTest, PickingAnObjectForItsPropertiesEndsTheCommand)
+{
+    Load();
+    sds_name line = {0, 0};
+    ASSERT_EQ(sdshost_make("0=LINE 8=0 10=0,0,0 11=5,0,0", line), SDS_OK);
+    sdshost_queue_pick(line, 1, 0, 0);
+    EXPECT_EQ(sdshost_invoke("qmk_properts"), 0);
+    EXPECT_EQ(Count(Transcript(), "[retvoid]"), 1u) << Transcript();
+    EXPECT_EQ(sdshost_pending_input(), 0);
+}
+
+TEST_F(PluginTest, CodesOutsideTheTableRunNothing)
+{
+    Load();
+    for (int code : {27, 100, SDS_ERROR, -1}) {
+        sdshost_clear_transcript();
+        sdshost_invoke_code(code);
+        EXPECT_EQ(Count(Transcript(), "[retvoid]"), 0u) << code;
+        EXPECT_EQ(Count(Transcript(), "[command]"), 0u) << code;
+    }
+}
+
+TEST_F(PluginTest, UnloadWithdrawsEveryCommandOnce)
+{
+    Load();
+    sdshost_clear_transcript();
+    sdshost_call_entry(2);
+    EXPECT_EQ(Count(Transcript(), "[undef] c:qmk_"), 27u);
+    EXPECT_EQ(sdshost_command_count(), 0);
+    sdshost_call_entry(2); // a second unload has nothing left to withdraw
+    EXPECT_EQ(Count(Transcript(), "[undef]"), 27u);
+}
+
+TEST_F(PluginTest, ARefusedRegistrationWithdrawsTheEarlierOnes)
+{
+    for (int i = 0; i < 5; ++i)
+        sdshost_fail_next("sds_defun", SDS_OK);
+    sdshost_fail_next("sds_defun", SDS_ERROR);
+    Load();
+    const std::string t = Transcript();
+    EXPECT_EQ(sdshost_command_count(), 0);
+    EXPECT_EQ(Count(t, "[undef]"), 5u) << t;
+    ASSERT_NE(t.find("[undef] c:qmk_lists 4"), std::string::npos) << t;
+    EXPECT_LT(t.find("[undef] c:qmk_lists 4"), t.find("[undef] c:qmk_trian2d 0")); // newest first
+    EXPECT_EQ(t.find("[undef] c:qmk_lay"), std::string::npos);
+    EXPECT_EQ(t.find("_menuload"), std::string::npos);
+    sdshost_clear_transcript();
+    sdshost_call_entry(2); // nothing registered, nothing withdrawn
+    EXPECT_EQ(Count(Transcript(), "[undef]"), 0u);
+}
+
+TEST_F(PluginTest, PropertyCommandOfTheHostPassesForPlainEntities)
+{
+    Load();
+    sds_name line = {0, 0};
+    ASSERT_EQ(sdshost_make("0=LINE 8=0 10=0,0,0 11=5,0,0", line), SDS_OK);
+    sdshost_add_pickfirst(line, 0);
+    sdshost_trace_calls(1);
+    for (const char* name : {"ENTPROP", "entprop", "_ENTPROP"}) {
+        sdshost_clear_transcript();
+        EXPECT_EQ(sdshost_notify(0, name, 0), SDS_OK) << name;
+        EXPECT_NE(Transcript().find("[call] sds_ssgetfirst"), std::string::npos) << name;
+    }
+    // the sets the host handed out were freed
+    EXPECT_EQ(sdshost_open_selection_sets(), 0);
+    for (const char* name : {"UNDO", "_U", "undo", "LINE"}) {
+        sdshost_clear_transcript();
+        EXPECT_EQ(sdshost_notify(0, name, 0), SDS_OK) << name;
+        EXPECT_EQ(Transcript().find("[call] sds_ssgetfirst"), std::string::npos) << name;
+    }
+    sdshost_set_drawing_open(0);
+    sdshost_clear_transcript();
+    EXPECT_EQ(sdshost_notify(0, "ENTPROP", 0), SDS_OK);
+    EXPECT_EQ(Transcript().find("[call] sds_ssgetfirst"), std::string::npos);
+}
+
+TEST_F(PluginTest, CommandStartDuringACommandIsHeldBack)
+{
+    Load();
+    sdshost_trace_calls(1);
+    sdshost_notify_during("sds_entsel", 0, "ENTPROP", 0);
+    sdshost_queue_cancel();
+    sdshost_invoke("qmk_properts");
+    const std::string t = Transcript();
+    EXPECT_NE(t.find("[notify] 0 \"ENTPROP\" 0 -> 5100"), std::string::npos) << t;
+    EXPECT_EQ(t.find("[call] sds_ssgetfirst"), std::string::npos) << t;
+    // after the command the same notification reaches the application again
+    sdshost_clear_transcript();
+    sdshost_notify(0, "ENTPROP", 0);
+    EXPECT_NE(Transcript().find("[call] sds_ssgetfirst"), std::string::npos);
+}
