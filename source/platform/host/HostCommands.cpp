@@ -14,30 +14,6 @@ namespace
 {
 int g_undoDepth = 0;
 
-std::string Describe(const sds_resbuf* rb)
-{
-    std::string out;
-    for (; rb; rb = rb->rbnext) {
-        if (!out.empty())
-            out += " ";
-        const int code = rb->restype;
-        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code)) {
-        case ValueKind::Text: out += "\"" + WideToUtf8(rb->resval.rstring) + "\""; break;
-        case ValueKind::Real: out += std::to_string(rb->resval.rreal); break;
-        case ValueKind::Short: out += std::to_string(rb->resval.rint); break;
-        case ValueKind::Long: out += std::to_string(rb->resval.rlong); break;
-        case ValueKind::Point: {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "(%g,%g,%g)", rb->resval.rpoint[0], rb->resval.rpoint[1],
-                          rb->resval.rpoint[2]);
-            out += buf;
-            break;
-        }
-        default: out += "<" + std::to_string(code) + ">"; break;
-        }
-    }
-    return out;
-}
 
 std::wstring Word(const sds_resbuf* rb)
 {
@@ -118,10 +94,10 @@ int Execute(const char* call, const sds_resbuf* args)
 {
     int answer;
     if (TakeForced(call, &answer)) {
-        Log("command", Describe(args) + " -> " + std::to_string(answer));
+        Log("command", DescribeList(args) + " -> " + std::to_string(answer));
         return answer;
     }
-    Log("command", Describe(args));
+    Log("command", DescribeList(args));
     const std::wstring verb = Word(args);
     if (verb == L"_UNDO" || verb == L"UNDO") {
         const std::wstring mark = Word(args->rbnext);

@@ -1,5 +1,6 @@
 #include "HostMemory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,6 +100,31 @@ sds_resbuf* BuildListV(int code, va_list args)
         code = va_arg(args, int);
     }
     return head;
+}
+
+std::string DescribeList(const sds_resbuf* rb)
+{
+    std::string out;
+    for (; rb; rb = rb->rbnext) {
+        if (!out.empty())
+            out += " ";
+        const int code = rb->restype;
+        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code)) {
+        case ValueKind::Text: out += "\"" + WideToUtf8(rb->resval.rstring) + "\""; break;
+        case ValueKind::Real: out += std::to_string(rb->resval.rreal); break;
+        case ValueKind::Short: out += std::to_string(rb->resval.rint); break;
+        case ValueKind::Long: out += std::to_string(rb->resval.rlong); break;
+        case ValueKind::Point: {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "(%g,%g,%g)", rb->resval.rpoint[0], rb->resval.rpoint[1],
+                          rb->resval.rpoint[2]);
+            out += buf;
+            break;
+        }
+        default: out += "<" + std::to_string(code) + ">"; break;
+        }
+    }
+    return out;
 }
 
 } // namespace host

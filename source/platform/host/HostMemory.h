@@ -22,4 +22,7 @@ wchar_t* CopyWideText(const std::wstring& text);
 // code without a known value kind. SDS_ARG_ENTITY_TYPE becomes code 0.
 sds_resbuf* BuildListV(int firstCode, va_list args);
 
+// A list as transcript text: "\"_UNDO\" \"_BEGIN\"", points as (x,y,z).
+std::string DescribeList(const sds_resbuf* list);
+
 } // namespace host

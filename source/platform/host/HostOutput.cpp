@@ -37,30 +37,6 @@ SysVar* FindSysVar(const wchar_t* name)
     return it == s.sysvars.end() ? nullptr : &it->second;
 }
 
-std::string DescribeList(const sds_resbuf* rb)
-{
-    std::string out;
-    for (; rb; rb = rb->rbnext) {
-        if (!out.empty())
-            out += " ";
-        const int code = rb->restype;
-        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code)) {
-        case ValueKind::Text: out += "\"" + WideToUtf8(rb->resval.rstring) + "\""; break;
-        case ValueKind::Real: out += std::to_string(rb->resval.rreal); break;
-        case ValueKind::Short: out += std::to_string(rb->resval.rint); break;
-        case ValueKind::Long: out += std::to_string(rb->resval.rlong); break;
-        case ValueKind::Point: {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "(%g,%g,%g)", rb->resval.rpoint[0], rb->resval.rpoint[1],
-                          rb->resval.rpoint[2]);
-            out += buf;
-            break;
-        }
-        default: out += "<" + std::to_string(code) + ">"; break;
-        }
-    }
-    return out;
-}
 } // namespace
 
 extern "C" {
