@@ -64,6 +64,8 @@ class BridgeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // every test starts with the module loaded, whatever ran before it
+        icrxEntryPoint(ENTRY_LOAD, nullptr);
         theApp.calls.clear();
         theApp.throwOnInvoke = 0;
         while (theApp.GetNotifyFlagDepth())
