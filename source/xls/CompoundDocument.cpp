@@ -51,19 +51,6 @@ std::wstring Utf16ToWide(const std::u16string& text)
     return out;
 }
 
-bool NarrowToUtf16(const char* narrow, std::u16string& out)
-{
-    out.clear();
-    if (!narrow)
-        return false;
-    const std::size_t length = std::mbstowcs(nullptr, narrow, 0);
-    if (length == static_cast<std::size_t>(-1))
-        return false;
-    std::vector<wchar_t> wide(length + 1);
-    std::mbstowcs(wide.data(), narrow, length + 1);
-    return WideToUtf16(wide.data(), out);
-}
-
 bool WideToNarrow(const std::wstring& wide, std::string& out)
 {
     const std::size_t length = std::wcstombs(nullptr, wide.c_str(), 0);
@@ -1449,41 +1436,77 @@ int CCompoundDocument::GetStreamSizeAt(const std::u16string& path, std::uint32_t
 }
 
 // ---------------------------------------------------------------------------------------
-// Public forms: wide and 8-bit paths
+// Public forms: wide and 8-bit paths. The document's state is checked before the path;
+// an 8-bit path is widened with the run-time library's conversion and then takes the
+// wide road.
 
 namespace {
 
-template <typename Char>
-bool ToPath(const Char* path, std::u16string& out);
-
-template <>
-bool ToPath<wchar_t>(const wchar_t* path, std::u16string& out)
+int CheckedPath(int ready, const wchar_t* path, std::u16string& converted)
 {
-    return WideToUtf16(path, out);
+    if (ready != CD::CD_DONE)
+        return ready;
+    return WideToUtf16(path, converted) ? CD::CD_DONE : CD::CD_BAD_PATH;
 }
 
-template <>
-bool ToPath<char>(const char* path, std::u16string& out)
+template <typename Operation>
+int OnWidePath(int ready, const char* path, Operation operation)
 {
-    return NarrowToUtf16(path, out);
+    if (ready != CD::CD_DONE)
+        return ready;
+    if (!path)
+        return CD::CD_BAD_PATH;
+    const std::size_t length = std::mbstowcs(nullptr, path, 0);
+    if (length == static_cast<std::size_t>(-1))
+        return CD::CD_BAD_PATH;
+    std::vector<wchar_t> wide(length + 1);
+    std::mbstowcs(wide.data(), path, length + 1);
+    return operation(wide.data());
+}
+
+template <typename Char>
+int ReadIntoChars(CCompoundDocument& document, const Char* path, std::vector<char>& data)
+{
+    std::vector<unsigned char> bytes;
+    const int result = document.ReadStream(path, bytes);
+    data.assign(bytes.begin(), bytes.end());
+    return result;
+}
+
+template <typename Char>
+int ReadIntoBuffer(CCompoundDocument& document, const Char* path, void* buffer, std::size_t capacity)
+{
+    std::vector<unsigned char> bytes;
+    const int result = document.ReadStream(path, bytes);
+    if (result != CD::CD_DONE)
+        return result;
+    if (bytes.size() > capacity || (!buffer && !bytes.empty()))
+        return CD::CD_BUFFER_TOO_SMALL;
+    if (!bytes.empty())
+        std::memcpy(buffer, bytes.data(), bytes.size());
+    return CD::CD_DONE;
 }
 
 } // namespace
 
-#define CD_PATH_OR_FAIL(check)                 \
-    int ready = (check);                       \
-    if (ready != CD_DONE)                      \
-        return ready;                          \
-    std::u16string converted;                  \
-    if (!ToPath(path, converted))              \
-        return CD_BAD_PATH;
+int CCompoundDocument::ChangeStorage(const wchar_t* path)
+{
+    std::u16string converted;
+    const int ready = CheckedPath(CheckOpen(), path, converted);
+    return ready != CD_DONE ? ready : ChangeStorageTo(converted);
+}
 
-int CCompoundDocument::ChangeStorage(const wchar_t* path) { CD_PATH_OR_FAIL(CheckOpen()) return ChangeStorageTo(converted); }
-int CCompoundDocument::ChangeStorage(const char* path) { CD_PATH_OR_FAIL(CheckOpen()) return ChangeStorageTo(converted); }
+int CCompoundDocument::ChangeStorage(const char* path)
+{
+    return OnWidePath(CheckOpen(), path, [this](const wchar_t* wide) { return ChangeStorage(wide); });
+}
 
 int CCompoundDocument::MakeStorage(const wchar_t* path)
 {
-    CD_PATH_OR_FAIL(CheckWritable())
+    std::u16string converted;
+    const int ready = CheckedPath(CheckWritable(), path, converted);
+    if (ready != CD_DONE)
+        return ready;
     const int result = MakeEntry(converted, 1);
     const int saved = Save();
     return result != CD_DONE ? result : saved;
@@ -1491,15 +1514,15 @@ int CCompoundDocument::MakeStorage(const wchar_t* path)
 
 int CCompoundDocument::MakeStorage(const char* path)
 {
-    CD_PATH_OR_FAIL(CheckWritable())
-    const int result = MakeEntry(converted, 1);
-    const int saved = Save();
-    return result != CD_DONE ? result : saved;
+    return OnWidePath(CheckWritable(), path, [this](const wchar_t* wide) { return MakeStorage(wide); });
 }
 
 int CCompoundDocument::MakeStream(const wchar_t* path)
 {
-    CD_PATH_OR_FAIL(CheckWritable())
+    std::u16string converted;
+    const int ready = CheckedPath(CheckWritable(), path, converted);
+    if (ready != CD_DONE)
+        return ready;
     const int result = MakeEntry(converted, 2);
     const int saved = Save();
     return result != CD_DONE ? result : saved;
@@ -1507,18 +1530,44 @@ int CCompoundDocument::MakeStream(const wchar_t* path)
 
 int CCompoundDocument::MakeStream(const char* path)
 {
-    CD_PATH_OR_FAIL(CheckWritable())
-    const int result = MakeEntry(converted, 2);
-    const int saved = Save();
-    return result != CD_DONE ? result : saved;
+    return OnWidePath(CheckWritable(), path, [this](const wchar_t* wide) { return MakeStream(wide); });
 }
 
-int CCompoundDocument::RemoveStorage(const wchar_t* path) { CD_PATH_OR_FAIL(CheckWritable()) return RemoveStorageAt(converted); }
-int CCompoundDocument::RemoveStorage(const char* path) { CD_PATH_OR_FAIL(CheckWritable()) return RemoveStorageAt(converted); }
-int CCompoundDocument::RemoveStorageTree(const wchar_t* path) { CD_PATH_OR_FAIL(CheckWritable()) return RemoveStorageTreeAt(converted); }
-int CCompoundDocument::RemoveStorageTree(const char* path) { CD_PATH_OR_FAIL(CheckWritable()) return RemoveStorageTreeAt(converted); }
-int CCompoundDocument::RemoveStream(const wchar_t* path) { CD_PATH_OR_FAIL(CheckWritable()) return RemoveStreamAt(converted); }
-int CCompoundDocument::RemoveStream(const char* path) { CD_PATH_OR_FAIL(CheckWritable()) return RemoveStreamAt(converted); }
+int CCompoundDocument::RemoveStorage(const wchar_t* path)
+{
+    std::u16string converted;
+    const int ready = CheckedPath(CheckWritable(), path, converted);
+    return ready != CD_DONE ? ready : RemoveStorageAt(converted);
+}
+
+int CCompoundDocument::RemoveStorage(const char* path)
+{
+    return OnWidePath(CheckWritable(), path, [this](const wchar_t* wide) { return RemoveStorage(wide); });
+}
+
+int CCompoundDocument::RemoveStorageTree(const wchar_t* path)
+{
+    std::u16string converted;
+    const int ready = CheckedPath(CheckWritable(), path, converted);
+    return ready != CD_DONE ? ready : RemoveStorageTreeAt(converted);
+}
+
+int CCompoundDocument::RemoveStorageTree(const char* path)
+{
+    return OnWidePath(CheckWritable(), path, [this](const wchar_t* wide) { return RemoveStorageTree(wide); });
+}
+
+int CCompoundDocument::RemoveStream(const wchar_t* path)
+{
+    std::u16string converted;
+    const int ready = CheckedPath(CheckWritable(), path, converted);
+    return ready != CD_DONE ? ready : RemoveStreamAt(converted);
+}
+
+int CCompoundDocument::RemoveStream(const char* path)
+{
+    return OnWidePath(CheckWritable(), path, [this](const wchar_t* wide) { return RemoveStream(wide); });
+}
 
 int CCompoundDocument::ListStorage(std::vector<std::wstring>& names, const wchar_t* path)
 {
@@ -1559,7 +1608,10 @@ int CCompoundDocument::GetCurrentPath(std::string& path)
 
 int CCompoundDocument::WriteStream(const wchar_t* path, const void* data, std::size_t length)
 {
-    CD_PATH_OR_FAIL(CheckWritable())
+    std::u16string converted;
+    const int ready = CheckedPath(CheckWritable(), path, converted);
+    if (ready != CD_DONE)
+        return ready;
     if (!data && length)
         return CD_BAD_PATH;
     return WriteStreamAt(converted, static_cast<const unsigned char*>(data), length);
@@ -1567,10 +1619,8 @@ int CCompoundDocument::WriteStream(const wchar_t* path, const void* data, std::s
 
 int CCompoundDocument::WriteStream(const char* path, const void* data, std::size_t length)
 {
-    CD_PATH_OR_FAIL(CheckWritable())
-    if (!data && length)
-        return CD_BAD_PATH;
-    return WriteStreamAt(converted, static_cast<const unsigned char*>(data), length);
+    return OnWidePath(CheckWritable(), path,
+                      [&](const wchar_t* wide) { return WriteStream(wide, data, length); });
 }
 
 int CCompoundDocument::WriteStream(const wchar_t* path, const std::vector<unsigned char>& data) { return WriteStream(path, data.data(), data.size()); }
@@ -1581,69 +1631,32 @@ int CCompoundDocument::WriteStream(const char* path, const std::vector<char>& da
 int CCompoundDocument::ReadStream(const wchar_t* path, std::vector<unsigned char>& data)
 {
     data.clear();
-    CD_PATH_OR_FAIL(CheckOpen())
-    return ReadStreamAt(converted, data);
+    std::u16string converted;
+    const int ready = CheckedPath(CheckOpen(), path, converted);
+    return ready != CD_DONE ? ready : ReadStreamAt(converted, data);
 }
 
 int CCompoundDocument::ReadStream(const char* path, std::vector<unsigned char>& data)
 {
     data.clear();
-    CD_PATH_OR_FAIL(CheckOpen())
-    return ReadStreamAt(converted, data);
+    return OnWidePath(CheckOpen(), path, [&](const wchar_t* wide) { return ReadStream(wide, data); });
 }
 
-int CCompoundDocument::ReadStream(const wchar_t* path, std::vector<char>& data)
-{
-    std::vector<unsigned char> bytes;
-    const int result = ReadStream(path, bytes);
-    data.assign(bytes.begin(), bytes.end());
-    return result;
-}
-
-int CCompoundDocument::ReadStream(const char* path, std::vector<char>& data)
-{
-    std::vector<unsigned char> bytes;
-    const int result = ReadStream(path, bytes);
-    data.assign(bytes.begin(), bytes.end());
-    return result;
-}
-
-int CCompoundDocument::ReadStream(const wchar_t* path, void* buffer, std::size_t capacity)
-{
-    std::vector<unsigned char> bytes;
-    const int result = ReadStream(path, bytes);
-    if (result != CD_DONE)
-        return result;
-    if (bytes.size() > capacity || (!buffer && !bytes.empty()))
-        return CD_BUFFER_TOO_SMALL;
-    if (!bytes.empty())
-        std::memcpy(buffer, bytes.data(), bytes.size());
-    return CD_DONE;
-}
-
-int CCompoundDocument::ReadStream(const char* path, void* buffer, std::size_t capacity)
-{
-    std::vector<unsigned char> bytes;
-    const int result = ReadStream(path, bytes);
-    if (result != CD_DONE)
-        return result;
-    if (bytes.size() > capacity || (!buffer && !bytes.empty()))
-        return CD_BUFFER_TOO_SMALL;
-    if (!bytes.empty())
-        std::memcpy(buffer, bytes.data(), bytes.size());
-    return CD_DONE;
-}
+int CCompoundDocument::ReadStream(const wchar_t* path, std::vector<char>& data) { return ReadIntoChars(*this, path, data); }
+int CCompoundDocument::ReadStream(const char* path, std::vector<char>& data) { return ReadIntoChars(*this, path, data); }
+int CCompoundDocument::ReadStream(const wchar_t* path, void* buffer, std::size_t capacity) { return ReadIntoBuffer(*this, path, buffer, capacity); }
+int CCompoundDocument::ReadStream(const char* path, void* buffer, std::size_t capacity) { return ReadIntoBuffer(*this, path, buffer, capacity); }
 
 int CCompoundDocument::GetStreamSize(const wchar_t* path, std::uint32_t& size)
 {
     size = 0;
-    CD_PATH_OR_FAIL(CheckOpen())
-    return GetStreamSizeAt(converted, size);
+    std::u16string converted;
+    const int ready = CheckedPath(CheckOpen(), path, converted);
+    return ready != CD_DONE ? ready : GetStreamSizeAt(converted, size);
 }
 
 int CCompoundDocument::GetStreamSize(const char* path, std::uint32_t& size)
 {
     size = 0;
-    CD_PATH_OR_FAIL(CheckOpen())
-    return GetStreamSizeAt(converted, size);
+    return OnWidePath(CheckOpen(), path, [&](const wchar_t* wide) { return GetStreamSize(wide, size); });
 }
