@@ -47,8 +47,10 @@ CWnd* CWinThread::GetMainWnd()
 
 CWinApp::CWinApp(const char* pszAppName)
 {
-    if (pszAppName)
+    if (pszAppName) {
         m_appName = pszAppName;
+        m_pszAppName = m_appName;
+    }
     g_moduleState.m_pCurrentWinApp = this;
 }
 
