@@ -6,6 +6,7 @@
 
 #include "HostDrawing.h"
 #include "HostState.h"
+#include "ScriptWords.h"
 #include "sdshost.h"
 
 using namespace host;
@@ -16,30 +17,6 @@ std::map<std::string, std::deque<int>>& ForcedAnswers()
 {
     static std::map<std::string, std::deque<int>> answers;
     return answers;
-}
-
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (char ch : line) {
-        if (ch == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += ch;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
 }
 
 // One "code=value" word as a list item; null when it does not parse.

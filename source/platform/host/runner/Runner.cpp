@@ -42,34 +42,13 @@
 #include <string>
 #include <vector>
 
+#include "ScriptWords.h"
 #include "sdshost.h"
+
+using host::SplitWords;
 
 namespace
 {
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (char ch : line) {
-        if (ch == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r')) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += ch;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
-
 bool IsNumber(const std::string& s)
 {
     if (s.empty())
