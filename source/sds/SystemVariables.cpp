@@ -1,6 +1,7 @@
 #include "SystemVariables.h"
 
 #include "SdsException.h"
+#include "SdsHostQueries.h"
 #include "TextUtilities.h"
 #include "sds.h"
 
@@ -68,14 +69,14 @@ std::string GetSysVarString(const char* name)
 void SetSysVarString(const char* name, const char* value)
 {
     sds_resbuf rb = ReadVariable(name);
-    sds_free(rb.resval.rstring);
+    FreeWideText(rb.resval.rstring);
     const std::wstring wide = NarrowToWide(value).str();
-    rb.resval.rstring = static_cast<wchar_t*>(sds_calloc(wide.size() + 1, sizeof(wchar_t)));
+    rb.resval.rstring = AllocWideText(wide.size());
     if (!rb.resval.rstring)
         CSdsException::Throw(SDS_ERROR);
     CopyWideText(rb.resval.rstring, wide.c_str());
     const int result = sds_setvar(NarrowToWide(name), &rb);
-    sds_free(rb.resval.rstring);
+    FreeWideText(rb.resval.rstring);
     if (result != SDS_OK)
         CSdsException::Throw(result);
 }

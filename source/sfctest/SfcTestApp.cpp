@@ -1,5 +1,6 @@
 #include "SfcTestApp.h"
 
+#include "SdsEntityName.h"
 #include "SdsResBuf.h"
 #include "TakeoffCommands.h"
 #include "TextUtilities.h"
@@ -37,9 +38,9 @@ int RunCommand()
 }
 
 // The entity names of the host's pick-first set, in the set's order.
-std::vector<std::pair<int32_t, int32_t>> PickfirstEntities()
+std::vector<CSdsEntityName> PickfirstEntities()
 {
-    std::vector<std::pair<int32_t, int32_t>> names;
+    std::vector<CSdsEntityName> names;
     sds_resbuf* gripped = nullptr;
     sds_resbuf* pickfirst = nullptr;
     if (sds_ssgetfirst(&gripped, &pickfirst) != SDS_OK)
@@ -52,9 +53,9 @@ std::vector<std::pair<int32_t, int32_t>> PickfirstEntities()
             int32_t count = 0;
             if (list == pickfirst && sds_sslength(rb->resval.rlname, &count) == SDS_OK) {
                 for (int32_t i = 0; i < count; ++i) {
-                    sds_name entity = {0, 0};
+                    CSdsEntityName entity;
                     if (sds_ssname(rb->resval.rlname, i, entity) == SDS_OK)
-                        names.emplace_back(entity[0], entity[1]);
+                        names.push_back(entity);
                 }
             }
             sds_ssfree(rb->resval.rlname);
@@ -162,8 +163,7 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
             return SDS_OK;
     if (CompareText(name.c_str(), "ENTPROP", false) == 0 || CompareText(name.c_str(), "_ENTPROP", false) == 0) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        for (const auto& picked : PickfirstEntities()) {
-            const sds_name entity = {picked.first, picked.second};
+        for (const CSdsEntityName& entity : PickfirstEntities()) {
             CTakeoffCommands worker;
             // a take-off object got our dialog: the host's own must not follow
             if (worker.ShowObjectProperties(entity))
