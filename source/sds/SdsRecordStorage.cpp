@@ -1,0 +1,273 @@
+// Typed records in a drawing. A record under key K of a parent dictionary is
+// a dictionary of its own holding "record_version", "record_type" (the tag
+// letters) and item i under i in lower-case hexadecimal; nested records are
+// nested dictionaries. Drawings already hold this format: it never changes.
+#include <set>
+#include <utility>
+
+#include "SdsDictionary.h"
+#include "SdsException.h"
+#include "SdsRecord.h"
+#include "TextUtilities.h"
+
+namespace
+{
+// Stored records are never nested deeper than this; a drawing that claims
+// more (or a dictionary cycle) is refused instead of recursed into.
+const int kMaxNesting = 32;
+
+std::string HexKey(size_t index)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string key;
+    do {
+        key.insert(key.begin(), digits[index % 16]);
+        index /= 16;
+    } while (index != 0);
+    return key;
+}
+
+CSdsEntityName OwnerOf(const int32_t* name)
+{
+    const CSdsResBufOwner list = GetEntityList(name);
+    const sds_resbuf* owner = list.FindItem(330);
+    return owner ? CSdsEntityName(owner->resval.rlname) : CSdsEntityName();
+}
+
+using NameKey = std::pair<int32_t, int32_t>;
+
+NameKey KeyOf(const int32_t* name)
+{
+    return NameKey(name[0], name[1]);
+}
+
+// Erases a record's dictionary and what it owns below it, best effort: a
+// record's data is gone from the drawing when this is called, and what cannot
+// be erased only stays behind as an object that belongs nowhere.
+void EraseOwnedTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, int depth)
+{
+    if (depth > kMaxNesting || !seen.insert(KeyOf(dictionary)).second)
+        return;
+    CSdsDictionary wrapper;
+    wrapper.SetName(dictionary);
+    std::vector<CSdsEntityName> entries;
+    wrapper.ListKeys(entries);
+    for (const CSdsEntityName& entry : entries) {
+        if (!EntityNamesEqual(OwnerOf(entry), dictionary))
+            continue;
+        CSdsDictionary child;
+        if (OpenTyped(entry, child))
+            EraseOwnedTree(entry, seen, depth + 1);
+        else if (seen.insert(KeyOf(entry)).second)
+            sds_entdel(entry);
+    }
+    sds_entdel(dictionary);
+}
+
+void EraseRecordTree(const CSdsEntityName& dictionary)
+{
+    std::set<NameKey> seen;
+    try {
+        EraseOwnedTree(dictionary, seen, 0);
+    } catch (CSdsException* e) {
+        e->Delete();
+    }
+}
+
+class CDepthGuard
+{
+public:
+    explicit CDepthGuard(int& depth) : m_depth(depth)
+    {
+        if (m_depth >= kMaxNesting)
+            CSdsException::Throw(SDS_ERROR);
+        ++m_depth;
+    }
+    ~CDepthGuard() { --m_depth; }
+    CDepthGuard(const CDepthGuard&) = delete;
+    CDepthGuard& operator=(const CDepthGuard&) = delete;
+
+private:
+    int& m_depth;
+};
+} // namespace
+
+struct CSdsRecord::WriteContext
+{
+    int depth = 0;
+};
+
+struct CSdsRecord::ReadContext
+{
+    int depth = 0;
+    // every dictionary one read has entered: a stored record never shares one
+    std::set<NameKey> seen;
+
+    bool Enter(const CSdsEntityName& dictionary) { return depth < kMaxNesting && seen.insert(KeyOf(dictionary)).second; }
+};
+
+int CSdsRecord::WriteToDictionary(const char* key, CSdsDictionary& parent) const
+{
+    WriteContext context;
+    return WriteTo(key, parent, context);
+}
+
+void CSdsRecord::WriteEntry(size_t i, const char* key, CSdsDictionary& dictionary) const
+{
+    WriteContext context;
+    WriteEntryTo(i, key, dictionary, context);
+}
+
+bool CSdsRecord::ReadFromDictionary(const char* key, const CSdsDictionary& parent)
+{
+    ReadContext context;
+    return ReadFrom(key, parent, context);
+}
+
+bool CSdsRecord::ReadEntry(size_t i, const char* key, const CSdsDictionary& dictionary)
+{
+    ReadContext context;
+    return ReadEntryFrom(i, key, dictionary, context);
+}
+
+void CSdsRecord::RemoveFromDictionary(const char* key, CSdsDictionary& dictionary)
+{
+    dictionary.Remove(key);
+}
+
+int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& context) const
+{
+    const CDepthGuard guard(context.depth);
+    CSdsEntity previous;
+    const bool replacing = parent.Find(key, previous);
+    const bool ownsPrevious = replacing && EntityNamesEqual(OwnerOf(previous.GetName()), parent.GetName());
+
+    CSdsDictionary record;
+    record.Create();
+    try {
+        record.WriteXrecord("record_version", m_version);
+        record.WriteXrecord("record_type", GetTypeString());
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            WriteEntryTo(i, HexKey(i).c_str(), record, context);
+        try {
+            parent.Add(key, record.GetName());
+        } catch (...) {
+            // the add removed the old entry first: it goes back under its key
+            if (replacing && !parent.Contains(key))
+                sds_dictadd(parent.GetName(), NarrowToWide(key), previous.GetName());
+            throw;
+        }
+    } catch (...) {
+        EraseRecordTree(record.GetName());
+        throw;
+    }
+    // the new record is in place; the one it replaces goes with all it owns
+    if (ownsPrevious)
+        EraseRecordTree(previous.GetName());
+    return SDS_OK;
+}
+
+void CSdsRecord::WriteEntryTo(size_t i, const char* key, CSdsDictionary& dictionary, WriteContext& context) const
+{
+    switch (m_entries[i].GetTag()) {
+    case 'b': dictionary.WriteXrecord(key, *Get<bool>(i)); break;
+    case 'c': dictionary.WriteXrecord(key, *Get<char>(i)); break;
+    case 'h': dictionary.WriteXrecord(key, *Get<short>(i)); break;
+    case 'i': dictionary.WriteXrecord(key, *Get<int>(i)); break;
+    case 'l': dictionary.WriteXrecord(key, *Get<long>(i)); break;
+    case 'r': dictionary.WriteXrecord(key, *Get<double>(i)); break;
+    case 'p': dictionary.WriteXrecord(key, *Get<CSdsVector>(i)); break;
+    case 'm': dictionary.WriteXrecord(key, *Get<CSdsMatrix>(i)); break;
+    case 's': dictionary.WriteXrecord(key, *Get<std::string>(i)); break;
+    case 'B': dictionary.WriteXrecord(key, *Get<std::vector<bool>>(i)); break;
+    case 'C': dictionary.WriteXrecord(key, *Get<std::vector<char>>(i)); break;
+    case 'H': dictionary.WriteXrecord(key, *Get<std::vector<short>>(i)); break;
+    case 'I': dictionary.WriteXrecord(key, *Get<std::vector<int>>(i)); break;
+    case 'L': dictionary.WriteXrecord(key, *Get<std::vector<long>>(i)); break;
+    case 'R': dictionary.WriteXrecord(key, *Get<std::vector<double>>(i)); break;
+    case 'P': dictionary.WriteXrecord(key, *Get<std::vector<CSdsVector>>(i)); break;
+    case 'M': dictionary.WriteXrecord(key, *Get<std::vector<CSdsMatrix>>(i)); break;
+    case 'S': dictionary.WriteXrecord(key, *Get<std::vector<std::string>>(i)); break;
+    case 'x': Get<CSdsRecord>(i)->WriteTo(key, dictionary, context); break;
+    case 'X': {
+        const std::vector<CSdsRecord>& records = *Get<std::vector<CSdsRecord>>(i);
+        CSdsDictionary list;
+        list.Create();
+        try {
+            list.WriteXrecord("record_count", static_cast<long>(records.size()));
+            for (size_t j = 0; j < records.size(); ++j)
+                records[j].WriteTo(HexKey(j).c_str(), list, context);
+            dictionary.Add(key, list.GetName());
+        } catch (...) {
+            EraseRecordTree(list.GetName());
+            throw;
+        }
+        break;
+    }
+    default: CSdsException::Throw(SDS_ERROR);
+    }
+}
+
+bool CSdsRecord::ReadFrom(const char* key, const CSdsDictionary& parent, ReadContext& context)
+{
+    CSdsDictionary record;
+    if (!parent.Find(key, record) || !context.Enter(record.GetName()))
+        return false;
+    ++context.depth;
+    long version = 0;
+    std::string type;
+    bool complete = record.ReadXrecord("record_version", version) && record.ReadXrecord("record_type", type);
+    // item i of the drawing becomes the entry after those the record held
+    const size_t first = m_entries.size();
+    for (size_t i = 0; complete && i < type.size(); ++i) {
+        const int tag = static_cast<unsigned char>(type[i]);
+        complete = IsValidTag(tag);
+        if (complete) {
+            m_entries.emplace_back(tag);
+            complete = ReadEntryFrom(first + i, HexKey(i).c_str(), record, context);
+        }
+    }
+    --context.depth;
+    return complete;
+}
+
+bool CSdsRecord::ReadEntryFrom(size_t i, const char* key, const CSdsDictionary& dictionary, ReadContext& context)
+{
+    switch (m_entries[i].GetTag()) {
+    case 'b': return dictionary.ReadXrecord(key, *Get<bool>(i));
+    case 'c': return dictionary.ReadXrecord(key, *Get<char>(i));
+    case 'h': return dictionary.ReadXrecord(key, *Get<short>(i));
+    case 'i': return dictionary.ReadXrecord(key, *Get<int>(i));
+    case 'l': return dictionary.ReadXrecord(key, *Get<long>(i));
+    case 'r': return dictionary.ReadXrecord(key, *Get<double>(i));
+    case 'p': return dictionary.ReadXrecord(key, *Get<CSdsVector>(i));
+    case 'm': return dictionary.ReadXrecord(key, *Get<CSdsMatrix>(i));
+    case 's': return dictionary.ReadXrecord(key, *Get<std::string>(i));
+    case 'B': return dictionary.ReadXrecord(key, *Get<std::vector<bool>>(i));
+    case 'C': return dictionary.ReadXrecord(key, *Get<std::vector<char>>(i));
+    case 'H': return dictionary.ReadXrecord(key, *Get<std::vector<short>>(i));
+    case 'I': return dictionary.ReadXrecord(key, *Get<std::vector<int>>(i));
+    case 'L': return dictionary.ReadXrecord(key, *Get<std::vector<long>>(i));
+    case 'R': return dictionary.ReadXrecord(key, *Get<std::vector<double>>(i));
+    case 'P': return dictionary.ReadXrecord(key, *Get<std::vector<CSdsVector>>(i));
+    case 'M': return dictionary.ReadXrecord(key, *Get<std::vector<CSdsMatrix>>(i));
+    case 'S': return dictionary.ReadXrecord(key, *Get<std::vector<std::string>>(i));
+    case 'x': return Get<CSdsRecord>(i)->ReadFrom(key, dictionary, context);
+    case 'X': {
+        CSdsDictionary list;
+        long count = 0;
+        if (!dictionary.Find(key, list) || !context.Enter(list.GetName()) ||
+            !list.ReadXrecord("record_count", count) || count < 0)
+            return false;
+        // records are appended as they are found, never sized by the stored count
+        std::vector<CSdsRecord>& records = *Get<std::vector<CSdsRecord>>(i);
+        for (long j = 0; j < count; ++j) {
+            records.emplace_back(-1);
+            if (!records.back().ReadFrom(HexKey(static_cast<size_t>(j)).c_str(), list, context))
+                return false;
+        }
+        return true;
+    }
+    default: return false;
+    }
+}

@@ -1,0 +1,750 @@
+// Typed records stored in the stand-in drawing: round trips of every value
+// type, the stored form that drawings hold (keys, group codes, item order),
+// replacing and failing writes, and the reader's rules on drawings crafted to
+// hold missing items, wrong tags, corrupt counts, cycles and deep nesting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "HostDrawingFixture.h"
+#include "SdsDictionary.h"
+#include "SdsHostQueries.h"
+#include "SdsRecord.h"
+
+using hosttest::List;
+using hosttest::Make;
+using hosttest::Name;
+
+namespace
+{
+const char kKey[] = "Tarvelonium";
+
+CSdsDictionary Wrap(const int32_t* name)
+{
+    CSdsDictionary d;
+    d.SetName(name);
+    return d;
+}
+
+CSdsMatrix Counting(double start)
+{
+    CSdsMatrix m;
+    for (int k = 0; k < 16; ++k)
+        m.m[k] = start + k;
+    return m;
+}
+
+// A record with every value type, values at the edges of their ranges, Polish
+// texts (Windows-1250) and nesting in both forms.
+CSdsRecord RichRecord()
+{
+    CSdsRecord leaf;
+    leaf.Add<std::string>("li\x9C\xE6"); // "liść"
+    leaf.Add<std::vector<int>>(std::vector<int>{INT_MIN, 0, INT_MAX});
+
+    CSdsRecord middle;
+    middle.Add<int>(42);
+    middle.Add<CSdsRecord>(leaf);
+    middle.Add<std::vector<CSdsRecord>>(std::vector<CSdsRecord>{leaf, CSdsRecord(), leaf});
+
+    CSdsRecord r;
+    r.Add<bool>(true);
+    r.Add<bool>(false);
+    r.Add<char>('\xB3'); // "ł"
+    r.Add<char>(-1);
+    r.Add<char>(127);
+    r.Add<short>(-32768);
+    r.Add<short>(32767);
+    r.Add<int>(INT_MIN);
+    r.Add<long>(-1L);
+    r.Add<long>(2147483647L);
+    r.Add<double>(-0.5);
+    r.Add<double>(1e300);
+    r.Add<double>(4.9e-324);
+    r.Add<CSdsVector>(CSdsVector(1.25, -2.5, 1e-12));
+    r.Add<CSdsMatrix>(Counting(-8));
+    r.Add<std::string>("Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"); // "Zażółć gęślą jaźń"
+    r.Add<std::string>("");
+    r.Add<CSdsRecord>(middle);
+    r.Add<CSdsRecord>(CSdsRecord());
+    r.Add<std::vector<bool>>(std::vector<bool>{true, false, true});
+    r.Add<std::vector<char>>(std::vector<char>{'a', '\xB3', '\x80'});
+    r.Add<std::vector<short>>(std::vector<short>{-1, 0, 1});
+    r.Add<std::vector<int>>(std::vector<int>{});
+    r.Add<std::vector<long>>(std::vector<long>{10022L, -100006L});
+    r.Add<std::vector<double>>(std::vector<double>{0.1, 0.2});
+    r.Add<std::vector<CSdsVector>>(std::vector<CSdsVector>{CSdsVector(1, 2, 3), CSdsVector()});
+    r.Add<std::vector<CSdsMatrix>>(std::vector<CSdsMatrix>{Counting(0), Counting(100)});
+    r.Add<std::vector<std::string>>(std::vector<std::string>{"a", "", "\x8C"}); // "Ś"
+    r.Add<std::vector<CSdsRecord>>(std::vector<CSdsRecord>{middle, leaf});
+    r.Add<std::vector<CSdsRecord>>(std::vector<CSdsRecord>{});
+    return r;
+}
+
+template <class T>
+bool SameValues(const CSdsRecord& a, const CSdsRecord& b, size_t i)
+{
+    return *a.Get<T>(i) == *b.Get<T>(i);
+}
+
+bool SameVectors(const CSdsVector& p, const CSdsVector& q)
+{
+    return p.x == q.x && p.y == q.y && p.z == q.z;
+}
+
+bool SameMatrices(const CSdsMatrix& p, const CSdsMatrix& q)
+{
+    for (int k = 0; k < 16; ++k)
+        if (p.m[k] != q.m[k])
+            return false;
+    return true;
+}
+
+void ExpectSameRecord(const CSdsRecord& a, const CSdsRecord& b, const std::string& path = "record")
+{
+    ASSERT_EQ(a.GetTypeString(), b.GetTypeString()) << path;
+    for (size_t i = 0; i < a.m_entries.size(); ++i) {
+        const std::string where = path + "[" + std::to_string(i) + "]";
+        switch (a.m_entries[i].GetTag()) {
+        case 'b': EXPECT_TRUE(SameValues<bool>(a, b, i)) << where; break;
+        case 'c': EXPECT_TRUE(SameValues<char>(a, b, i)) << where; break;
+        case 'h': EXPECT_TRUE(SameValues<short>(a, b, i)) << where; break;
+        case 'i': EXPECT_TRUE(SameValues<int>(a, b, i)) << where; break;
+        case 'l': EXPECT_TRUE(SameValues<long>(a, b, i)) << where; break;
+        case 'r': EXPECT_TRUE(SameValues<double>(a, b, i)) << where; break;
+        case 's': EXPECT_TRUE(SameValues<std::string>(a, b, i)) << where; break;
+        case 'B': EXPECT_TRUE(SameValues<std::vector<bool>>(a, b, i)) << where; break;
+        case 'C': EXPECT_TRUE(SameValues<std::vector<char>>(a, b, i)) << where; break;
+        case 'H': EXPECT_TRUE(SameValues<std::vector<short>>(a, b, i)) << where; break;
+        case 'I': EXPECT_TRUE(SameValues<std::vector<int>>(a, b, i)) << where; break;
+        case 'L': EXPECT_TRUE(SameValues<std::vector<long>>(a, b, i)) << where; break;
+        case 'R': EXPECT_TRUE(SameValues<std::vector<double>>(a, b, i)) << where; break;
+        case 'S': EXPECT_TRUE(SameValues<std::vector<std::string>>(a, b, i)) << where; break;
+        case 'p': EXPECT_TRUE(SameVectors(*a.Get<CSdsVector>(i), *b.Get<CSdsVector>(i))) << where; break;
+        case 'm': EXPECT_TRUE(SameMatrices(*a.Get<CSdsMatrix>(i), *b.Get<CSdsMatrix>(i))) << where; break;
+        case 'P': {
+            const auto &p = *a.Get<std::vector<CSdsVector>>(i), &q = *b.Get<std::vector<CSdsVector>>(i);
+            ASSERT_EQ(p.size(), q.size()) << where;
+            for (size_t k = 0; k < p.size(); ++k)
+                EXPECT_TRUE(SameVectors(p[k], q[k])) << where;
+            break;
+        }
+        case 'M': {
+            const auto &p = *a.Get<std::vector<CSdsMatrix>>(i), &q = *b.Get<std::vector<CSdsMatrix>>(i);
+            ASSERT_EQ(p.size(), q.size()) << where;
+            for (size_t k = 0; k < p.size(); ++k)
+                EXPECT_TRUE(SameMatrices(p[k], q[k])) << where;
+            break;
+        }
+        case 'x':
+            EXPECT_EQ(a.Get<CSdsRecord>(i)->m_version, b.Get<CSdsRecord>(i)->m_version) << where;
+            ExpectSameRecord(*a.Get<CSdsRecord>(i), *b.Get<CSdsRecord>(i), where);
+            break;
+        case 'X': {
+            const auto &p = *a.Get<std::vector<CSdsRecord>>(i), &q = *b.Get<std::vector<CSdsRecord>>(i);
+            ASSERT_EQ(p.size(), q.size()) << where;
+            for (size_t k = 0; k < p.size(); ++k)
+                ExpectSameRecord(p[k], q[k], where + "[" + std::to_string(k) + "]");
+            break;
+        }
+        default: ADD_FAILURE() << where << " has an unknown tag";
+        }
+    }
+}
+
+// The keys of a dictionary in dictionary order, as the host lists them.
+std::vector<std::string> KeysOf(const int32_t* dictionary)
+{
+    const List list(sds_entget(dictionary));
+    std::vector<std::string> keys;
+    for (int n = 0; list.Find(3, n); ++n) {
+        const std::wstring key = list.Text(3, n);
+        keys.push_back(std::string(key.begin(), key.end()));
+    }
+    return keys;
+}
+
+Name EntryOf(const int32_t* dictionary, const wchar_t* key)
+{
+    const List entry(sds_dictsearch(dictionary, key, 0));
+    return entry ? entry.EntityName(-1) : Name();
+}
+
+// The group codes of an xrecord from its (70 tag) item on.
+std::vector<int> ValueCodes(const int32_t* dictionary, const wchar_t* key)
+{
+    const List entry(sds_dictsearch(dictionary, key, 0));
+    std::vector<int> codes = entry.Codes();
+    const int first = entry.IndexOf(70);
+    return first < 0 ? std::vector<int>() : std::vector<int>(codes.begin() + first, codes.end());
+}
+
+// Objects made since a point, and how many of them are still in the drawing.
+int LiveObjectsSince(int firstIndex)
+{
+    int live = 0;
+    for (int i = firstIndex; i < sdshost_object_count(); ++i) {
+        Name n;
+        sdshost_object_at(i, n);
+        live += !sdshost_is_erased(n);
+    }
+    return live;
+}
+
+// An xrecord made from "code=value" words and filed under the key.
+void PutXrecord(CSdsDictionary& dictionary, const char* key, const std::string& groups)
+{
+    const Name made = Make(("0=XRECORD 100=AcDbXrecord " + groups).c_str());
+    ASSERT_FALSE(made.IsNull()) << groups;
+    dictionary.Add(key, made);
+}
+
+// A record dictionary with its version and type string, filed under the key.
+CSdsDictionary PutRecordHeader(CSdsDictionary& parent, const char* key, const std::string& type)
+{
+    CSdsDictionary d;
+    d.Create();
+    d.WriteXrecord("record_version", -1L);
+    d.WriteXrecord("record_type", type);
+    parent.Add(key, d.GetName());
+    return d;
+}
+
+class RecordStorageTest : public HostDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        HostDrawingTest::SetUp();
+        nod = GetNamedObjectsDictionary();
+    }
+
+    CSdsDictionary nod;
+};
+} // namespace
+
+TEST_F(RecordStorageTest, EveryValueTypeRoundTripsThroughTheNamedObjectDictionary)
+{
+    const CSdsRecord written = RichRecord();
+    EXPECT_EQ(written.WriteToDictionary(kKey, nod), SDS_OK);
+
+    CSdsRecord read;
+    ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+    EXPECT_EQ(read.m_version, -1);
+    ExpectSameRecord(written, read);
+}
+
+TEST_F(RecordStorageTest, RecordsRoundTripThroughAnExtensionDictionary)
+{
+    CSdsDictionary xdict;
+    xdict.Create();
+    const Name text = Make(("0=TEXT 10=1,1 40=2.5 1=label 102={ACAD_XDICTIONARY 360=" +
+                            hosttest::HandleOf(Name(xdict.GetName())) + " 102=}")
+                               .c_str());
+    ASSERT_FALSE(text.IsNull());
+    ASSERT_EQ(hosttest::EntGet(text).EntityName(360), Name(xdict.GetName()));
+
+    CSdsRecord description;
+    description.Add<int>(10005);
+    description.Add<std::string>("2F");
+    description.Add<int>(10051);
+    description.WriteToDictionary(kKey, xdict);
+
+    const CSdsDictionary found = Wrap(hosttest::EntGet(text).EntityName(360));
+    CSdsRecord read;
+    ASSERT_TRUE(read.ReadFromDictionary(kKey, found));
+    ExpectSameRecord(description, read);
+    // the drawing's own record is somewhere else
+    EXPECT_FALSE(CSdsRecord().ReadFromDictionary(kKey, nod));
+}
+
+TEST_F(RecordStorageTest, ItemsAreStoredUnderHexadecimalKeysAfterVersionAndType)
+{
+    CSdsRecord r;
+    for (int i = 0; i < 17; ++i)
+        r.Add<int>(i * 10);
+    r.WriteToDictionary(kKey, nod);
+
+    const Name stored = EntryOf(nod.GetName(), L"Tarvelonium");
+    EXPECT_EQ(KeysOf(stored), (std::vector<std::string>{"record_version", "record_type", "0", "1", "2", "3", "4",
+                                                        "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f",
+                                                        "10"}));
+    EXPECT_EQ(ValueCodes(stored, L"record_version"), (std::vector<int>{70, 90}));
+    const List version(sds_dictsearch(stored, L"record_version", 0));
+    EXPECT_EQ(version.Short(70), 'l');
+    EXPECT_EQ(version.Long(90), -1);
+    const List type(sds_dictsearch(stored, L"record_type", 0));
+    EXPECT_EQ(type.Short(70), 's');
+    EXPECT_EQ(type.Text(1), std::wstring(17, L'i'));
+    const List seventeenth(sds_dictsearch(stored, L"10", 0));
+    EXPECT_EQ(seventeenth.Long(90), 160);
+}
+
+TEST_F(RecordStorageTest, EachTagIsStoredWithItsOwnGroups)
+{
+    const std::vector<int> matrix(16, 140);
+    auto then = [](std::vector<int> head, const std::vector<int>& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const struct
+    {
+        char tag;
+        std::vector<int> codes;
+    } cases[] = {
+        {'b', {70, 70}},
+        {'c', {70, 70}},
+        {'h', {70, 70}},
+        {'i', {70, 90}},
+        {'l', {70, 90}},
+        {'r', {70, 140}},
+        {'p', {70, 10}},
+        {'m', then({70}, matrix)},
+        {'s', {70, 1}},
+        {'B', {70, 90, 70, 70, 70}},
+        {'C', {70, 90, 70, 70, 70}},
+        {'H', {70, 90, 70, 70, 70}},
+        {'I', {70, 90}},
+        {'L', {70, 90, 90, 90}},
+        {'R', {70, 90, 140, 140}},
+        {'P', {70, 90, 10, 10}},
+        {'M', then(then({70, 90}, matrix), matrix)},
+        {'S', {70, 90, 1, 1, 1}},
+    };
+    const CSdsRecord rich = RichRecord();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        // the first item of the tag in the rich record
+        const size_t index = rich.GetTypeString().find(c.tag);
+        CSdsRecord one;
+        one.m_entries.push_back(rich.m_entries[index]);
+        one.WriteToDictionary(kKey, nod);
+        const Name stored = EntryOf(nod.GetName(), L"Tarvelonium");
+        EXPECT_EQ(ValueCodes(stored, L"0"), c.codes);
+        const List item(sds_dictsearch(stored, L"0", 0));
+        EXPECT_EQ(item.Short(70), c.tag);
+    }
+
+    // values as the format gives them
+    CSdsRecord r;
+    r.Add<std::vector<bool>>(std::vector<bool>{true, false, true});
+    r.Add<char>('\xB3');
+    r.Add<std::string>("\x9C"); // "ś"
+    r.WriteToDictionary(kKey, nod);
+    const Name stored = EntryOf(nod.GetName(), L"Tarvelonium");
+    const List flags(sds_dictsearch(stored, L"0", 0));
+    EXPECT_EQ(flags.Long(90), 3);
+    EXPECT_EQ(flags.Short(70, 1), 1);
+    EXPECT_EQ(flags.Short(70, 2), 0);
+    EXPECT_EQ(flags.Short(70, 3), 1);
+    const List letter(sds_dictsearch(stored, L"1", 0));
+    EXPECT_EQ(letter.Short(70, 1), -77) << "a char is stored sign-extended";
+    const List text(sds_dictsearch(stored, L"2", 0));
+    EXPECT_EQ(text.Text(1), L"\u015B");
+}
+
+TEST_F(RecordStorageTest, NestedRecordsAreDictionariesOfTheirOwn)
+{
+    CSdsRecord inner;
+    inner.Add<int>(7);
+    CSdsRecord r;
+    r.Add<CSdsRecord>(inner);
+    r.Add<std::vector<CSdsRecord>>(std::vector<CSdsRecord>{inner, CSdsRecord()});
+    r.Add<std::vector<CSdsRecord>>();
+    r.WriteToDictionary(kKey, nod);
+
+    const Name stored = EntryOf(nod.GetName(), L"Tarvelonium");
+    const Name nested = EntryOf(stored, L"0");
+    EXPECT_EQ(hosttest::EntGet(nested).Text(0), L"DICTIONARY");
+    EXPECT_EQ(KeysOf(nested), (std::vector<std::string>{"record_version", "record_type", "0"}));
+
+    const Name list = EntryOf(stored, L"1");
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"record_count", "0", "1"}));
+    EXPECT_EQ(List(sds_dictsearch(list, L"record_count", 0)).Long(90), 2);
+    EXPECT_EQ(KeysOf(EntryOf(list, L"1")), (std::vector<std::string>{"record_version", "record_type"}));
+
+    EXPECT_EQ(KeysOf(EntryOf(stored, L"2")), (std::vector<std::string>{"record_count"}));
+    EXPECT_EQ(List(sds_dictsearch(EntryOf(stored, L"2"), L"record_count", 0)).Long(90), 0);
+}
+
+TEST_F(RecordStorageTest, AnEmptyRecordIsStoredAsVersionAndEmptyType)
+{
+    CSdsRecord().WriteToDictionary(kKey, nod);
+    const Name stored = EntryOf(nod.GetName(), L"Tarvelonium");
+    EXPECT_EQ(KeysOf(stored), (std::vector<std::string>{"record_version", "record_type"}));
+    EXPECT_EQ(List(sds_dictsearch(stored, L"record_type", 0)).Text(1), L"");
+
+    CSdsRecord read;
+    EXPECT_TRUE(read.ReadFromDictionary(kKey, nod));
+    EXPECT_TRUE(read.m_entries.empty());
+}
+
+TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
+{
+    const int before = sdshost_object_count();
+    RichRecord().WriteToDictionary(kKey, nod);
+    const int afterFirst = sdshost_object_count();
+    ASSERT_GT(afterFirst - before, 20);
+
+    CSdsRecord newer;
+    newer.Add<std::string>("newer");
+    EXPECT_EQ(newer.WriteToDictionary(kKey, nod), SDS_OK);
+
+    const std::vector<std::string> keys = KeysOf(nod.GetName());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(kKey)), 1);
+    CSdsRecord read;
+    ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+    ExpectSameRecord(newer, read);
+    EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
+        << "every object of the replaced record is erased";
+    EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
+}
+
+TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehind)
+{
+    CSdsRecord previous;
+    previous.Add<std::string>("previous");
+    previous.WriteToDictionary(kKey, nod);
+
+    CSdsRecord inner;
+    inner.Add<int>(1);
+    CSdsRecord replacement;
+    replacement.Add<std::string>("replacement");
+    replacement.Add<CSdsRecord>(inner);
+    replacement.Add<std::vector<CSdsRecord>>(std::vector<CSdsRecord>{inner});
+    replacement.Add<std::vector<int>>(std::vector<int>{1, 2});
+
+    // how often a whole write calls each host function
+    for (const char* call : {"sds_entmakex", "sds_dictadd"}) {
+        CSdsDictionary scratch;
+        scratch.Create();
+        sdshost_clear_transcript();
+        sdshost_trace_calls(1);
+        replacement.WriteToDictionary("scratch", scratch);
+        sdshost_trace_calls(0);
+        const std::vector<std::string> traced = hosttest::TranscriptLines("call");
+        const int calls = static_cast<int>(std::count(traced.begin(), traced.end(), std::string(call)));
+        ASSERT_GT(calls, 5) << call;
+
+        for (int failing = 1; failing <= calls; ++failing) {
+            SCOPED_TRACE(std::string(call) + " #" + std::to_string(failing));
+            for (int i = 1; i < failing; ++i)
+                hosttest::FailNext(call, SDS_OK);
+            hosttest::FailNext(call, SDS_REJECT);
+            const int firstNew = sdshost_object_count();
+            EXPECT_EQ(RaisedCode([&] { replacement.WriteToDictionary(kKey, nod); }), SDS_REJECT);
+            EXPECT_EQ(LiveObjectsSince(firstNew), 0);
+            CSdsRecord read;
+            ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+            ExpectSameRecord(previous, read);
+        }
+    }
+    // and with nothing failing the replacement lands
+    replacement.WriteToDictionary(kKey, nod);
+    CSdsRecord read;
+    ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+    ExpectSameRecord(replacement, read);
+}
+
+TEST_F(RecordStorageTest, ReadingAnAbsentKeyLeavesTheRecordAsItWas)
+{
+    CSdsRecord r(5);
+    r.Add<int>(3);
+    EXPECT_FALSE(r.ReadFromDictionary("missing", nod));
+    EXPECT_EQ(r.m_version, 5);
+    EXPECT_EQ(r.GetTypeString(), "i");
+}
+
+// Crafted drawings: each case files a damaged record under the key; the read
+// answers false, keeping the entries before the damage and the failing one.
+TEST_F(RecordStorageTest, TheReaderStopsAtTheFirstMissingOrMistypedItem)
+{
+    const struct Case
+    {
+        const char* what;
+        void (*craft)(CSdsDictionary& parent);
+        bool answer;
+        const char* typeRead;
+    } cases[] = {
+        {"no record_version",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d;
+             d.Create();
+             d.WriteXrecord("record_type", std::string("i"));
+             d.WriteXrecord("0", 1);
+             p.Add(kKey, d.GetName());
+         },
+         false, ""},
+        {"no record_type",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d;
+             d.Create();
+             d.WriteXrecord("record_version", -1L);
+             d.WriteXrecord("0", 1);
+             p.Add(kKey, d.GetName());
+         },
+         false, ""},
+        {"version stored as an int",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d;
+             d.Create();
+             d.WriteXrecord("record_version", -1);
+             d.WriteXrecord("record_type", std::string(""));
+             p.Add(kKey, d.GetName());
+         },
+         false, ""},
+        {"an int where a string is announced",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "isi");
+             d.WriteXrecord("0", 4);
+             d.WriteXrecord("1", 5);
+             d.WriteXrecord("2", 6);
+         },
+         false, "is"},
+        {"a letter outside the twenty",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "iai");
+             d.WriteXrecord("0", 4);
+             d.WriteXrecord("1", 5);
+             d.WriteXrecord("2", 6);
+         },
+         false, "i"},
+        {"an item key missing",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "ii");
+             d.WriteXrecord("0", 4);
+         },
+         false, "ii"},
+        {"a string without its text group",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "s");
+             PutXrecord(d, "0", "70=115");
+         },
+         false, "s"},
+        {"a vector that announces five and holds three",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "iI");
+             d.WriteXrecord("0", 4);
+             PutXrecord(d, "1", "70=73 90=5 90=1 90=2 90=3");
+         },
+         false, "iI"},
+        {"a vector with a negative count",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "R");
+             PutXrecord(d, "0", "70=82 90=-1 140=1.5");
+         },
+         false, "R"},
+        {"a matrix cut short",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "m");
+             PutXrecord(d, "0", "70=109 140=1 140=2 140=3");
+         },
+         false, "m"},
+        {"a nested record list with a negative count",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "X");
+             CSdsDictionary list;
+             list.Create();
+             list.WriteXrecord("record_count", -3L);
+             d.Add("0", list.GetName());
+         },
+         false, "X"},
+        {"extra keys and extra groups are ignored",
+         [](CSdsDictionary& p) {
+             CSdsDictionary d = PutRecordHeader(p, kKey, "si");
+             PutXrecord(d, "0", "70=115 1=kept 1=ignored 90=3");
+             PutXrecord(d, "1", "70=105 90=8 90=9");
+             d.WriteXrecord("2", 99);
+             d.WriteXrecord("ff", std::string("other program"));
+         },
+         true, "si"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosttest::FreshDrawing();
+        nod = GetNamedObjectsDictionary();
+        c.craft(nod);
+        CSdsRecord read;
+        EXPECT_EQ(read.ReadFromDictionary(kKey, nod), c.answer);
+        EXPECT_EQ(read.GetTypeString(), c.typeRead);
+    }
+
+    // what a failed read keeps, item by item
+    hosttest::FreshDrawing();
+    nod = GetNamedObjectsDictionary();
+    cases[3].craft(nod);
+    CSdsRecord mistyped;
+    ASSERT_FALSE(mistyped.ReadFromDictionary(kKey, nod));
+    EXPECT_EQ(*mistyped.Get<int>(0), 4);
+    EXPECT_EQ(*mistyped.Get<std::string>(1), "");
+
+    hosttest::FreshDrawing();
+    nod = GetNamedObjectsDictionary();
+    cases[7].craft(nod);
+    CSdsRecord shortVector;
+    ASSERT_FALSE(shortVector.ReadFromDictionary(kKey, nod));
+    EXPECT_EQ(*shortVector.Get<std::vector<int>>(1), (std::vector<int>{1, 2, 3}));
+
+    hosttest::FreshDrawing();
+    nod = GetNamedObjectsDictionary();
+    cases[11].craft(nod);
+    CSdsRecord extra;
+    ASSERT_TRUE(extra.ReadFromDictionary(kKey, nod));
+    EXPECT_EQ(*extra.Get<std::string>(0), "kept");
+    EXPECT_EQ(*extra.Get<int>(1), 8);
+}
+
+TEST_F(RecordStorageTest, ACorruptRecordCountNeverSizesTheRead)
+{
+    CSdsDictionary d = PutRecordHeader(nod, kKey, "X");
+    CSdsDictionary list;
+    list.Create();
+    list.WriteXrecord("record_count", 2147483647L);
+    CSdsRecord one;
+    one.Add<int>(1);
+    one.WriteToDictionary("0", list);
+    one.WriteToDictionary("1", list);
+    d.Add("0", list.GetName());
+
+    const auto start = std::chrono::steady_clock::now();
+    CSdsRecord read;
+    EXPECT_FALSE(read.ReadFromDictionary(kKey, nod));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::vector<CSdsRecord>& records = *read.Get<std::vector<CSdsRecord>>(0);
+    ASSERT_EQ(records.size(), 3u) << "the two stored records and the one found missing";
+    EXPECT_EQ(*records[1].Get<int>(0), 1);
+    EXPECT_TRUE(records[2].m_entries.empty());
+
+    // the same for a vector of values
+    CSdsDictionary v = PutRecordHeader(nod, "vector", "L");
+    PutXrecord(v, "0", "70=76 90=2147483647 90=1 90=2");
+    CSdsRecord values;
+    EXPECT_FALSE(values.ReadFromDictionary("vector", nod));
+    EXPECT_EQ(*values.Get<std::vector<long>>(0), (std::vector<long>{1, 2}));
+}
+
+TEST_F(RecordStorageTest, CyclesAndSharedDictionariesFailTheRead)
+{
+    // D holds E under "0" as a nested record, and E holds D
+    CSdsDictionary d = PutRecordHeader(nod, "cycle", "x");
+    CSdsDictionary e = PutRecordHeader(d, "0", "x");
+    e.Add("0", d.GetName());
+    EXPECT_FALSE(CSdsRecord().ReadFromDictionary("cycle", nod));
+
+    // a record list that holds its own record
+    CSdsDictionary f = PutRecordHeader(nod, "list cycle", "X");
+    CSdsDictionary list;
+    list.Create();
+    list.WriteXrecord("record_count", 1L);
+    list.Add("0", f.GetName());
+    f.Add("0", list.GetName());
+    EXPECT_FALSE(CSdsRecord().ReadFromDictionary("list cycle", nod));
+
+    // thirty levels whose two items name the same dictionary: 2^30 paths
+    CSdsDictionary level = PutRecordHeader(nod, "shared", "xx");
+    for (int i = 0; i < 30; ++i) {
+        CSdsDictionary next;
+        next.Create();
+        next.WriteXrecord("record_version", -1L);
+        next.WriteXrecord("record_type", std::string("xx"));
+        level.Add("0", next.GetName());
+        level.Add("1", next.GetName());
+        level = next;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CSdsRecord().ReadFromDictionary("shared", nod));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(RecordStorageTest, NestingIsBoundedOnBothSides)
+{
+    auto chain = [](int depth) {
+        CSdsRecord r;
+        r.Add<int>(depth);
+        for (int i = 1; i < depth; ++i) {
+            CSdsRecord outer;
+            outer.Add<CSdsRecord>(r);
+            r = outer;
+        }
+        return r;
+    };
+    const CSdsRecord deepest = chain(32);
+    deepest.WriteToDictionary(kKey, nod);
+    CSdsRecord read;
+    ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+    ExpectSameRecord(deepest, read);
+
+    const int before = sdshost_object_count();
+    EXPECT_EQ(RaisedCode([&] { chain(33).WriteToDictionary("deeper", nod); }), SDS_ERROR);
+    EXPECT_EQ(LiveObjectsSince(before), 0);
+    EXPECT_FALSE(nod.Contains("deeper"));
+
+    // a drawing that holds forty levels is refused by the reader
+    CSdsDictionary level = PutRecordHeader(nod, "forty", "x");
+    for (int i = 1; i < 40; ++i)
+        level = PutRecordHeader(level, "0", "x");
+    EXPECT_FALSE(CSdsRecord().ReadFromDictionary("forty", nod));
+}
+
+TEST_F(RecordStorageTest, DictionaryEntriesAreReplacedFoundAndListed)
+{
+    CSdsDictionary d;
+    d.Create();
+    d.WriteXrecord("b", 1);
+    d.WriteXrecord("a", 2);
+    d.WriteXrecord("b", 3); // replaces: the entry moves to the end
+    EXPECT_EQ(KeysOf(d.GetName()), (std::vector<std::string>{"a", "b"}));
+    int value = 0;
+    EXPECT_TRUE(d.ReadXrecord("b", value));
+    EXPECT_EQ(value, 3);
+
+    std::vector<CSdsEntityName> entries;
+    d.ListKeys(entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(Name(entries[0]), EntryOf(d.GetName(), L"a"));
+    EXPECT_EQ(Name(entries[1]), EntryOf(d.GetName(), L"b"));
+
+    CSdsEntity found;
+    EXPECT_TRUE(d.Find("A", found)) << "keys are found in any letter case";
+    EXPECT_EQ(Name(found.GetName()), EntryOf(d.GetName(), L"a"));
+    CSdsEntity untouched;
+    untouched.SetName(found.GetName());
+    EXPECT_FALSE(d.Find("missing", untouched));
+    EXPECT_EQ(Name(untouched.GetName()), EntryOf(d.GetName(), L"a"));
+
+    EXPECT_TRUE(d.Contains("a"));
+    d.Remove("a");
+    EXPECT_FALSE(d.Contains("a"));
+    EXPECT_NO_THROW(d.Remove("a"));
+
+    // a value of another tag fails the read and leaves the out value alone
+    std::string text = "unchanged";
+    EXPECT_FALSE(d.ReadXrecord("b", text));
+    EXPECT_EQ(text, "unchanged");
+    double real = 7.0;
+    EXPECT_FALSE(d.ReadXrecord("missing", real));
+    EXPECT_EQ(real, 7.0);
+}
+
+TEST_F(RecordStorageTest, HostRefusalsReachTheCallerWithTheHostsCode)
+{
+    CSdsDictionary d;
+    hosttest::FailNext("sds_entmakex", SDS_REJECT);
+    EXPECT_EQ(RaisedCode([&] { d.Create(); }), SDS_REJECT);
+    EXPECT_TRUE(CSdsEntityName(d.GetName()).IsNull());
+
+    d.Create();
+    const int before = sdshost_object_count();
+    hosttest::FailNext("sds_dictadd", SDS_ERROR);
+    EXPECT_EQ(RaisedCode([&] { d.WriteXrecord("k", 1.5); }), SDS_ERROR);
+    EXPECT_EQ(LiveObjectsSince(before), 0) << "the xrecord that could not be filed is erased";
+
+    d.WriteXrecord("k", 1.5);
+    hosttest::FailNext("sds_dictdel", SDS_REJECT);
+    EXPECT_EQ(RaisedCode([&] { d.Remove("k"); }), SDS_REJECT);
+    EXPECT_TRUE(d.Contains("k"));
+}
