@@ -125,7 +125,7 @@ void ResetCommands()
 extern "C" {
 
 SDS_API int sds_command(int code, ...)
-{
+try {
     EnterHostCall("sds_command");
     va_list args;
     va_start(args, code);
@@ -137,16 +137,19 @@ SDS_API int sds_command(int code, ...)
     sds_relrb(list);
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_cmd(const struct sds_resbuf* args)
-{
+try {
     EnterHostCall("sds_cmd");
     return Execute("sds_cmd", args);
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_undo_depth(void)
-{
+try {
     return g_undoDepth;
 }
+HOST_CATCH(0)
 
 } // extern "C"

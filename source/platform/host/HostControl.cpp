@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <new>
 
 #include "HostDrawing.h"
 #include "HostState.h"
@@ -17,6 +18,12 @@ std::map<std::string, std::deque<int>>& ForcedAnswers()
 {
     static std::map<std::string, std::deque<int>> answers;
     return answers;
+}
+
+std::map<std::string, int>& InjectedThrows()
+{
+    static std::map<std::string, int> throws;
+    return throws;
 }
 
 // One "code=value" word as a list item; null when it does not parse.
@@ -103,6 +110,17 @@ bool TakeForced(const char* hostCall, int* result)
 void ClearForced()
 {
     ForcedAnswers().clear();
+    InjectedThrows().clear();
+}
+
+void ThrowIfInjected(const char* hostCall)
+{
+    auto it = InjectedThrows().find(hostCall);
+    if (it == InjectedThrows().end())
+        return;
+    if (--it->second == 0)
+        InjectedThrows().erase(it);
+    throw std::bad_alloc();
 }
 
 } // namespace host
@@ -110,12 +128,19 @@ void ClearForced()
 extern "C" {
 
 SDS_API void sdshost_fail_next(const char* hostCall, int result)
-{
+try {
     ForcedAnswers()[hostCall ? hostCall : ""].push_back(result);
 }
+HOST_CATCH(void())
+
+SDS_API void sdshost_throw_next(const char* hostCall)
+try {
+    ++InjectedThrows()[hostCall ? hostCall : ""];
+}
+HOST_CATCH(void())
 
 SDS_API void sdshost_reset_drawing(void)
-{
+try {
     ResetDrawing();
     GetState().sysvars.clear(); // back to a fresh drawing's values
     ResetSelection();
@@ -123,9 +148,10 @@ SDS_API void sdshost_reset_drawing(void)
     ResetCommands();
     ClearForced();
 }
+HOST_CATCH(void())
 
 SDS_API int sdshost_make(const char* spec, sds_name result)
-{
+try {
     if (result)
         NameOf(0, result);
     sds_resbuf* head = nullptr;
@@ -152,9 +178,10 @@ SDS_API int sdshost_make(const char* spec, sds_name result)
         Log("make", std::string("refused: ") + (spec ? spec : ""));
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_find_handle(const char* handle, sds_name result)
-{
+try {
     if (result)
         NameOf(0, result);
     const Object* o = FindByHandle(Utf8ToWide(handle));
@@ -163,31 +190,35 @@ SDS_API int sdshost_find_handle(const char* handle, sds_name result)
     NameOf(o->id, result);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API const char* sdshost_handle_of(const sds_name ent)
-{
+try {
     State& s = GetState();
     const Object* o = FindObject(ent);
     s.returnedText = o ? WideToUtf8(HandleText(o->handle).c_str()) : std::string();
     return s.returnedText.c_str();
 }
+HOST_CATCH("")
 
 SDS_API int sdshost_is_erased(const sds_name ent)
-{
+try {
     const Object* o = FindObject(ent);
     return !o || o->erased;
 }
+HOST_CATCH(1)
 
 SDS_API const char* sdshost_describe(const sds_name ent)
-{
+try {
     State& s = GetState();
     const Object* o = FindObject(ent);
     s.returnedText = o ? DescribeObject(*o) : std::string();
     return s.returnedText.c_str();
 }
+HOST_CATCH("")
 
 SDS_API const char* sdshost_dump_objects(int all)
-{
+try {
     State& s = GetState();
     Drawing& d = GetDrawing();
     s.returnedText.clear();
@@ -197,41 +228,47 @@ SDS_API const char* sdshost_dump_objects(int all)
     }
     return s.returnedText.c_str();
 }
+HOST_CATCH("")
 
 SDS_API int sdshost_object_count(void)
-{
+try {
     return static_cast<int>(GetDrawing().objects.size());
 }
+HOST_CATCH(0)
 
 SDS_API int sdshost_live_entity_count(void)
-{
+try {
     int n = 0;
     for (uint32_t id : GetDrawing().mainEntities)
         n += FindObjectById(id)->erased ? 0 : 1;
     return n;
 }
+HOST_CATCH(0)
 
 SDS_API int sdshost_object_at(int index, sds_name result)
-{
+try {
     Drawing& d = GetDrawing();
     if (!result || index < 0 || index >= static_cast<int>(d.objects.size()))
         return SDS_ERROR;
     NameOf(static_cast<uint32_t>(index + 1), result);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_owner_of(const sds_name ent, sds_name owner)
-{
+try {
     const Object* o = FindObject(ent);
     if (!o || !owner)
         return SDS_ERROR;
     NameOf(o->owner, owner);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_pending_block(void)
-{
+try {
     return GetDrawing().pendingBlock != 0;
 }
+HOST_CATCH(0)
 
 } // extern "C"

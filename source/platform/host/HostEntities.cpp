@@ -70,7 +70,7 @@ sds_resbuf* NextLive(const std::vector<uint32_t>& ids, size_t& cursor)
 extern "C" {
 
 SDS_API struct sds_resbuf* sds_entget(const sds_name ent)
-{
+try {
     int forced;
     if (Forced("sds_entget", &forced))
         return nullptr;
@@ -79,9 +79,10 @@ SDS_API struct sds_resbuf* sds_entget(const sds_name ent)
         return nullptr;
     return EntityList(*o);
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sds_entmakex(const struct sds_resbuf* ent, sds_name result)
-{
+try {
     int answer;
     if (result)
         NameOf(0, result);
@@ -93,9 +94,10 @@ SDS_API int sds_entmakex(const struct sds_resbuf* ent, sds_name result)
     LogRefusal(ent, answer);
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entmake(const struct sds_resbuf* ent)
-{
+try {
     int answer;
     if (Forced("sds_entmake", &answer))
         return answer;
@@ -103,27 +105,30 @@ SDS_API int sds_entmake(const struct sds_resbuf* ent)
     LogRefusal(ent, answer);
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entmod_ex(const struct sds_resbuf* ent, int mode)
-{
+try {
     int answer;
     if (Forced("sds_entmod_ex", &answer))
         return answer;
     (void)mode;
     return ModifyObject(ent);
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entdel(const sds_name ent)
-{
+try {
     int answer;
     if (Forced("sds_entdel", &answer))
         return answer;
     Object* o = FindObject(ent);
     return o ? EraseObject(*o) : SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entnext(const sds_name ent, sds_name result)
-{
+try {
     int answer;
     if (result)
         NameOf(0, result);
@@ -134,9 +139,10 @@ SDS_API int sds_entnext(const sds_name ent, sds_name result)
         NameOf(next, result);
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entlast(sds_name result)
-{
+try {
     int answer;
     if (result)
         NameOf(0, result);
@@ -147,18 +153,20 @@ SDS_API int sds_entlast(sds_name result)
         NameOf(last, result);
     return last ? SDS_OK : SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entupd(const sds_name ent)
-{
+try {
     int answer;
     if (Forced("sds_entupd", &answer))
         return answer;
     const Object* o = FindObject(ent);
     return o && !o->erased ? SDS_OK : SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_handent(const wchar_t* handle, sds_name result)
-{
+try {
     int answer;
     if (result)
         NameOf(0, result);
@@ -171,9 +179,10 @@ SDS_API int sds_handent(const wchar_t* handle, sds_name result)
         NameOf(o->id, result);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_redraw(const sds_name ent, int mode)
-{
+try {
     int answer;
     if (Forced("sds_redraw", &answer))
         return answer;
@@ -186,9 +195,10 @@ SDS_API int sds_redraw(const sds_name ent, int mode)
     Log("redraw", (whole ? std::string("all") : NameText(ent)) + " " + std::to_string(mode));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_tblsearch(const wchar_t* table, const wchar_t* name, int setnext)
-{
+try {
     int forced;
     if (Forced("sds_tblsearch", &forced) || !table || !name)
         return nullptr;
@@ -205,9 +215,10 @@ SDS_API struct sds_resbuf* sds_tblsearch(const wchar_t* table, const wchar_t* na
     }
     return EntityList(*rec);
 }
+HOST_CATCH(nullptr)
 
 SDS_API struct sds_resbuf* sds_tblnext(const wchar_t* table, int rewind)
-{
+try {
     int forced;
     if (Forced("sds_tblnext", &forced) || !table)
         return nullptr;
@@ -221,9 +232,10 @@ SDS_API struct sds_resbuf* sds_tblnext(const wchar_t* table, int rewind)
         cursor = 0;
     return NextLive(t->second, cursor);
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sds_namedobjdict(sds_name result)
-{
+try {
     int answer;
     if (result)
         NameOf(0, result);
@@ -234,9 +246,10 @@ SDS_API int sds_namedobjdict(sds_name result)
     NameOf(GetDrawing().namedObjects, result);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_dictsearch(const sds_name dict, const wchar_t* key, int setnext)
-{
+try {
     int forced;
     if (Forced("sds_dictsearch", &forced))
         return nullptr;
@@ -253,9 +266,10 @@ SDS_API struct sds_resbuf* sds_dictsearch(const sds_name dict, const wchar_t* ke
         GetDrawing().dictCursor[d->id] = static_cast<size_t>(index) + 1;
     return EntityList(*entry);
 }
+HOST_CATCH(nullptr)
 
 SDS_API struct sds_resbuf* sds_dictnext(const sds_name dict, int rewind)
-{
+try {
     int forced;
     if (Forced("sds_dictnext", &forced))
         return nullptr;
@@ -270,9 +284,10 @@ SDS_API struct sds_resbuf* sds_dictnext(const sds_name dict, int rewind)
         ids.push_back(e.second);
     return NextLive(ids, cursor);
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sds_dictadd(const sds_name dict, const wchar_t* key, const sds_name obj)
-{
+try {
     int answer;
     if (Forced("sds_dictadd", &answer))
         return answer;
@@ -287,9 +302,10 @@ SDS_API int sds_dictadd(const sds_name dict, const wchar_t* key, const sds_name 
     o->owner = d->id;
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_dictdel(const sds_name dict, const wchar_t* key)
-{
+try {
     int answer;
     if (Forced("sds_dictdel", &answer))
         return answer;
@@ -309,5 +325,6 @@ SDS_API int sds_dictdel(const sds_name dict, const wchar_t* key)
         o->owner = 0;
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 } // extern "C"

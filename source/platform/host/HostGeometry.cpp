@@ -64,7 +64,7 @@ COLORREF PaletteColour(int index)
 extern "C" {
 
 SDS_API int sds_osnap(const sds_point pt, const wchar_t* mode, sds_point result)
-{
+try {
     int answer;
     if (Forced("sds_osnap", &answer))
         return answer;
@@ -76,10 +76,11 @@ SDS_API int sds_osnap(const sds_point pt, const wchar_t* mode, sds_point result)
     Log("osnap", mode ? WideToUtf8(mode) : std::string());
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_point from2,
                        const sds_point to2, int teston, sds_point result)
-{
+try {
     int answer;
     if (Forced("sds_inters", &answer))
         return answer;
@@ -100,9 +101,10 @@ SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_poi
         result[i] = from1[i] + t * (to1[i] - from1[i]);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_polar(const sds_point pt, double angle, double dist, sds_point result)
-{
+try {
     EnterHostCall("sds_polar");
     if (!pt || !result)
         return SDS_ERROR;
@@ -111,9 +113,10 @@ SDS_API int sds_polar(const sds_point pt, double angle, double dist, sds_point r
     result[2] = pt[2];
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API double sds_angle(const sds_point pt1, const sds_point pt2)
-{
+try {
     EnterHostCall("sds_angle");
     if (!pt1 || !pt2)
         return 0.0;
@@ -122,18 +125,20 @@ SDS_API double sds_angle(const sds_point pt1, const sds_point pt2)
         a += 2 * std::acos(-1.0);
     return a;
 }
+HOST_CATCH(0.0)
 
 SDS_API double sds_distance(const sds_point pt1, const sds_point pt2)
-{
+try {
     EnterHostCall("sds_distance");
     if (!pt1 || !pt2)
         return 0.0;
     const double dx = pt2[0] - pt1[0], dy = pt2[1] - pt1[1], dz = pt2[2] - pt1[2];
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
+HOST_CATCH(0.0)
 
 SDS_API struct sds_resbuf* sds_loaded(void)
-{
+try {
     int forced;
     if (Forced("sds_loaded", &forced))
         return nullptr;
@@ -156,9 +161,10 @@ SDS_API struct sds_resbuf* sds_loaded(void)
     }
     return head;
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sds_getpreviewbmp(const wchar_t* blockName, void** dib, short* size)
-{
+try {
     int answer;
     if (dib)
         *dib = nullptr;
@@ -170,9 +176,10 @@ SDS_API int sds_getpreviewbmp(const wchar_t* blockName, void** dib, short* size)
     Log("preview", blockName ? WideToUtf8(blockName) : std::string());
     return SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getrgbvalue(int colorIndex)
-{
+try {
     EnterHostCall("sds_getrgbvalue");
     const int rgb = colorIndex >= 0 && colorIndex <= 255 ? static_cast<int>(PaletteColour(colorIndex)) : -1;
     char buf[64];
@@ -180,15 +187,18 @@ SDS_API int sds_getrgbvalue(int colorIndex)
     Log("rgb", buf);
     return rgb;
 }
+HOST_CATCH(-1)
 
 SDS_API void sdshost_add_loaded_app(const char* name)
-{
+try {
     LoadedApps().push_back(Utf8ToWide(name));
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_clear_loaded_apps(void)
-{
+try {
     LoadedApps().clear();
 }
+HOST_CATCH(void())
 
 } // extern "C"

@@ -127,17 +127,19 @@ void ResetInput()
 extern "C" {
 
 SDS_API int sds_getpoint(const sds_point base, const wchar_t* prompt, sds_point result)
-{
+try {
     return AskPoint("sds_getpoint", base, prompt, result);
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getcorner(const sds_point base, const wchar_t* prompt, sds_point result)
-{
+try {
     return AskPoint("sds_getcorner", base, prompt, result);
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entsel(const wchar_t* prompt, sds_name ent, sds_point picked)
-{
+try {
     EnterHostCall("sds_entsel");
     if (ent)
         ent[0] = ent[1] = 0;
@@ -165,9 +167,10 @@ SDS_API int sds_entsel(const wchar_t* prompt, sds_name ent, sds_point picked)
     default: return a.code;
     }
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getkword(const wchar_t* prompt, wchar_t* result)
-{
+try {
     EnterHostCall("sds_getkword");
     if (result)
         result[0] = L'\0';
@@ -187,9 +190,10 @@ SDS_API int sds_getkword(const wchar_t* prompt, wchar_t* result)
     default: return SDS_ERROR;
     }
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getstring(int cronly, const wchar_t* prompt, wchar_t* result)
-{
+try {
     (void)cronly;
     EnterHostCall("sds_getstring");
     if (result)
@@ -207,9 +211,10 @@ SDS_API int sds_getstring(int cronly, const wchar_t* prompt, wchar_t* result)
     default: return SDS_ERROR;
     }
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getinput(wchar_t* result, int size)
-{
+try {
     EnterHostCall("sds_getinput");
     int forced;
     if (TakeForced("sds_getinput", &forced))
@@ -219,41 +224,49 @@ SDS_API int sds_getinput(wchar_t* result, int size)
     CopyText(GetDrawing().inputText, result, static_cast<size_t>(size));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API void sdshost_queue_point(double x, double y, double z)
-{
+try {
     Push(Answer{AnswerKind::Point, {x, y, z}, 0, SDS_OK, L""});
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_queue_pick(const sds_name ent, double x, double y, double z)
-{
+try {
     const Object* o = FindObject(ent);
     Push(Answer{AnswerKind::Pick, {x, y, z}, o ? o->id : 0, SDS_OK, L""});
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_queue_text(const char* text)
-{
+try {
     Push(Answer{AnswerKind::Text, {0, 0, 0}, 0, SDS_OK, Utf8ToWide(text)});
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_queue_enter(void)
-{
+try {
     Push(Answer{AnswerKind::Enter, {0, 0, 0}, 0, SDS_NONE, L""});
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_queue_cancel(void)
-{
+try {
     Push(Answer{AnswerKind::Cancel, {0, 0, 0}, 0, SDS_CANCEL, L""});
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_queue_result(int result)
-{
+try {
     Push(Answer{AnswerKind::Code, {0, 0, 0}, 0, result, L""});
 }
+HOST_CATCH(void())
 
 SDS_API int sdshost_pending_input(void)
-{
+try {
     return static_cast<int>(Queue().size());
 }
+HOST_CATCH(0)
 
 } // extern "C"

@@ -134,31 +134,34 @@ using namespace host;
 extern "C" {
 
 SDS_API void* sds_calloc(size_t count, size_t size)
-{
+try {
     void* p = std::calloc(count ? count : 1, size ? size : 1);
     if (p)
         ++GetState().liveBlocks;
     return p;
 }
+HOST_CATCH(nullptr)
 
 SDS_API void sds_free(void* p)
-{
+try {
     if (p) {
         --GetState().liveBlocks;
         std::free(p);
     }
 }
+HOST_CATCH(void())
 
 SDS_API struct sds_resbuf* sds_newrb(int type)
-{
+try {
     sds_resbuf* rb = static_cast<sds_resbuf*>(sds_calloc(1, sizeof(sds_resbuf)));
     if (rb)
         rb->restype = static_cast<short>(type);
     return rb;
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sds_relrb(struct sds_resbuf* rb)
-{
+try {
     while (rb) {
         sds_resbuf* next = rb->rbnext;
         const int code = rb->restype;
@@ -172,19 +175,22 @@ SDS_API int sds_relrb(struct sds_resbuf* rb)
     }
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_buildlist(int code, ...)
-{
+try {
     va_list args;
     va_start(args, code);
     sds_resbuf* list = BuildListV(code, args);
     va_end(args);
     return list;
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sdshost_live_blocks(void)
-{
+try {
     return static_cast<int>(GetState().liveBlocks);
 }
+HOST_CATCH(0)
 
 } // extern "C"

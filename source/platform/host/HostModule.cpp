@@ -41,23 +41,25 @@ int CallEntry(unsigned int code)
 extern "C" {
 
 SDS_API int icrxRegisterAppMDIAware(void* packet)
-{
+try {
     EnterHostCall("icrxRegisterAppMDIAware");
     GetState().mdiAware = true;
     Log("register", packet == &g_packet ? "MDI aware" : "MDI aware (foreign packet)");
     return 0;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_setcallbackfunc(sds_callbackfunc fn)
-{
+try {
     EnterHostCall("sds_setcallbackfunc");
     GetState().callback = fn;
     Log("callback", fn ? "installed" : "removed");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_defun(const wchar_t* name, int funcode)
-{
+try {
     EnterHostCall("sds_defun");
     int forced = SDS_OK;
     if (TakeForced("sds_defun", &forced))
@@ -76,9 +78,10 @@ SDS_API int sds_defun(const wchar_t* name, int funcode)
     Log("defun", WideToUtf8(name) + " " + std::to_string(funcode));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_undef(const wchar_t* name, int funcode)
-{
+try {
     EnterHostCall("sds_undef");
     int forced = SDS_OK;
     if (TakeForced("sds_undef", &forced))
@@ -95,29 +98,33 @@ SDS_API int sds_undef(const wchar_t* name, int funcode)
                      " refused: not registered");
     return SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getfuncode(void)
-{
+try {
     EnterHostCall("sds_getfuncode");
     return GetState().currentFuncode;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_getargs(void)
-{
+try {
     EnterHostCall("sds_getargs");
     // Commands are invoked without arguments; the host owns what it would hand out.
     return nullptr;
 }
+HOST_CATCH(nullptr)
 
 SDS_API int sds_retvoid(void)
-{
+try {
     EnterHostCall("sds_retvoid");
     Log("retvoid", "");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_load_module(const char* path)
-{
+try {
     State& s = GetState();
     if (s.module)
         sdshost_unload_module();
@@ -142,9 +149,10 @@ SDS_API int sdshost_load_module(const char* path)
     Log("entry", "1 -> " + std::to_string(answer));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_unload_module(void)
-{
+try {
     State& s = GetState();
     if (!s.module)
         return SDS_ERROR;
@@ -160,21 +168,24 @@ SDS_API int sdshost_unload_module(void)
     Log("unload", "");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_module_loaded(void)
-{
+try {
     return GetState().module != nullptr;
 }
+HOST_CATCH(0)
 
 SDS_API int sdshost_call_entry(unsigned int code)
-{
+try {
     const int answer = CallEntry(code);
     Log("entry", std::to_string(code) + " -> " + std::to_string(answer));
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_invoke_code(int funcode)
-{
+try {
     State& s = GetState();
     if (!s.entryPoint)
         return SDS_ERROR;
@@ -185,9 +196,10 @@ SDS_API int sdshost_invoke_code(int funcode)
     Log("entry", "5 (" + std::to_string(funcode) + ") -> " + std::to_string(answer));
     return answer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_invoke(const char* name)
-{
+try {
     const int code = sdshost_find_command(name);
     if (code < 0) {
         Log("invoke", std::string(name ? name : "") + " refused: unknown command");
@@ -196,77 +208,90 @@ SDS_API int sdshost_invoke(const char* name)
     Log("invoke", name);
     return sdshost_invoke_code(code);
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_find_command(const char* name)
-{
+try {
     const std::wstring wide = Utf8ToWide(name);
     for (const RegisteredCommand& c : GetState().commands)
         if (SameCommandName(c.name, wide))
             return c.code;
     return -1;
 }
+HOST_CATCH(-1)
 
 SDS_API int sdshost_command_count(void)
-{
+try {
     return static_cast<int>(GetState().commands.size());
 }
+HOST_CATCH(0)
 
 SDS_API const char* sdshost_command_name(int index)
-{
+try {
     State& s = GetState();
     if (index < 0 || index >= static_cast<int>(s.commands.size()))
         return "";
     s.returnedText = WideToUtf8(s.commands[static_cast<size_t>(index)].name.c_str());
     return s.returnedText.c_str();
 }
+HOST_CATCH("")
 
 SDS_API int sdshost_command_code(int index)
-{
+try {
     State& s = GetState();
     if (index < 0 || index >= static_cast<int>(s.commands.size()))
         return -1;
     return s.commands[static_cast<size_t>(index)].code;
 }
+HOST_CATCH(-1)
 
 SDS_API int sdshost_notify(int type, const char* text, intptr_t value)
-{
+try {
     return FireNotification(type, text ? text : "", value);
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* text, intptr_t value)
-{
+try {
     GetState().pending.push_back(PendingNotification{hostCall ? hostCall : "", type, text ? text : "", value});
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_trace_calls(int on)
-{
+try {
     GetState().traceCalls = on != 0;
 }
+HOST_CATCH(void())
 
 SDS_API int sdshost_last_nested_notify_answer(void)
-{
+try {
     return GetState().lastNestedAnswer;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API const char* sdshost_transcript(void)
-{
+try {
     return GetState().transcript.c_str();
 }
+HOST_CATCH("")
 
 SDS_API void sdshost_clear_transcript(void)
-{
+try {
     GetState().transcript.clear();
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_log(const char* kind, const char* text)
-{
+try {
     Log(kind ? kind : "", text ? text : "");
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_queue_messagebox_answer(int answer)
-{
+try {
     InstallMessageBoxHook();
     GetState().messageBoxAnswers.push_back(answer);
 }
+HOST_CATCH(void())
 
 } // extern "C"

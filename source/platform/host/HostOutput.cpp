@@ -42,7 +42,7 @@ SysVar* FindSysVar(const wchar_t* name)
 extern "C" {
 
 SDS_API int sds_printf(const wchar_t* format, ...)
-{
+try {
     EnterHostCall("sds_printf");
     if (!format)
         return SDS_ERROR;
@@ -62,9 +62,10 @@ SDS_API int sds_printf(const wchar_t* format, ...)
     Log("printf", WideToUtf8(text.c_str()));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getvar(const wchar_t* name, struct sds_resbuf* result)
-{
+try {
     EnterHostCall("sds_getvar");
     int forced;
     if (TakeForced("sds_getvar", &forced))
@@ -87,9 +88,10 @@ SDS_API int sds_getvar(const wchar_t* name, struct sds_resbuf* result)
     }
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_setvar(const wchar_t* name, const struct sds_resbuf* value)
-{
+try {
     EnterHostCall("sds_setvar");
     int forced;
     if (TakeForced("sds_setvar", &forced))
@@ -133,58 +135,66 @@ SDS_API int sds_setvar(const wchar_t* name, const struct sds_resbuf* value)
     Log("setvar", WideToUtf8(name) + " " + DescribeList(value));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_progressstart(void)
-{
+try {
     EnterHostCall("sds_progressstart");
     Log("progress", "start");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_progresspercent(int percent)
-{
+try {
     EnterHostCall("sds_progresspercent");
     Log("progress", std::to_string(percent));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_progressstop(void)
-{
+try {
     EnterHostCall("sds_progressstop");
     Log("progress", "stop");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_help(const wchar_t* file, const wchar_t* topic, int command)
-{
+try {
     EnterHostCall("sds_help");
     Log("help", WideToUtf8(file) + " | " + WideToUtf8(topic) + " | " + std::to_string(command));
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API HWND sds_getmainhwnd(void)
-{
+try {
     EnterHostCall("sds_getmainhwnd");
     return MainWindow();
 }
+HOST_CATCH(nullptr)
 
 SDS_API HWND sds_getviewhwnd(void)
-{
+try {
     EnterHostCall("sds_getviewhwnd");
     return GetState().drawingOpen ? ViewWindow() : nullptr;
 }
+HOST_CATCH(nullptr)
 
 SDS_API void sdshost_set_sysvar_int(const char* name, int value)
-{
+try {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     SysVar& v = GetState().sysvars[wide];
     v.type = SDS_ARG_SHORT;
     v.intValue = value;
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_set_sysvar_string(const char* name, const char* value)
-{
+try {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     if (wide == L"CLAYER") {
@@ -199,18 +209,20 @@ SDS_API void sdshost_set_sysvar_string(const char* name, const char* value)
     v.type = SDS_ARG_STRING;
     v.text = Utf8ToWide(value);
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_set_sysvar_real(const char* name, double value)
-{
+try {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     SysVar& v = GetState().sysvars[wide];
     v.type = SDS_ARG_REAL;
     v.point[0] = value;
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_set_sysvar_point(const char* name, double x, double y, double z)
-{
+try {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     SysVar& v = GetState().sysvars[wide];
@@ -219,16 +231,18 @@ SDS_API void sdshost_set_sysvar_point(const char* name, double x, double y, doub
     v.point[1] = y;
     v.point[2] = z;
 }
+HOST_CATCH(void())
 
 SDS_API int sdshost_get_sysvar_int(const char* name)
-{
+try {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     const SysVar* v = FindSysVar(wide.c_str());
     return v ? v->intValue : 0;
 }
+HOST_CATCH(0)
 
 SDS_API const char* sdshost_get_sysvar_string(const char* name)
-{
+try {
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     SysVar* v = FindSysVar(wide.c_str());
     State& s = GetState();
@@ -237,10 +251,12 @@ SDS_API const char* sdshost_get_sysvar_string(const char* name)
     s.returnedText = v ? WideToUtf8(v->text.c_str()) : std::string();
     return s.returnedText.c_str();
 }
+HOST_CATCH("")
 
 SDS_API void sdshost_set_drawing_open(int open)
-{
+try {
     GetState().drawingOpen = open != 0;
 }
+HOST_CATCH(void())
 
 } // extern "C"

@@ -261,7 +261,7 @@ extern "C" {
 
 SDS_API int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2,
                       const struct sds_resbuf* filter, sds_name ss)
-{
+try {
     (void)pt1;
     (void)pt2;
     int answer;
@@ -290,9 +290,10 @@ SDS_API int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2,
         return SDS_ERROR;
     return NewSet(members, ss) ? SDS_OK : SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssadd(const sds_name ent, const sds_name ss, sds_name result)
-{
+try {
     int answer;
     if (Forced("sds_ssadd", &answer))
         return answer;
@@ -328,9 +329,10 @@ SDS_API int sds_ssadd(const sds_name ent, const sds_name ss, sds_name result)
     result[1] = w1;
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssdel(const sds_name ent, const sds_name ss)
-{
+try {
     int answer;
     if (Forced("sds_ssdel", &answer))
         return answer;
@@ -345,9 +347,10 @@ SDS_API int sds_ssdel(const sds_name ent, const sds_name ss)
         }
     return SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssfree(const sds_name ss)
-{
+try {
     int answer;
     if (Forced("sds_ssfree", &answer))
         return answer;
@@ -356,9 +359,10 @@ SDS_API int sds_ssfree(const sds_name ss)
     Sel().sets.erase(ss[0]);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_sslength(const sds_name ss, int32_t* length)
-{
+try {
     int answer;
     if (length)
         *length = 0;
@@ -370,9 +374,10 @@ SDS_API int sds_sslength(const sds_name ss, int32_t* length)
     *length = static_cast<int32_t>(set->size());
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssname(const sds_name ss, int32_t index, sds_name ent)
-{
+try {
     int answer;
     if (ent)
         ent[0] = ent[1] = 0;
@@ -384,9 +389,10 @@ SDS_API int sds_ssname(const sds_name ss, int32_t index, sds_name ent)
     NameOf((*set)[static_cast<size_t>(index)], ent);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssmemb(const sds_name ent, const sds_name ss)
-{
+try {
     int answer;
     if (Forced("sds_ssmemb", &answer))
         return answer;
@@ -399,9 +405,10 @@ SDS_API int sds_ssmemb(const sds_name ent, const sds_name ss)
             return SDS_OK;
     return SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssgetfirst(struct sds_resbuf** gripped, struct sds_resbuf** pickfirst)
-{
+try {
     int answer;
     if (gripped)
         *gripped = nullptr;
@@ -424,9 +431,10 @@ SDS_API int sds_ssgetfirst(struct sds_resbuf** gripped, struct sds_resbuf** pick
     give(s.pickfirst, pickfirst);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_sssetfirst(const sds_name gripped, const sds_name pickfirst)
-{
+try {
     int answer;
     if (Forced("sds_sssetfirst", &answer))
         return answer;
@@ -448,9 +456,10 @@ SDS_API int sds_sssetfirst(const sds_name gripped, const sds_name pickfirst)
     Log("ss", "setfirst " + std::to_string(g.size()) + " gripped, " + std::to_string(p.size()) + " picked");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_xformss(const sds_name ss, sds_matrix matrix)
-{
+try {
     int answer;
     if (Forced("sds_xformss", &answer))
         return answer;
@@ -474,47 +483,55 @@ SDS_API int sds_xformss(const sds_name ss, sds_matrix matrix)
     Log("ss", "xform " + std::to_string(set->size()) + " entities");
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_open_selection_sets(void)
-{
+try {
     return static_cast<int>(Sel().sets.size());
 }
+HOST_CATCH(0)
 
 SDS_API int sdshost_peak_selection_sets(void)
-{
+try {
     return Sel().peak;
 }
+HOST_CATCH(0)
 
 SDS_API void sdshost_set_selection_cap(int cap)
-{
+try {
     Sel().cap = cap < 0 ? 0 : cap;
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_add_pickfirst(const sds_name ent, int gripped)
-{
+try {
     const Object* o = FindObject(ent);
     if (o)
         (gripped ? Sel().gripped : Sel().pickfirst).push_back(o->id);
 }
+HOST_CATCH(void())
 
 SDS_API void sdshost_clear_pickfirst(void)
-{
+try {
     Sel().gripped.clear();
     Sel().pickfirst.clear();
 }
+HOST_CATCH(void())
 
 SDS_API int sdshost_pickfirst_length(int gripped)
-{
+try {
     return static_cast<int>((gripped ? Sel().gripped : Sel().pickfirst).size());
 }
+HOST_CATCH(0)
 
 SDS_API int sdshost_pickfirst_member(int gripped, int index, sds_name ent)
-{
+try {
     const std::vector<uint32_t>& v = gripped ? Sel().gripped : Sel().pickfirst;
     if (!ent || index < 0 || index >= static_cast<int>(v.size()))
         return SDS_ERROR;
     NameOf(v[static_cast<size_t>(index)], ent);
     return SDS_OK;
 }
+HOST_CATCH(SDS_ERROR)
 
 } // extern "C"

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <exception>
+
 namespace host
 {
 
@@ -101,8 +103,25 @@ int FireNotification(int type, const std::string& utf8Text, intptr_t value)
     return answer;
 }
 
+void NoteEscapedException(const char* exportName) noexcept
+{
+    try {
+        std::string what = "unknown exception";
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        Log("exception", std::string(exportName) + ": " + what);
+    } catch (...) {
+        // no memory even for the line: the error answer has to say it all
+    }
+}
+
 void EnterHostCall(const char* name)
 {
+    ThrowIfInjected(name);
     State& s = GetState();
     if (s.traceCalls)
         Log("call", name);

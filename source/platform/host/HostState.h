@@ -68,8 +68,29 @@ std::wstring UpperWide(const std::wstring& text);
 void Log(const char* kind, const std::string& utf8Text);
 
 // Every exported call the plug-in makes enters through here, so that a
-// notification queued for that call can be fired from inside it.
+// notification queued for that call can be fired from inside it, or a
+// failure injected for it raised (sdshost_throw_next).
 void EnterHostCall(const char* name);
+
+// The caller of an export has a runtime of its own: no C++ exception may
+// unwind into it. Every export is a function-try-block ending in this handler,
+// which writes the failure to the transcript and answers the export's error:
+//     SDS_API int sds_entdel(const sds_name ent)
+//     try {
+//         ...
+//     }
+//     HOST_CATCH(SDS_ERROR)
+// Exports without a result end in HOST_CATCH(void()).
+#define HOST_CATCH(answer)                    \
+    catch (...)                               \
+    {                                         \
+        host::NoteEscapedException(__func__); \
+        return answer;                        \
+    }
+void NoteEscapedException(const char* exportName) noexcept;
+
+// sdshost_throw_next: raises std::bad_alloc when a failure is queued for the call.
+void ThrowIfInjected(const char* hostCall);
 
 // Fires the plug-in's callback (if any); answers its answer.
 int FireNotification(int type, const std::string& utf8Text, intptr_t value);

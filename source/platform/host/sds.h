@@ -80,6 +80,28 @@ struct sds_resbuf
     union sds_u_val resval;
 };
 
+/* The plug-in and the host are built apart (and the shipping form is 32-bit):
+ * the shared structures must keep the host's layout, to the byte. */
+#ifdef __cplusplus
+#define SDS_LAYOUT_ASSERT(condition, message) static_assert(condition, message)
+#else
+#define SDS_LAYOUT_ASSERT(condition, message) _Static_assert(condition, message)
+#endif
+SDS_LAYOUT_ASSERT(sizeof(sds_real) == 8 && sizeof(sds_point) == 24 && sizeof(sds_matrix) == 128,
+                  "points and matrices are doubles");
+SDS_LAYOUT_ASSERT(sizeof(sds_name) == 8, "a name is two 32-bit words");
+SDS_LAYOUT_ASSERT(sizeof(wchar_t) == 2, "host texts are UTF-16");
+SDS_LAYOUT_ASSERT(offsetof(struct sds_binary, buf) == sizeof(void*), "binary chunk: length, then pointer");
+SDS_LAYOUT_ASSERT(sizeof(union sds_u_val) == 24, "the value union is as large as a point");
+SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, restype) == sizeof(void*), "the code follows the link");
+#if defined(_WIN64)
+SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, resval) == 16 && sizeof(struct sds_resbuf) == 40,
+                  "64-bit result buffer");
+#else
+SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, resval) == 8 && sizeof(struct sds_resbuf) == 32,
+                  "32-bit result buffer: the value sits 8 bytes in, doubles aligned to 8");
+#endif
+
 /* The notification callback: type, then three words (text, value, extra) whose
  * meaning depends on the type. Type 0 carries a wide command name; 12, 13 and
  * 32 an 8-bit text; 32 also a value. */

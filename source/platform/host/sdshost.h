@@ -83,6 +83,11 @@ SDS_API void sdshost_reset_drawing(void);
  * `result` without doing anything (calls that return a list return null).
  * Several calls queue up; a queued SDS_OK lets the call do its work. */
 SDS_API void sdshost_fail_next(const char* hostCall, int result);
+/* Makes the next call of that name raise std::bad_alloc inside the host, as
+ * running out of memory would. No exception leaves the host: the call answers
+ * its error value (SDS_ERROR, null) and the transcript gets an
+ * "[exception] name: ..." line. */
+SDS_API void sdshost_throw_next(const char* hostCall);
 
 /* Makes an object, as sds_entmakex would, from "code=value" words:
  * "0=LINE 8=walls 10=0,0,0 11=5,0". Points are "x,y[,z]"; names are given by
