@@ -14,11 +14,7 @@ namespace
 class CListTail
 {
 public:
-    explicit CListTail(sds_resbuf* list) : m_last(list)
-    {
-        while (m_last->rbnext)
-            m_last = m_last->rbnext;
-    }
+    explicit CListTail(sds_resbuf* list) : m_last(GetLastItem(list)) {}
 
     sds_resbuf* Append(int code)
     {

@@ -5,6 +5,7 @@
 
 #include "SdsEntity.h"
 #include "SdsException.h"
+#include "SdsSelSet.h"
 #include "TextUtilities.h"
 
 namespace
@@ -19,33 +20,6 @@ int AskPoint(HostCall call, const CSdsVector* base, const char* prompt, CSdsVect
     if (answer == SDS_OK)
         out = CSdsVector(result[0], result[1], result[2]);
     return answer;
-}
-
-// Frees the whole-drawing set on every path, also while an exception passes.
-class CWholeDrawingSet
-{
-public:
-    CWholeDrawingSet() { m_selected = sds_ssget(L"X", nullptr, nullptr, nullptr, m_set) == SDS_OK; }
-    ~CWholeDrawingSet()
-    {
-        if (m_selected)
-            sds_ssfree(m_set);
-    }
-    CWholeDrawingSet(const CWholeDrawingSet&) = delete;
-    CWholeDrawingSet& operator=(const CWholeDrawingSet&) = delete;
-
-    bool IsSelected() const { return m_selected; }
-    const int32_t* GetName() const { return m_set; }
-
-private:
-    CSdsEntityName m_set;
-    bool m_selected = false;
-};
-
-int32_t SetLength(const int32_t* selSet)
-{
-    int32_t length = 0;
-    return sds_sslength(selSet, &length) == SDS_OK ? length : 0;
 }
 } // namespace
 
@@ -95,23 +69,27 @@ int RedrawEntity(const int32_t* name, int mode, bool entityOnly)
     }
     if (entityOnly)
         return SDS_ERROR;
-    const CWholeDrawingSet all;
-    if (!all.IsSelected())
+    CSdsAutoSelSet all(false);
+    try {
+        if (!all.Select(SELECT_WHOLE_DRAWING))
+            return SDS_ERROR;
+    } catch (CSdsException* e) {
+        // nothing here raises of its own: a failed selection is an error code
+        e->Delete();
         return SDS_ERROR;
-    RedrawSelSet(all.GetName(), REDRAW_UNHIGHLIGHT);
-    RedrawSelSet(all.GetName(), REDRAW_DRAW);
+    }
+    RedrawSelSet(all, REDRAW_UNHIGHLIGHT);
+    RedrawSelSet(all, REDRAW_DRAW);
     return SDS_OK;
 }
 
-int RedrawSelSet(const int32_t* selSet, int mode)
+int RedrawSelSet(CSdsSelSet selSet, int mode)
 {
-    if (CSdsEntityName(selSet).IsNull())
+    if (selSet.IsEmpty())
         return SDS_ERROR;
-    for (int32_t i = 0; i < SetLength(selSet); ++i) {
+    for (int i = 0; i < selSet.GetLength(); ++i) {
         CSdsEntityName member;
-        const int result = sds_ssname(selSet, i, member);
-        if (result != SDS_OK)
-            CSdsException::Throw(result);
+        selSet.GetEntity(i, member);
         RedrawEntity(member, mode, true);
     }
     return SDS_OK;

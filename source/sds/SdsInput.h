@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "SdsSelSet.h"
 #include "SdsVector.h"
 #include "sds.h"
 
@@ -35,7 +36,7 @@ enum
 int RedrawEntity(const int32_t* name, int mode, bool entityOnly);
 // Every member of a host selection set; SDS_ERROR for no set. A member the
 // host cannot name raises CSdsException with the host's code.
-int RedrawSelSet(const int32_t* selSet, int mode);
+int RedrawSelSet(CSdsSelSet selSet, int mode);
 
 // The host's "_-WBLOCK" command writing a block to a drawing file.
 int WriteBlockToFile(const char* fileName, const char* blockName);

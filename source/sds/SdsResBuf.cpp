@@ -1,9 +1,11 @@
 #include "SdsResBuf.h"
 
 #include <cstring>
+#include <sstream>
 #include <utility>
 
 #include "SdsException.h"
+#include "TextUtilities.h"
 
 void CSdsResBufListPtr::Deleter::operator()(sds_resbuf* list) const
 {
@@ -81,12 +83,7 @@ sds_resbuf* CSdsResBufOwner::FindItem(int code) const
 
 sds_resbuf* CSdsResBufOwner::FindNthItem(int code, int n) const
 {
-    if (n < 0)
-        return nullptr;
-    for (sds_resbuf* rb = m_list; rb; rb = rb->rbnext)
-        if (rb->restype == code && n-- == 0)
-            return rb;
-    return nullptr;
+    return ::FindNthItem(m_list, code, n);
 }
 
 sds_resbuf* CSdsResBufOwner::FindPredecessor(int code) const
@@ -106,18 +103,12 @@ sds_resbuf* CSdsResBufOwner::FindNthPredecessor(int code, int n) const
 
 sds_resbuf* CSdsResBufOwner::LastItem() const
 {
-    sds_resbuf* rb = m_list;
-    while (rb && rb->rbnext)
-        rb = rb->rbnext;
-    return rb;
+    return GetLastItem(m_list);
 }
 
 int CSdsResBufOwner::CountItems() const
 {
-    int n = 0;
-    for (const sds_resbuf* rb = m_list; rb; rb = rb->rbnext)
-        ++n;
-    return n;
+    return ::CountItems(m_list);
 }
 
 void ReleaseResBufList(sds_resbuf* list)
@@ -130,9 +121,7 @@ void AppendItem(sds_resbuf* list, sds_resbuf* item)
 {
     if (!list)
         CSdsException::Throw(SDS_ERROR);
-    while (list->rbnext)
-        list = list->rbnext;
-    list->rbnext = item;
+    GetLastItem(list)->rbnext = item;
 }
 
 sds_resbuf* NewZeroedItem(int code)
@@ -163,4 +152,119 @@ bool NextItem(sds_resbuf*& position)
         return false;
     position = position->rbnext;
     return true;
+}
+
+sds_resbuf* GetLastItem(sds_resbuf* list)
+{
+    while (list && list->rbnext)
+        list = list->rbnext;
+    return list;
+}
+
+sds_resbuf* FindNthItem(sds_resbuf* list, int code, int n)
+{
+    if (n < 0)
+        return nullptr;
+    for (sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        if (rb->restype == code && n-- == 0)
+            return rb;
+    return nullptr;
+}
+
+bool ContainsItem(const sds_resbuf* list, const sds_resbuf* item)
+{
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        if (rb == item)
+            return true;
+    return false;
+}
+
+int CountItems(const sds_resbuf* list)
+{
+    int n = 0;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        ++n;
+    return n;
+}
+
+bool ReplaceTailFrom(sds_resbuf* list, int code, sds_resbuf* items)
+{
+    for (sds_resbuf* prev = list; prev && prev->rbnext; prev = prev->rbnext)
+        if (prev->rbnext->restype == code) {
+            prev->rbnext = items;
+            return true;
+        }
+    return false;
+}
+
+bool InsertItemsAfter(sds_resbuf* list, int code, sds_resbuf* items)
+{
+    sds_resbuf* at = FindNthItem(list, code, 0);
+    if (!at)
+        return false;
+    sds_resbuf* rest = at->rbnext;
+    at->rbnext = items;
+    GetLastItem(at)->rbnext = rest;
+    return true;
+}
+
+int GetValueKind(const sds_resbuf* item)
+{
+    const int code = item->restype;
+    if (code < 0) {
+        if (code == -1)
+            return VALUE_KIND_NAME;
+        return code == -4 ? VALUE_KIND_TEXT : VALUE_KIND_UNKNOWN;
+    }
+    if (code == 1070)
+        return VALUE_KIND_SHORT;
+    if (code == 1071)
+        return VALUE_KIND_LONG;
+    static const struct
+    {
+        int first, last, kind;
+    } ranges[] = {
+        {0, 9, VALUE_KIND_TEXT},       {10, 19, VALUE_KIND_POINT},     {20, 59, VALUE_KIND_REAL},
+        {60, 79, VALUE_KIND_SHORT},    {90, 99, VALUE_KIND_LONG},      {100, 109, VALUE_KIND_TEXT},
+        {110, 119, VALUE_KIND_POINT},  {120, 159, VALUE_KIND_REAL},    {160, 179, VALUE_KIND_SHORT},
+        {210, 219, VALUE_KIND_POINT},  {220, 239, VALUE_KIND_REAL},    {270, 299, VALUE_KIND_SHORT},
+        {300, 309, VALUE_KIND_TEXT},   {310, 319, VALUE_KIND_BINARY},  {320, 369, VALUE_KIND_NAME},
+        {370, 389, VALUE_KIND_SHORT},  {390, 399, VALUE_KIND_NAME},    {400, 409, VALUE_KIND_SHORT},
+        {410, 419, VALUE_KIND_TEXT},   {999, 1005, VALUE_KIND_TEXT},   {1010, 1013, VALUE_KIND_POINT},
+        {1020, 1023, VALUE_KIND_REAL}, {1030, 1042, VALUE_KIND_REAL},
+    };
+    for (const auto& range : ranges)
+        if (code >= range.first && code <= range.last)
+            return range.kind;
+    return VALUE_KIND_UNKNOWN;
+}
+
+std::string FormatItem(const sds_resbuf* item)
+{
+    std::ostringstream out;
+    out << item->restype;
+    const sds_u_val& v = item->resval;
+    switch (GetValueKind(item)) {
+    case VALUE_KIND_REAL: out << ": real: " << v.rreal; break;
+    case VALUE_KIND_POINT:
+        out << ": point: { " << v.rpoint[0] << ", " << v.rpoint[1] << ", " << v.rpoint[2] << " }";
+        break;
+    case VALUE_KIND_SHORT: out << ": short: " << v.rint; break;
+    case VALUE_KIND_TEXT: out << ": string: \"" << ConvertWideToNarrow(v.rstring ? v.rstring : L"") << "\""; break;
+    case VALUE_KIND_NAME: out << ": name: [ " << v.rlname[0] << ", " << v.rlname[1] << " ]"; break;
+    case VALUE_KIND_LONG: out << ": long: " << v.rlong; break;
+    case VALUE_KIND_BINARY: out << ": binary: [ " << v.rbinary.clen << " ]"; break;
+    default: out << ": unknown"; break;
+    }
+    return out.str();
+}
+
+std::string DumpList(const sds_resbuf* list, const char* separator)
+{
+    std::string text;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+        text += FormatItem(rb);
+        text += separator ? separator : "";
+    }
+    return text;
 }

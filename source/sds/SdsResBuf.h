@@ -3,6 +3,8 @@
 // path, exceptions included.
 #pragma once
 
+#include <string>
+
 #include <boost/shared_ptr.hpp>
 
 #include "sds.h"
@@ -92,3 +94,38 @@ sds_resbuf* NewZeroedItem(int code);
 bool SeekItem(sds_resbuf*& position, int code);
 // Moves one item on; false, without moving, at the end.
 bool NextItem(sds_resbuf*& position);
+
+// Tools on a bare list head; none of them allocates or releases items.
+sds_resbuf* GetLastItem(sds_resbuf* list);
+// The n-th item (from 0) that carries the code.
+sds_resbuf* FindNthItem(sds_resbuf* list, int code, int n);
+// Whether the item itself (not an equal one) is in the list.
+bool ContainsItem(const sds_resbuf* list, const sds_resbuf* item);
+int CountItems(const sds_resbuf* list);
+// Puts the chain of items in place of the tail that begins at the first item
+// after the head carrying the code; the old tail is left to the caller. False,
+// and nothing changed, when no such item follows the head.
+bool ReplaceTailFrom(sds_resbuf* list, int code, sds_resbuf* items);
+// Puts the chain of items right after the first item carrying the code, with
+// what followed that item after the chain. False, and nothing changed, when no
+// item carries the code.
+bool InsertItemsAfter(sds_resbuf* list, int code, sds_resbuf* items);
+
+// Which member of the value union an item of the group code uses.
+enum
+{
+    VALUE_KIND_UNKNOWN = 0,
+    VALUE_KIND_REAL = 1,
+    VALUE_KIND_POINT = 2,
+    VALUE_KIND_SHORT = 3,
+    VALUE_KIND_TEXT = 4,
+    VALUE_KIND_NAME = 5,
+    VALUE_KIND_LONG = 6,
+    VALUE_KIND_BINARY = 7,
+};
+int GetValueKind(const sds_resbuf* item);
+
+// A list as readable text for diagnostics: "10: point: { 1, 2, 0 }".
+std::string FormatItem(const sds_resbuf* item);
+// Every item, each followed by the separator.
+std::string DumpList(const sds_resbuf* list, const char* separator);

@@ -2,6 +2,7 @@
 
 #include "SdsEntityName.h"
 #include "SdsResBuf.h"
+#include "SdsSelSet.h"
 #include "TakeoffCommands.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -35,34 +36,6 @@ int RunCommand()
     }
     sds_retvoid();
     return SDS_OK;
-}
-
-// The entity names of the host's pick-first set, in the set's order.
-std::vector<CSdsEntityName> PickfirstEntities()
-{
-    std::vector<CSdsEntityName> names;
-    sds_resbuf* gripped = nullptr;
-    sds_resbuf* pickfirst = nullptr;
-    if (sds_ssgetfirst(&gripped, &pickfirst) != SDS_OK)
-        return names;
-    // the sets the host hands out are ours to free
-    for (sds_resbuf* list : {gripped, pickfirst}) {
-        for (sds_resbuf* rb = list; rb; rb = rb->rbnext) {
-            if (rb->restype != SDS_ARG_SELECTION_SET)
-                continue;
-            int32_t count = 0;
-            if (list == pickfirst && sds_sslength(rb->resval.rlname, &count) == SDS_OK) {
-                for (int32_t i = 0; i < count; ++i) {
-                    CSdsEntityName entity;
-                    if (sds_ssname(rb->resval.rlname, i, entity) == SDS_OK)
-                        names.push_back(entity);
-                }
-            }
-            sds_ssfree(rb->resval.rlname);
-        }
-        sds_relrb(list);
-    }
-    return names;
 }
 } // namespace
 
@@ -163,7 +136,9 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
             return SDS_OK;
     if (CompareText(name.c_str(), "ENTPROP", false) == 0 || CompareText(name.c_str(), "_ENTPROP", false) == 0) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        for (const CSdsEntityName& entity : PickfirstEntities()) {
+        std::vector<CSdsEntityName> picked;
+        GetPickfirstEntities(picked, false);
+        for (const CSdsEntityName& entity : picked) {
             CTakeoffCommands worker;
             // a take-off object got our dialog: the host's own must not follow
             if (worker.ShowObjectProperties(entity))

@@ -282,12 +282,14 @@ TEST_F(RedrawTest, SelectionSetsRedrawEveryMemberAndIgnoreTheirResults)
     Name set;
     ASSERT_EQ(SDS_OK, sds_ssadd(second, nullptr, set));
     ASSERT_EQ(SDS_OK, sds_ssadd(first, set, set));
+    CSdsSelSet wrapper;
+    wrapper.Attach(set);
     hosttest::FailNext("sds_redraw", -5004);
-    EXPECT_EQ(SDS_OK, RedrawSelSet(set, REDRAW_DRAW));
+    EXPECT_EQ(SDS_OK, RedrawSelSet(wrapper, REDRAW_DRAW));
     EXPECT_EQ(std::vector<std::string>{Line(first, 1)}, TranscriptLines("redraw"));
 
     hosttest::FailNext("sds_ssname", SDS_REJECT);
-    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { RedrawSelSet(set, REDRAW_DRAW); }));
+    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { RedrawSelSet(wrapper, REDRAW_DRAW); }));
     EXPECT_EQ(SDS_OK, sds_ssfree(set));
 }
 
@@ -295,10 +297,11 @@ TEST_F(RedrawTest, EmptyOrMissingSets)
 {
     Name empty;
     ASSERT_EQ(SDS_OK, sds_ssadd(nullptr, nullptr, empty));
-    EXPECT_EQ(SDS_OK, RedrawSelSet(empty, REDRAW_DRAW));
-    EXPECT_EQ(SDS_OK, sds_ssfree(empty));
-    EXPECT_EQ(SDS_ERROR, RedrawSelSet(Name(), REDRAW_DRAW));
-    EXPECT_EQ(SDS_ERROR, RedrawSelSet(nullptr, REDRAW_DRAW));
+    CSdsSelSet wrapper;
+    EXPECT_FALSE(wrapper.Attach(empty));
+    EXPECT_EQ(SDS_OK, RedrawSelSet(wrapper, REDRAW_DRAW));
+    wrapper.Free(false);
+    EXPECT_EQ(SDS_ERROR, RedrawSelSet(CSdsSelSet(), REDRAW_DRAW));
     EXPECT_TRUE(TranscriptLines("redraw").empty());
 }
 } // namespace

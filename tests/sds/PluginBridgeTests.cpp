@@ -32,7 +32,7 @@ TEST_F(PluginBridgeTest, LoadOrderAndRegisteredCommands)
     ASSERT_TRUE(Has("[entry] 1 -> 0"));
     EXPECT_LT(Position("[register] MDI aware"), Position("[callback] installed"));
     EXPECT_LT(Position("[callback] installed"), Position("[printf] OnLoad"));
-    ASSERT_EQ(sdshost_command_count(), 5);
+    ASSERT_EQ(sdshost_command_count(), 6);
     EXPECT_STREQ(sdshost_command_name(0), "c:tp_hello");
     EXPECT_EQ(sdshost_find_command("TP_DEPTH"), 4);
 }
@@ -46,6 +46,16 @@ TEST_F(PluginBridgeTest, InvokeRunsTheCommandAndAnswersZero)
     EXPECT_EQ(sdshost_invoke_code(77), 0);
     EXPECT_EQ(sdshost_call_entry(18), 3);
     EXPECT_EQ(sdshost_call_entry(17), 0);
+}
+
+TEST_F(PluginBridgeTest, TheHostReportsTheRunningCommandWhileItRuns)
+{
+    EXPECT_EQ(sdshost_get_sysvar_int("CMDACTIVE"), 0);
+    sdshost_set_sysvar_string("CMDNAMES", "");
+    EXPECT_EQ(sdshost_invoke("TP_ACTIVE"), 0);
+    EXPECT_TRUE(Has("[printf] active=1 name=TP_ACTIVE")) << sdshost_transcript();
+    EXPECT_EQ(sdshost_get_sysvar_int("CMDACTIVE"), 0);
+    EXPECT_STREQ(sdshost_get_sysvar_string("CMDNAMES"), "");
 }
 
 TEST_F(PluginBridgeTest, NotificationsDuringACommandFollowTheFlagStack)

@@ -172,9 +172,38 @@ try {
         *size = 0;
     if (Forced("sds_getpreviewbmp", &answer))
         return answer;
-    // Blocks here carry no preview image.
     Log("preview", blockName ? WideToUtf8(blockName) : std::string());
-    return SDS_ERROR;
+    const Object* block = blockName ? FindRecord(L"BLOCK", blockName) : nullptr;
+    if (!block || !dib || !size)
+        return SDS_ERROR;
+    bool drawn = false;
+    for (uint32_t member : block->members)
+        drawn = drawn || !FindObjectById(member)->erased;
+    if (!drawn)
+        return SDS_ERROR; // an empty block has no preview
+    // A 16 by 16 picture in 256 colours: a black ground (entry 0), a frame in
+    // entry 1 (black as well) and a diagonal in entry 2 (red).
+    const int side = 16;
+    const size_t bytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + side * side;
+    BYTE* buffer = static_cast<BYTE*>(sds_calloc(bytes, 1));
+    if (!buffer)
+        return SDS_ERROR;
+    BITMAPINFOHEADER* header = reinterpret_cast<BITMAPINFOHEADER*>(buffer);
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = side;
+    header->biHeight = side;
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    header->biCompression = BI_RGB;
+    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(buffer + header->biSize);
+    table[2].rgbRed = 255;
+    BYTE* bits = reinterpret_cast<BYTE*>(table + 256);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            bits[y * side + x] = x == y ? 2 : (x == 0 || y == 0 || x == side - 1 || y == side - 1) ? 1 : 0;
+    *dib = buffer;
+    *size = static_cast<short>(bytes);
+    return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)
 

@@ -191,7 +191,19 @@ try {
         return SDS_ERROR;
     const int previous = s.currentFuncode;
     s.currentFuncode = funcode;
+    // While a command runs the host reports it as the active command, by the
+    // name it was registered with.
+    std::string name;
+    for (const RegisteredCommand& c : s.commands)
+        if (c.code == funcode)
+            name = WideToUtf8(UpperWide(c.name).c_str());
+    const int wasActive = sdshost_get_sysvar_int("CMDACTIVE");
+    const std::string wasNames = sdshost_get_sysvar_string("CMDNAMES");
+    sdshost_set_sysvar_int("CMDACTIVE", wasActive | 1);
+    sdshost_set_sysvar_string("CMDNAMES", name.c_str());
     const int answer = CallEntry(kEntryInvoke);
+    sdshost_set_sysvar_int("CMDACTIVE", wasActive);
+    sdshost_set_sysvar_string("CMDNAMES", wasNames.c_str());
     s.currentFuncode = previous;
     Log("entry", "5 (" + std::to_string(funcode) + ") -> " + std::to_string(answer));
     return answer;

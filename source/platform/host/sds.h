@@ -185,6 +185,8 @@ SDS_API int sds_polar(const sds_point pt, double angle, double dist, sds_point r
 SDS_API double sds_angle(const sds_point pt1, const sds_point pt2);
 SDS_API double sds_distance(const sds_point pt1, const sds_point pt2);
 SDS_API struct sds_resbuf* sds_loaded(void);
+/* A block's preview as a device-independent bitmap (header, colour table,
+ * bits) of `size` bytes; the caller frees it with sds_free. */
 SDS_API int sds_getpreviewbmp(const wchar_t* blockName, void** dib, short* size);
 
 #ifdef __cplusplus

@@ -16,6 +16,7 @@ const wchar_t* const kCommands[] = {
     L"c:tp_throw_sds",     // 2: a host error leaves the command
     L"c:tp_throw_other",   // 3: a foreign exception leaves the command
     L"c:tp_depth",         // 4: prints the flag stack's depth
+    L"c:tp_active",        // 5: prints what the host says of the running command
 };
 const int kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
@@ -60,6 +61,9 @@ public:
         }
         case 4:
             PrintMessage("depth=%d", static_cast<int>(GetNotifyFlagDepth()));
+            break;
+        case 5:
+            PrintMessage("active=%d name=%s", IsCommandActive() ? 1 : 0, GetActiveCommandName().c_str());
             break;
         default:
             return SDS_ERROR;
