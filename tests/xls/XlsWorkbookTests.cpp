@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -273,6 +275,115 @@ TEST(XlsWorkbookRecords, IntegerRkInHundredthsLoadsAsItsFraction)
     EXPECT_EQ(whole->GetInt(), -3);
 }
 
+TEST(XlsWorkbookRecords, DividedRkLoadsExactly)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    const double values[] = {95.96, 0.07, -12.34, 1234567.89};
+    for (int c = 0; c < 4; ++c)
+        workbook.SheetAt(0)->CellAt(0, c)->SetDouble(values[c]);
+    workbook.SheetAt(0)->CellAt(1, 0)->SetDouble(95.96);
+    std::vector<unsigned char> stream;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(stream.data(), stream.size()));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(loaded.SheetAt(0)->CellAt(0, c)->GetDouble(), values[c]) << values[c];
+    EXPECT_EQ(loaded.SheetAt(0)->CellAt(1, 0)->GetDouble(), 95.96);
+    EXPECT_EQ(RkToDouble(DoubleToRk(95.96)), 95.96);
+}
+
+namespace
+{
+// The stream without the records of the given types (offsets are not mended: the loader
+// does not rely on them).
+std::vector<unsigned char> WithoutRecords(const std::vector<unsigned char>& stream, std::vector<int> types)
+{
+    std::vector<unsigned char> out;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const int type = stream[at] | stream[at + 1] << 8;
+        const size_t size = 4u + (stream[at + 2] | stream[at + 3] << 8);
+        if (std::find(types.begin(), types.end(), type) == types.end())
+            out.insert(out.end(), stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size));
+        at += size;
+    }
+    return out;
+}
+} // namespace
+
+TEST(XlsWorkbookRecords, CellsWithoutRowRecordsLoad)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(2);
+    for (int r = 0; r < 100; ++r) {
+        workbook.SheetAt(0)->CellAt(r, 0)->SetInt(r);
+        workbook.SheetAt(0)->CellAt(r, 3)->SetWideText(u"wiersz ż");
+    }
+    workbook.SheetAt(1)->CellAt(5, 1)->SetDouble(2.5);
+    std::vector<unsigned char> stream;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
+    // Without ROW records, and without ROW and DBCELL records, as some writers make them
+    // (the INDEX goes too: its positions would no longer hold).
+    const std::vector<std::vector<int>> dropped = {{0x0208, 0x020B}, {0x0208, 0x00D7, 0x020B}};
+    for (const std::vector<int>& types : dropped) {
+        const std::vector<unsigned char> bare = WithoutRecords(stream, types);
+        ASSERT_LT(bare.size(), stream.size());
+        CXlsWorkbook loaded;
+        ASSERT_TRUE(loaded.LoadFromStream(bare.data(), bare.size())) << types.size();
+        ASSERT_EQ(loaded.SheetCount(), 2);
+        for (int r = 0; r < 100; ++r) {
+            ASSERT_EQ(loaded.SheetAt(0)->CellAt(r, 0)->GetInt(), r) << types.size() << " row " << r;
+            ASSERT_EQ(Name16(loaded.SheetAt(0)->CellAt(r, 3)->WideTextPointer()), u"wiersz ż") << r;
+        }
+        EXPECT_EQ(loaded.SheetAt(1)->CellAt(5, 1)->GetDouble(), 2.5);
+    }
+}
+
+TEST(XlsWorkbookRecords, FormulaResultsLoadAsValues)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    for (int c = 0; c < 6; ++c)
+        workbook.SheetAt(0)->CellAt(0, c)->SetInt(1);  // placeholders the formulas replace
+    workbook.BuildRecordsFromCells();
+    auto& cells = workbook.SheetRecords()[0].m_cellTable.m_rowBlocks[0].m_cells;
+    cells.clear();
+    auto addFormula = [&](int column, std::vector<uint8_t> result, std::vector<uint8_t> text) {
+        CellBlock::Formula& formula = cells.emplace_back().Make<CellBlock::Formula>();
+        formula.m_column = static_cast<uint16_t>(column);
+        std::copy(result.begin(), result.end(), formula.m_result);
+        formula.m_formula = {0x03, 0x00, 0x1E, 0x01, 0x00};  // a size and the constant 1
+        formula.m_string.m_bytes = text;
+    };
+    const double number = 95.96;
+    std::vector<uint8_t> bits(8);
+    std::memcpy(bits.data(), &number, 8);
+    addFormula(0, bits, {});
+    addFormula(1, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, {});                              // TRUE
+    addFormula(2, {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {});                              // FALSE
+    addFormula(3, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {5, 0, 0, 'a', 'b', 'c', 'd', 'e'});  // odd length
+    addFormula(4, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {2, 0, 1, 0x42, 0x01, 'x', 0});   // "łx"
+    addFormula(5, {2, 0, 7, 0, 0, 0, 0xFF, 0xFF}, {});                              // #DIV/0!
+    workbook.UpdateStreamOffsets();
+    size_t total = static_cast<size_t>(workbook.Globals().ComputeRecordSize());
+    for (Worksheet& sheet : workbook.SheetRecords())
+        total += static_cast<size_t>(sheet.ComputeRecordSize());
+    std::vector<unsigned char> stream(total);
+    ASSERT_EQ(static_cast<size_t>(workbook.WriteWorkbookStream(stream.data())), total);
+
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(stream.data(), stream.size()));
+    CXlsWorksheet* sheet = loaded.SheetAt(0);
+    EXPECT_EQ(sheet->CellAt(0, 0)->GetDouble(), 95.96);
+    EXPECT_EQ(sheet->CellAt(0, 1)->GetInt(), 1);
+    EXPECT_EQ(sheet->CellAt(0, 2)->ValueKind(), CXlsCell::kindInt);
+    EXPECT_EQ(sheet->CellAt(0, 2)->GetInt(), 0);
+    ASSERT_NE(sheet->CellAt(0, 3)->TextPointer(), nullptr);
+    EXPECT_STREQ(sheet->CellAt(0, 3)->TextPointer(), "abcde") << "the STRING record's odd last byte is kept";
+    EXPECT_EQ(Name16(sheet->CellAt(0, 4)->WideTextPointer()), u"łx");
+    EXPECT_EQ(sheet->CellAt(0, 5)->ValueKind(), CXlsCell::kindEmpty);
+}
+
 // ---- files ----
 
 TEST(XlsWorkbookFiles, SavedWorkbookLoadsBackCellForCell)
@@ -311,7 +422,8 @@ TEST(XlsWorkbookFiles, SavedWorkbookLoadsBackCellForCell)
     EXPECT_EQ(sheet->CellAt(1, 1)->GetDouble(), 2.25);
     EXPECT_EQ(sheet->CellAt(1, 2)->GetDouble(), 0.123);
     EXPECT_EQ(sheet->CellAt(1, 3)->GetDouble(), 1000000000.0);
-    EXPECT_EQ(std::u16string(sheet->CellAt(2999, 1)->WideTextPointer()), u"Wiersz " + std::u16string(1, u'A' + 2999 % 26));
+    // Written one byte a character, plain letters come back as 8-bit text.
+    EXPECT_EQ(std::string(sheet->CellAt(2999, 1)->TextPointer()), "Wiersz " + std::string(1, 'A' + 2999 % 26));
     EXPECT_EQ(sheet->CellAt(2, 0)->ValueKind(), CXlsCell::kindEmpty);
     CXlsWorksheet* second = loaded.SheetAt(1);
     EXPECT_EQ(std::u16string(second->CellAt(4, 7)->WideTextPointer()), std::u16string(20000, u'ł'));
