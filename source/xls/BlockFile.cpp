@@ -141,22 +141,27 @@ bool CBlockFile::ReadBlock(std::uint32_t n, void* buffer)
 
 bool CBlockFile::WriteBlock(std::uint32_t n, const void* data)
 {
-    if (!IsOpen() || !(m_mode & modeWrite) || !data || n == 0xFFFFFFFFu)
+    return WriteBlocks(n, data, 1);
+}
+
+bool CBlockFile::WriteBlocks(std::uint32_t n, const void* data, std::uint32_t count)
+{
+    if (!IsOpen() || !(m_mode & modeWrite) || !data || count == 0 || n > 0xFFFFFFFFu - count)
         return false;
     m_stream.clear();
     m_stream.seekp(static_cast<std::streamoff>(n) * m_blockSize, std::ios::beg);
-    m_stream.write(static_cast<const char*>(data), m_blockSize);
+    m_stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(count) * m_blockSize);
     m_stream.flush();
     if (!m_stream) {
         m_stream.clear();
         return false;
     }
     // A block past the end leaves a gap that the file system fills; the size follows it.
-    const std::uint64_t end = (static_cast<std::uint64_t>(n) + 1) * m_blockSize;
+    const std::uint64_t end = (static_cast<std::uint64_t>(n) + count) * m_blockSize;
     if (end > m_fileSize)
         m_fileSize = end;
-    if (n >= m_blockCount)
-        m_blockCount = n + 1;
+    if (n + count > m_blockCount)
+        m_blockCount = n + count;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     // buffer and data hold one block (GetBlockSize() bytes).
     bool ReadBlock(std::uint32_t n, void* buffer);
     bool WriteBlock(std::uint32_t n, const void* data);
+    // count consecutive blocks from n in one write.
+    bool WriteBlocks(std::uint32_t n, const void* data, std::uint32_t count);
     bool SwapBlocks(std::uint32_t a, std::uint32_t b);
     bool MoveBlock(std::uint32_t from, std::uint32_t to);
     bool InsertBlock(std::uint32_t n, const void* data);

@@ -41,10 +41,16 @@ public:
     static constexpr std::int32_t SECTOR_FREE = -1;
     static constexpr std::int32_t SECTOR_END_OF_CHAIN = -2;
     static constexpr std::int32_t SECTOR_FAT = -3;
+    static constexpr std::int32_t SECTOR_DIF = -4;
     static constexpr std::uint32_t MINI_STREAM_CUTOFF = 4096;
     static constexpr std::uint32_t SECTOR_SIZE = 512;
     static constexpr std::uint32_t MINI_SECTOR_SIZE = 64;
     static constexpr int DIF_SLOTS = 109;
+    // FAT sector numbers a DIF sector holds; its last word links the next DIF sector.
+    static constexpr std::uint32_t FAT_SECTORS_PER_DIF = 127;
+    // A file of more sectors (4 GB) is refused: block numbers and stream sizes must stay
+    // within 32 bits.
+    static constexpr std::uint32_t MAX_SECTORS = 0x800000;
     static constexpr std::size_t MAX_NAME_LENGTH = 31;
 
     CCompoundDocument();
@@ -178,6 +184,8 @@ private:
     int RemoveRegularSectors(const std::vector<std::int32_t>& sectors);
     void AdjustForRemovedSectors(const std::vector<std::int32_t>& sectors);
     int ShrinkFat();
+    std::uint32_t DifSectorsFor(std::uint64_t fatSectors) const;
+    void SyncHeaderSlots();
     bool HasRoomFor(std::uint64_t extraSectors) const;
     std::uint32_t UsedSectorCount() const;
     std::vector<std::int32_t>& Table(SectorKind kind) { return kind == Regular ? m_fat : m_miniFat; }
@@ -219,6 +227,10 @@ private:
     FileHeader m_header;
     std::vector<std::int32_t> m_fat;
     std::vector<std::int32_t> m_miniFat;
+    // Every FAT sector in FAT order: the header's slots name the first 109, the DIF
+    // sectors (chained from the header) the rest.
+    std::vector<std::int32_t> m_fatSectors;
+    std::vector<std::int32_t> m_difSectors;
     std::unique_ptr<EntryNode> m_root;
     EntryNode* m_current;
     std::vector<std::unique_ptr<DirectoryEntry>> m_entries;
