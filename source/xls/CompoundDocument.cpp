@@ -1,6 +1,7 @@
 #include "CompoundDocument.h"
 
 #include "LittleEndian.h"
+#include "Windows1250.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,14 +52,16 @@ std::wstring Utf16ToWide(const std::u16string& text)
     return out;
 }
 
-bool WideToNarrow(const std::wstring& wide, std::string& out)
+// 8-bit names are Windows-1250; false for a character the code page lacks.
+bool WideToCp1250(const std::u16string& wide, std::string& out)
 {
-    const std::size_t length = std::wcstombs(nullptr, wide.c_str(), 0);
-    if (length == static_cast<std::size_t>(-1))
-        return false;
-    std::vector<char> buffer(length + 1);
-    std::wcstombs(buffer.data(), wide.c_str(), length + 1);
-    out.assign(buffer.data(), length);
+    out.clear();
+    for (char16_t unit : wide) {
+        char byte;
+        if (!Utf16ToCp1250(unit, byte))
+            return false;
+        out.push_back(byte);
+    }
     return true;
 }
 
@@ -112,11 +115,13 @@ void RenumberTable(std::vector<std::int32_t>& table, const std::vector<std::int3
             value -= CountBelow(sorted, value);
 }
 
+// The format's order of siblings: a shorter name first, names of one length by their
+// upper-cased units.
 bool NameBefore(const std::u16string& a, const std::u16string& b)
 {
     if (a.size() != b.size())
         return a.size() < b.size();
-    return a < b;
+    return CompareUpperCase(a, b) < 0;
 }
 
 } // namespace
@@ -338,29 +343,35 @@ bool CCompoundDocument::IsOpen() const
 
 bool CCompoundDocument::Create(const wchar_t* path)
 {
-    std::string narrow;
-    if (!path || !WideToNarrow(path, narrow)) {
-        Close();
-        return false;
-    }
-    return Create(narrow.c_str());
+    Close();
+    return m_file.Create(path) && StartNewFile();
 }
 
 bool CCompoundDocument::Open(const wchar_t* path, int mode)
 {
-    std::string narrow;
-    if (!path || !WideToNarrow(path, narrow)) {
-        Close();
+    Close();
+    if ((mode & (CBlockFile::modeRead | CBlockFile::modeWrite)) == 0)
         return false;
-    }
-    return Open(narrow.c_str(), mode);
+    // Changing a file needs its tables, so a file opened for writing is read as well.
+    return m_file.Open(path, mode | CBlockFile::modeRead) && LoadOpenedFile(mode);
 }
 
 bool CCompoundDocument::Create(const char* path)
 {
     Close();
-    if (!m_file.Create(path))
+    return m_file.Create(path) && StartNewFile();
+}
+
+bool CCompoundDocument::Open(const char* path, int mode)
+{
+    Close();
+    if ((mode & (CBlockFile::modeRead | CBlockFile::modeWrite)) == 0)
         return false;
+    return m_file.Open(path, mode | CBlockFile::modeRead) && LoadOpenedFile(mode);
+}
+
+bool CCompoundDocument::StartNewFile()
+{
     m_header = FileHeader();
     m_fat.assign(kLinksPerSector, SECTOR_FREE);
     m_fat[0] = SECTOR_FAT;
@@ -380,14 +391,8 @@ bool CCompoundDocument::Create(const char* path)
     return true;
 }
 
-bool CCompoundDocument::Open(const char* path, int mode)
+bool CCompoundDocument::LoadOpenedFile(int mode)
 {
-    Close();
-    if ((mode & (CBlockFile::modeRead | CBlockFile::modeWrite)) == 0)
-        return false;
-    // Changing a file needs its tables, so a file opened for writing is read as well.
-    if (!m_file.Open(path, mode | CBlockFile::modeRead))
-        return false;
     if (!(mode & CBlockFile::modeWrite))
         m_readOnly = true;
     if (!LoadHeader() || !LoadSectorTables() || LoadDirectory() != CD_DONE) {
@@ -1013,8 +1018,9 @@ CCompoundDocument::EntryNode* CCompoundDocument::FindChild(EntryNode* node, cons
 {
     if (!node || name.empty())
         return nullptr;
+    // Names differing only in letter case are one name to the format.
     for (auto& child : node->children)
-        if (child->entry->Name() == name)
+        if (child->entry->Name().size() == name.size() && CompareUpperCase(child->entry->Name(), name) == 0)
             return child.get();
     return nullptr;
 }
@@ -1539,12 +1545,10 @@ int OnWidePath(int ready, const char* path, Operation operation)
         return ready;
     if (!path)
         return CD::CD_BAD_PATH;
-    const std::size_t length = std::mbstowcs(nullptr, path, 0);
-    if (length == static_cast<std::size_t>(-1))
-        return CD::CD_BAD_PATH;
-    std::vector<wchar_t> wide(length + 1);
-    std::mbstowcs(wide.data(), path, length + 1);
-    return operation(wide.data());
+    // 8-bit names are Windows-1250, whatever the run-time library's locale.
+    const std::u16string units = Cp1250ToUtf16(path, std::strlen(path));
+    const std::wstring wide(units.begin(), units.end());
+    return operation(wide.c_str());
 }
 
 template <typename Char>
@@ -1686,7 +1690,7 @@ int CCompoundDocument::GetCurrentPath(std::string& path)
     path.clear();
     if (!IsOpen())
         return CD_NOT_OPEN;
-    return WideToNarrow(Utf16ToWide(CurrentPath()), path) ? CD_DONE : CD_BAD_PATH;
+    return WideToCp1250(CurrentPath(), path) ? CD_DONE : CD_BAD_PATH;
 }
 
 int CCompoundDocument::WriteStream(const wchar_t* path, const void* data, std::size_t length)

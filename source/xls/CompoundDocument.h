@@ -6,8 +6,9 @@
 //
 // Paths use "\" as separator; one that begins with "\" starts at the root, any other at the
 // current storage; "." is the current storage, ".." its parent. Every operation that takes a
-// path has a wide and an 8-bit form; 8-bit stream paths are converted with the run-time
-// library's multibyte conversion, 8-bit file names are given to the file system unchanged.
+// path has a wide and an 8-bit form; 8-bit stream paths are Windows-1250, 8-bit file names
+// are given to the file system unchanged and wide ones are opened by their wide name.
+// Entry names that differ only in letter case are one name.
 
 #include "BlockFile.h"
 
@@ -170,6 +171,8 @@ public:
 private:
     enum SectorKind { Regular, Mini };
 
+    bool StartNewFile();
+    bool LoadOpenedFile(int mode);
     // Header and sector tables.
     bool LoadHeader();
     bool LoadSectorTables();

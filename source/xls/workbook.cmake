@@ -1,6 +1,5 @@
 # xls_workbook: BIFF8 records, strings and the in-memory workbook (no windows).
 add_library(xls_workbook STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/Windows1250.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Record.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BiffShortString.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BiffLongString.cpp
