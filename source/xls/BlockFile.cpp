@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::ios::openmode StreamMode(int mode)
@@ -219,6 +223,12 @@ bool CBlockFile::ReplaceFile(const char* from, const char* to)
 {
     if (!from || !to || !*from || !*to)
         return false;
+#ifndef _WIN32
+    // A device or folder under the name is no file to replace.
+    struct stat status;
+    if (stat(to, &status) == 0 && !S_ISREG(status.st_mode))
+        return false;
+#endif
     FileName source, target;
     source.narrow = from;
     target.narrow = to;

@@ -9,9 +9,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace YExcel;
 using CellBlock = Worksheet::CellTable::RowBlock::CellBlock;
@@ -105,6 +113,35 @@ TEST(XlsWorkbookSheets, SheetNamesAreCutToThirtyOneCharacters)
     CXlsWorksheet* sheet = workbook.AddSheet(longWide.c_str());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Name16(sheet->GetWideName()), std::u16string(31, u'ż'));
+}
+
+TEST(XlsWorkbookSheets, NamesTheFileFormatForbidsAreRefused)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    const char* forbidden[] = {"a:b", "a\\b", "a/b", "a?b", "a*b", "a[b", "a]b", "'ab", "ab'", "'", ""};
+    for (const char* name : forbidden) {
+        EXPECT_EQ(workbook.AddSheet(name), nullptr) << name;
+        const std::u16string wide(name, name + std::char_traits<char>::length(name));
+        EXPECT_EQ(workbook.AddSheet(wide.c_str()), nullptr) << name;
+        EXPECT_FALSE(workbook.RenameSheet(0, name)) << name;
+        EXPECT_FALSE(workbook.RenameSheet(0, wide.c_str())) << name;
+    }
+    EXPECT_STREQ(workbook.GetSheetName(0), "Sheet1");
+    EXPECT_NE(workbook.AddSheet("Ann's (2)"), nullptr) << "an apostrophe inside is allowed";
+
+    // One name to a spreadsheet program, whatever the case or the width it is held in.
+    EXPECT_EQ(workbook.AddSheet("SHEET1"), nullptr);
+    EXPECT_EQ(workbook.AddSheet(u"sheet1"), nullptr);
+    ASSERT_NE(workbook.AddSheet(u"\u0141\u00f3d\u017a"), nullptr);           // Łódź
+    EXPECT_EQ(workbook.AddSheet("\xB3\xD3\x44\x9F"), nullptr);               // łÓDź in Windows-1250
+    EXPECT_FALSE(workbook.RenameSheet(1, u"\u0142\u00d3d\u0179"));
+    EXPECT_EQ(workbook.SheetCount(), 3);
+    // AddNumberedSheet steps over a name taken in another case.
+    ASSERT_TRUE(workbook.RenameSheet(1, "sheet4"));
+    CXlsWorksheet* numbered = workbook.AddNumberedSheet();
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_STREQ(numbered->GetName(), "Sheet5");
 }
 
 // ---- cells and grid ----
@@ -468,6 +505,75 @@ TEST(XlsWorkbookFiles, SaveThatCannotWriteAnswersFalse)
     CXlsWorkbook empty;
     EXPECT_FALSE(empty.SaveToFile(TempPath("empty.xls").c_str())) << "a workbook without sheets";
     std::remove(TempPath("empty.xls").c_str());
+}
+
+namespace
+{
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool MakeFolder(const std::string& path)
+{
+#ifdef _WIN32
+    return _mkdir(path.c_str()) == 0;
+#else
+    return mkdir(path.c_str(), 0755) == 0;
+#endif
+}
+} // namespace
+
+TEST(XlsWorkbookFiles, RefusedSaveLeavesTheFileAtThePathAsItWas)
+{
+    const std::string path = TempPath("kept.xls");
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    for (int r = 0; r < 3000; ++r)
+        workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"pozycja przedmiaru ż");
+    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+    EXPECT_EQ(workbook.LastSaveError(), CXlsWorkbook::saveDone);
+    const std::vector<char> before = FileBytes(path);
+    ASSERT_GT(before.size(), 20000u);
+
+    // A workbook without sheets is refused before anything is written.
+    CXlsWorkbook empty;
+    EXPECT_FALSE(empty.SaveToFile(path.c_str()));
+    EXPECT_EQ(empty.LastSaveError(), CXlsWorkbook::saveNoSheets);
+    EXPECT_EQ(FileBytes(path), before);
+
+    // The new file cannot be written beside the old one (a folder holds its name).
+    const std::string beside = path + ".saving~";
+    ASSERT_TRUE(MakeFolder(beside));
+    CXlsWorkbook other;
+    other.CreateNew(1);
+    other.SheetAt(0)->CellAt(0, 0)->SetText("inny");
+    EXPECT_FALSE(other.SaveToFile(path.c_str()));
+    EXPECT_EQ(other.LastSaveError(), CXlsWorkbook::saveCannotWrite);
+    EXPECT_EQ(FileBytes(path), before);
+    std::remove(beside.c_str());
+#ifdef _WIN32
+    _rmdir(beside.c_str());
+#else
+    rmdir(beside.c_str());
+#endif
+
+    // A save into a folder that does not exist says why.
+    EXPECT_FALSE(other.SaveToFile("no_such_folder_xlswb/out.xls"));
+    EXPECT_EQ(other.LastSaveError(), CXlsWorkbook::saveCannotWrite);
+
+    // Once it can, the save replaces the file, with nothing left beside it.
+    ASSERT_TRUE(other.SaveToFile(path.c_str()));
+    EXPECT_EQ(other.LastSaveError(), CXlsWorkbook::saveDone);
+    EXPECT_FALSE(std::ifstream(beside).is_open());
+    {
+        CXlsWorkbook loaded(path.c_str());
+        ASSERT_EQ(loaded.SheetCount(), 1);
+        EXPECT_STREQ(loaded.SheetAt(0)->CellAt(0, 0)->TextPointer(), "inny");
+    }
+    EXPECT_TRUE(other.SaveToOpenFile()) << "the container stays open on the saved file";
+    std::remove(path.c_str());
 }
 
 TEST(XlsWorkbookFiles, LoadRefusesFilesThatAreNotWorkbooks)
