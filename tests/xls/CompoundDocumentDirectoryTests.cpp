@@ -292,6 +292,14 @@ TEST(CompoundNames, EightBitNamesAreWindows1250AndWidePathsOpenByTheirName)
     auto removeRaw = [&] { std::remove(utf8Path); };
 #endif
     removeRaw();
+#ifdef _WIN32
+    // Wine without a UTF-8 locale on the host cannot give a file such a name at all.
+    if (FILE* probe = _wfopen(widePath.c_str(), L"wb"))
+        std::fclose(probe);
+    else
+        GTEST_SKIP() << "the file system here takes no such names";
+    removeRaw();
+#endif
     {
         CCompoundDocument doc;
         ASSERT_TRUE(doc.Create(widePath.c_str()));

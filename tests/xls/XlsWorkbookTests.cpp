@@ -528,12 +528,15 @@ bool MakeFolder(const std::string& path)
 TEST(XlsWorkbookFiles, RefusedSaveLeavesTheFileAtThePathAsItWas)
 {
     const std::string path = TempPath("kept.xls");
-    CXlsWorkbook workbook;
-    workbook.CreateNew(1);
-    for (int r = 0; r < 3000; ++r)
-        workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"pozycja przedmiaru ż");
-    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
-    EXPECT_EQ(workbook.LastSaveError(), CXlsWorkbook::saveDone);
+    {
+        // Closed again at the end of the block: Windows replaces no file held open.
+        CXlsWorkbook workbook;
+        workbook.CreateNew(1);
+        for (int r = 0; r < 3000; ++r)
+            workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"pozycja przedmiaru ż");
+        ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+        EXPECT_EQ(workbook.LastSaveError(), CXlsWorkbook::saveDone);
+    }
     const std::vector<char> before = FileBytes(path);
     ASSERT_GT(before.size(), 20000u);
 
