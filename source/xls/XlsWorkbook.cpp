@@ -3,6 +3,7 @@
 #include "BiffTextLimits.h"
 #include "RkNumbers.h"
 #include "Windows1250.h"
+#include "XlsStreamWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,9 @@ using CellBlock = RowBlock::CellBlock;
 const char kStreamName[] = "Workbook";
 const uint32_t kNoRowSeen = 100000;
 const uint16_t kNoColumnSeen = 1000;
+// A stream's size is a signed 32-bit number in the container, and the sheets' positions
+// are 32-bit in the globals.
+const uint64_t kMaxStreamSize = 0x7FFFFFFF;
 
 std::string CutSheetName(const char* name)
 {
@@ -299,8 +303,8 @@ bool CXlsWorkbook::SaveToFile(const char* path)
 {
     if (m_document.IsOpen())
         m_document.Close();
-    size_t total = 0;
-    m_lastSaveError = path && *path ? PrepareRecords(total) : saveCannotWrite;
+    std::vector<unsigned char> stream;
+    m_lastSaveError = path && *path ? BuildSaveStream(stream) : saveCannotWrite;
     if (m_lastSaveError != saveDone)
         return false;
     // Written whole beside the target first, so that a failure leaves the old file.
@@ -309,9 +313,7 @@ bool CXlsWorkbook::SaveToFile(const char* path)
     bool written = m_document.Create(beside.c_str()) &&
                    m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
     if (written) {
-        std::vector<unsigned char> stream(total, 0);
-        written = static_cast<size_t>(WriteWorkbookStream(stream.data())) == total;
-        const int result = written ? m_document.WriteStream(kStreamName, stream) : CCompoundDocument::CD_FILE_ERROR;
+        const int result = m_document.WriteStream(kStreamName, stream);
         if (result == CCompoundDocument::CD_TOO_LARGE)
             m_lastSaveError = saveTooLarge;
         written = result == CCompoundDocument::CD_DONE;
@@ -334,19 +336,33 @@ bool CXlsWorkbook::SaveToOpenFile()
         m_lastSaveError = saveCannotWrite;
         return false;
     }
-    size_t total = 0;
-    m_lastSaveError = PrepareRecords(total);
+    std::vector<unsigned char> stream;
+    m_lastSaveError = BuildSaveStream(stream);
     if (m_lastSaveError != saveDone)
         return false;
-    std::vector<unsigned char> stream(total, 0);
-    if (static_cast<size_t>(WriteWorkbookStream(stream.data())) != total) {
-        m_lastSaveError = saveCannotWrite;
-        return false;
-    }
     const int result = m_document.WriteStream(kStreamName, stream);
     if (result != CCompoundDocument::CD_DONE)
         m_lastSaveError = result == CCompoundDocument::CD_TOO_LARGE ? saveTooLarge : saveCannotWrite;
     return result == CCompoundDocument::CD_DONE;
+}
+
+CXlsWorkbook::SaveError CXlsWorkbook::BuildSaveStream(std::vector<unsigned char>& stream)
+{
+    if (m_sheets.empty())
+        return saveNoSheets;
+    // The records of an earlier load or save are not needed: the cells are written
+    // straight into the stream.
+    m_sheetRecords.assign(m_sheets.size(), Worksheet());
+    YExcel::Workbook::SharedStringTable& sst = m_globals.m_sharedStrings;
+    sst.m_strings = std::vector<CBiffLongString>();
+    sst.m_totalCount = 0;
+    sst.m_uniqueCount = 0;
+    CXlsStreamWriter writer(*this);
+    const uint64_t total = writer.Plan();
+    if (total > kMaxStreamSize)
+        return saveTooLarge;
+    stream.resize(static_cast<size_t>(total));
+    return writer.Write(stream.data()) == total ? saveDone : saveCannotWrite;
 }
 
 CXlsWorkbook::SaveError CXlsWorkbook::PrepareRecords(size_t& total)
@@ -360,9 +376,7 @@ CXlsWorkbook::SaveError CXlsWorkbook::PrepareRecords(size_t& total)
     uint64_t size = static_cast<uint64_t>(m_globals.ComputeRecordSize());
     for (Worksheet& sheet : m_sheetRecords)
         size += static_cast<uint64_t>(sheet.ComputeRecordSize());
-    // A stream's size is a signed 32-bit number in the container, and the sheets'
-    // positions are 32-bit in the globals.
-    if (size > 0x7FFFFFFFu)
+    if (size > kMaxStreamSize)
         return saveTooLarge;
     total = static_cast<size_t>(size);
     return saveDone;

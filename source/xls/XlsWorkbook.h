@@ -91,6 +91,7 @@ public:
 
 private:
     friend class CXlsWorksheet;
+    friend class CXlsStreamWriter;
 
     void RebuildFacades();
     // Whether a sheet other than except has the name, letter case and width aside.
@@ -104,6 +105,8 @@ private:
     // The records for the cells as they stand and the stream's size; saveTooLarge or
     // saveNoSheets before anything is written.
     SaveError PrepareRecords(size_t& total);
+    // The save's stream written straight from the cells (the same bytes).
+    SaveError BuildSaveStream(std::vector<unsigned char>& stream);
 
     CCompoundDocument m_document;
     SaveError m_lastSaveError = saveDone;

@@ -579,6 +579,45 @@ TEST(XlsWorkbookFiles, RefusedSaveLeavesTheFileAtThePathAsItWas)
     std::remove(path.c_str());
 }
 
+// The save writes its stream straight from the cells; it must be the stream of the records.
+TEST(XlsWorkbookFiles, SavedStreamIsTheStreamOfTheRecords)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(4);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    for (int r = 0; r < 700; r += (r % 50 == 49) ? 40 : 1) {   // some empty blocks between
+        sheet->CellAt(r, 0)->SetWideText((u"wiersz \u017c " + std::u16string(1, static_cast<char16_t>(u'a' + r % 26))).c_str());
+        sheet->CellAt(r, 2)->SetText(r % 3 ? "Warto\x9C\xE6" : "caf\xE9");
+        sheet->CellAt(r, 3)->SetInt(r);
+        sheet->CellAt(r, 4)->SetInt(r * 7);
+        sheet->CellAt(r, 5)->SetDouble(r + 0.25);
+        sheet->CellAt(r, 6)->SetDouble(r / 3.0);
+        sheet->CellAt(r, 7)->SetInt(r % 5 ? 1000000000 : 12);
+        if (r % 7 == 0)
+            sheet->CellAt(r, 9)->SetWideText(std::u16string(static_cast<size_t>(300 + r * 11 % 9000), r % 2 ? u'\u0105' : u'x').c_str());
+    }
+    workbook.SheetAt(1)->CellAt(3, 200)->SetDouble(95.96);
+    workbook.SheetAt(1)->CellAt(3, 201)->SetDouble(1.5);
+    workbook.SheetAt(1)->CellAt(64, 1)->SetWideText(u"x");
+    workbook.SheetAt(3)->CellAt(10, 10);   // grown, no value
+    ASSERT_TRUE(workbook.RenameSheet(2, u"Arkusz \u0142\u0105k"));
+
+    const std::string path = TempPath("same.xls");
+    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+    std::vector<unsigned char> saved;
+    {
+        CCompoundDocument document;
+        ASSERT_TRUE(document.Open(path.c_str(), CBlockFile::modeRead));
+        ASSERT_EQ(document.ReadStream("Workbook", saved), CCompoundDocument::CD_DONE);
+    }
+    std::vector<unsigned char> records;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(records));
+    ASSERT_EQ(saved.size(), records.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        ASSERT_EQ(saved[i], records[i]) << "first difference at byte " << i;
+    std::remove(path.c_str());
+}
+
 TEST(XlsWorkbookFiles, LoadRefusesFilesThatAreNotWorkbooks)
 {
     CXlsWorkbook workbook;
