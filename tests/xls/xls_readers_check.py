@@ -23,6 +23,21 @@ def fail(message):
     sys.exit(1)
 
 
+def takeoff_row(r):
+    """The texts XlsReaderSamples.cpp's TakeOffRow writes in row r."""
+    return [str(r), "\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr %d" % r,
+            "Pow. \u0142\u0105czna, pi\u0119tro %d" % (r % 4), "2.5*%d+0.75" % r, "%d.50" % (r * 2), "m\u00b2"]
+
+
+def expand(entry):
+    """Sheets given by their row count get their cells by the same rule."""
+    for sheet in entry["sheets"]:
+        if "takeoff_rows" in sheet:
+            sheet["cells"] = [[r, c, "s", text] for r in range(sheet["takeoff_rows"])
+                              for c, text in enumerate(takeoff_row(r))]
+    return entry
+
+
 def check_olefile(folder, entry):
     path = os.path.join(folder, entry["file"])
     ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
@@ -62,6 +77,24 @@ def check_xlrd(folder, entry):
                          % (entry["file"], expected["name"], r, c, cell.value[:60] if isinstance(cell.value, str) else cell.value, value[:60]))
             elif cell.ctype != xlrd.XL_CELL_NUMBER or cell.value != value:
                 fail("%s/%s: xlrd reads %d,%d as %r, expected %r" % (entry["file"], expected["name"], r, c, cell.value, value))
+
+
+def check_other_writer(exe, folder):
+    """A file of 65,536 take-off rows written by xlwt (over 7 MB) loads whole."""
+    import xlwt
+    path = os.path.join(folder, "xlwt_largest.xls")
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Arkusz1")
+    rows = 65536
+    for r in range(rows):
+        for c, text in enumerate(takeoff_row(r)):
+            sheet.write(r, c, text)
+    book.save(path)
+    if os.path.getsize(path) <= 7 * 1024 * 1024:
+        fail("the xlwt file is not over 7 MB (%d bytes)" % os.path.getsize(path))
+    if subprocess.run([exe, "--load-takeoff", path, str(rows)]).returncode != 0:
+        fail("the workbook does not load xlwt's file of %d rows whole" % rows)
+    os.remove(path)
 
 
 def run_libreoffice(folder, entries):
@@ -121,10 +154,11 @@ def main():
         if result.returncode != 0:
             fail("the samples program failed (the workbook's own loader or the save)")
         with open(os.path.join(folder, "expected.json"), encoding="utf-8") as f:
-            entries = json.load(f)
+            entries = [expand(e) for e in json.load(f)]
         for entry in entries:
             check_olefile(folder, entry)
             check_xlrd(folder, entry)
+        check_other_writer(exe, folder)
         out = run_libreoffice(folder, entries)
         for entry in entries:
             check_libreoffice(out, entry)
