@@ -16,4 +16,6 @@ if [ "${SKIP_NATIVE:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$BUILD_ROOT/native" -j"$JOBS" --output-on-failure || status=1
 fi
 ctest --test-dir "$BUILD_ROOT/win64" -j"$JOBS" --output-on-failure || status=1
+# The benchmarks run small, only to keep them working; their times are not checked.
+/usr/bin/python3 bench/workbook_bench.py 200 || status=1
 exit $status
