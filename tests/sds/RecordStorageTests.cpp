@@ -404,6 +404,18 @@ TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
     EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
 }
 
+TEST_F(RecordStorageTest, RemovingARecordErasesItsTree)
+{
+    const int before = sdshost_object_count();
+    RichRecord().WriteToDictionary(kKey, nod);
+    ASSERT_GT(LiveObjectsSince(before), 20);
+
+    CSdsRecord::RemoveFromDictionary(kKey, nod);
+    EXPECT_FALSE(nod.Contains(kKey));
+    EXPECT_EQ(LiveObjectsSince(before), 0);
+    EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
+}
+
 TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehind)
 {
     CSdsRecord previous;
