@@ -187,7 +187,6 @@ bool CUGPortableSystem::FormatNumber(const char* value, const UGNumberFormat& fo
         whole.insert(whole.begin(), '1');
     const size_t firstNonZero = whole.find_first_not_of('0');
     whole = firstNonZero == std::string::npos ? std::string() : whole.substr(firstNonZero);
-    const bool zero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
     if (whole.empty() && format.leadingZero)
         whole = "0";
 
@@ -217,7 +216,8 @@ bool CUGPortableSystem::FormatNumber(const char* value, const UGNumberFormat& fo
     if (digits > 0)
         number += format.decimalSep + fraction;
 
-    if (!negative || zero)
+    // A negative number rounded to zero keeps its sign, as the system's does.
+    if (!negative)
         out = number;
     else
     {
@@ -247,7 +247,7 @@ bool CUGPortableSystem::DateFromParts(int year, int month, int day, int hour, in
 
 bool CUGPortableSystem::DateToParts(double date, int parts[6])
 {
-    if (!std::isfinite(date) || date < -657434.0 || date >= 2958466.0)
+    if (!std::isfinite(date) || date <= -657435.0 || date >= 2958466.0)
         return false;
     double days = std::trunc(date);
     double time = std::fabs(date - days);
@@ -277,7 +277,7 @@ bool CUGPortableSystem::FormatDate(double date, std::string& out)
     if (hasDate || !hasTime)
     {
         if (m_polish)
-            std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", parts[2], parts[1], parts[0]);
+            std::snprintf(buffer, sizeof buffer, "%d.%02d.%04d", parts[2], parts[1], parts[0]);
         else
             std::snprintf(buffer, sizeof buffer, "%d/%d/%04d", parts[1], parts[2], parts[0]);
         text = buffer;
@@ -285,7 +285,7 @@ bool CUGPortableSystem::FormatDate(double date, std::string& out)
     if (hasTime)
     {
         if (m_polish)
-            std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", parts[3], parts[4], parts[5]);
+            std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", parts[3], parts[4], parts[5]);
         else
             std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d %s", parts[3] % 12 == 0 ? 12 : parts[3] % 12,
                           parts[4], parts[5], parts[3] < 12 ? "AM" : "PM");
