@@ -8,6 +8,7 @@
 
 class CUGCell;
 class CUGGridLink;
+class CWnd;
 
 class CUGDataSource
 {
@@ -65,10 +66,10 @@ public:
     virtual int Reserved35() { return -1; }
     virtual int Reserved36() { return -1; }
 
-    // The editor window travels as an opaque pointer (the grid's CWnd).
-    virtual int OnEditBegin(int column, int row, void** editor) { return 1; }
-    virtual int OnEditCharCheck(int column, int row, void* editor, unsigned int* character) { return 1; }
-    virtual int OnEditEnd(int column, int row, void* editor, const char* text, int cancelled) { return 1; }
+    // A source may put another editor window in place of the grid's.
+    virtual int OnEditBegin(int column, int row, CWnd** editor) { return 1; }
+    virtual int OnEditCharCheck(int column, int row, CWnd* editor, unsigned int* character) { return 1; }
+    virtual int OnEditEnd(int column, int row, CWnd* editor, const char* text, int cancelled) { return 1; }
     virtual int OnEditMoveOn(int oldColumn, int oldRow, int* newColumn, int* newRow) { return 1; }
     virtual int FindOverflowSource(int* column, int row) { return -1; }
 

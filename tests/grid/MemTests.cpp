@@ -307,3 +307,78 @@ TEST_F(MemTest, RemovedCellsFreeTheirExtraDataOnce)
     mem.RemoveAll();
     EXPECT_EQ(0, mem.GetStoredRowCount());
 }
+
+namespace
+{
+// Orders by user value, highest first: the sort must ask the grid.
+class ByUserValueGrid : public FakeGrid
+{
+public:
+    ByUserValueGrid() : FakeGrid(2, 10) {}
+    int CompareCellsForSort(CUGCell* a, CUGCell* b, int flags) override
+    {
+        ++calls;
+        return b->GetUserValue() - a->GetUserValue();
+    }
+    int calls = 0;
+};
+}
+
+TEST_F(MemTest, SortAsksTheGridToCompare)
+{
+    ByUserValueGrid grid;
+    mem.SetGrid(&grid);
+    const int values[] = {2, 9, 5};
+    for (int r = 0; r < 3; ++r)
+    {
+        CUGCell cell;
+        cell.SetString(std::to_string(values[r]).c_str());
+        cell.SetUserValue(values[r]);
+        mem.WriteCell(0, r, &cell);
+    }
+    EXPECT_EQ(0, mem.SortByColumn(0, 0));
+    EXPECT_EQ("9,5,2", Column(0, 3));
+    EXPECT_GT(grid.calls, 0);
+}
+
+TEST(DefaultComparison, NumbersByValueTextsByBytesBlanksLast)
+{
+    CUGPortableSystem system("pl-PL");
+    CUGSystemServicesScope scope(&system);
+    CUGCell ten, nine, text, blank;
+    ten.SetNumberValue(10);
+    nine.SetNumberValue(9);
+    text.SetString("100");
+    EXPECT_EQ(1, UGCompareCellsDefault(&ten, &nine, 0));
+    EXPECT_EQ(-1, UGCompareCellsDefault(&ten, &nine, 2));
+    // The first cell's kind decides: a number against text compares values
+    // ("100" parses to 100), text against a number compares texts.
+    EXPECT_EQ(-1, UGCompareCellsDefault(&ten, &text, 0));
+    EXPECT_EQ(-1, UGCompareCellsDefault(&text, &nine, 0));
+    EXPECT_EQ(1, UGCompareCellsDefault(&blank, &text, 0));
+    EXPECT_EQ(-1, UGCompareCellsDefault(&text, &blank, 0));
+    EXPECT_EQ(1, UGCompareCellsDefault(nullptr, &text, 0));
+    EXPECT_EQ(0, UGCompareCellsDefault(nullptr, nullptr, 0));
+    EXPECT_EQ(-1, UGCompareCellsDefault(&text, nullptr, 0));
+}
+
+TEST(DataSourceDefaults, StorageIsRefusedAndQuestionsConsent)
+{
+    CUGDataSource source;
+    CUGCell cell;
+    int column = 0, row = 0;
+    EXPECT_EQ(-1, source.ReadCell(0, 0, &cell));
+    EXPECT_EQ(-1, source.WriteCell(0, 0, &cell));
+    EXPECT_EQ(-1, source.CountRows());
+    EXPECT_EQ(-1, source.SearchFrom("x", &column, &row, 0));
+    EXPECT_EQ(-1, source.FindOverflowSource(&column, 0));
+    EXPECT_EQ(1, source.OnCanChangeCurrentCell(0, 0, 1, 1));
+    EXPECT_EQ(1, source.OnEditBegin(0, 0, nullptr));
+    EXPECT_EQ(1, source.OnEditEnd(0, 0, nullptr, "x", 0));
+    EXPECT_EQ(1, source.OnEditMoveOn(0, 0, &column, &row));
+    EXPECT_EQ(-1, source.GetTableIndex());
+    EXPECT_EQ(nullptr, source.GetGrid());
+    CUGMem mem;
+    EXPECT_EQ(-1, mem.CountColumns());
+    EXPECT_EQ(0, mem.AddRow());
+}
