@@ -191,6 +191,20 @@ TEST(Win32Cell, ParsesAndChangesTypeWithTheRealLocale)
     EXPECT_STREQ("29.02.2024 13:45:30", date.GetDisplayText());
 }
 
+TEST(Win32Cell, HugeNumbersFitTheBuffers)
+{
+    CUGWin32System polish(kPolish);
+    // Wine's GetNumberFormatA refuses a text this long; the digits then come
+    // ungrouped (301 characters), grouped they would be 401.
+    const std::string huge = Shown(polish, 1e300, -1);
+    EXPECT_TRUE(huge.size() == 301u || huge.size() == 401u) << huge.size();
+    EXPECT_EQ('1', huge[0]);
+    const std::string withDecimals = Shown(polish, 1e300, 1000);
+    EXPECT_EQ(huge.size() + 16, withDecimals.size());
+    EXPECT_EQ("," + std::string(15, '0'), withDecimals.substr(withDecimals.size() - 16));
+    EXPECT_EQ("inf", Shown(polish, INFINITY, -1));
+}
+
 TEST(Win32Cell, DefaultServicesAreTheSystemsOwn)
 {
     CUGCell cell;
