@@ -10,9 +10,11 @@ typedef unsigned long COLORREF;
 typedef unsigned int COLORREF;
 #endif
 
-#ifndef RGB
-#define RGB(r, g, b) ((COLORREF)(((unsigned char)(r) | ((unsigned short)((unsigned char)(g)) << 8)) | (((unsigned long)(unsigned char)(b)) << 16)))
-#endif
+// RGB without windows.h (whose macro of that name would clash with ours).
+constexpr COLORREF UGRgb(unsigned char r, unsigned char g, unsigned char b)
+{
+    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
+}
 
 // Graphic objects a cell refers to without owning them.
 class CFont;

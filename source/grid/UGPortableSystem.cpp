@@ -111,11 +111,11 @@ COLORREF CUGPortableSystem::GetSysColor(int index)
 {
     switch (index)
     {
-    case UG_COLOR_WINDOW: return RGB(255, 255, 255);
-    case UG_COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case UG_COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    case UG_COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    default: return RGB(192, 192, 192);
+    case UG_COLOR_WINDOW: return UGRgb(255, 255, 255);
+    case UG_COLOR_WINDOWTEXT: return UGRgb(0, 0, 0);
+    case UG_COLOR_HIGHLIGHT: return UGRgb(0, 120, 215);
+    case UG_COLOR_HIGHLIGHTTEXT: return UGRgb(255, 255, 255);
+    default: return UGRgb(192, 192, 192);
     }
 }
 

@@ -35,7 +35,7 @@ TEST_F(CellTest, FreshCellHasTheDefaultMaskAndGetterDefaults)
     EXPECT_EQ(nullptr, cell.GetDisplayText());
     EXPECT_EQ(nullptr, cell.GetAuxText());
     EXPECT_EQ(1, cell.GetTextAlignment());
-    EXPECT_EQ(RGB(255, 255, 255), cell.GetFillColor());
+    EXPECT_EQ(UGRgb(255, 255, 255), cell.GetFillColor());
     EXPECT_EQ(1, cell.GetUseVisualStyle());
     EXPECT_EQ(1, cell.GetJoinInfo(nullptr, nullptr, nullptr));
 }
@@ -309,7 +309,7 @@ TEST_F(CellTest, MergeKeepsTheDestinationsMaskAndAddsTheSourcesBits)
 {
     CUGSystemServicesScope scope(&english);
     CUGCell column;
-    column.SetFillColor(RGB(1, 2, 3));
+    column.SetFillColor(UGRgb(1, 2, 3));
     column.SetUserValue(7);
     CUGCell stored;
     stored.SetPropertyMask(0);
@@ -320,7 +320,7 @@ TEST_F(CellTest, MergeKeepsTheDestinationsMaskAndAddsTheSourcesBits)
     read.CopyFrom(&column);
     read.MergeFrom(&stored);
     EXPECT_EQ("A", Shown(read));
-    EXPECT_EQ(RGB(1, 2, 3), read.GetFillColor());
+    EXPECT_EQ(UGRgb(1, 2, 3), read.GetFillColor());
     EXPECT_EQ(7, read.GetUserValue());
 
     // A copy takes the source's mask: what the source did not set is dropped.
@@ -367,7 +367,7 @@ TEST_F(CellTest, SourceWithoutExtraDataTouchesNoBlock)
     void* block = destination.AllocateExtraData(4);
     CUGCell style;
     style.SetPropertyMask(0);
-    style.SetFillColor(RGB(9, 9, 9));
+    style.SetFillColor(UGRgb(9, 9, 9));
     destination.MergeFrom(&style);
     EXPECT_EQ(block, destination.GetExtraData());
     EXPECT_TRUE(destination.TestProperty(CELLPROP_EXTRADATA));

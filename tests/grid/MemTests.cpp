@@ -67,7 +67,7 @@ TEST_F(MemTest, ReadMergesAndWriteReplacesTheMask)
 {
     CUGCell colour;
     colour.SetPropertyMask(0);
-    colour.SetFillColor(RGB(1, 2, 3));
+    colour.SetFillColor(UGRgb(1, 2, 3));
     colour.SetString("a");
     mem.WriteCell(0, 0, &colour);
     CUGCell text;
