@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <list>
+#include <new>
 
 #include "UGCell.h"
 #include "UGGridLink.h"
@@ -80,10 +81,19 @@ int CUGMem::WriteCell(int column, int row, CUGCell* cell)
 {
     if (!cell)
         return 1;
-    CUGMemCellNode* node = MakeNode(*MakeRow(row), column);
-    if (!node->cell)
-        node->cell = std::make_unique<CUGCell>();
-    cell->CopyTo(node->cell.get());
+    // Rows and cells up to a far position are all made; when memory runs out
+    // the write fails and what was stored stays.
+    try
+    {
+        CUGMemCellNode* node = MakeNode(*MakeRow(row), column);
+        if (!node->cell)
+            node->cell = std::make_unique<CUGCell>();
+        cell->CopyTo(node->cell.get());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 1;
+    }
     return 0;
 }
 
@@ -118,7 +128,14 @@ int CUGMem::InsertRowBefore(int row)
     if (m_rows.empty() || FindRow(row) == nullptr)
         return 0;
     const size_t index = static_cast<size_t>(static_cast<long long>(row) - m_firstRow);
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::make_unique<CUGMemRow>());
+    try
+    {
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::make_unique<CUGMemRow>());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 1;
+    }
     return 0;
 }
 
@@ -230,6 +247,25 @@ int CUGMem::FindOverflowSource(int* column, int row)
         }
     }
     return 1;
+}
+
+int CUGMem::SnapshotAllCells()
+{
+    int failures = 0;
+    for (auto& r : m_rows)
+        for (CUGMemCellNode& node : r->cells)
+            if (node.cell && node.cell->SaveSnapshot() != 0)
+                ++failures;
+    return failures ? 1 : 0;
+}
+
+int CUGMem::RestoreCellSnapshot(int column, int row)
+{
+    CUGMemRow* r = FindRow(row);
+    CUGMemCellNode* node = r ? FindNode(*r, column) : nullptr;
+    if (!node || !node->cell)
+        return 1;
+    return node->cell->RestoreSnapshot();
 }
 
 // ---- Search ---------------------------------------------------------------

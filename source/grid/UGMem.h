@@ -47,6 +47,12 @@ public:
     int SortByColumn(int column, int flags) override;
     int FindOverflowSource(int* column, int row) override;
 
+    // Snapshots stay with the stored cells (copies never carry them), so
+    // taking and restoring them is the store's own work.
+    int SnapshotAllCells();
+    // 1 when nothing is stored there or the cell has no snapshot.
+    int RestoreCellSnapshot(int column, int row);
+
     // Rows stored, heading rows included (for tests and measurements).
     int GetStoredRowCount() const { return static_cast<int>(m_rows.size()); }
     int GetFirstStoredRow() const { return m_firstRow; }

@@ -382,3 +382,21 @@ TEST(DataSourceDefaults, StorageIsRefusedAndQuestionsConsent)
     EXPECT_EQ(-1, mem.CountColumns());
     EXPECT_EQ(0, mem.AddRow());
 }
+
+TEST_F(MemTest, SnapshotsAreTakenAndRestoredInTheStore)
+{
+    Write(0, 0, "first");
+    Write(1, -1, "heading");
+    EXPECT_EQ(0, mem.SnapshotAllCells());
+    Write(0, 0, "changed");
+    // Reading hands out copies: the snapshot stays in the store.
+    CUGCell read;
+    mem.ReadCell(0, 0, &read);
+    EXPECT_EQ(nullptr, read.GetSnapshot());
+    EXPECT_EQ(0, mem.RestoreCellSnapshot(0, 0));
+    EXPECT_EQ("first", Read(0, 0));
+    EXPECT_EQ(0, mem.RestoreCellSnapshot(1, -1));
+    EXPECT_EQ(1, mem.RestoreCellSnapshot(5, 5));
+    Write(2, 0, "new");
+    EXPECT_EQ(1, mem.RestoreCellSnapshot(2, 0));  // written after the snapshot
+}
