@@ -1,6 +1,7 @@
 #include "UGCell.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cstdarg>
 #include <climits>
 #include <cmath>
@@ -353,7 +354,13 @@ int CUGCell::GetNumberAsFloat(float* value)
     if (!TestProperty(CELLPROP_TEXT))
         return 1;
     if (value)
-        *value = static_cast<float>(GetNumberValue());
+    {
+        // Beyond the float range the answer is an infinity of the same sign.
+        const double number = GetNumberValue();
+        *value = std::isfinite(number) && std::fabs(number) > FLT_MAX
+                     ? (number > 0 ? HUGE_VALF : -HUGE_VALF)
+                     : static_cast<float>(number);
+    }
     return 0;
 }
 

@@ -150,6 +150,15 @@ TEST_F(CellTest, NotFiniteNumbersShowWithoutCrashing)
     cell.SetNumberValue(-2.9);
     EXPECT_EQ(0, cell.GetNumberAsInt(&i));
     EXPECT_EQ(-2, i);
+    float f = 0;
+    cell.SetNumberValue(-1e300);
+    EXPECT_EQ(0, cell.GetNumberAsFloat(&f));
+    EXPECT_TRUE(std::isinf(f) && f < 0);
+    long l = 0;
+    EXPECT_EQ(0, cell.GetNumberAsLong(&l));
+    EXPECT_LT(l, 0);
+    CUGCell empty;
+    EXPECT_EQ(1, empty.GetNumberAsDouble(nullptr));
 }
 
 struct ParseCase
