@@ -315,11 +315,12 @@ TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
     EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
 
     // a failing echo restore while ending in the destructor is dropped too
+    const int depth = sdshost_undo_depth();
     {
         CSdsUndoGroup group(true);
         hosttest::FailNext("sds_setvar", SDS_OK);
         hosttest::FailNext("sds_setvar", SDS_REJECT);
     }
-    EXPECT_EQ(0, sdshost_undo_depth()) << "the group itself was closed";
+    EXPECT_EQ(depth, sdshost_undo_depth()) << "the group itself was closed";
 }
 } // namespace
