@@ -159,6 +159,31 @@ TEST_F(BlockTest, FailuresCarryTheCodeOfTheFailingStep)
     set.Free(false);
 }
 
+TEST_F(BlockTest, OnlyTheBareStarAsksForTheAnonymousFlag)
+{
+    // a refused block end leaves the header as the plug-in made it
+    const struct
+    {
+        const char* name;
+        int flags;
+    } cases[] = {{"*", 1}, {"*BL", 0}, {"okno", 0}};
+    for (const auto& c : cases) {
+        CSdsAutoSelSet empty(false);
+        hosttest::FailNext("sds_entmake", SDS_REJECT);
+        CSdsBlockDef block;
+        EXPECT_EQ(SDS_REJECT, RaisedCode([&] { block.Create(empty, CSdsVector(1, 2, 0), c.name, "opis", "0", false); }));
+        Name header;
+        sdshost_object_at(sdshost_object_count() - 1, header);
+        const hosttest::List list = hosttest::EntGet(header);
+        EXPECT_EQ(L"BLOCK", list.Text(0)) << c.name;
+        EXPECT_EQ(c.flags, list.Short(70)) << c.name;
+        EXPECT_EQ(L"opis", list.Text(4)) << c.name;
+        EXPECT_EQ((std::vector<double>{1, 2, 0}), list.Point(10)) << c.name;
+    }
+    sdshost_reset_drawing();
+    KeepFixtureBlocks();
+}
+
 TEST_F(BlockTest, BlocksFromListsAndNestedInserts)
 {
     std::vector<CSdsResBufOwner> lists;
