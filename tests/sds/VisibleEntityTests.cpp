@@ -201,6 +201,34 @@ TEST_F(VisibleEntityTest, ExtensionDictionaryIsMadeOnceAndFoundAgain)
     EXPECT_EQ(1, hosttest::EntGet(text).Count(360));
 }
 
+TEST_F(VisibleEntityTest, TheTripleGoesBeforeTheFirstSubclassMarker)
+{
+    CSdsVisibleEntity label;
+    label.SetName(text);
+    CSdsDictionary made;
+    label.CreateExtensionDictionary(made);
+    const std::vector<std::string> written = hosttest::TranscriptLines("entmod");
+    ASSERT_EQ(1u, written.size());
+    const std::string& list = written[0];
+    const size_t owner = list.find("(330 ");
+    const size_t open = list.find("(102 \"{ACAD_XDICTIONARY\")(360 ");
+    const size_t close = list.find("(102 \"}\")(100 \"AcDbEntity\")");
+    ASSERT_NE(std::string::npos, owner) << list;
+    ASSERT_NE(std::string::npos, open) << list;
+    ASSERT_NE(std::string::npos, close) << list;
+    EXPECT_LT(owner, open) << list;
+    EXPECT_LT(open, close) << list;
+}
+
+TEST_F(VisibleEntityTest, AMissingPropertyIsAppendedAtTheEnd)
+{
+    EXPECT_TRUE(entity.SetColor(1));
+    const std::vector<std::string> written = hosttest::TranscriptLines("entmod");
+    ASSERT_EQ(1u, written.size());
+    const std::string tail = "(62 1)";
+    EXPECT_EQ(tail, written[0].substr(written[0].size() - tail.size())) << written[0];
+}
+
 TEST_F(VisibleEntityTest, ARefusedLinkErasesTheNewDictionary)
 {
     CSdsVisibleEntity label;
