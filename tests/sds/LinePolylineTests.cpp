@@ -156,6 +156,25 @@ TEST_F(PolylineTest, VerticesRoundTrip)
     EXPECT_EQ(1, list.Short(70));
 }
 
+TEST_F(PolylineTest, ReadingStopsAtTheFirstIncompleteVertex)
+{
+    // the host completes every polyline vertex, so an xrecord carries the damaged list
+    CSdsPolyline damaged;
+    damaged.SetName(Make("0=XRECORD 10=0,0 40=0.1 41=0.2 42=0.5 10=1,1 40=0 41=0"));
+    KeepFixtureBlocks();
+    ASSERT_FALSE(HoldsNothing(damaged));
+    std::vector<CSdsPolylineVertex> vertices;
+    damaged.GetVertices(vertices);
+    EXPECT_EQ((std::vector<std::vector<double>>{{0, 0, 0, 0.1, 0.2, 0.5}}), Rows(vertices));
+
+    CSdsPolyline none;
+    none.SetName(hosttest::TableRecord(L"LAYER", L"0"));
+    vertices.assign(2, Vertex(1, 1));
+    none.GetVertices(vertices);
+    EXPECT_TRUE(vertices.empty());
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { none.GetVertexCount(); }));
+}
+
 TEST_F(PolylineTest, AnyFlagBitMeansClosed)
 {
     const struct
