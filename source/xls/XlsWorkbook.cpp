@@ -133,20 +133,20 @@ int CXlsWorkbook::FindSheetIndex(const char16_t* name) const
     return -1;
 }
 
-bool CXlsWorkbook::HasSheetNamed(const std::u16string& name, int except) const
+bool CXlsWorkbook::HasSheetNamed(const std::u16string& name) const
 {
     // Spreadsheet programs take names that differ only in letter case, or only in the
     // width they are held in, for one name.
-    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
-        if (static_cast<int>(i) != except && CompareUpperCase(WideForm(m_globals.m_sheets[i].m_name), name) == 0)
+    for (const YExcel::Workbook::BoundSheet& sheet : m_globals.m_sheets) {
+        if (CompareUpperCase(WideForm(sheet.m_name), name) == 0)
             return true;
     }
     return false;
 }
 
-bool CXlsWorkbook::CanNameSheet(const std::u16string& name, int except) const
+bool CXlsWorkbook::CanNameSheet(const std::u16string& name) const
 {
-    return IsAllowedSheetName(name) && !HasSheetNamed(name, except);
+    return IsAllowedSheetName(name) && !HasSheetNamed(name);
 }
 
 CXlsWorksheet* CXlsWorkbook::FindSheet(const char* name)
@@ -168,7 +168,7 @@ CXlsWorksheet* CXlsWorkbook::AddNumberedSheet(int index)
         std::snprintf(name, sizeof name, "Sheet%d", number);
         if (CXlsWorksheet* sheet = AddSheet(name, index))
             return sheet;
-        if (!HasSheetNamed(WideForm(std::string(name)), -1))
+        if (!HasSheetNamed(WideForm(std::string(name))))
             return nullptr;  // refused for another reason than the name
     }
 }
@@ -194,7 +194,7 @@ CXlsWorksheet* CXlsWorkbook::AddSheet(const char* name, int index)
     if (!name)
         return nullptr;
     const std::string cut = CutSheetName(name);
-    if (!CanNameSheet(WideForm(cut), -1))
+    if (!CanNameSheet(WideForm(cut)))
         return nullptr;
     CXlsWorksheet* sheet = InsertSheet(index);
     if (sheet)
@@ -207,7 +207,7 @@ CXlsWorksheet* CXlsWorkbook::AddSheet(const char16_t* name, int index)
     if (!name)
         return nullptr;
     const std::u16string cut = CutSheetName(name);
-    if (!CanNameSheet(cut, -1))
+    if (!CanNameSheet(cut))
         return nullptr;
     CXlsWorksheet* sheet = InsertSheet(index);
     if (sheet)
@@ -236,7 +236,7 @@ bool CXlsWorkbook::RenameSheet(int index, const char* name)
     if (index < 0 || index >= SheetCount() || !name)
         return false;
     const std::string cut = CutSheetName(name);
-    if (!CanNameSheet(WideForm(cut), -1))
+    if (!CanNameSheet(WideForm(cut)))
         return false;
     m_globals.m_sheets[static_cast<size_t>(index)].m_name.SetNarrowText(cut.c_str());
     return true;
@@ -247,7 +247,7 @@ bool CXlsWorkbook::RenameSheet(int index, const char16_t* name)
     if (index < 0 || index >= SheetCount() || !name)
         return false;
     const std::u16string cut = CutSheetName(name);
-    if (!CanNameSheet(cut, -1))
+    if (!CanNameSheet(cut))
         return false;
     m_globals.m_sheets[static_cast<size_t>(index)].m_name.SetWideText(cut.c_str());
     return true;

@@ -94,9 +94,9 @@ private:
     friend class CXlsStreamWriter;
 
     void RebuildFacades();
-    // Whether a sheet other than except has the name, letter case and width aside.
-    bool HasSheetNamed(const std::u16string& name, int except) const;
-    bool CanNameSheet(const std::u16string& name, int except) const;
+    // Whether a sheet has the name, letter case and width aside.
+    bool HasSheetNamed(const std::u16string& name) const;
+    bool CanNameSheet(const std::u16string& name) const;
     int FindSheetIndex(const char* name) const;
     int FindSheetIndex(const char16_t* name) const;
     CXlsWorksheet* InsertSheet(int index);
