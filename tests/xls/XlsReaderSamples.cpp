@@ -303,8 +303,44 @@ int LoadTakeOff(const char* path, int rows)
     return 0;
 }
 
+// Prints the first sheet's cells as JSON, [row, column, "s" or "n", value], for a check
+// of files that other programs wrote.
+int DumpCells(const char* path)
+{
+    CXlsWorkbook loaded;
+    if (!loaded.LoadFromFile(path) || loaded.SheetCount() < 1) {
+        std::cerr << path << ": not loaded\n";
+        return 1;
+    }
+    CXlsWorksheet* sheet = loaded.SheetAt(0);
+    std::cout << "[";
+    bool first = true;
+    for (int r = 0; r < sheet->RowCount(); ++r) {
+        for (int c = 0; c < sheet->ColumnCount(); ++c) {
+            const CXlsCell* cell = sheet->CellAt(r, c);
+            if (cell->ValueKind() == CXlsCell::kindEmpty)
+                continue;
+            std::cout << (first ? "" : ",\n") << "[" << r << ", " << c << ", ";
+            first = false;
+            if (cell->ValueKind() == CXlsCell::kindText) {
+                std::cout << "\"s\", " << Json(FromCp1250(cell->TextPointer())) << "]";
+            } else if (cell->ValueKind() == CXlsCell::kindWideText) {
+                std::cout << "\"s\", " << Json(cell->WideTextPointer()) << "]";
+            } else {
+                char number[40];
+                std::snprintf(number, sizeof number, "%.17g", cell->GetDouble());
+                std::cout << "\"n\", " << number << "]";
+            }
+        }
+    }
+    std::cout << "]\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--dump")
+        return DumpCells(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--load-takeoff")
         return LoadTakeOff(argv[2], std::atoi(argv[3]));
     if (argc != 2) {
