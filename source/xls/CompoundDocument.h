@@ -33,7 +33,7 @@ public:
         CD_DUPLICATE_NAME = -6,   // the storage already holds an entry of that name
         CD_FILE_ERROR = -7,       // a block could not be read or written, or the file is read-only
         CD_BAD_PATH = -8,         // no path, or an 8-bit path that does not convert
-        CD_TOO_LARGE = -9,        // the file would need more FAT sectors than the header holds
+        CD_TOO_LARGE = -9,        // the file would pass the sectors it can number (4 GB)
         CD_CORRUPT = -10,         // the file's tables or chains do not hold together
         CD_NOT_OPEN = -11,        // no file is open
         CD_BUFFER_TOO_SMALL = -12 // the caller's buffer cannot hold the stream
