@@ -247,10 +247,15 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
         m_nError = nError;
         return 0.0;
     };
+    // Values on the stack when each open "(" was pushed: an operator inside a
+    // parenthesis takes its operands from inside it only, so "(2)(3+)" lacks
+    // one instead of borrowing the 2.
+    std::vector<size_t> bases;
     auto apply = [&](char cOperator) {
-        int nCount = static_cast<int>(values.size());
-        const int nResult = ApplyOperator(cOperator, values.data(), nCount);
-        values.resize(static_cast<size_t>(nCount));
+        const size_t nBase = bases.empty() ? 0 : bases.back();
+        int nCount = static_cast<int>(values.size() - nBase);
+        const int nResult = ApplyOperator(cOperator, values.data() + nBase, nCount);
+        values.resize(nBase + static_cast<size_t>(nCount));
         return nResult;
     };
 
@@ -297,7 +302,10 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
                 const char top = operators.back();
                 operators.pop_back();
                 if (top == '(')
+                {
+                    bases.pop_back();
                     break;
+                }
                 if (!apply(top))
                     return 0.0;
             }
@@ -312,6 +320,8 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
                     return 0.0;
             }
             operators.push_back(c);
+            if (c == '(')
+                bases.push_back(values.size());
         }
         ++k;
     }

@@ -139,6 +139,28 @@ INSTANTIATE_TEST_SUITE_P(Refused, FormulaTable, testing::Values(
     FormulaCase{"0^(-1)", "0^(N1)", 0.0, FORMULA_ERROR_DOMAIN},
     FormulaCase{"10^300*10^300", "10^300*10^300", 0.0, FORMULA_ERROR_DOMAIN}));
 
+// An operator inside parentheses takes its operands from inside them only; it
+// does not borrow a value standing before the "(".
+INSTANTIATE_TEST_SUITE_P(OperandsStayInsideParentheses, FormulaTable, testing::Values(
+    FormulaCase{"(2)(3+)", "(2)(3+)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2sin(3+)", "2S(3+)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2ln(3*)", "2L(3*)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(4)(^2)", "(4)(^2)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(2)(^2^3)", "(2)(^2^3)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2^(3-)", "2^(3-)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(2)(%)", "(2)(%)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"1+((2)(3/))", "1+((2)(3/))", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(2)(3)+1", "(2)(3)+1", 0.0, FORMULA_ERROR_SYNTAX},
+    // operators whose operands are all inside, or outside around the parentheses
+    FormulaCase{"2(3+1)", "2*(3+1)", 8.0, 0},
+    FormulaCase{"((2)+(3))*2", "((2)+(3))*2", 10.0, 0},
+    FormulaCase{"2*(3+(4))", "2*(3+(4))", 14.0, 0},
+    FormulaCase{"-(2+3)", "N(2+3)", -5.0, 0},
+    FormulaCase{"(2)^(3)", "(2)^(3)", 8.0, 0},
+    FormulaCase{"(50)%", "(50)%", 0.5, 0},
+    FormulaCase{"2*sin(-(30))", "2*S(N(30))", -1.0, 0},
+    FormulaCase{"(2+(3*(4-(1))))", "(2+(3*(4-(1))))", 11.0, 0}));
+
 struct RefusedCase
 {
     const char* pszInput;
