@@ -9,6 +9,7 @@ resident size rose above that process's size before the work.
     /usr/bin/python3 bench/xml_bench.py                 # 1000, 10000, 60000
     /usr/bin/python3 bench/xml_bench.py --sizes 500     # any sizes
     /usr/bin/python3 bench/xml_bench.py --source DIR    # CMarkup of another checkout
+    /usr/bin/python3 bench/xml_bench.py --repeat 5      # best of 5 runs (default 3)
 
 Not a test: CI runs it at a small size only so that it keeps working.
 """
@@ -78,10 +79,15 @@ def lxml_child(mode, args):
     print("seconds=%.6f rise_kb=%d check=%d" % (seconds, status_kb("VmHWM:") - start_kb, check))
 
 
-def run(command):
-    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    values = dict(item.split("=") for item in out.split())
-    return float(values["seconds"]), int(values["rise_kb"]) / 1024.0, int(values["check"])
+def run(command, repeat):
+    """Best time and highest memory rise of `repeat` fresh runs."""
+    best = None
+    for _ in range(repeat):
+        out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        values = dict(item.split("=") for item in out.split())
+        result = (float(values["seconds"]), int(values["rise_kb"]) / 1024.0, int(values["check"]))
+        best = result if best is None else (min(best[0], result[0]), max(best[1], result[1]), result[2])
+    return best
 
 
 def compile_bench(source, folder):
@@ -108,6 +114,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1000,10000,60000",
                         help="object counts, comma separated (default 1000,10000,60000)")
+    parser.add_argument("--repeat", type=int, default=3,
+                        help="runs of each measurement; the best time counts (default 3)")
     parser.add_argument("--source", default=REPO,
                         help="checkout whose CMarkup is measured (default this one)")
     args = parser.parse_args()
@@ -121,14 +129,14 @@ def main():
         me = [sys.executable, os.path.abspath(__file__), "--lxml-child"]
         print("objects  step    ours s    lxml s  ratio   ours MB   lxml MB  ratio     bytes")
         for n in sizes:
-            ours = run([exe, "build", str(n), ours_file])
-            theirs = run(me + ["build", str(n), lxml_file])
+            ours = run([exe, "build", str(n), ours_file], args.repeat)
+            theirs = run(me + ["build", str(n), lxml_file], args.repeat)
             print("%7d  build %9.4f %9.4f %s %9.1f %9.1f %s %9d" % (
                 n, ours[0], theirs[0], ratio(ours[0], theirs[0]),
                 ours[1], theirs[1], ratio(ours[1], theirs[1]), ours[2]))
             # each reloads its own file; both must read every object's name
-            ours = run([exe, "load", ours_file])
-            theirs = run(me + ["load", lxml_file])
+            ours = run([exe, "load", ours_file], args.repeat)
+            theirs = run(me + ["load", lxml_file], args.repeat)
             if ours[2] != n or theirs[2] != n:
                 print("reload read %d and %d names of %d" % (ours[2], theirs[2], n))
                 return 1
