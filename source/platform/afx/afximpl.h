@@ -20,10 +20,14 @@ namespace afximpl
 int NextTempSerial();
 int CurrentTempSerial();
 
+// How many temporary wrappers are alive (for tests of their freeing).
+int LiveTempCount();
+
 class TempMapBase
 {
 public:
     virtual void FreeAfter(int nMark) = 0;
+    virtual int Size() const = 0;
 
 protected:
     TempMapBase();
@@ -65,6 +69,8 @@ public:
             }
         }
     }
+
+    int Size() const override { return static_cast<int>(m_map.size()); }
 
 private:
     struct Entry

@@ -51,6 +51,14 @@ int afximpl::CurrentTempSerial()
     return g_tempSerial;
 }
 
+int afximpl::LiveTempCount()
+{
+    int n = 0;
+    for (afximpl::TempMapBase* map : TempMaps())
+        n += map->Size();
+    return n;
+}
+
 int AfxLockTempMaps()
 {
     return afximpl::CurrentTempSerial();
