@@ -354,3 +354,54 @@ TEST(AfxDialog, MalformedInitialListsAreRefused)
     const unsigned char empty[] = {0, 0};
     EXPECT_TRUE(dlg.ExecuteDlgInit(empty, sizeof empty));
 }
+
+TEST(AfxDialog, ThePlugInsCloneDialogShowsItsPolishTexts)
+{
+    // The plug-in's own resources, read from its DLL as data.
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dll = path;
+    dll = dll.substr(0, dll.rfind('\\') + 1) + "Tarvelonium.dll";
+    HMODULE hPlugIn = LoadLibraryExA(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(hPlugIn, nullptr) << dll;
+    HINSTANCE hOwn = AfxGetResourceHandle();
+    AfxSetResourceHandle(hPlugIn);
+
+    DialogDriver driver;
+    CDialog dlg(6229); // clone
+    CString chosen;
+    driver.Expect(DialogScript(6229)
+                      .Do([&chosen](CDialog& d) {
+                          CString caption;
+                          d.GetWindowText(caption);
+                          EXPECT_EQ(caption, "Klonowanie obiektu");
+                          EXPECT_EQ(ItemText(d, IDOK), "OK");
+                          EXPECT_EQ(ItemText(d, IDCANCEL), "Anuluj");
+                          CWnd* label = CWnd::FromHandle(::GetWindow(d.m_hWnd, GW_CHILD));
+                          CString labelText;
+                          label->GetWindowText(labelText);
+                          EXPECT_EQ(labelText, "Obiekt docelowy");
+                          // the entries come from the plug-in's string table
+                          CComboBox* combo = static_cast<CComboBox*>(d.GetDlgItem(8492));
+                          ASSERT_NE(combo, nullptr);
+                          for (UINT id : {6280u, 6282u, 6281u}) {
+                              CString text;
+                              ASSERT_TRUE(text.LoadString(id));
+                              combo->AddString(text);
+                          }
+                          combo->SetCurSel(1);
+                          combo->GetWindowText(chosen);
+                      })
+                      .Do([](CDialog& d) {
+                          const afxtest::Picture picture = afxtest::CaptureWindow(d.m_hWnd);
+                          EXPECT_FALSE(picture.Save("plugin-clone-dialog").empty());
+                          // text was drawn: dark pixels in the client area
+                          EXPECT_GT(picture.Count(0x000000, CRect(0, 0, picture.width, picture.height)), 100);
+                      })
+                      .Click(IDCANCEL));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    AfxSetResourceHandle(hOwn);
+    FreeLibrary(hPlugIn);
+    EXPECT_TRUE(driver.Failures().empty());
+    EXPECT_EQ(chosen, "Obj\xEAto\x9C\xE6"); // "Objętość" in Windows-1250
+}
