@@ -405,3 +405,25 @@ TEST(AfxDialog, ThePlugInsCloneDialogShowsItsPolishTexts)
     EXPECT_TRUE(driver.Failures().empty());
     EXPECT_EQ(chosen, "Obj\xEAto\x9C\xE6"); // "Objętość" in Windows-1250
 }
+
+TEST(AfxDialog, AModalRunFromATemplateInMemory)
+{
+    // A popup without controls, as a drop-down list builds it.
+    struct
+    {
+        DLGTEMPLATE dlg;
+        WORD menu, windowClass, title;
+    } memoryTemplate = {};
+    memoryTemplate.dlg.style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS;
+    memoryTemplate.dlg.cx = 80;
+    memoryTemplate.dlg.cy = 40;
+    DialogDriver driver;
+    CDialog popup;
+    ASSERT_TRUE(popup.InitModalIndirect(&memoryTemplate.dlg));
+    driver.Expect(DialogScript(0).Do([](CDialog& d) {
+        EXPECT_TRUE(d.IsWindowVisible());
+        d.EndDialog(IDOK);
+    }));
+    EXPECT_EQ(popup.DoModal(), IDOK);
+    EXPECT_TRUE(driver.Failures().empty());
+}

@@ -441,3 +441,96 @@ TEST(AfxWindowLife, TemporaryWrappersLiveUntilIdleAndSurviveAttach)
     DestroyWindow(hWnd);
     DestroyWindow(hOther);
 }
+
+namespace
+{
+// A scroll bar that handles its own scrolling (reflected WM_HSCROLL).
+class CSelfScrollBar : public CScrollBar
+{
+public:
+    std::vector<UINT> codes;
+
+protected:
+    afx_msg void HScroll(UINT nSBCode, UINT nPos)
+    {
+        codes.push_back(nSBCode);
+        if (nSBCode == SB_THUMBPOSITION)
+            SetScrollPos(static_cast<int>(nPos));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSelfScrollBar, CScrollBar)
+    ON_WM_HSCROLL_REFLECT()
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(AfxControls, ScrollBarsTooltipsMenusFocusAndCapture)
+{
+    CProbeWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "rodzic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+
+    CSelfScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_VISIBLE | SBS_HORZ, CRect(0, 0, 200, 16), &parent, 500));
+    SCROLLINFO si = {};
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 10;
+    si.nPos = 5;
+    bar.SetScrollInfo(&si);
+    SCROLLINFO back = {};
+    ASSERT_TRUE(bar.GetScrollInfo(&back));
+    EXPECT_EQ(back.nMax, 99);
+    EXPECT_EQ(back.nPage, 10u);
+    EXPECT_EQ(bar.GetScrollPos(), 5);
+    // What the bar tells its parent comes back to the bar.
+    parent.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), reinterpret_cast<LPARAM>(bar.m_hWnd));
+    EXPECT_EQ(bar.codes, std::vector<UINT>{SB_THUMBPOSITION});
+    EXPECT_EQ(bar.GetScrollPos(), 40);
+
+    CButton button;
+    ASSERT_TRUE(button.Create("wska\xBF", WS_VISIBLE, CRect(0, 30, 80, 55), &parent, 501));
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&parent));
+    EXPECT_TRUE(tips.AddTool(&button, "podpowied\x9F"));
+    EXPECT_TRUE(tips.AddTool(&parent, "obszar", CRect(100, 100, 150, 150), 7));
+    EXPECT_EQ(tips.GetToolCount(), 2);
+    tips.UpdateTipText("inna", &button);
+    char text[64] = {};
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.hwnd = parent.m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
+    ti.lpszText = text;
+    tips.SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, "inna");
+    tips.DelTool(&button);
+    EXPECT_EQ(tips.GetToolCount(), 1);
+
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, "Kopiuj");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 11, "Wklej");
+    EXPECT_EQ(menu.GetMenuItemCount(), 3);
+    EXPECT_TRUE(menu.DeleteMenu(11, MF_BYCOMMAND));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+    EXPECT_EQ(menu.GetMenuItemID(0), 10u);
+    EXPECT_EQ(CMenu::FromHandle(menu.m_hMenu)->GetMenuItemCount(), 2);
+
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(0, 60, 80, 80), &parent, 502));
+    parent.SetActiveWindow();
+    edit.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
+    edit.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &edit);
+    ReleaseCapture();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    CRect rect(1, 2, 3, 4);
+    edit.ClientToScreen(rect);
+    edit.ScreenToClient(rect);
+    EXPECT_EQ(rect, CRect(1, 2, 3, 4));
+    EXPECT_TRUE(edit.ModifyStyle(0, ES_READONLY));
+    EXPECT_FALSE(edit.ModifyStyle(0, ES_READONLY)); // nothing to change
+}
