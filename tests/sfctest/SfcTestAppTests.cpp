@@ -38,6 +38,7 @@ protected:
         sdshost_trace_calls(0);
         if (sdshost_module_loaded())
             sdshost_unload_module();
+        EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
     }
     void Load() { ASSERT_EQ(sdshost_load_module("Tarvelonium.dll"), SDS_OK) << sdshost_transcript(); }
     static std::string Transcript() { return sdshost_transcript(); }
