@@ -128,10 +128,10 @@ INT_PTR CDialog::DoModal()
     return m_nModalResult;
 }
 
-void CDialog::OnModalLoopShown()
+void CDialog::OnModalLoopIdle(bool bFirst)
 {
     if (g_dialogHook)
-        g_dialogHook(this);
+        g_dialogHook(this, bFirst);
 }
 
 void CDialog::EndDialog(int nResult)

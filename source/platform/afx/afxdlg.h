@@ -70,7 +70,7 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
-    void OnModalLoopShown() override;
+    void OnModalLoopIdle(bool bFirst) override;
     afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
     afx_msg void OnOKCommand() { OnOK(); }
     afx_msg void OnCancelCommand() { OnCancel(); }
@@ -81,7 +81,7 @@ private:
     UINT m_nIDTemplate = 0;
 };
 
-// Called when a modal dialog's loop first goes idle, with the dialog shown:
-// lets a test drive dialogs. Null by default.
-typedef void (*AFX_DIALOG_HOOK)(CDialog* pDialog);
+// Called each time a modal dialog's loop goes idle (bFirst: the first time,
+// with the dialog just shown): lets a test drive dialogs. Null by default.
+typedef void (*AFX_DIALOG_HOOK)(CDialog* pDialog, bool bFirst);
 AFX_DIALOG_HOOK AfxSetDialogHook(AFX_DIALOG_HOOK hook);

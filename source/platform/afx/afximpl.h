@@ -20,8 +20,10 @@ namespace afximpl
 int NextTempSerial();
 int CurrentTempSerial();
 
-// How many temporary wrappers are alive (for tests of their freeing).
+// How many temporary wrappers are alive, and whether a window has one (for
+// tests of their freeing).
 int LiveTempCount();
+bool HasTempWnd(HWND hWnd);
 
 class TempMapBase
 {
@@ -71,6 +73,7 @@ public:
     }
 
     int Size() const override { return static_cast<int>(m_map.size()); }
+    bool Contains(H h) const { return m_map.count(h) != 0; }
 
 private:
     struct Entry

@@ -81,9 +81,10 @@ protected:                                                                      
 // ---- general entries ----
 #define ON_MESSAGE(message, memberFxn) AFX_ENTRY(message, 0, 0, 0, a.result = (AFX_THIS->*(memberFxn))(a.wParam, a.lParam))
 #define ON_COMMAND(id, memberFxn) AFX_ENTRY(WM_COMMAND, 0, id, id, (AFX_THIS->*(memberFxn))())
-#define ON_CONTROL(code, id, memberFxn) AFX_ENTRY(WM_COMMAND, code, id, id, (AFX_THIS->*(memberFxn))())
+#define ON_CONTROL(code, id, memberFxn) AFX_ENTRY(WM_COMMAND, static_cast<WORD>(code), id, id, (AFX_THIS->*(memberFxn))())
 #define ON_CONTROL_RANGE(code, idFirst, idLast, memberFxn)                                                           \
-    AFX_ENTRY(WM_COMMAND, code, idFirst, idLast, (AFX_THIS->*(memberFxn))(static_cast<UINT>(LOWORD(a.wParam))))
+    AFX_ENTRY(WM_COMMAND, static_cast<WORD>(code), idFirst, idLast,                                                 \
+              (AFX_THIS->*(memberFxn))(static_cast<UINT>(LOWORD(a.wParam))))
 #define ON_NOTIFY(code, id, memberFxn)                                                                               \
     AFX_ENTRY(WM_NOTIFY, code, id, id, (AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(a.lParam), &a.result))
 #define ON_NOTIFY_EX(code, id, memberFxn)                                                                            \
@@ -106,9 +107,10 @@ protected:                                                                      
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
 
 // ---- reflected notifications, handled by the control itself ----
-#define ON_CONTROL_REFLECT(code, memberFxn) AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, (AFX_THIS->*(memberFxn))())
+#define ON_CONTROL_REFLECT(code, memberFxn)                                                                          \
+    AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, static_cast<WORD>(code), 0, 0, (AFX_THIS->*(memberFxn))())
 #define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                       \
-    AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, return (AFX_THIS->*(memberFxn))())
+    AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, static_cast<WORD>(code), 0, 0, return (AFX_THIS->*(memberFxn))())
 #define ON_NOTIFY_REFLECT(code, memberFxn)                                                                           \
     AFX_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0,                                                               \
               (AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(a.lParam), &a.result))

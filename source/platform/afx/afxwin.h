@@ -438,8 +438,9 @@ public:
     static const CWnd wndNoTopMost;
 
 protected:
-    // Called once the modal loop has shown the window.
-    virtual void OnModalLoopShown();
+    // Called each time the modal loop goes idle; bFirst the first time,
+    // once the window is shown.
+    virtual void OnModalLoopIdle(bool bFirst);
 
 private:
     explicit CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial) {}

@@ -141,6 +141,11 @@ LRESULT CallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPar
 }
 } // namespace
 
+bool afximpl::HasTempWnd(HWND hWnd)
+{
+    return TempWndMap().Contains(hWnd);
+}
+
 // ---- hooks used by the window and dialog creation ----
 
 void AfxHookWindowCreate(CWnd* pWnd)
@@ -759,14 +764,15 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     MSG msg;
     while (m_bContinueModal) {
         while (bIdle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (bShowIdle && m_hWnd) {
+            const bool bFirst = bShowIdle && m_hWnd;
+            if (bFirst) {
                 bShowIdle = false;
                 ShowWindow(SW_SHOWNORMAL);
                 UpdateWindow();
-                OnModalLoopShown();
             }
             // Wrappers made while the loop ran are nobody's any more.
             AfxUnlockTempMaps(tempMark);
+            OnModalLoopIdle(bFirst);
             bIdle = false;
         }
         if (!m_bContinueModal)
@@ -802,7 +808,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     return m_nModalResult;
 }
 
-void CWnd::OnModalLoopShown()
+void CWnd::OnModalLoopIdle(bool)
 {
 }
 

@@ -309,20 +309,22 @@ TEST(AfxDialog, TemporaryWrappersMadeInTheLoopAreFreedWhenItIdles)
 {
     HWND hDesktop = ::GetDesktopWindow();
     CWnd* outer = CWnd::FromHandle(hDesktop); // made before the loop: it survives
-    const int before = afximpl::LiveTempCount();
+    HWND hLoose = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DialogDriver driver;
     CDataDlg dlg;
     driver.Expect(DialogScript(IDD_DATA)
-                      .Do([before](CDialog& d) {
-                          d.GetDlgItem(1002); // the combo has no object: a temporary one
-                          d.GetDlgItem(1005);
-                          EXPECT_EQ(afximpl::LiveTempCount(), before + 2);
+                      .Do([hLoose](CDialog&) {
+                          CWnd* loose = CWnd::FromHandle(hLoose); // no object of its own: a temporary one
+                          EXPECT_EQ(loose->m_hWnd, hLoose);
+                          EXPECT_TRUE(afximpl::HasTempWnd(hLoose));
                       })
-                      .Do([before](CDialog&) { EXPECT_EQ(afximpl::LiveTempCount(), before); })
+                      .Do([hLoose](CDialog&) { EXPECT_FALSE(afximpl::HasTempWnd(hLoose)); })
                       .Click(IDCANCEL));
     dlg.DoModal();
+    EXPECT_TRUE(driver.Failures().empty());
     EXPECT_EQ(CWnd::FromHandle(hDesktop), outer);
-    EXPECT_EQ(afximpl::LiveTempCount(), before);
+    EXPECT_TRUE(afximpl::HasTempWnd(hDesktop));
+    DestroyWindow(hLoose);
 }
 
 TEST(AfxDialog, NestedDialogsEachGetTheirScript)

@@ -247,12 +247,13 @@ struct DialogDriver::Running
     DialogScript script;
     size_t next = 0;
     bool busy = false;
+    bool idled = true;
 };
 
 DialogDriver::DialogDriver()
 {
     g_driver = this;
-    m_previousDialogHook = AfxSetDialogHook(&DialogDriver::OnDialogShown);
+    m_previousDialogHook = AfxSetDialogHook(&DialogDriver::OnDialogIdle);
     m_previousBoxHook = AfxSetMessageBoxHook(&DialogDriver::OnMessageBox);
     m_timer = ::SetTimer(nullptr, 0, 1, &DialogDriver::OnTimer);
 }
@@ -270,11 +271,17 @@ void DialogDriver::Expect(DialogScript script)
     m_pending.push_back(std::move(script));
 }
 
-void DialogDriver::OnDialogShown(CDialog* pDialog)
+void DialogDriver::OnDialogIdle(CDialog* pDialog, bool bFirst)
 {
     DialogDriver* self = g_driver;
     if (!self)
         return;
+    if (!bFirst) {
+        for (const std::shared_ptr<Running>& running : self->m_running)
+            if (running->dialog == pDialog)
+                running->idled = true;
+        return;
+    }
     if (self->m_pending.empty()) {
         self->m_failures.push_back("no script for dialog " + std::to_string(pDialog->GetTemplateID()));
         pDialog->EndDialog(IDCANCEL);
@@ -313,14 +320,15 @@ void DialogDriver::Step()
     if (m_running.empty())
         return;
     std::shared_ptr<Running> top = m_running.back();
-    if (top->busy)
-        return; // its step is still running (a nested loop calls back in here)
+    if (top->busy || !top->idled)
+        return; // its step is still running (a nested loop calls back in here), or the loop has not idled since
     if (top->next >= top->script.m_steps.size()) {
         m_failures.push_back("dialog " + std::to_string(top->script.TemplateId()) + " still open after its script");
         top->dialog->EndDialog(IDCANCEL);
         return;
     }
     top->busy = true;
+    top->idled = false;
     top->script.m_steps[top->next++](*top->dialog);
     top->busy = false;
 }

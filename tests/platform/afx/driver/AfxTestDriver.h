@@ -2,7 +2,8 @@
 // would: a script waits for a dialog by its template id, then its steps run
 // one at a time from the dialog's own message loop (set texts, choose combo
 // entries, tick, click, keys, mouse, checks). Message boxes are answered and
-// recorded. Any window can be captured as a picture, written as PNG beside
+// recorded. A step runs only after the loop has gone idle since the one
+// before, as a user's next action would. Any window can be captured as a picture, written as PNG beside
 // the test's output (in "pictures" under the working folder).
 #pragma once
 
@@ -92,7 +93,7 @@ public:
 
 private:
     struct Running;
-    static void OnDialogShown(CDialog* pDialog);
+    static void OnDialogIdle(CDialog* pDialog, bool bFirst);
     static int OnMessageBox(HWND, const char* text, const char*, UINT);
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Step();
