@@ -429,3 +429,81 @@ TEST(AfxDialog, AModalRunFromATemplateInMemory)
     EXPECT_EQ(popup.DoModal(), IDOK);
     EXPECT_TRUE(driver.Failures().empty());
 }
+
+namespace
+{
+// Turns itself owner-drawn when it is subclassed, as the look-alike buttons do.
+class CTurnsOwnerDrawn : public CButton
+{
+public:
+    int drawn = 0;
+    void PreSubclassWindow() override { ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW); }
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
+    {
+        ++drawn;
+        CDC::FromHandle(lpDrawItemStruct->hDC)->FillSolidRect(&lpDrawItemStruct->rcItem, RGB(0, 0, 200));
+    }
+};
+
+class CSubclassingDlg : public CDataDlg
+{
+public:
+    CTurnsOwnerDrawn m_ok;
+    CTurnsOwnerDrawn m_cancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDataDlg::DoDataExchange(pDX);
+        DDX_Control(pDX, IDOK, m_ok);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDataDlg::OnInitDialog();
+        EXPECT_TRUE(m_cancel.SubclassDlgItem(IDCANCEL, this));
+        EXPECT_FALSE(m_cancel.SubclassDlgItem(4444, this)); // no such control
+        return TRUE;
+    }
+};
+} // namespace
+
+TEST(AfxDialog, ButtonsSubclassedByExchangeOrByIdTurnOwnerDrawn)
+{
+    DialogDriver driver;
+    CSubclassingDlg dlg;
+    driver.Expect(DialogScript(IDD_DATA)
+                      .Do([&dlg](CDialog& d) {
+                          EXPECT_EQ(dlg.m_ok.GetButtonStyle() & BS_TYPEMASK, static_cast<UINT>(BS_OWNERDRAW));
+                          const afxtest::Picture picture = afxtest::CaptureWindow(d.m_hWnd);
+                          picture.Save("subclassed-buttons");
+                          CRect frame;
+                          d.GetWindowRect(frame);
+                          for (CButton* button : {static_cast<CButton*>(&dlg.m_ok), static_cast<CButton*>(&dlg.m_cancel)}) {
+                              CRect rect;
+                              button->GetWindowRect(rect);
+                              rect.OffsetRect(-frame.left, -frame.top);
+                              EXPECT_EQ(picture.Count(0x0000C8, rect), rect.Width() * rect.Height());
+                          }
+                      })
+                      .Click(IDOK));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(driver.Failures().empty());
+    EXPECT_GE(dlg.m_ok.drawn, 1);
+    EXPECT_GE(dlg.m_cancel.drawn, 1);
+}
+
+TEST(AfxDialog, MouseClicksReachTheControls)
+{
+    DialogDriver driver;
+    CDataDlg dlg;
+    driver.Expect(DialogScript(IDD_DATA)
+                      .Mouse(1003, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON)
+                      .Mouse(1003, WM_LBUTTONUP, 3, 3)
+                      .Do([](CDialog& d) { EXPECT_EQ(d.IsDlgButtonChecked(1003), static_cast<UINT>(BST_CHECKED)); })
+                      .Mouse(IDCANCEL, WM_LBUTTONDOWN, 2, 2, MK_LBUTTON)
+                      .Mouse(IDCANCEL, WM_LBUTTONUP, 2, 2));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver.Failures().empty());
+    const std::vector<std::string> expected = {"init", "tick"};
+    EXPECT_EQ(dlg.events, expected);
+}
