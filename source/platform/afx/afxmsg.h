@@ -196,6 +196,5 @@ protected:                                                                      
 #define ON_WM_CAPTURECHANGED()                                                                                       \
     AFX_ENTRY(WM_CAPTURECHANGED, 0, 0, 0, AFX_THIS->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(a.lParam))))
 #define ON_WM_CANCELMODE() AFX_ENTRY(WM_CANCELMODE, 0, 0, 0, AFX_THIS->OnCancelMode())
-#define ON_WM_CLOSE() AFX_ENTRY(WM_CLOSE, 0, 0, 0, AFX_THIS->OnClose())
 #define ON_WM_SHOWWINDOW()                                                                                           \
     AFX_ENTRY(WM_SHOWWINDOW, 0, 0, 0, AFX_THIS->OnShowWindow(static_cast<BOOL>(a.wParam), static_cast<UINT>(a.lParam)))

@@ -406,7 +406,6 @@ protected:
     afx_msg BOOL OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
     afx_msg void OnCaptureChanged(CWnd*) { Default(); }
     afx_msg void OnCancelMode() { Default(); }
-    afx_msg void OnClose() { Default(); }
     afx_msg void OnShowWindow(BOOL, UINT) { Default(); }
     // These first offer the message back to the control it is about.
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

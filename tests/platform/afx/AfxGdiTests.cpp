@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AfxTestDriver.h"
+#include "afxcmn.h"
 
 namespace
 {
@@ -75,4 +76,42 @@ TEST(AfxDrawing, PointFontsFollowTheScreenResolution)
     const CSize extent = canvas.dc.GetTextExtent(CString("\xA3\xF3" "d\x9F"));
     EXPECT_GT(extent.cx, 0);
     EXPECT_GT(extent.cy, 0);
+}
+
+TEST(AfxDrawing, ClippingRegionsAndImageLists)
+{
+    Canvas canvas(40, 20);
+    CRgn region;
+    ASSERT_TRUE(region.CreateRectRgn(0, 0, 10, 20));
+    canvas.dc.SelectClipRgn(&region);
+    canvas.dc.ExcludeClipRect(0, 0, 10, 5);
+    canvas.dc.FillSolidRect(0, 0, 40, 20, RGB(0, 0, 0));
+    canvas.dc.SelectClipRgn(nullptr);
+    CRect box;
+    canvas.dc.GetClipBox(box);
+    EXPECT_EQ(box, CRect(0, 0, 40, 20));
+    afxtest::Picture picture = canvas.Picture(40, 20);
+    EXPECT_EQ(picture.Count(0x000000, CRect(0, 0, 40, 20)), 10 * 15);
+
+    // A strip of two 8x8 images, magenta transparent, drawn at 20,0.
+    CBitmap strip;
+    {
+        CClientDC screen(nullptr);
+        ASSERT_TRUE(strip.CreateCompatibleBitmap(&screen, 16, 8));
+        CDC paint;
+        ASSERT_TRUE(paint.CreateCompatibleDC(&screen));
+        CBitmap* old = paint.SelectObject(&strip);
+        paint.FillSolidRect(0, 0, 16, 8, RGB(255, 0, 255));
+        paint.FillSolidRect(8, 0, 4, 8, RGB(0, 128, 0));
+        paint.SelectObject(old);
+    }
+    CImageList images;
+    ASSERT_TRUE(images.Create(8, 8, ILC_COLOR24 | ILC_MASK, 2, 1));
+    EXPECT_EQ(images.Add(&strip, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(images.GetImageCount(), 2);
+    EXPECT_TRUE(images.Draw(&canvas.dc, 1, CPoint(20, 0), ILD_TRANSPARENT));
+    picture = canvas.Picture(40, 20);
+    picture.Save("clip-and-images");
+    EXPECT_EQ(picture.Count(0x008000, CRect(20, 0, 28, 8)), 4 * 8);
+    EXPECT_EQ(picture.Count(0xFFFFFF, CRect(24, 0, 28, 8)), 4 * 8); // the transparent half shows the white below
 }
