@@ -65,20 +65,6 @@ void RestoreSuper(HWND hWnd, WNDPROC super)
     ::RemovePropA(hWnd, kSuperProp);
 }
 
-LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_CREATEWND && t_pWndInit) {
-        CWnd* pWnd = t_pWndInit;
-        t_pWndInit = nullptr;
-        HWND hWnd = reinterpret_cast<HWND>(wParam);
-        if (pWnd->Attach(hWnd)) {
-            pWnd->PreSubclassWindow();
-            SubclassToFramework(pWnd, hWnd);
-        }
-    }
-    return ::CallNextHookEx(t_hHookCbt, code, wParam, lParam);
-}
-
 void ReportForeignException(const char* what)
 {
     std::string text = "Wyst\xB9pi\xB3 nieoczekiwany b\xB3\xB9" "d programu.";
@@ -89,6 +75,37 @@ void ReportForeignException(const char* what)
     AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
 }
 
+
+LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && t_pWndInit) {
+        CWnd* pWnd = t_pWndInit;
+        t_pWndInit = nullptr;
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        if (pWnd->Attach(hWnd)) {
+            // Nothing may be thrown back through CreateWindowEx: a failing
+            // PreSubclassWindow is reported and the window is not made.
+            try {
+                pWnd->PreSubclassWindow();
+            } catch (CException* e) {
+                AfxProcessWndProcException(e, nullptr);
+                e->Delete();
+                pWnd->Detach();
+                return 1;
+            } catch (const std::exception& e) {
+                ReportForeignException(e.what());
+                pWnd->Detach();
+                return 1;
+            } catch (...) {
+                ReportForeignException(nullptr);
+                pWnd->Detach();
+                return 1;
+            }
+            SubclassToFramework(pWnd, hWnd);
+        }
+    }
+    return ::CallNextHookEx(t_hHookCbt, code, wParam, lParam);
+}
 
 // The answer to a message whose handler failed.
 LRESULT AnswerAfterFailure(const MSG* pMsg)
@@ -318,8 +335,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     AfxUnhookWindowCreate();
-    if (!hWnd || m_hWnd != hWnd)
+    if (!hWnd || m_hWnd != hWnd) {
+        // Creation failed after the window was attached: let go of it.
+        if (m_hWnd && !::IsWindow(m_hWnd))
+            UnsubclassWindow();
         return FALSE;
+    }
     m_bOwnsWindow = true;
     return TRUE;
 }
@@ -346,8 +367,10 @@ BOOL CWnd::DestroyWindow()
     const BOOL result = ::DestroyWindow(hWnd);
     // A window merely attached (not subclassed) sent its last message
     // elsewhere: let go of it here.
-    if (m_hWnd == hWnd && !::IsWindow(hWnd))
+    if (m_hWnd == hWnd && !::IsWindow(hWnd)) {
+        m_pfnSuper = nullptr;
         Detach();
+    }
     return result;
 }
 

@@ -534,3 +534,25 @@ TEST(AfxControls, ScrollBarsTooltipsMenusFocusAndCapture)
     EXPECT_TRUE(edit.ModifyStyle(0, ES_READONLY));
     EXPECT_FALSE(edit.ModifyStyle(0, ES_READONLY)); // nothing to change
 }
+
+namespace
+{
+class CRefusingButton : public CButton
+{
+public:
+    void PreSubclassWindow() override { throw std::runtime_error("nie tym razem"); }
+};
+} // namespace
+
+TEST(AfxMessageMap, AFailingPreSubclassWindowMakesNoWindow)
+{
+    BoxRecorder boxes;
+    CProbeWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "rodzic", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CRefusingButton button;
+    EXPECT_FALSE(button.Create("x", WS_VISIBLE, CRect(0, 0, 20, 20), &parent, 9));
+    EXPECT_EQ(button.m_hWnd, nullptr);
+    EXPECT_EQ(GetDlgItem(parent.m_hWnd, 9), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("nie tym razem"), std::string::npos);
+}
