@@ -826,6 +826,9 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         }
         if (msg.message != WM_PAINT && msg.message != 0x0118 /* caret blink */)
             bIdle = true;
+        // A window destroyed under the loop ends it: nothing could end it any more.
+        if (!m_hWnd || !::IsWindow(m_hWnd))
+            m_bContinueModal = false;
     }
     AfxUnlockTempMaps(tempMark);
     return m_nModalResult;

@@ -507,3 +507,13 @@ TEST(AfxDialog, MouseClicksReachTheControls)
     const std::vector<std::string> expected = {"init", "tick"};
     EXPECT_EQ(dlg.events, expected);
 }
+
+TEST(AfxDialog, ADialogDestroyedUnderItsLoopEndsTheRun)
+{
+    DialogDriver driver;
+    CDataDlg dlg;
+    driver.Expect(DialogScript(IDD_DATA).Do([](CDialog& d) { ::DestroyWindow(d.m_hWnd); }));
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_TRUE(driver.Failures().empty());
+}
