@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "TempFolder.h"
 #include "sdshost.h"
 
 namespace
@@ -29,6 +30,8 @@ class PluginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // the plug-in reads and writes its settings file there
+        ASSERT_EQ(sdshost_set_appdata_folder(m_appData.Path().c_str()), SDS_OK);
         sdshost_reset_drawing();
         sdshost_set_drawing_open(1);
         sdshost_clear_transcript();
@@ -39,9 +42,12 @@ protected:
         if (sdshost_module_loaded())
             sdshost_unload_module();
         EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
+        sdshost_set_appdata_folder(nullptr);
     }
     void Load() { ASSERT_EQ(sdshost_load_module("Tarvelonium.dll"), SDS_OK) << sdshost_transcript(); }
     static std::string Transcript() { return sdshost_transcript(); }
+
+    TempFolder m_appData;
 };
 } // namespace
 
