@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "SdsPolylineVertex.h"
+#include "SdsVector.h"
+#include "SdsVisibleEntity.h"
+
 // One line of a hatch pattern: angle in radians, base point, offset between
 // the parallel lines, and the dashes (a negative length is a gap).
 class CSdsHatchPatternLine
@@ -30,6 +34,26 @@ public:
     double m_offsetX = 0.0;
     double m_offsetY = 0.0;
     std::vector<double> m_dashes;
+};
+
+// A HATCH entity; the wrapper is filled by its creators.
+class CSdsHatch : public CSdsVisibleEntity
+{
+public:
+    static constexpr const char* TypeName = "HATCH";
+
+    // The boundary is one polyline loop (x, y, z and bulge of each vertex);
+    // an empty boundary has no seed point and is refused with SDS_ERROR.
+    void CreateSolid(const std::vector<CSdsPolylineVertex>& boundary, bool closed, int associativity, int hatchStyle,
+                     const char* layerName, int color);
+    // The pattern lines are turned by the hatch angle (radians) and scaled.
+    void CreatePattern(const std::vector<CSdsPolylineVertex>& boundary, bool closed, const char* patternName,
+                       const std::vector<CSdsHatchPatternLine>& lines, int patternType, double angle, double scale,
+                       int doubleFlag, int associativity, int hatchStyle, const char* layerName, int color);
+
+    // Moves the polyline boundaries; writes back even a zero displacement.
+    bool Move(const CSdsVector& displacement);
+    bool IsNearGripPoint(const CSdsVector& point) const { return false; }
 };
 
 // "angle in degrees, base x, base y, offset x, offset y[, dash...]"; the line

@@ -8,20 +8,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "DocumentRecord.h"
 #include "FileUtilities.h"
 #include "HatchPatternSettings.h"
 #include "IniFile.h"
+#include "PrecisionFormat.h"
 #include "SdsApp.h"
+#include "SdsDictionary.h"
+#include "SdsHostQueries.h"
+#include "SdsRecord.h"
 #include "SfcTestApp.h"
 #include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
 
 namespace
 {
 const char kSection[] = "CONFIGURATION";
-const int kDefaultPrecision = 2;
-const int kMaxPrecision = 10;
 const double kMinScaleFactor = 0.001;
 
 std::string AppString(UINT id)
@@ -43,38 +47,14 @@ bool IsLayerColor(int color)
 }
 } // namespace
 
-int CConfiguration::ParsePrecision(const std::string& text)
-{
-    const std::string trimmed = TrimString(text);
-    if (trimmed.empty())
-        return kDefaultPrecision;
-    size_t at = 0;
-    if (trimmed[0] == '-' || trimmed[0] == '+')
-        at = 1;
-    if (at == trimmed.size())
-        return kDefaultPrecision;
-    for (size_t i = at; i < trimmed.size(); ++i)
-        if (trimmed[i] < '0' || trimmed[i] > '9')
-            return kDefaultPrecision;
-    errno = 0;
-    const long value = std::strtol(trimmed.c_str(), nullptr, 10);
-    if (trimmed[0] == '-')
-        return 0;
-    if (errno == ERANGE || value > kMaxPrecision)
-        return kMaxPrecision;
-    return static_cast<int>(value < 0 ? 0 : value);
-}
-
 int CConfiguration::GetPrecisionDigits() const
 {
-    return ParsePrecision(m_precision);
+    return ::GetPrecisionDigits(m_precision.c_str());
 }
 
 std::string CConfiguration::FormatNumber(double value) const
 {
-    std::string out;
-    FormatString(out, "%.*f", GetPrecisionDigits(), value);
-    return out;
+    return FormatWithPrecision(value, m_precision.c_str()).str();
 }
 
 double CConfiguration::CheckedScaleFactor(double factor)
@@ -90,7 +70,7 @@ void CConfiguration::Init(bool readSettingsFile)
     m_iniFileName = "tarvelonium.ini";
     if (readSettingsFile) {
         m_unit = "m";
-        m_precision = std::to_string(kDefaultPrecision);
+        m_precision = std::to_string(PRECISION_DEFAULT_DIGITS);
         m_textName = m_textDescription = m_textMeasure = m_textMeasureValue = m_textUnit = true;
         m_defaultLayerLinePlus = AppString(IDS_LAYER_LIN_PLUS);
         m_defaultLayerLineMinus = AppString(IDS_LAYER_LIN_MINUS);
@@ -273,7 +253,7 @@ void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
         break;
     case IniKey::TEXT:
         if (key.text == &CConfiguration::m_precision)
-            this->*key.text = std::to_string(ParsePrecision(value));
+            this->*key.text = std::to_string(::GetPrecisionDigits(value.c_str()));
         else
             this->*key.text = value;
         break;
@@ -368,12 +348,42 @@ void CConfiguration::LoadFromRegistry()
     ::RegCloseKey(key);
 }
 
+namespace
+{
+// The drawing's document record, or the defaults when the drawing keeps none
+// (or keeps a record of another type under the key).
+CDocumentRecord ReadDocumentRecord()
+{
+    CDocumentRecord document;
+    const CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY))
+        return document;
+    CSdsRecord stored;
+    if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) && GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
+        document.ReadFrom(stored);
+    return document;
+}
+
+double ScaleFactorOf(const CDocumentRecord& document)
+{
+    const double measured = document.GetMeasuredLength();
+    if (!(measured > 0.0))
+        return 1.0;
+    return CConfiguration::CheckedScaleFactor(document.GetRealLength() / measured);
+}
+} // namespace
+
 void CConfiguration::ApplyDocumentRecord()
 {
-    // the drawing's values arrive with the document record
+    // read whole before anything changes: a host error leaves every field as it was
+    const CDocumentRecord document = ReadDocumentRecord();
+    m_currentList = document.GetCurrentList().str();
+    m_textStyle = document.GetTextStyle().str();
+    m_scaleFactor = ScaleFactorOf(document);
+    m_drawingSpareText = document.GetSpareText().str();
 }
 
 double GetDocumentScaleFactor()
 {
-    return 1.0;
+    return ScaleFactorOf(ReadDocumentRecord());
 }

@@ -25,12 +25,10 @@ public:
     std::string GetIniFilePath(const std::string& folder) const;
     bool EnsureIniFile(const std::string& folder);
 
-    // The number of decimals the precision text stands for: an integer
-    // clamped to 0..10, else 2. Numbers are written with "%.*f" of it, so no
-    // stored text ever becomes part of a format.
+    // The decimals the precision text stands for (0..10, else 2), and a
+    // number written with them; the text never becomes part of a format.
     int GetPrecisionDigits() const;
     std::string FormatNumber(double value) const;
-    static int ParsePrecision(const std::string& text);
     // A scale factor that is not a finite number of at least 0.001 becomes 1.0.
     static double CheckedScaleFactor(double factor);
 

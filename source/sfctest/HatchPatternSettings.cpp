@@ -71,3 +71,11 @@ int CHatchPatternSettings::FindPatternId(const std::string& name) const
             return pattern.first;
     return 0;
 }
+
+CSdsHatch CHatchPatternSettings::CreateHatch(const std::vector<CSdsPolylineVertex>& boundary) const
+{
+    CSdsHatch hatch;
+    hatch.CreatePattern(boundary, true, m_name.c_str(), m_lines, 1, m_angle * 3.141592653589793 / 180.0, m_scale, 0, 0, 0,
+                        "0", 256);
+    return hatch;
+}

@@ -7,16 +7,7 @@
 #include <vector>
 
 #include "SdsHatch.h"
-
-// Hatching types (they exist only while the program runs; the settings file keeps the name).
-enum
-{
-    HATCH_ANSI31_METRIC = 10101,
-    HATCH_ANSI33_METRIC = 10102,
-    HATCH_ANSI37_METRIC = 10103,
-    HATCH_ICAD_ISO02W100 = 10104,
-    HATCH_STIPPLE = 10105,
-};
+#include "TakeoffCodes.h"
 
 class CHatchPatternSettings
 {
@@ -27,6 +18,9 @@ public:
     // One of the five ids sets the name, the pattern's angle, the scale and
     // the lines; any other id changes nothing.
     void SelectPattern(int id, double scale);
+    // A hatch of the selected pattern over the closed outline, on layer "0"
+    // with the colour by layer.
+    CSdsHatch CreateHatch(const std::vector<CSdsPolylineVertex>& boundary) const;
 
     const std::map<int, std::string>& GetPatternTable() const { return m_patterns; }
     // The name of an id, empty for an unknown id; the id of a name (compared
