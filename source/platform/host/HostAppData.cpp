@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "HostState.h"
 #include "sdshost.h"
 
 namespace
@@ -23,7 +24,7 @@ std::wstring FromUtf8(const char* text)
 } // namespace
 
 SDS_API int sdshost_set_appdata_folder(const char* folder)
-{
+try {
     HKEY key = nullptr;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
@@ -40,3 +41,4 @@ SDS_API int sdshost_set_appdata_folder(const char* folder)
     ::RegCloseKey(key);
     return result == ERROR_SUCCESS ? SDS_OK : SDS_ERROR;
 }
+HOST_CATCH(SDS_ERROR)
