@@ -97,10 +97,13 @@ void CConfiguration::Init(bool readSettingsFile)
 
     std::string folder;
     if (readSettingsFile && GetAppDataFolder(folder)) {
-        if (FileExists(GetIniFilePath(folder)))
-            LoadFromIni();
-        else
+        const std::string path = GetIniFilePath(folder);
+        if (!FileExists(path))
             SaveToIni();
+        else if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+            ReportWriteError(path); // nothing to read, and every save would fail
+        else
+            LoadFromIni();
     }
 
     m_currentLayerLinePlus = m_defaultLayerLinePlus;

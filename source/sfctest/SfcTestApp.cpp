@@ -114,27 +114,33 @@ int CSfcTestApp::OnLoad()
         m_configuration.reset(new CConfiguration);
     // the settings are read afresh from the file only here, so that options
     // changed during the session survive the host's later refresh events
-    m_configuration->Init(true);
+    RunSettingsStep([this] { m_configuration->Init(true); });
     ApplyDrawingSettings();
     return SDS_OK;
 }
 
-void CSfcTestApp::ApplyDrawingSettings()
+template <class Step>
+void CSfcTestApp::RunSettingsStep(Step step)
 {
-    if (!m_configuration || !HasDrawingView())
-        return;
+    // The settings never stop a load, an unload or a host event: what cannot
+    // be read or written leaves the values as they are (the user has been told).
     try {
-        m_configuration->ApplyDocumentRecord();
+        step();
     } catch (CException* e) {
-        // an unreadable drawing leaves its values at their defaults
         e->Delete();
     }
+}
+
+void CSfcTestApp::ApplyDrawingSettings()
+{
+    if (m_configuration && HasDrawingView())
+        RunSettingsStep([this] { m_configuration->ApplyDocumentRecord(); });
 }
 
 int CSfcTestApp::OnUnload()
 {
     if (m_configuration)
-        m_configuration->SaveToIni();
+        RunSettingsStep([this] { m_configuration->SaveToIni(); });
     if (m_registered) {
         for (size_t code = 0; code < m_commands.size(); ++code)
             sds_undef(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code));
@@ -181,7 +187,7 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
 int CSfcTestApp::OnNotify12(const std::string&)
 {
     if (m_configuration) {
-        m_configuration->Init(false);
+        RunSettingsStep([this] { m_configuration->Init(false); });
         ApplyDrawingSettings();
     }
     return SDS_OK;
@@ -190,7 +196,7 @@ int CSfcTestApp::OnNotify12(const std::string&)
 int CSfcTestApp::OnNotify13(const std::string&)
 {
     if (m_configuration)
-        m_configuration->Init(false);
+        RunSettingsStep([this] { m_configuration->Init(false); });
     return SDS_OK;
 }
 

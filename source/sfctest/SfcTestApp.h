@@ -80,6 +80,8 @@ private:
     void ComputeDpiScale();
     // Merges the open drawing's values into the configuration, when both exist.
     void ApplyDrawingSettings();
+    template <class Step>
+    void RunSettingsStep(Step step);
     void AddCommand(const char* name, CommandHandler handler);
 
     std::vector<CommandEntry> m_commands;

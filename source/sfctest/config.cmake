@@ -7,5 +7,5 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/HatchPatternSettings.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TakeoffFolders.cpp)
     target_include_directories(sfcconfig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(sfcconfig PUBLIC afx sds takeoffrecords precisionformat)
+    target_link_libraries(sfcconfig PUBLIC afx sds takeoffrecords precisionformat shell32 advapi32)
 endif()
