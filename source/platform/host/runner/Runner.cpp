@@ -35,8 +35,9 @@
 // The user's files:
 //   appdata temp                   a fresh, empty application-data folder for the
 //                                  session (the default comes back at the end)
-//   write PATH TEXT                write a file below that folder ("\n" in TEXT
-//                                  is a line break; the text goes in the ANSI code page)
+//   write PATH TEXT                write a file below that folder, making its folders
+//                                  ("\n" in TEXT is a line break; the text goes in the
+//                                  ANSI code page)
 //   type PATH                      log each line of a file below that folder
 //   # ...                          a comment
 #include <windows.h>
@@ -274,6 +275,10 @@ int main(int argc, char** argv)
                 for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
                     text.replace(at, 2, "\r\n");
                 const std::string bytes = Convert(FromUtf8(text), CP_ACP);
+                // the folders on the way are made as needed
+                for (size_t at = path.find(L'\\', appData.path.size() + 1); at != std::wstring::npos;
+                     at = path.find(L'\\', at + 1))
+                    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
                 HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
                 DWORD written = 0;
                 if (file == INVALID_HANDLE_VALUE ||
