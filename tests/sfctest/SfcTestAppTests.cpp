@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <windows.h>
 
 #include "TempFolder.h"
 #include "sdshost.h"
@@ -64,9 +67,27 @@ TEST_F(PluginTest, LoadRegistersTheTableInOrderAndLoadsTheMenu)
     EXPECT_LT(Transcript().find("[defun] c:qmk_properts 26"), Transcript().find("[command] \"_menuload\""));
 }
 
+// Cancels the plug-in's modal dialogs as they come up, noting their captions
+// (the dialogs run their own loop, where this timer fires).
+std::vector<std::string> g_dialogsSeen;
+void CALLBACK CancelPlugInDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hDialog = ::FindWindowA("#32770", nullptr);
+    if (!hDialog || !::IsWindowVisible(hDialog))
+        return;
+    char caption[256] = {};
+    ::GetWindowTextA(hDialog, caption, sizeof caption);
+    if (!g_dialogsSeen.empty() && g_dialogsSeen.back() == caption)
+        return;
+    g_dialogsSeen.push_back(caption);
+    ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 TEST_F(PluginTest, EveryCodeOfTheTableRunsItsHandler)
 {
     Load();
+    g_dialogsSeen.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, CancelPlugInDialogs);
     for (int code = 0; code < 26; ++code) {
         sdshost_clear_transcript();
         EXPECT_EQ(sdshost_invoke(kCommandNames[code]), 0) << code;
@@ -76,6 +97,9 @@ TEST_F(PluginTest, EveryCodeOfTheTableRunsItsHandler)
         ASSERT_NE(retvoid, std::string::npos) << kCommandNames[code] << "\n" << t;
         EXPECT_NE(t.find("[command] \n", retvoid), std::string::npos) << t;
     }
+    ::KillTimer(nullptr, timer);
+    // the slope-rate command opened its tree
+    EXPECT_EQ(g_dialogsSeen, std::vector<std::string>{"Wsp\xF3\xB3" "czynniki nachylenia"});
     // the properties command asks for an object; Esc ends it quietly
     sdshost_clear_transcript();
     sdshost_queue_cancel();
