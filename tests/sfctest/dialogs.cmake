@@ -17,6 +17,8 @@ if(WIN32)
         LIBS dialogs afx_test_driver)
     target_include_directories(dialog_button_tests PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/dialogs ${CMAKE_SOURCE_DIR}/source/sfctest/res)
+    # The plug-in's strips and tips are also read from its DLL.
+    add_dependencies(dialog_button_tests sfctest)
     # Its hover tests move the one cursor of the desktop: nothing else runs meanwhile.
     set_tests_properties(dialog_button_tests PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -4,6 +4,7 @@
 // pictures of the dialog in each look.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -515,4 +516,53 @@ TEST(ButtonsDialog, PicturesOfEachLook)
     for (const char* name : {"buttons-normal", "buttons-hover", "buttons-pressed", "buttons-focus",
                              "buttons-strips-hot-pressed-disabled"})
         EXPECT_NE(GetFileAttributesA((folder + "\\" + name + ".png").c_str()), INVALID_FILE_ATTRIBUTES) << name;
+}
+
+TEST(ToolTipRessourceButton, ThePlugInHoldsTheNineStripsAndTheirTips)
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dll = path;
+    dll = dll.substr(0, dll.rfind('\\') + 1) + "Tarvelonium.dll";
+    HMODULE hPlugIn = LoadLibraryExA(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(hPlugIn, nullptr) << dll;
+
+    // bitmap, tip string and its text (Windows-1250)
+    const struct
+    {
+        UINT bitmap;
+        UINT tip;
+        const char* text;
+    } strips[] = {
+        {6219, 6226, "Zwi\xF1/Rozwi\xF1 wszystkie"}, {6220, 6229, "Nowy parametr dodatkowy"},
+        {6221, 6227, "Poka\xBF"},                    {6222, 6259, "Przenie\x9C w d\xF3\xB3"},
+        {6223, 6258, "Przenie\x9C w g\xF3r\xEA"},    {6224, 6228, "Usu\xF1"},
+        {6225, 6254, "Zaznacz/Odznacz wszystkie"},   {6226, 6260, "Zmie\xF1 wszystkie jednostki"},
+        {6228, 6264, "Grupuj"},
+    };
+    HINSTANCE hOwn = AfxGetResourceHandle();
+    AfxSetResourceHandle(hPlugIn);
+    for (const auto& strip : strips) {
+        SCOPED_TRACE(strip.bitmap);
+        HBITMAP hBitmap = static_cast<HBITMAP>(
+            LoadImageA(hPlugIn, MAKEINTRESOURCEA(strip.bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        ASSERT_NE(hBitmap, nullptr);
+        DIBSECTION section = {};
+        ASSERT_EQ(GetObjectA(hBitmap, sizeof(section), &section), static_cast<int>(sizeof(section)));
+        EXPECT_EQ(section.dsBmih.biWidth, 96);
+        EXPECT_EQ(std::abs(section.dsBmih.biHeight), 24);
+        EXPECT_EQ(section.dsBmih.biBitCount, 24);
+        DeleteObject(hBitmap);
+
+        CString text;
+        ASSERT_TRUE(text.LoadString(strip.tip));
+        EXPECT_EQ(text, strip.text);
+
+        // the button takes its strip from the module's resource handle
+        CToolTipRessourceButton button;
+        EXPECT_EQ(button.LoadStrip(strip.bitmap), 1);
+        EXPECT_EQ(button.GetFrameSize(), CSize(24, 24));
+    }
+    AfxSetResourceHandle(hOwn);
+    FreeLibrary(hPlugIn);
 }
