@@ -10,6 +10,7 @@
 
 #include "AfxTestDriver.h"
 #include "ButtonXP.h"
+#include "HoverTracker.h"
 #include "ButtonsTestIds.h"
 #include "ColorHls.h"
 #include "ToolTipRessourceButton.h"
@@ -565,4 +566,61 @@ TEST(ToolTipRessourceButton, ThePlugInHoldsTheNineStripsAndTheirTips)
     }
     AfxSetResourceHandle(hOwn);
     FreeLibrary(hPlugIn);
+}
+
+TEST(HoverTracker, FollowsOneWindowAtATimeAndRepaintsItsOwner)
+{
+    HWND hOwner = CreateWindowA("STATIC", "owner", WS_POPUP | WS_VISIBLE, 600, 400, 60, 30, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND hChild = CreateWindowA("STATIC", "child", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hOwner, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(hChild, nullptr);
+    UpdateWindow(hOwner);
+    auto repaintPending = [&] {
+        RECT update = {};
+        return GetUpdateRect(hOwner, &update, FALSE) != FALSE;
+    };
+
+    CHoverTracker tracker;
+    tracker.Attach(hOwner, CHoverTracker::HOVER_INVALIDATE);
+    EXPECT_FALSE(tracker.IsHovering());
+    EXPECT_TRUE(tracker.OnMouseMove());  // entering: the owner, repainted
+    EXPECT_TRUE(tracker.IsHovering());
+    EXPECT_TRUE(repaintPending());
+    ValidateRect(hOwner, nullptr);
+    EXPECT_FALSE(tracker.OnMouseMove(hOwner)); // moving within: nothing
+    EXPECT_FALSE(repaintPending());
+    // another window takes the tracking; the state and the picture stay
+    EXPECT_FALSE(tracker.OnMouseMove(hChild));
+    EXPECT_TRUE(tracker.IsHovering());
+    EXPECT_FALSE(repaintPending());
+    EXPECT_FALSE(tracker.OnMouseLeave(hOwner)); // no longer the tracked one
+    EXPECT_TRUE(tracker.IsHovering());
+    EXPECT_TRUE(tracker.OnMouseLeave(hChild));
+    EXPECT_FALSE(tracker.IsHovering());
+    EXPECT_TRUE(repaintPending());
+
+    // without the option nothing is repainted
+    ValidateRect(hOwner, nullptr);
+    CHoverTracker quiet;
+    quiet.Attach(hOwner, 0);
+    EXPECT_TRUE(quiet.OnMouseMove());
+    EXPECT_FALSE(repaintPending());
+    EXPECT_TRUE(quiet.OnMouseLeave());
+    DestroyWindow(hOwner);
+}
+
+TEST(ToolTipButton, TheTooltipIsMadeAtTheFirstMessageEvenWithoutAText)
+{
+    RunDialog([](CButtonsDlg& dlg) {
+        // the group button was given no text: the loop's messages made its tooltip
+        CToolTipRessourceButton& button = dlg.m_group;
+        MouseOver(button);
+        Pump(50);
+        ASSERT_NE(button.GetToolTip().m_hWnd, nullptr);
+        EXPECT_EQ(button.GetToolTip().GetToolCount(), 0);
+        button.SetToolTipText("Grupuj", TRUE);
+        EXPECT_EQ(button.GetToolTip().GetToolCount(), 1);
+        MouseAway(dlg);
+    });
 }

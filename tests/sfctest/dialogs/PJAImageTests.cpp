@@ -331,3 +331,64 @@ TEST(PJAImage, NothingHappensWithoutAnImage)
     EXPECT_EQ(image.GetImageSize(), CSize(0, 0));
     EXPECT_EQ(image.AttachImage(nullptr, CPJAImage::IMAGE_FLAG_ICON | CPJAImage::IMAGE_FLAG_BITMAP), 1);
 }
+
+TEST(PJAImage, GreyForEveryDepthKeepsTheTransparentColour)
+{
+    // 8 x 8 red square on magenta at 8 (palette), 16, 24 and 32 bits
+    for (int bits : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        struct
+        {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[256];
+        } info = {};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = 8;
+        info.header.biHeight = -8;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = static_cast<WORD>(bits);
+        info.colors[0] = RGBQUAD{255, 0, 255, 0}; // magenta (blue, green, red)
+        info.colors[1] = RGBQUAD{0, 0, 255, 0};   // red
+        void* data = nullptr;
+        HBITMAP hBitmap =
+            CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &data, nullptr, 0);
+        ASSERT_NE(hBitmap, nullptr);
+        {
+            HDC hDC = CreateCompatibleDC(nullptr);
+            HGDIOBJ hOld = SelectObject(hDC, hBitmap);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    SetPixel(hDC, x, y, Square(kRed, kMagenta)(x, y));
+            SelectObject(hDC, hOld);
+            DeleteDC(hDC);
+        }
+        CPJAImage image;
+        image.AttachImage(hBitmap, CPJAImage::IMAGE_FLAG_BITMAP | CPJAImage::IMAGE_FLAG_OWNED);
+        Canvas target(8, 8, kGreen);
+        Paint(image, target.m_hDC, 0, 0, 8, 8, CPJAImage::DRAW_GREY | CPJAImage::DRAW_TRANSPARENT);
+        EXPECT_EQ(target.At(0, 0), kGreen);
+        const COLORREF grey = target.At(3, 3);
+        EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+        EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+        EXPECT_NEAR(GetRValue(grey), 30 * 255 / 100, 4); // 16 bits grey 5-bit levels
+        EXPECT_EQ(Canvas::PixelOf(hBitmap, 3, 3), kRed);
+    }
+}
+
+TEST(PJAImage, GreyIconKeepsItsMask)
+{
+    ICONINFO colour = {};
+    colour.fIcon = TRUE;
+    colour.hbmColor = Canvas::MakeDib(8, 8, Square(kRed, kBlack));
+    colour.hbmMask = Canvas::MakeDib(8, 8, Square(kBlack, RGB(255, 255, 255)));
+    HICON hIcon = CreateIconIndirect(&colour);
+    DeleteObject(colour.hbmColor);
+    DeleteObject(colour.hbmMask);
+    CPJAImage image;
+    ASSERT_EQ(image.AttachImage(hIcon, CPJAImage::IMAGE_FLAG_ICON | CPJAImage::IMAGE_FLAG_OWNED), 1);
+    Canvas target(8, 8, kGreen);
+    Paint(image, target.m_hDC, 0, 0, 8, 8, CPJAImage::DRAW_GREY);
+    const int red = 30 * 255 / 100;
+    EXPECT_EQ(target.At(3, 3), RGB(red, red, red));
+    EXPECT_EQ(target.At(0, 0), kGreen);
+}
