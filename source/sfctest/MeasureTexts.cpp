@@ -385,3 +385,23 @@ CString CTakeoffCommands::BuildMeasureValueTextWith(const MeasureTextSettings& s
 {
     return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
 }
+
+CString CTakeoffCommands::GetObjectUnit(CObjectRecord record, CString baseUnit)
+{
+    return GetObjectUnitOf(record, baseUnit);
+}
+
+CString CTakeoffCommands::GetObjectUnitChoices(CObjectRecord record)
+{
+    return GetObjectUnitChoicesOf(record);
+}
+
+int CTakeoffCommands::GetUnitFactor(CString unit)
+{
+    return GetUnitFactorOf(unit);
+}
+
+void CTakeoffCommands::RescaleObjectValue(double factor, CObjectRecord& record)
+{
+    RescaleObjectValueOf(factor, record);
+}

@@ -78,6 +78,16 @@ public:
     // 0 for a record of another kind or without a number parameter.
     int CountGroupOf(const CObjectRecord& record);
 
+    // The object's unit built from the base unit, and the units it may be
+    // shown in (each followed by a line feed).
+    CString GetObjectUnit(CObjectRecord record, CString baseUnit);
+    CString GetObjectUnitChoices(CObjectRecord record);
+    // Millimetres per unit of length, whatever the power suffix.
+    int GetUnitFactor(CString unit);
+    // The stored value follows a new scale factor: areas by its square,
+    // lengths by it, counts not at all.
+    void RescaleObjectValue(double factor, CObjectRecord& record);
+
     // The measure formula and value texts of a record.
     CString BuildMeasureFormulaWith(const MeasureTextSettings& settings, CObjectRecord record, double factor,
                                     const char* precision);
