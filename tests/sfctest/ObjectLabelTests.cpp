@@ -403,6 +403,37 @@ TEST_F(LabelRebuildTest, OneLabelFoundByItsText)
     EXPECT_NO_THROW(commands.RefreshObjectLabelsWith(AllShown(), bare));
 }
 
+// A host refusal in the middle of a scan or of writing labels passes out,
+// and no selection set stays open (the fixture counts them at the end).
+TEST_F(LabelRebuildTest, HostRefusalsLeaveNoSetOpen)
+{
+    const CSdsBlockInst insert = WriteLabels(Rectangle(), "Sciana", "tynk", "2.00 * 3.00", "6.00m2");
+    CObjectRecord changed = StoredObject(insert);
+    changed.SetName("Strop"); // so that the rebuild writes
+    Rewrite(insert, changed);
+    sdshost_fail_next("sds_entmod_ex", SDS_ERROR);
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.RefreshObjectLabelsWith(AllShown(), insert); }));
+    EXPECT_EQ(0, sdshost_open_selection_sets());
+
+    const CSdsBlockInst second = PlaceObject(Rectangle());
+    sdshost_fail_next("sds_entmakex", SDS_ERROR);
+    EXPECT_NE(0, RaisedCode([&] {
+        commands.WriteObjectLabelsWith(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0", second);
+    }));
+    EXPECT_EQ(0, sdshost_open_selection_sets());
+}
+
+TEST_F(LabelRebuildTest, ManyObjectsKeepFewSetsOpen)
+{
+    sdshost_set_selection_cap(4);
+    for (int i = 0; i < 20; ++i) {
+        const CSdsBlockInst insert = WriteLabels(Rectangle(), "Sciana", "tynk", "2.00 * 3.00", "6.00m2");
+        commands.RefreshObjectLabelsWith(AllShown(), insert);
+    }
+    EXPECT_LE(sdshost_peak_selection_sets(), 2);
+    sdshost_set_selection_cap(128);
+}
+
 TEST_F(LabelRebuildTest, RestyleTakesTheRelabelStyle)
 {
     MakeStyle("Nowy", 0.5, 0.1);
