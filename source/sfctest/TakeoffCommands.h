@@ -2,6 +2,8 @@
 // operation arrives with its command; until then it does nothing.
 #pragma once
 
+#include <string>
+
 #include "ObjectRecord.h"
 #include "afxstr.h"
 #include "sds.h"
@@ -17,6 +19,10 @@ struct LabelStyleSettings;
 struct MeasureTextSettings;
 struct LabelTextSettings;
 struct TakeoffLayerNames;
+class CConfiguration;
+
+// The application's configuration; null until a load made it.
+CConfiguration* GetAppConfiguration();
 
 class CTakeoffCommands
 {
@@ -109,4 +115,26 @@ public:
                                 const int32_t* label);
     void RestyleObjectLabelsWith(const LabelStyleSettings& relabel, const CSdsRecord& stored,
                                  const CSdsSelSet& labels);
+
+    // The same services as the commands call them: the settings come from
+    // the application's configuration, which learns the layers and the label
+    // style in use. Without a configuration they raise SDS_ERROR.
+    // A kind other than the three take-off kinds does nothing.
+    void GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
+    void GetLabelTextStyle(CSdsTextStyle& style, double& height);
+    // For a new object whose record is already stored in the insert.
+    void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure,
+                           CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
+                           const char* layerName, const CSdsBlockInst& insert);
+    void RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
+                          const CDescriptionRecord& description);
+    void RefreshObjectLabels(const CSdsBlockInst& insert);
+    void RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label);
+    void RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored, const CSdsSelSet& labels);
+    CString BuildMeasureFormula(CObjectRecord record, double factor, const char* precision);
+    CString BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
+                                  const char* precision);
+
+    // True when the path names a folder, existing or made now.
+    bool CreateFolderIfMissing(const std::string& path);
 };
