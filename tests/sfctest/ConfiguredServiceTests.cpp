@@ -45,7 +45,6 @@ protected:
     {
         g_configuration.reset();
         sdshost_set_appdata_folder(nullptr);
-        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
         TakeoffCoreTest::TearDown();
     }
 
@@ -77,7 +76,7 @@ TEST_F(ConfiguredServiceTest, LayersOfEachKindFromTheConfiguredNames)
 
     CSdsLayer none;
     commands.GetTakeoffLayers(OBJECT_KIND_RECT_AREA, none, none);
-    EXPECT_EQ(2, commands.NextLayerPairNumber() - 1);
+    EXPECT_EQ(3, commands.NextLayerPairNumber()); // no fourth pair
 }
 
 TEST_F(ConfiguredServiceTest, MissingLabelStyleFallsBackAndIsRemembered)
