@@ -120,6 +120,79 @@ TEST_F(ConfiguredServiceTest, LabelsFollowTheConfiguration)
     EXPECT_FALSE(valueLabel.IsVisible());
 }
 
+// Every object kind as a creator leaves it: its texts, its labels, and the
+// same labels rebuilt from its record (the numbered kinds lose their measure
+// label, and a count its value label, on a rebuild).
+TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
+{
+    const int M = PARAM_TYPE_MEASURED;
+    const int H = PARAM_TYPE_HEIGHT;
+    const int U = PARAM_TYPE_USER;
+    const char* heron = "sqrt(p*(p-3.00)*(p-4.00)*(p-5.00))";
+    const std::string half = ", gdzie p=(3.00+4.00+5.00)/2.0";
+    const struct
+    {
+        CObjectRecord record;
+        std::string formula;
+        const char* value;
+        const char* rebuiltMeasure;
+        const char* rebuiltValue;
+    } cases[] = {
+        {ObjectOf(10013, 6, {Param(M, 2), Param(M, 3)}), "2.00 * 3.00", "6.00m2", nullptr, nullptr},
+        {ObjectOf(10014, 6, {Param(M, 3), Param(M, 4), Param(M, 5)}), heron + half, "6.00m2", nullptr, nullptr},
+        {ObjectOf(10015, 4, {Param(M, 1.5), Param(M, 2.5)}), "1.50 + 2.50", "4.00m", nullptr, nullptr},
+        {ObjectOf(10016, -5, {}), "-5.00", "-5.00m2", nullptr, nullptr},
+        {ObjectOf(10027, 6, {Param(M, 2), Param(M, 3), Param(H, 1.5)}), "2.00 * 3.00 * 1.50", "9.00m3", nullptr,
+         nullptr},
+        {ObjectOf(10028, 6, {Param(M, 3), Param(M, 4), Param(M, 5), Param(H, 2)}), heron + std::string(" * 2.00") + half,
+         "12.00m3", nullptr, nullptr},
+        {ObjectOf(10030, 5, {Param(H, 2)}), "5.00 * 2.00", "10.00m3", nullptr, nullptr},
+        {ObjectOf(10031, 1, {Param(PARAM_TYPE_NUMBER, 0, "X")}), "1", "1szt.", ".", "."},
+        {ObjectOf(10032, 3, {Param(M, 1), Param(M, 2)}), "1.00 + 2.00", "3.00m", nullptr, nullptr},
+        {ObjectOf(10034, 3, {Param(M, 1), Param(M, 2), Param(H, 3)}), "(1.00 + 2.00) * 3.00", "9.00m2", nullptr,
+         nullptr},
+        {ObjectOf(10035, 4, {Param(M, 4), Param(H, 1), Param(H, 3)}), "4.00*((1.00)+(3.00))/2.0", "8.00m2",
+         nullptr, nullptr},
+        {ObjectOf(10036, 1, {Param(PARAM_TYPE_NUMBER, 0, "Y"), Param(H, 2.5)}), "2.50", "2.50m", ".", "2.50m"},
+        {ObjectOf(10055, 6, {Param(M, 2), Param(M, 3), Param(U, 1.25)}), "2.00 * 3.00 * 1.25", "7.50m2", nullptr,
+         nullptr},
+        {ObjectOf(10056, 6, {Param(M, 3), Param(M, 4), Param(M, 5), Param(U, 1.5)}),
+         heron + std::string(" * 1.50") + half, "9.00m2", nullptr, nullptr},
+        {ObjectOf(10057, 4, {Param(U, 1.5)}), "4.00 * 1.50", "6.00m2", nullptr, nullptr},
+    };
+    double y = 0;
+    for (const auto& c : cases) {
+        const int kind = c.record.GetKind();
+        CObjectRecord record = c.record;
+        record.SetName("Obiekt");
+        const CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(0, y, 0));
+        const CString formula = commands.BuildMeasureFormula(record, 1.0, "2");
+        const CString value = commands.BuildMeasureValueText(record, true, true, 1.0, "2");
+        EXPECT_EQ(c.formula, formula.GetString()) << kind;
+        EXPECT_STREQ(c.value, value) << kind;
+        commands.WriteObjectLabels(0, y, 0, record.GetName(), "", formula, value, true, true, true, true, "0",
+                                   insert);
+        y -= 100;
+
+        const CObjectRecord stored = StoredObject(insert);
+        CSdsText name, measure, valueLabel;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetNameLabelHandle(), name)) << kind;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetMeasureLabelHandle(), measure)) << kind;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetValueLabelHandle(), valueLabel)) << kind;
+        EXPECT_TRUE(stored.GetDescriptionLabelHandle().IsEmpty()) << kind;
+        EXPECT_EQ(c.formula, measure.GetString()) << kind;
+        EXPECT_EQ(c.value, valueLabel.GetString()) << kind;
+
+        commands.RefreshObjectLabels(insert);
+        EXPECT_EQ("Obiekt", name.GetString()) << kind;
+        EXPECT_EQ(c.rebuiltMeasure ? std::string(c.rebuiltMeasure) : c.formula, measure.GetString()) << kind;
+        EXPECT_EQ(c.rebuiltMeasure == nullptr, measure.IsVisible()) << kind;
+        const std::string rebuiltValue = c.rebuiltValue ? c.rebuiltValue : c.value;
+        EXPECT_EQ(rebuiltValue, valueLabel.GetString()) << kind;
+        EXPECT_EQ(rebuiltValue != ".", valueLabel.IsVisible()) << kind;
+    }
+}
+
 TEST_F(ConfiguredServiceTest, WithoutAConfigurationTheServicesRefuse)
 {
     g_configuration.reset();
