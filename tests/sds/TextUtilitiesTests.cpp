@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -233,22 +234,69 @@ TEST(LoadResourceString, EntriesOfAnySize)
     EXPECT_EQ(wide, kPolishWide);
 }
 
-TEST(ProcessQueries, ExecutablePathIsTheRunningProgram)
+// Run as a child of the test below (the variable names the file to write):
+// writes what GetExecutablePath answers there.
+TEST(ProcessQueriesChild, WritesTheExecutablePath)
 {
-    // whatever the command line looks like, quoted or not
+    char target[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("SFC_EXECUTABLE_PATH_OUT", target, MAX_PATH))
+        GTEST_SKIP() << "only as a child of ExecutablePathWhateverTheCommandLine";
     std::string path, directory;
-    ASSERT_TRUE(GetExecutablePath(path));
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path;
-    EXPECT_EQ(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u) << path;
-    EXPECT_EQ(CompareText(path.substr(path.size() - 21).c_str(), "\\sds_bridge_tests.exe", false), 0) << path;
-    ASSERT_TRUE(GetExecutableDirectory(directory));
-    EXPECT_EQ(directory + "sds_bridge_tests.exe", path.substr(0, directory.size()) + "sds_bridge_tests.exe");
-    EXPECT_EQ(directory.size(), path.size() - 20) << directory;
-    std::wstring widePath;
-    ASSERT_TRUE(GetExecutablePathW(widePath));
-    EXPECT_EQ(NarrowToWide(path.c_str()).str(), widePath);
+    const bool found = GetExecutablePath(path) && GetExecutableDirectory(directory);
+    FILE* file = std::fopen(target, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fprintf(file, "%d\n%s\n%s\n", found ? 1 : 0, path.c_str(), directory.c_str());
+    std::fclose(file);
+}
+
+TEST(ProcessQueries, ExecutablePathWhateverTheCommandLine)
+{
+    char self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    const std::string expected = self;
+    const std::string expectedDirectory = expected.substr(0, expected.find_last_of('\\') + 1);
+    char temp[MAX_PATH] = {}, out[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    ASSERT_NE(GetTempFileNameA(temp, "sfc", 0, out), 0u);
+    SetEnvironmentVariableA("SFC_EXECUTABLE_PATH_OUT", out);
+    const std::string filter = " --gtest_filter=ProcessQueriesChild.*";
+    // the host may start its plug-ins' process with any of these
+    for (const std::string& commandLine :
+         {"\"" + expected + "\"" + filter, expected + filter, std::string("sds_bridge_tests.exe") + filter}) {
+        std::remove(out);
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        ASSERT_TRUE(CreateProcessA(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            << commandLine;
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << commandLine;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        FILE* file = std::fopen(out, "rb");
+        ASSERT_NE(file, nullptr) << commandLine;
+        char found[8] = {}, path[MAX_PATH] = {}, directory[MAX_PATH] = {};
+        const bool read = std::fgets(found, sizeof found, file) && std::fgets(path, sizeof path, file) &&
+                          std::fgets(directory, sizeof directory, file);
+        std::fclose(file);
+        ASSERT_TRUE(read) << commandLine;
+        EXPECT_STREQ(found, "1\n") << commandLine;
+        EXPECT_EQ(std::string(path), expected + "\n") << commandLine;
+        EXPECT_EQ(std::string(directory), expectedDirectory + "\n") << commandLine;
+    }
+    SetEnvironmentVariableA("SFC_EXECUTABLE_PATH_OUT", nullptr);
+    std::remove(out);
+}
+
+TEST(ProcessQueries, ShiftAndRegistry)
+{
     EXPECT_FALSE(IsShiftKeyDown());
     std::string value;
     EXPECT_FALSE(QueryRegistryString(HKEY_CURRENT_USER, "NoSuchValueHere", value));
+    std::wstring widePath;
+    std::string path;
+    ASSERT_TRUE(GetExecutablePathW(widePath));
+    ASSERT_TRUE(GetExecutablePath(path));
+    EXPECT_EQ(NarrowToWide(path.c_str()).str(), widePath);
 }
