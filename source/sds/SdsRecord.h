@@ -137,6 +137,8 @@ public:
     std::string GetTypeString() const;
 
     // Storage as a dictionary of xrecords under a key of a parent dictionary.
+    // A record replaced or removed takes the objects it owned with it; a write
+    // that fails leaves the previous record in place and nothing of its own.
     int WriteToDictionary(const char* key, CSdsDictionary& parent) const;
     bool ReadFromDictionary(const char* key, const CSdsDictionary& parent);
     static void RemoveFromDictionary(const char* key, CSdsDictionary& dictionary);

@@ -132,7 +132,14 @@ bool CSdsRecord::ReadEntry(size_t i, const char* key, const CSdsDictionary& dict
 
 void CSdsRecord::RemoveFromDictionary(const char* key, CSdsDictionary& dictionary)
 {
+    CSdsEntity stored;
+    if (!dictionary.Find(key, stored))
+        return;
+    const bool owned = EntityNamesEqual(OwnerOf(stored.GetName()), dictionary.GetName());
     dictionary.Remove(key);
+    // the record's objects would otherwise stay in the drawing, belonging nowhere
+    if (owned)
+        EraseRecordTree(stored.GetName());
 }
 
 int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& context) const

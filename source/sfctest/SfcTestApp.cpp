@@ -4,6 +4,7 @@
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
 #include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
 
@@ -12,7 +13,7 @@
 const std::string APP_MAKER_NAME = "Kormavent";
 const std::string APP_PRODUCT_NAME = "Kormavent-Quantara";
 const std::string APP_VERSION = "1.7";
-const std::string APP_RECORD_KEY = "Tarvelonium";
+const std::string APP_RECORD_KEY = TAKEOFF_RECORD_KEY;
 const CString APP_PRECISION_TEXT("3");
 
 CSfcTestApp theApp;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,35 @@ unsigned PixelOf(HBITMAP bitmap, int x, int y, int width, int height)
     GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     return pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF;
+}
+
+// Saves the bitmap as a 32-bit BMP file in the test's working folder, for a
+// person to look at.
+void SavePicture(HBITMAP bitmap, int width, int height, const char* fileName)
+{
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height; // bottom-up, as files hold it
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::vector<unsigned> pixels(static_cast<size_t>(width * height));
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    const DWORD bits = static_cast<DWORD>(pixels.size() * sizeof(unsigned));
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42; // "BM"
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + bits;
+    if (FILE* out = std::fopen(fileName, "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&header, sizeof header, 1, out);
+        std::fwrite(pixels.data(), bits, 1, out);
+        std::fclose(out);
+    }
 }
 } // namespace
 
@@ -153,6 +183,7 @@ TEST_F(DrawingHelpersTest, ABlockPreviewIsStretchedIntoAWindowBitmap)
     EXPECT_EQ(PixelOf(light, 0, 10, 32, 32), 0x000000u) << "frame";
     EXPECT_EQ(PixelOf(light, 10, 10, 32, 32), 0x000000u) << "ground";
     EXPECT_EQ(PixelOf(light, 16, 15, 32, 32), 0xFF0000u) << "diagonal";
+    SavePicture(light, 32, 32, "block-preview-light.bmp");
 
     // on a dark background black lines turn white; the ground stays black
     HBITMAP dark = nullptr;
@@ -163,6 +194,7 @@ TEST_F(DrawingHelpersTest, ABlockPreviewIsStretchedIntoAWindowBitmap)
     EXPECT_EQ(PixelOf(dark, 0, 10, 64, 48), 0xFFFFFFu) << "frame";
     EXPECT_EQ(PixelOf(dark, 20, 9, 64, 48), 0x000000u) << "ground";
     EXPECT_EQ(PixelOf(dark, 20, 30, 64, 48), 0xFF0000u) << "diagonal";
+    SavePicture(dark, 64, 48, "block-preview-dark.bmp");
 
     // no preview: the host's answer, and the bitmap is left alone
     HBITMAP none = nullptr;

@@ -17,17 +17,15 @@ protected:
     {
         hosttest::FreshDrawing();
         m_liveBlocks = sdshost_live_blocks();
-        m_openSets = sdshost_open_selection_sets();
     }
 
     void TearDown() override
     {
         EXPECT_EQ(m_liveBlocks, sdshost_live_blocks()) << "host lists or texts left unreleased (or released twice)";
-        EXPECT_EQ(m_openSets, sdshost_open_selection_sets()) << "host selection sets left open";
+        EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
     }
 
     int m_liveBlocks = 0;
-    int m_openSets = 0;
 };
 
 // Runs the operation and answers the code of the CSdsException it raises;

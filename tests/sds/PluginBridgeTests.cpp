@@ -20,6 +20,7 @@ protected:
     {
         if (sdshost_module_loaded())
             sdshost_unload_module();
+        EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
     }
 
     static bool Has(const std::string& text) { return std::string(sdshost_transcript()).find(text) != std::string::npos; }

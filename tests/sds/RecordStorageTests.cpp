@@ -404,6 +404,18 @@ TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
     EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
 }
 
+TEST_F(RecordStorageTest, RemovingARecordErasesItsTree)
+{
+    const int before = sdshost_object_count();
+    RichRecord().WriteToDictionary(kKey, nod);
+    ASSERT_GT(LiveObjectsSince(before), 20);
+
+    CSdsRecord::RemoveFromDictionary(kKey, nod);
+    EXPECT_FALSE(nod.Contains(kKey));
+    EXPECT_EQ(LiveObjectsSince(before), 0);
+    EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
+}
+
 TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehind)
 {
     CSdsRecord previous;
@@ -658,6 +670,107 @@ TEST_F(RecordStorageTest, CyclesAndSharedDictionariesFailTheRead)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CSdsRecord().ReadFromDictionary("shared", nod));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// One drawing made by hand from raw host objects, as another program or a
+// damaged file could leave it: corrupt counts, a dictionary cycle and wrong
+// tags next to a sound record. Each read stops at its first bad item, keeps
+// what came before, and leaves the drawing as it was.
+TEST_F(RecordStorageTest, ACraftedDrawingIsReadWithoutTrustingItsCountsLinksOrTags)
+{
+    const Name root = hosttest::NamedObjects();
+    auto dictionary = [](const Name& parent, const wchar_t* key) {
+        const Name made = Make("0=DICTIONARY 100=AcDbDictionary");
+        EXPECT_EQ(SDS_OK, sds_dictadd(parent, key, made));
+        return made;
+    };
+    auto xrecord = [](const Name& parent, const wchar_t* key, const std::string& groups) {
+        const Name made = Make(("0=XRECORD 100=AcDbXrecord " + groups).c_str());
+        ASSERT_FALSE(made.IsNull()) << groups;
+        ASSERT_EQ(SDS_OK, sds_dictadd(parent, key, made));
+    };
+    auto record = [&](const Name& parent, const wchar_t* key, const std::string& type) {
+        const Name d = dictionary(parent, key);
+        xrecord(d, L"record_version", "70=108 90=-1");
+        xrecord(d, L"record_type", "70=115 1=" + type);
+        return d;
+    };
+
+    const Name sound = record(root, L"sound", "sLx");
+    xrecord(sound, L"0", "70=115 1=ok");
+    xrecord(sound, L"1", "70=76 90=2 90=10022 90=10007");
+    record(sound, L"2", "");
+
+    const Name counts = record(root, L"counts", "sLH");
+    xrecord(counts, L"0", "70=115 1=kept");
+    xrecord(counts, L"1", "70=76 90=2147483647 90=1 90=2");
+    xrecord(counts, L"2", "70=72 90=1 70=3");
+
+    const Name records = record(root, L"records", "iX");
+    xrecord(records, L"0", "70=105 90=5");
+    const Name list = dictionary(records, L"1");
+    xrecord(list, L"record_count", "70=108 90=1000000000");
+    xrecord(record(list, L"0", "i"), L"0", "70=105 90=6");
+
+    // cycle -> "1" -> "0" -> cycle again
+    const Name cycle = record(root, L"cycle", "ix");
+    xrecord(cycle, L"0", "70=105 90=7");
+    const Name inner = record(cycle, L"1", "x");
+    ASSERT_EQ(SDS_OK, sds_dictadd(inner, L"0", cycle));
+
+    const Name tags = record(root, L"tags", "ihs");
+    xrecord(tags, L"0", "70=105 90=3");
+    xrecord(tags, L"1", "70=105 90=4"); // an int where a short is announced
+    xrecord(tags, L"2", "70=115 1=after");
+
+    const Name letters = record(root, L"letters", "iZi");
+    xrecord(letters, L"0", "70=105 90=8");
+    xrecord(letters, L"1", "70=105 90=9");
+
+    const int objects = sdshost_object_count();
+    const int live = LiveObjectsSince(0);
+    const std::vector<std::string> keys = KeysOf(root);
+    const auto start = std::chrono::steady_clock::now();
+
+    CSdsRecord r;
+    ASSERT_TRUE(r.ReadFromDictionary("sound", nod));
+    EXPECT_EQ(r.GetTypeString(), "sLx");
+    EXPECT_EQ(*r.Get<std::vector<long>>(1), (std::vector<long>{10022L, 10007L}));
+    EXPECT_TRUE(r.Get<CSdsRecord>(2)->m_entries.empty());
+
+    CSdsRecord c;
+    EXPECT_FALSE(c.ReadFromDictionary("counts", nod));
+    EXPECT_EQ(c.GetTypeString(), "sL");
+    EXPECT_EQ(*c.Get<std::string>(0), "kept");
+    EXPECT_EQ(*c.Get<std::vector<long>>(1), (std::vector<long>{1, 2}));
+
+    CSdsRecord x;
+    EXPECT_FALSE(x.ReadFromDictionary("records", nod));
+    EXPECT_EQ(x.GetTypeString(), "iX");
+    const std::vector<CSdsRecord>& read = *x.Get<std::vector<CSdsRecord>>(1);
+    ASSERT_EQ(read.size(), 2u) << "the stored record and the first missing one";
+    EXPECT_EQ(*read[0].Get<int>(0), 6);
+
+    CSdsRecord y;
+    EXPECT_FALSE(y.ReadFromDictionary("cycle", nod));
+    EXPECT_EQ(y.GetTypeString(), "ix");
+    EXPECT_EQ(*y.Get<int>(0), 7);
+    EXPECT_EQ(y.Get<CSdsRecord>(1)->GetTypeString(), "x");
+
+    CSdsRecord t;
+    EXPECT_FALSE(t.ReadFromDictionary("tags", nod));
+    EXPECT_EQ(t.GetTypeString(), "ih");
+    EXPECT_EQ(*t.Get<int>(0), 3);
+
+    CSdsRecord l;
+    EXPECT_FALSE(l.ReadFromDictionary("letters", nod));
+    EXPECT_EQ(l.GetTypeString(), "i");
+    EXPECT_EQ(*l.Get<int>(0), 8);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(sdshost_object_count(), objects) << "reading makes nothing";
+    EXPECT_EQ(LiveObjectsSince(0), live) << "and erases nothing";
+    EXPECT_EQ(KeysOf(root), keys);
 }
 
 TEST_F(RecordStorageTest, NestingIsBoundedOnBothSides)

@@ -73,6 +73,7 @@ protected:
             theApp.PopNotifyFlags();
         sdshost_clear_transcript();
     }
+    void TearDown() override { EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open"; }
 };
 
 std::string Transcript()

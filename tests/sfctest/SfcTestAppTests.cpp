@@ -52,6 +52,7 @@ protected:
         sdshost_trace_calls(0);
         if (sdshost_module_loaded())
             sdshost_unload_module();
+        EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
     }
     void Load(const char* module = "Tarvelonium.dll")
     {

@@ -1,0 +1,175 @@
+#include "DocumentRecord.h"
+
+#include "RecordItems.h"
+#include "SdsHostQueries.h"
+#include "SdsRecord.h"
+#include "TakeoffRecordStorage.h"
+
+namespace
+{
+bool IsIntOf(const CSdsRecord& record, size_t i, int value)
+{
+    return record.IsIntAt(i) && *record.Get<int>(i) == value;
+}
+
+// Appends groups of items while the item at the position opens one. A group
+// cut short breaks the stored form: false then.
+template <class TGroup, class Opens>
+bool ReadGroups(const CSdsRecord& record, size_t& position, std::vector<TGroup>& groups, Opens opens)
+{
+    groups.clear();
+    while (record.IsIntAt(position) && opens(*record.Get<int>(position))) {
+        TGroup group;
+        CRecordItemReader items(record, position);
+        TGroup::StoredItems(group, items);
+        if (items.Failed())
+            return false;
+        groups.push_back(group);
+        position = items.GetPosition();
+    }
+    return true;
+}
+} // namespace
+
+// Items 1 to 16 in stored order.
+template <class Self, class Items>
+void CDocumentRecord::StoredScalars(Self& self, Items& items)
+{
+    items.Item(self.m_measuredLength);
+    items.Item(self.m_realLength);
+    items.Item(self.m_textStyle);
+    items.Item(self.m_currentList);
+    items.Item(self.m_spareText);
+    items.Item(self.m_exportType);
+    items.Item(self.m_groupingType);
+    items.Item(self.m_exportPrecision);
+    items.Item(self.m_exportExtraParameters);
+    items.Item(self.m_exportExtraObjects);
+    items.Item(self.m_exportComments);
+    items.Item(self.m_hideNameColumn);
+    items.Item(self.m_hideDescColumn);
+    items.Item(self.m_hideMeasureColumn);
+    items.Item(self.m_hideMeasureValueColumn);
+    items.Item(self.m_hideUnitColumn);
+}
+
+bool CDocumentRecord::IsEqual(const CDocumentRecord& other) const
+{
+    return m_type == other.m_type && m_measuredLength == other.m_measuredLength &&
+           m_realLength == other.m_realLength && m_textStyle == other.m_textStyle &&
+           m_currentList == other.m_currentList && m_spareText == other.m_spareText &&
+           m_exportType == other.m_exportType && m_groupingType == other.m_groupingType &&
+           m_exportPrecision == other.m_exportPrecision && m_exportExtraParameters == other.m_exportExtraParameters &&
+           m_exportExtraObjects == other.m_exportExtraObjects && m_exportComments == other.m_exportComments &&
+           m_hideNameColumn == other.m_hideNameColumn && m_hideDescColumn == other.m_hideDescColumn &&
+           m_hideMeasureColumn == other.m_hideMeasureColumn &&
+           m_hideMeasureValueColumn == other.m_hideMeasureValueColumn && m_hideUnitColumn == other.m_hideUnitColumn;
+}
+
+void CDocumentRecord::WriteTo(CSdsRecord& record) const
+{
+    CRecordItemWriter items(record);
+    items.Item(m_type);
+    StoredScalars(*this, items);
+    for (const CString& name : m_listNames)
+        items.Item(name);
+    for (const CLayerRecord& layer : m_layers)
+        CLayerRecord::StoredItems(layer, items);
+    for (const CExtraParameterRecord& object : m_extraObjects)
+        CExtraParameterRecord::StoredItems(object, items);
+    items.Item(DOC_MARK_SECTION_END);
+    if (!m_comments.empty()) {
+        items.Item(DOC_MARK_COMMENTS);
+        for (const CString& line : m_comments)
+            items.Item(line);
+    }
+    items.Item(DOC_MARK_SECTION_END);
+    if (!m_rates.empty()) {
+        items.Item(DOC_MARK_RATES);
+        for (const GradientRateEntry& rate : m_rates)
+            GradientRateEntry::StoredItems(rate, items);
+    }
+    items.Item(DOC_MARK_SECTION_END);
+}
+
+int CDocumentRecord::ReadFrom(const CSdsRecord& record)
+{
+    m_readIncomplete = true;
+    if (GetRecordType(record) != RECORD_TYPE_DOCUMENT)
+        return -1;
+    m_type = RECORD_TYPE_DOCUMENT;
+
+    CRecordItemReader items(record, 1);
+    StoredScalars(*this, items);
+    if (items.Failed())
+        return -1;
+    const int last = ReadTail(record, items.GetPosition());
+    // A record that ends before its last marker has lost nothing; items after
+    // the last marker would be lost by a write.
+    m_readIncomplete = last < 0 || static_cast<size_t>(last) + 1 < record.m_entries.size();
+    return last;
+}
+
+// The lists and the marker blocks from the first list name on.
+int CDocumentRecord::ReadTail(const CSdsRecord& record, size_t position)
+{
+    m_listNames.clear();
+    while (record.IsStringAt(position))
+        m_listNames.push_back(record.Get<std::string>(position++)->c_str());
+
+    if (!ReadGroups(record, position, m_layers, CLayerRecord::IsTakeoffKind) || !record.IsIntAt(position))
+        return -1;
+    if (!ReadGroups(record, position, m_extraObjects, [](int type) { return type == PARAM_TYPE_USER; }) ||
+        !record.IsIntAt(position))
+        return -1;
+
+    m_comments.clear();
+    if (IsIntOf(record, position, DOC_MARK_SECTION_END) && IsIntOf(record, position + 1, DOC_MARK_COMMENTS)) {
+        position += 2;
+        do {
+            if (!record.IsStringAt(position))
+                return -1;
+            m_comments.push_back(record.Get<std::string>(position++)->c_str());
+        } while (!IsIntOf(record, position, DOC_MARK_SECTION_END));
+    } else {
+        ++position;
+    }
+
+    m_rates.clear();
+    if (!record.IsIntAt(position))
+        return -1;
+    if (!IsIntOf(record, position, DOC_MARK_SECTION_END) || !IsIntOf(record, position + 1, DOC_MARK_RATES))
+        return static_cast<int>(position + 1);
+    position += 2;
+    do {
+        GradientRateEntry rate;
+        CRecordItemReader items(record, position);
+        GradientRateEntry::StoredItems(rate, items);
+        if (items.Failed())
+            return -1;
+        m_rates.push_back(rate);
+        position = items.GetPosition();
+    } while (!IsIntOf(record, position, DOC_MARK_SECTION_END));
+    return static_cast<int>(position);
+}
+
+bool CDocumentRecord::ReadFromDictionary(const CSdsDictionary& parent)
+{
+    return ReadTakeoffRecord(*this, parent);
+}
+
+bool CDocumentRecord::WriteToDictionary(CSdsDictionary& parent) const
+{
+    return WriteTakeoffRecord(*this, parent, m_refusalTold);
+}
+
+bool CDocumentRecord::ReadFromDrawing()
+{
+    return ReadFromDictionary(GetNamedObjectsDictionary());
+}
+
+bool CDocumentRecord::WriteToDrawing() const
+{
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    return WriteToDictionary(namedObjects);
+}

@@ -1,0 +1,57 @@
+// How the take-off records live in a drawing: each under one key of a parent
+// dictionary (the named-object dictionary, or an extension dictionary), told
+// apart by the int of item 0. A stored record that does not read completely
+// is never written over: the items after the damage would be lost with it.
+#pragma once
+
+#include "SdsDictionary.h"
+#include "SdsRecord.h"
+
+constexpr char TAKEOFF_RECORD_KEY[] = "Tarvelonium";
+
+// The int of item 0; RECORD_TYPE_NONE when the record has no items or item 0
+// is not an int.
+int GetRecordType(const CSdsRecord& record);
+
+// The user's one notice that a change was not written over a damaged record.
+void TellRecordNotWritten();
+
+// Reads the record stored under the key of parent into a default record by
+// its ReadFrom. True when none is stored or it read completely. A stored
+// record whose storage cannot be read counts as read incompletely, with the
+// record left at its defaults.
+template <class TRecord>
+bool ReadTakeoffRecord(TRecord& record, const CSdsDictionary& parent)
+{
+    if (!parent.Contains(TAKEOFF_RECORD_KEY))
+        return true;
+    CSdsRecord stored;
+    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, parent))
+        stored.Clear(-1);
+    record.ReadFrom(stored);
+    return !record.IsReadIncomplete();
+}
+
+// Writes the record under the key of parent, replacing what is stored there.
+// Refuses when the record was itself read incompletely, when what is stored
+// does not read completely, and when the items written would not read back
+// whole (a field the stored form cannot hold). A refusal answers false and
+// tells the user, once per record object (told is its flag).
+template <class TRecord>
+bool WriteTakeoffRecord(const TRecord& record, CSdsDictionary& parent, bool& told)
+{
+    CSdsRecord items;
+    record.WriteTo(items);
+    TRecord readBack;
+    readBack.ReadFrom(items);
+    TRecord stored;
+    if (record.IsReadIncomplete() || readBack.IsReadIncomplete() || !ReadTakeoffRecord(stored, parent)) {
+        if (!told) {
+            told = true;
+            TellRecordNotWritten();
+        }
+        return false;
+    }
+    items.WriteToDictionary(TAKEOFF_RECORD_KEY, parent);
+    return true;
+}
