@@ -163,19 +163,35 @@ std::string Afx1250FromWide(const wchar_t* text, bool* lossy)
 namespace
 {
 #if defined(_WIN32)
-// The system's runtime, as the host's own formatting: it refuses a "%ls" text
-// it cannot convert, where the C99 one of the compiler drops it silently.
-int MeasureFormat(const char* format, va_list args) { return _vscprintf(format, args); }
-int FillFormat(char* buffer, size_t size, const char* format, va_list args)
+// Whether the format holds a wide text or character ("%ls", "%S", "%lc"...).
+bool HasWideConversion(const char* format)
 {
-    return _vsnprintf(buffer, size, format, args);
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        bool wide = false;
+        ++p;
+        while (*p && std::strchr("-+ #0123456789.*hlLqjztIw", *p)) {
+            wide = wide || *p == 'l' || *p == 'w';
+            ++p;
+        }
+        if (!*p)
+            break;
+        if (((*p == 's' || *p == 'c') && wide) || *p == 'S' || *p == 'C')
+            return true;
+    }
+    return false;
+}
+
+// The compiler's C99 formatter drops a wide text that the C runtime cannot
+// convert (any letter above U+00FF) without a word; the system's runtime
+// refuses it, so it is asked first.
+bool WideTextsConvert(const char* format, va_list args)
+{
+    return !HasWideConversion(format) || _vscprintf(format, args) >= 0;
 }
 #else
-int MeasureFormat(const char* format, va_list args) { return std::vsnprintf(nullptr, 0, format, args); }
-int FillFormat(char* buffer, size_t size, const char* format, va_list args)
-{
-    return std::vsnprintf(buffer, size, format, args);
-}
+bool WideTextsConvert(const char*, va_list) { return true; }
 #endif
 } // namespace
 
@@ -184,17 +200,23 @@ bool AfxFormatV(std::string& out, const char* format, va_list args)
     out.clear();
     if (!format)
         return false;
-    // Measure on a copy of the list: a consumed list must not be reused.
+    // Every pass works on a copy of the list: a consumed list must not be reused.
+    va_list check;
+    va_copy(check, args);
+    const bool converts = WideTextsConvert(format, check);
+    va_end(check);
+    if (!converts)
+        return false;
     va_list measure;
     va_copy(measure, args);
-    const int needed = MeasureFormat(format, measure);
+    const int needed = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     if (needed < 0)
         return false;
     std::vector<char> buffer(static_cast<size_t>(needed) + 1);
     va_list fill;
     va_copy(fill, args);
-    const int written = FillFormat(buffer.data(), buffer.size(), format, fill);
+    const int written = std::vsnprintf(buffer.data(), buffer.size(), format, fill);
     va_end(fill);
     if (written != needed)
         return false;
