@@ -274,6 +274,9 @@ TEST_F(HostQueryTest, ApplicationsAreFoundWithoutRegardToCase)
     EXPECT_TRUE(IsApplicationLoaded("c:\\apps\\takeoff.dll"));
     EXPECT_FALSE(IsApplicationLoaded("takeoff.dll"));
     EXPECT_FALSE(IsApplicationLoaded(""));
+    sdshost_add_loaded_app("C:\\Przedmiar\\\xC5\x81\xC3\xB3" "d\xC5\xBA.dll"); // UTF-8 "Łódź"
+    EXPECT_TRUE(IsApplicationLoaded("c:\\PRZEDMIAR\\\xB3\xD3" "D\x8F.DLL"));  // Windows-1250 "łÓDŹ"
+    EXPECT_FALSE(IsApplicationLoaded("c:\\przedmiar\\lodz.dll"));
     sdshost_clear_loaded_apps();
 }
 
