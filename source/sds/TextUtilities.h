@@ -1,6 +1,7 @@
 // Text and process utilities of the host interface library. Texts inside the
-// plug-in are 8-bit in the ANSI code page; every text that crosses the host
-// interface is wide. Most functions come in an 8-bit and a wide form.
+// plug-in are 8-bit in Windows-1250 (converted and compared by the one unit of
+// afxstr.h); every text that crosses the host interface is wide. Most
+// functions come in an 8-bit and a wide form.
 #pragma once
 
 #include <windows.h>
