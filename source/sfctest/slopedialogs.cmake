@@ -6,5 +6,5 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/GradientRateDlg.cpp
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/GradientRatesTreeDlg.cpp)
     target_include_directories(slopedialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR}/dialogs)
-    target_link_libraries(slopedialogs PUBLIC takeoffrecords numericfilter afx)
+    target_link_libraries(slopedialogs PUBLIC dialogs takeoffrecords numericfilter afx)
 endif()

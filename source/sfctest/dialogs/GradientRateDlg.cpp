@@ -87,6 +87,9 @@ BOOL CGradientRateDlg::OnInitDialog()
     m_triangle.LoadBitmap(IDB_SLOPE_TRIANGLE);
     m_formulaAngle.LoadBitmap(IDB_SLOPE_FORMULA_ANGLE);
     m_formulaLengths.LoadBitmap(IDB_SLOPE_FORMULA_LENGTHS);
+    // The pictures paint the bitmaps; the dialog keeps them.
+    m_trianglePicture.AttachImage(static_cast<HBITMAP>(m_triangle), CPJAImage::IMAGE_FLAG_BITMAP);
+    m_formulaPicture.AttachImage(static_cast<HBITMAP>(m_formulaAngle), CPJAImage::IMAGE_FLAG_BITMAP);
     m_valuesEdited = false;
     return TRUE;
 }
@@ -109,7 +112,9 @@ void CGradientRateDlg::OnModeChanged()
         m_lastGoodRise = "0";
     }
     RecomputeCoefficient();
-    DrawModePicture(m_formulaFrame, IsAngleMode() ? m_formulaAngle : m_formulaLengths, kWhite);
+    m_formulaPicture.AttachImage(static_cast<HBITMAP>(IsAngleMode() ? m_formulaAngle : m_formulaLengths),
+                                 CPJAImage::IMAGE_FLAG_BITMAP);
+    DrawModePicture(m_formulaFrame, m_formulaPicture, kWhite);
     m_formulaFrame.UpdateWindow();
     m_triangleFrame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     m_firstLabel.Invalidate();
@@ -220,13 +225,13 @@ void CGradientRateDlg::RecomputeCoefficient()
 void CGradientRateDlg::OnPaint()
 {
     Default();
-    DrawModePicture(m_triangleFrame, m_triangle, kWhite);
-    DrawModePicture(m_formulaFrame, IsAngleMode() ? m_formulaAngle : m_formulaLengths, kWhite);
+    DrawModePicture(m_triangleFrame, m_trianglePicture, kWhite);
+    DrawModePicture(m_formulaFrame, m_formulaPicture, kWhite);
 }
 
-void CGradientRateDlg::DrawModePicture(CStatic& frame, CBitmap& picture, COLORREF transparent)
+void CGradientRateDlg::DrawModePicture(CStatic& frame, CPJAImage& picture, COLORREF transparent)
 {
-    if (!frame.m_hWnd || !picture.GetSafeHandle())
+    if (!frame.m_hWnd)
         return;
     CRect client;
     frame.GetClientRect(&client);
@@ -234,42 +239,19 @@ void CGradientRateDlg::DrawModePicture(CStatic& frame, CBitmap& picture, COLORRE
     const int height = client.Height() - 1;
     if (width <= 0 || height <= 0)
         return;
-    BITMAP info = {};
-    picture.GetBitmap(&info);
-
-    const HDC hFrame = ::GetDC(frame.m_hWnd);
-    const HDC hMem = ::CreateCompatibleDC(hFrame);
-    const HBITMAP hMemBitmap = ::CreateCompatibleBitmap(hFrame, width, height);
-    const HGDIOBJ hOldMem = ::SelectObject(hMem, hMemBitmap);
-    const RECT area = {0, 0, width, height};
-    ::FillRect(hMem, &area, ::GetSysColorBrush(COLOR_BTNFACE));
-
-    // The picture through a mask of its transparent colour.
-    const HDC hPicture = ::CreateCompatibleDC(hFrame);
-    const HGDIOBJ hOldPicture = ::SelectObject(hPicture, static_cast<HBITMAP>(picture));
-    const HDC hMask = ::CreateCompatibleDC(hFrame);
-    const HBITMAP hMaskBitmap = ::CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
-    const HGDIOBJ hOldMask = ::SelectObject(hMask, hMaskBitmap);
-    ::SetBkColor(hPicture, transparent);
-    ::BitBlt(hMask, 0, 0, info.bmWidth, info.bmHeight, hPicture, 0, 0, SRCCOPY);
-    ::SetBkColor(hMem, RGB(255, 255, 255));
-    ::SetTextColor(hMem, RGB(0, 0, 0));
-    ::SetStretchBltMode(hMem, COLORONCOLOR);
-    ::StretchBlt(hMem, 0, 0, width, height, hPicture, 0, 0, info.bmWidth, info.bmHeight, SRCINVERT);
-    ::StretchBlt(hMem, 0, 0, width, height, hMask, 0, 0, info.bmWidth, info.bmHeight, SRCAND);
-    ::StretchBlt(hMem, 0, 0, width, height, hPicture, 0, 0, info.bmWidth, info.bmHeight, SRCINVERT);
-
-    ::BitBlt(hFrame, 0, 0, width, height, hMem, 0, 0, SRCCOPY);
-
-    ::SelectObject(hMask, hOldMask);
-    ::DeleteObject(hMaskBitmap);
-    ::DeleteDC(hMask);
-    ::SelectObject(hPicture, hOldPicture);
-    ::DeleteDC(hPicture);
-    ::SelectObject(hMem, hOldMem);
-    ::DeleteObject(hMemBitmap);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(frame.m_hWnd, hFrame);
+    CDC* pFrameDC = frame.GetDC();
+    CDC memDC;
+    memDC.CreateCompatibleDC(pFrameDC);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(pFrameDC, width, height);
+    CGdiObject* pOld = memDC.SelectObject(&bitmap);
+    const CRect area(0, 0, width, height);
+    memDC.FillSolidRect(&area, ::GetSysColor(COLOR_BTNFACE));
+    picture.SetTransparentColor(transparent);
+    picture.Paint(&memDC, 0, 0, width, height, CPJAImage::DRAW_TRANSPARENT);
+    pFrameDC->BitBlt(0, 0, width, height, &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(pOld);
+    frame.ReleaseDC(pFrameDC);
 }
 
 void CGradientRateDlg::OnOK()

@@ -8,6 +8,9 @@
 #include "afxdlg.h"
 #include "afxgdi.h"
 
+#include "ButtonXP.h"
+#include "PJAImage.h"
+
 class CGradientRateDlg : public CDialog
 {
 public:
@@ -43,12 +46,12 @@ protected:
     bool ValidateAngle(CEdit& box, CString& lastGood, double limit, UINT message);
     bool ValidateLengths(CEdit& box, CString& lastGood, double limit, UINT message);
     void RecomputeCoefficient();
-    void DrawModePicture(CStatic& frame, CBitmap& picture, COLORREF transparent);
+    void DrawModePicture(CStatic& frame, CPJAImage& picture, COLORREF transparent);
     void OnValueBoxLeft();
     void SetBoxText(CEdit& box, const char* text);
 
-    CButton m_ok;
-    CButton m_cancel;
+    CButtonXP m_ok;
+    CButtonXP m_cancel;
     CButton m_angleMode;
     CButton m_lengthsMode;
     CEdit m_nameBox;
@@ -63,6 +66,8 @@ protected:
     CBitmap m_formulaAngle;
     CBitmap m_formulaLengths;
     CBitmap m_triangle;
+    CPJAImage m_formulaPicture;
+    CPJAImage m_trianglePicture;
     CFont m_symbolFont;
     CFont m_plainFont;
 

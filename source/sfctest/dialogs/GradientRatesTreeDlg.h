@@ -11,6 +11,8 @@
 #include "afxctl.h"
 #include "afxdlg.h"
 
+#include "ButtonXP.h"
+
 class CGradientRatesTreeDlg : public CDialog
 {
 public:
@@ -49,12 +51,12 @@ protected:
     void StartLabelEdit(HTREEITEM hItem);
     void CollectSubtree(HTREEITEM hItem, std::vector<HTREEITEM>& items) const;
 
-    CButton m_ok;
-    CButton m_cancel;
-    CButton m_new;
-    CButton m_newGroup;
-    CButton m_change;
-    CButton m_delete;
+    CButtonXP m_ok;
+    CButtonXP m_cancel;
+    CButtonXP m_new;
+    CButtonXP m_newGroup;
+    CButtonXP m_change;
+    CButtonXP m_delete;
     CTreeCtrl m_tree;
     std::vector<GradientRateEntry> m_rates;
     HTREEITEM m_root = nullptr;
