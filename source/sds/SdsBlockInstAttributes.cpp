@@ -149,14 +149,25 @@ class CAttributeVariablesRaised
 public:
     CAttributeVariablesRaised()
     {
-        for (int i = 0; i < kCount; ++i) {
-            if (GetSysVarInt(kNames[i]) == 0) {
-                SetSysVarInt(kNames[i], 1);
-                m_raised[i] = true;
+        try {
+            for (int i = 0; i < kCount; ++i) {
+                if (GetSysVarInt(kNames[i]) == 0) {
+                    SetSysVarInt(kNames[i], 1);
+                    m_raised[i] = true;
+                }
             }
+        } catch (CSdsException*) {
+            // a half-made guard has no destructor run: put back what was raised
+            Restore();
+            throw;
         }
     }
-    ~CAttributeVariablesRaised()
+    ~CAttributeVariablesRaised() { Restore(); }
+    CAttributeVariablesRaised(const CAttributeVariablesRaised&) = delete;
+    CAttributeVariablesRaised& operator=(const CAttributeVariablesRaised&) = delete;
+
+private:
+    void Restore()
     {
         for (int i = 0; i < kCount; ++i) {
             if (!m_raised[i])
@@ -166,12 +177,10 @@ public:
             } catch (CSdsException* e) {
                 e->Delete();
             }
+            m_raised[i] = false;
         }
     }
-    CAttributeVariablesRaised(const CAttributeVariablesRaised&) = delete;
-    CAttributeVariablesRaised& operator=(const CAttributeVariablesRaised&) = delete;
 
-private:
     static constexpr int kCount = 3;
     static constexpr const char* kNames[kCount] = {"ATTDIA", "ATTMODE", "ATTREQ"};
     bool m_raised[kCount] = {false, false, false};

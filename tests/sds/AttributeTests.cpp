@@ -391,10 +391,13 @@ TEST_F(InsertCommandTest, VariablesAlreadyRaisedAreLeftAlone)
 
 TEST_F(InsertCommandTest, AnUnreadableVariableStopsBeforeTheCommand)
 {
+    // ATTDIA is read, read again and raised; then reading ATTMODE fails
+    hosttest::FailNext("sds_getvar", SDS_OK);
     hosttest::FailNext("sds_getvar", SDS_OK);
     hosttest::FailNext("sds_getvar", -5010);
     EXPECT_EQ(-5010, RaisedCode([] { InsertBlockByCommand("DOOR", CSdsVector(0, 0, 0), 1.0, 1.0, 0.0); }));
     EXPECT_TRUE(hosttest::TranscriptLines("command").empty());
+    EXPECT_EQ((std::vector<std::string>{"ATTDIA=1", "ATTDIA=0"}), VariableWrites());
     EXPECT_EQ(0, sdshost_get_sysvar_int("ATTDIA")) << "the raised variable is set back";
 }
 
