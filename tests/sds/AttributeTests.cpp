@@ -348,6 +348,11 @@ TEST_F(InsertCommandTest, MakesAnInsertWithTheVariablesRaisedForIt)
     EXPECT_EQ("90", first.GetString());
     EXPECT_TRUE(Near(CSdsVector(5 - 3, 6 + 4, 0), first.GetInsertionPoint())) << Text(first.GetInsertionPoint());
     EXPECT_DOUBLE_EQ(3.0, first.GetHeight());
+    CSdsAttrib second;
+    ASSERT_TRUE(OpenAttrib(names[1], second));
+    EXPECT_EQ("acme", second.GetString());
+    EXPECT_TRUE(Near(CSdsVector(5, 6 + 8, 0), second.GetAlignmentPoint())) << Text(second.GetAlignmentPoint());
+    EXPECT_NEAR(kPi / 2, second.GetRotation(), 1e-12);
 }
 
 TEST_F(InsertCommandTest, AFailedCommandGivesNothing)

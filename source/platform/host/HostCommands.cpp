@@ -65,6 +65,17 @@ void MakeAttribute(const Object& definition, const double base[3], const double 
         }
         items.push_back(it);
     }
+    bool rotated = false;
+    for (const Item& it : items)
+        rotated = rotated || it.code == 50;
+    if (!rotated) {
+        // a definition without a rotation lies along the block's x axis
+        Item turn;
+        turn.code = 50;
+        turn.kind = ValueKind::Real;
+        turn.v[0] = rotation;
+        items.push_back(turn);
+    }
     sds_resbuf* list = ToResbuf(items);
     int answer = SDS_ERROR;
     MakeObject(list, false, &answer);
