@@ -21,6 +21,10 @@
 //                                  its handle is logged and can be named "last"
 //   point X Y [Z]                  answer the next point prompt (or a pick that hits nothing)
 //   pick HANDLE|last [X Y [Z]]     answer the next entity selection
+//   label NAME                     names the last made object: "@NAME" in any later
+//                                  line stands for its handle
+//   dictadd DICT|nod KEY OBJ       add OBJ to the dictionary DICT (handles, or "nod":
+//                                  the named-object dictionary) under KEY
 //   text TEXT                      answer a text or keyword prompt
 //   enter | esc                    answer the next prompt with ENTER / Esc
 //   answer CODE                    answer the next prompt with any result code
@@ -32,12 +36,19 @@
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
 //   print                          print the transcript so far and clear it
+// Drawing files (paths relative to the runner's folder or absolute):
+//   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
+//   save-dxf PATH [replace]        save the drawing as DXF to a new file ("replace":
+//                                  an existing file, the drawing's own included)
+//   summary                        log the drawing's layers and entity counts
 //   # ...                          a comment
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,8 +103,22 @@ int main(int argc, char** argv)
     int lineNo = 0;
     int status = 0;
     std::string lastHandle;
+    std::map<std::string, std::string> labels;
     while (status == 0 && std::getline(in, line)) {
         ++lineNo;
+        // "@NAME" stands for the handle labelled NAME.
+        for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at)) {
+            size_t end = at + 1;
+            while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+                ++end;
+            auto found = labels.find(line.substr(at + 1, end - at - 1));
+            if (found == labels.end()) {
+                ++at;
+                continue;
+            }
+            line.replace(at, end - at, found->second);
+            at += found->second.size();
+        }
         const std::vector<std::string> w = SplitWords(line);
         if (w.empty() || w[0][0] == '#')
             continue;
@@ -185,6 +210,30 @@ int main(int argc, char** argv)
         } else if (verb == "expect-sets") {
             if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
                 status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
+        } else if (verb == "label") {
+            labels[arg(1)] = lastHandle;
+        } else if (verb == "dictadd") {
+            sds_name dict = {0, 0}, obj = {0, 0};
+            if (arg(1) == "nod")
+                sds_namedobjdict(dict);
+            else
+                sdshost_find_handle(arg(1).c_str(), dict);
+            sdshost_find_handle(arg(3).c_str(), obj);
+            wchar_t key[256] = L"";
+            MultiByteToWideChar(CP_UTF8, 0, arg(2).c_str(), -1, key, 256);
+            const int answer = sds_dictadd(dict, key, obj);
+            sdshost_log("dictadd", (arg(2) + (answer == SDS_OK ? " added" : " refused")).c_str());
+        } else if (verb == "open-dxf") {
+            if (sdshost_open_dxf(arg(1).c_str()) != SDS_OK)
+                status = Fail(lineNo, sdshost_dxf_error());
+        } else if (verb == "save-dxf") {
+            if (sdshost_save_dxf(arg(1).c_str(), arg(2) == "replace") != SDS_OK)
+                status = Fail(lineNo, sdshost_dxf_error());
+        } else if (verb == "summary") {
+            std::istringstream lines(sdshost_drawing_summary());
+            std::string summaryLine;
+            while (std::getline(lines, summaryLine))
+                sdshost_log("summary", summaryLine.c_str());
         } else if (verb == "print") {
             std::fputs(sdshost_transcript(), stdout);
             sdshost_clear_transcript();
