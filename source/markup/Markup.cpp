@@ -17,16 +17,57 @@ bool IsTokenDelimiter(char c)
         || c == '?' || c == '!';
 }
 
-// Element and attribute names are written unquoted: anything that would end
-// them early or break the markup is refused.
+// Bytes of Windows-1250 above 0x7F that stand for no letter: unassigned ones,
+// punctuation and symbols. XML names may hold every other one of them.
+const char kNonNameBytes1250[] =
+    "\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8B\x90\x91\x92\x93\x94\x95\x96\x97\x98\x9B"
+    "\xA0\xA4\xA6\xA7\xA8\xA9\xAB\xAC\xAD\xAE\xB0\xB1\xB4\xB5\xB6\xB8\xBB\xD7\xF7";
+
+// Name classes of every byte: 1 may start a name, 2 may only follow it.
+struct NameClasses
+{
+    unsigned char aClass[256] = {};
+};
+
+constexpr NameClasses MakeNameClasses()
+{
+    NameClasses classes;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes.aClass[c] = classes.aClass[c + 'a' - 'A'] = 1;
+    classes.aClass['_'] = 1; // no ':': readers take it for a namespace prefix
+    for (int c = '0'; c <= '9'; ++c)
+        classes.aClass[c] = 2;
+    classes.aClass['-'] = classes.aClass['.'] = 2;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        classes.aClass[c] = 1;
+    for (size_t i = 0; i + 1 < sizeof kNonNameBytes1250; ++i)
+        classes.aClass[static_cast<unsigned char>(kNonNameBytes1250[i])] = 0;
+    classes.aClass[0xB7] = 2; // the middle dot
+    return classes;
+}
+
+constexpr NameClasses kNameClasses = MakeNameClasses();
+
+bool IsNameStartChar(unsigned char c)
+{
+    return kNameClasses.aClass[c] == 1;
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return kNameClasses.aClass[c] != 0;
+}
+
+// Element and attribute names are written unquoted, so only XML names without
+// a colon will do: anything else breaks the markup or leaves a file that
+// readers refuse.
 bool IsValidName(const char* szName)
 {
-    if (!szName || !*szName)
+    if (!szName || !IsNameStartChar(static_cast<unsigned char>(*szName)))
         return false;
-    for (const char* p = szName; *p; ++p)
+    for (const char* p = szName + 1; *p; ++p)
     {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || IsTokenDelimiter(*p) || *p == '"' || *p == '\'' || *p == '&')
+        if (!IsNameChar(static_cast<unsigned char>(*p)))
             return false;
     }
     return true;
@@ -51,6 +92,46 @@ int FindString(const char* sz, int n, const char* szFind)
 {
     const char* p = std::strstr(sz + n, szFind);
     return p ? static_cast<int>(p - sz) : -1;
+}
+
+// Offset of the ">" that ends a document type declaration whose body starts
+// at n, -1 when none does. Brackets count only outside quoted literals,
+// comments and processing instructions, which may hold any of "[", "]", ">".
+int FindDocumentTypeEnd(const char* sz, int n)
+{
+    int nBrackets = 0;
+    for (; sz[n]; ++n)
+    {
+        const char c = sz[n];
+        if (c == '"' || c == '\'')
+        {
+            const char* pClose = std::strchr(sz + n + 1, c);
+            if (!pClose)
+                return -1;
+            n = static_cast<int>(pClose - sz);
+        }
+        else if (c == '<' && sz[n + 1] == '!' && sz[n + 2] == '-' && sz[n + 3] == '-')
+        {
+            const int nFound = FindString(sz, n + 4, "-->");
+            if (nFound < 0)
+                return -1;
+            n = nFound + 2;
+        }
+        else if (c == '<' && sz[n + 1] == '?')
+        {
+            const int nFound = FindString(sz, n + 2, "?>");
+            if (nFound < 0)
+                return -1;
+            n = nFound + 1;
+        }
+        else if (c == '[')
+            ++nBrackets;
+        else if (c == ']' && nBrackets > 0)
+            --nBrackets;
+        else if (c == '>' && nBrackets == 0)
+            return n;
+    }
+    return -1;
 }
 
 const char kCrLf[] = "\r\n";
@@ -89,6 +170,7 @@ CMarkup& CMarkup::operator=(const CMarkup& other)
     m_iPosChild = other.m_iPosChild;
     m_iPosFree = other.m_iPosFree;
     m_nNodeType = other.m_nNodeType;
+    m_iPosBare = other.m_iPosBare;
     m_aPos.RemoveAll();
     m_aPos.Append(other.m_aPos);
     m_strDoc = other.m_strDoc;
@@ -112,6 +194,7 @@ void CMarkup::CheckIndex(int iPos) const
 bool CMarkup::SetDocument(const char* szDoc)
 {
     m_iPosFree = 1;
+    m_iPosBare = 0;
     ResetNavigation();
     m_strError.Empty();
     m_strDoc = szDoc;
@@ -238,17 +321,7 @@ int CMarkup::ParseNode(Token& token)
     else if (sz[n + 1] == '!')
     {
         nKind = MNT_DOCUMENT_TYPE;
-        int nBrackets = 0;
-        for (n += 2; sz[n]; ++n)
-        {
-            if (sz[n] == '[')
-                ++nBrackets;
-            else if (sz[n] == ']' && nBrackets > 0)
-                --nBrackets;
-            else if (sz[n] == '>' && nBrackets == 0)
-                break;
-        }
-        nEnd = sz[n] ? n : -1;
+        nEnd = FindDocumentTypeEnd(sz, n + 2);
     }
     else
     {
@@ -625,35 +698,24 @@ bool CMarkup::PlaceElement(const char* szName, const char* szText, bool bInsert,
         Pos(iPosParent).iElemChild = iPos;
     }
 
+    // The inserted text is built once, in its final form: with the parent's
+    // line break in front or its "/" turned into the end tag around it.
     const int nName = static_cast<int>(std::strlen(szName));
-    CString strElement;
-    ElemPos& pos = Pos(iPos);
-    if (!szText || !*szText)
-    {
-        strElement = CString("<") + szName + "/>" + kCrLf;
-        pos.nStartR = nName + 2;
-        pos.nEndL = pos.nStartR - 1;
-        pos.nEndR = pos.nStartR;
-    }
-    else
-    {
-        const CString strText = EscapeText(szText, false);
-        strElement = CString("<") + szName + ">" + strText + "</" + szName + ">" + kCrLf;
-        pos.nStartR = nName + 1;
-        pos.nEndL = pos.nStartR + 1 + strText.GetLength();
-        pos.nEndR = pos.nEndL + nName + 2;
-    }
-
-    CString strInsert;
+    const bool bText = szText && *szText;
+    std::string strInsert;
+    strInsert.reserve(static_cast<size_t>(2 * nName + 16) + (bText ? std::strlen(szText) + 8 : 0));
     int nReplace = 0;
     int nStart = nOffset;
     ElemPos& parent = Pos(iPosParent);
-    if (iPosParent && parent.IsEmptyElement())
+    const bool bParentEmpty = iPosParent && parent.IsEmptyElement();
+    CString strParentName;
+    if (bParentEmpty)
     {
         // "<p/>" becomes "<p>", the new line and "</p>": the "/" is written over
-        const CString strParentName = GetTagName(iPosParent);
+        strParentName = GetTagName(iPosParent);
         nOffset = parent.nEndL;
-        strInsert = CString(">") + kCrLf + strElement + "</" + strParentName;
+        strInsert += '>';
+        strInsert += kCrLf;
         nReplace = 1;
         nStart = nOffset + 3;
         parent.nStartR -= 1;
@@ -662,12 +724,38 @@ bool CMarkup::PlaceElement(const char* szName, const char* szText, bool bInsert,
     else if (iPosParent && parent.nEndL == parent.nStartR + 1)
     {
         // "<p></p>": the new element goes on a line of its own
-        strInsert = CString(kCrLf) + strElement;
+        strInsert += kCrLf;
         nStart = nOffset + 2;
+    }
+
+    ElemPos& pos = Pos(iPos);
+    strInsert += '<';
+    strInsert.append(szName, static_cast<size_t>(nName));
+    if (!bText)
+    {
+        strInsert += "/>";
+        pos.nStartR = nName + 2;
+        pos.nEndL = pos.nStartR - 1;
+        pos.nEndR = pos.nStartR;
     }
     else
     {
-        strInsert = strElement;
+        strInsert += '>';
+        const size_t nTextStart = strInsert.size();
+        AppendEscaped(strInsert, szText, false);
+        const int nText = static_cast<int>(strInsert.size() - nTextStart);
+        strInsert += "</";
+        strInsert.append(szName, static_cast<size_t>(nName));
+        strInsert += '>';
+        pos.nStartR = nName + 1;
+        pos.nEndL = pos.nStartR + 1 + nText;
+        pos.nEndR = pos.nEndL + nName + 2;
+    }
+    strInsert += kCrLf;
+    if (bParentEmpty)
+    {
+        strInsert += "</";
+        strInsert += strParentName.str();
     }
 
     ElemPos& added = Pos(iPos);
@@ -677,8 +765,9 @@ bool CMarkup::PlaceElement(const char* szName, const char* szText, bool bInsert,
     added.nEndR += nStart;
 
     ReplaceText(nOffset, nReplace, strInsert);
-    AdjustPositions(iPos, strInsert.GetLength() - nReplace, false);
+    AdjustPositions(iPos, static_cast<int>(strInsert.size()) - nReplace, false);
 
+    m_iPosBare = iPos;
     if (bChild)
     {
         m_iPosChild = iPos;
@@ -700,26 +789,34 @@ bool CMarkup::SetAttributeAt(int iPos, const char* szAttrib, const char* szValue
     if (!IsValidName(szAttrib))
         return false;
 
-    const CString strValue = EscapeText(szValue, true);
-    Token token(m_strDoc);
+    const size_t nValue = szValue ? std::strlen(szValue) : 0;
+    std::string strInsert;
     int nOffset = 0;
     int nReplace = 0;
-    CString strInsert;
-    if (FindAttribute(iPos, szAttrib, token))
+    Token token(m_strDoc);
+    if (iPos != m_iPosBare && FindAttribute(iPos, szAttrib, token))
     {
         nOffset = token.nL;
         nReplace = token.nR - token.nL + 1;
-        strInsert = strValue;
+        strInsert.reserve(nValue + nValue / 10 + 7);
+        AppendEscaped(strInsert, szValue, true);
     }
     else
     {
         const ElemPos& pos = Pos(iPos);
         nOffset = pos.IsEmptyElement() ? pos.nEndL : pos.nStartR;
-        strInsert = CString(" ") + szAttrib + "=\"" + strValue + "\"";
+        strInsert.reserve(std::strlen(szAttrib) + nValue + nValue / 10 + 11);
+        strInsert += ' ';
+        strInsert += szAttrib;
+        strInsert += "=\"";
+        AppendEscaped(strInsert, szValue, true);
+        strInsert += '"';
     }
 
+    if (iPos == m_iPosBare)
+        m_iPosBare = 0;
     ReplaceText(nOffset, nReplace, strInsert);
-    const int nShift = strInsert.GetLength() - nReplace;
+    const int nShift = static_cast<int>(strInsert.size()) - nReplace;
     ElemPos& pos = Pos(iPos);
     pos.nStartR += nShift;
     pos.nEndL += nShift;
@@ -728,24 +825,15 @@ bool CMarkup::SetAttributeAt(int iPos, const char* szAttrib, const char* szValue
     return true;
 }
 
-void CMarkup::ReplaceText(int nOffset, int nReplace, const CString& strInsert)
+void CMarkup::ReplaceText(int nOffset, int nReplace, const std::string& strInsert)
 {
     const int nOld = m_strDoc.GetLength();
-    const int nInsert = strInsert.GetLength();
+    const int nInsert = static_cast<int>(strInsert.size());
     const int nNew = nOld - nReplace + nInsert;
     const int nTail = nOld - nOffset - nReplace;
-    if (nNew > nOld)
-    {
-        char* p = m_strDoc.GetBufferSetLength(nNew);
-        std::memmove(p + nOffset + nInsert, p + nOffset + nReplace, static_cast<size_t>(nTail));
-        std::memcpy(p + nOffset, strInsert.GetString(), static_cast<size_t>(nInsert));
-    }
-    else
-    {
-        char* p = m_strDoc.GetBuffer();
-        std::memmove(p + nOffset + nInsert, p + nOffset + nReplace, static_cast<size_t>(nTail));
-        std::memcpy(p + nOffset, strInsert.GetString(), static_cast<size_t>(nInsert));
-    }
+    char* p = nNew > nOld ? m_strDoc.GetBufferSetLength(nNew) : m_strDoc.GetBuffer();
+    std::memmove(p + nOffset + nInsert, p + nOffset + nReplace, static_cast<size_t>(nTail));
+    std::memcpy(p + nOffset, strInsert.data(), static_cast<size_t>(nInsert));
     m_strDoc.ReleaseBuffer(nNew);
 }
 
@@ -805,30 +893,41 @@ CString CMarkup::EscapeText(const char* szText, bool bAttribute)
     std::string strResult;
     const size_t nLength = std::strlen(szText);
     strResult.reserve(nLength + nLength / 10 + 7);
+    AppendEscaped(strResult, szText, bAttribute);
+    return CString(strResult);
+}
+
+void CMarkup::AppendEscaped(std::string& strOut, const char* szText, bool bAttribute)
+{
+    if (!szText)
+        return;
+    const char* pRun = szText; // plain characters are copied a run at a time
     for (const char* p = szText; *p; ++p)
     {
         const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '<' && c != '&' && c != '>' && c != '\'' && c != '"' && !IsUnassigned1250(c))
+            continue;
+        strOut.append(pRun, static_cast<size_t>(p - pRun));
+        pRun = p + 1;
         switch (c)
         {
-        case '<': strResult += "&lt;"; break;
-        case '&': strResult += "&amp;"; break;
-        case '>': strResult += "&gt;"; break;
-        case '\'': strResult += bAttribute ? "&apos;" : "'"; break;
-        case '"': strResult += bAttribute ? "&quot;" : "\""; break;
-        // readers turn raw line breaks and tabs in an attribute into blanks
-        case '\t': strResult += bAttribute ? "&#9;" : "\t"; break;
-        case '\n': strResult += bAttribute ? "&#10;" : "\n"; break;
-        case '\r': strResult += bAttribute ? "&#13;" : "\r"; break;
+        case '<': strOut += "&lt;"; break;
+        case '&': strOut += "&amp;"; break;
+        case '>': strOut += "&gt;"; break;
+        case '\'': strOut += bAttribute ? "&apos;" : "'"; break;
+        case '"': strOut += bAttribute ? "&quot;" : "\""; break;
+        // readers turn raw line breaks and tabs in an attribute into blanks,
+        // and a raw CR anywhere into a line feed
+        case '\t': strOut += bAttribute ? "&#9;" : "\t"; break;
+        case '\n': strOut += bAttribute ? "&#10;" : "\n"; break;
+        case '\r': strOut += "&#13;"; break;
         default:
             // XML cannot carry control characters, nor bytes the code page lacks
-            if (c < 0x20 || IsUnassigned1250(c))
-                strResult += '?';
-            else
-                strResult += static_cast<char>(c);
+            strOut += '?';
             break;
         }
     }
-    return CString(strResult);
+    strOut.append(pRun, std::strlen(pRun));
 }
 
 CString CMarkup::UnescapeText(int nL, int nR) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "afxstr.h"
 #include "afxtempl.h"
@@ -112,10 +113,11 @@ protected:
     bool FindElementByName(int iPos, const char* szName) const;
     bool FindAttribute(int iPos, const char* szAttrib, Token& token) const;
     void LocateNewElement(int iPosParent, int iPosRef, bool bInsert, int& nOffset, int& iPosPrev) const;
-    void ReplaceText(int nOffset, int nReplace, const CString& strInsert);
+    void ReplaceText(int nOffset, int nReplace, const std::string& strInsert);
     void AdjustPositions(int iPos, int nShift, bool bAfterStart);
     void ShiftSubtree(int iPosTop, int nShift);
     CString UnescapeText(int nL, int nR) const;
+    static void AppendEscaped(std::string& strOut, const char* szText, bool bAttribute);
 
     CString m_strDoc;
     CString m_strError;
@@ -125,6 +127,9 @@ protected:
     int m_iPosChild = 0;
     int m_iPosFree = 1;
     int m_nNodeType = 0;
+    // The element added last while its start tag holds nothing but its name
+    // (0 when none): setting its first attribute needs no scan of the tag.
+    int m_iPosBare = 0;
 
     friend class CMarkupInspector; // tests compare the index with a fresh parse
 };

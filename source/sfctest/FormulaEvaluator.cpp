@@ -237,7 +237,19 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
     std::string text;
     text.swap(strFormula); // consumed on every path
 
-    std::vector<char> operators;
+    // Each waiting operator keeps the number of values there were when it came:
+    // its operands are the value just below that mark (a two-operand operator
+    // and "%") and the one value its right side leaves above it (two-operand
+    // and prefix operators). So an operator never takes an operand from outside
+    // its parentheses ("(2)(3+)"), nor a value left over by a missing operator
+    // ("(2)(3)-", "sin(7)(3)-1").
+    struct Waiting
+    {
+        char cCode;
+        size_t nMark;
+    };
+    std::vector<Waiting> operators;
+    std::vector<size_t> bases; // the marks of the open "("
     std::vector<double> values;
     const size_t n = text.size();
     operators.reserve(n + 1);
@@ -247,10 +259,20 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
         m_nError = nError;
         return 0.0;
     };
-    auto apply = [&](char cOperator) {
-        int nCount = static_cast<int>(values.size());
-        const int nResult = ApplyOperator(cOperator, values.data(), nCount);
-        values.resize(static_cast<size_t>(nCount));
+    auto apply = [&](const Waiting& op) {
+        const size_t nBase = bases.empty() ? 0 : bases.back();
+        const bool bPostfix = op.cCode == '%';
+        const bool bBinary = op.cCode == '+' || op.cCode == '-' || op.cCode == '*' || op.cCode == '/'
+                             || op.cCode == '^';
+        const size_t nExpected = bPostfix ? op.nMark : op.nMark + 1;
+        if (values.size() != nExpected || ((bBinary || bPostfix) && op.nMark < nBase + 1))
+        {
+            m_nError = FORMULA_ERROR_SYNTAX;
+            return 0;
+        }
+        int nCount = static_cast<int>(values.size() - nBase);
+        const int nResult = ApplyOperator(op.cCode, values.data() + nBase, nCount);
+        values.resize(nBase + static_cast<size_t>(nCount));
         return nResult;
     };
 
@@ -294,33 +316,41 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
             {
                 if (operators.empty())
                     return fail(FORMULA_ERROR_SYNTAX);
-                const char top = operators.back();
+                const Waiting top = operators.back();
                 operators.pop_back();
-                if (top == '(')
+                if (top.cCode == '(')
+                {
+                    bases.pop_back();
+                    // a parenthesis holds one value, as a whole formula does
+                    if (values.size() != top.nMark + 1)
+                        return fail(FORMULA_ERROR_SYNTAX);
                     break;
+                }
                 if (!apply(top))
                     return 0.0;
             }
         }
         else
         {
-            while (!operators.empty() && CanPush(c, operators.back()) == 0)
+            while (!operators.empty() && CanPush(c, operators.back().cCode) == 0)
             {
-                const char top = operators.back();
+                const Waiting top = operators.back();
                 operators.pop_back();
                 if (!apply(top))
                     return 0.0;
             }
-            operators.push_back(c);
+            operators.push_back(Waiting{c, values.size()});
+            if (c == '(')
+                bases.push_back(values.size());
         }
         ++k;
     }
 
     while (!operators.empty())
     {
-        const char top = operators.back();
+        const Waiting top = operators.back();
         operators.pop_back();
-        if (top == '(')
+        if (top.cCode == '(')
             return fail(FORMULA_ERROR_SYNTAX);
         if (!apply(top))
             return 0.0;

@@ -201,7 +201,7 @@ TEST(CMarkupBuildTest, EscapingTable)
          "\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF"},
         // line breaks and tabs survive in attributes only as references
         {"1\r\n2\t3", true, "1&#13;&#10;2&#9;3"},
-        {"1\r\n2\t3", false, "1\r\n2\t3"},
+        {"1\r\n2\t3", false, "1&#13;\n2\t3"}, // a raw CR would reach readers as a line feed
         // what XML cannot carry at all
         {"a\x01" "b\x1F" "c", false, "a?b?c"},
         {"\x81\x83\x88\x90\x98", true, "?????"},
@@ -234,7 +234,13 @@ TEST(CMarkupBuildTest, MisuseFailsAndChangesNothing)
     EXPECT_FALSE(xml.PlaceElement("c", nullptr, false, true));
     ASSERT_TRUE(xml.AddElement("r"));
     const CString before = xml.GetDocument();
-    const char* const badNames[] = {nullptr, "", "a b", "a>", "<a", "a/", "a=b", "a\"", "a'", "a&b", "a\r\n"};
+    const char* const badNames[] = {nullptr, "", "a b", "a>", "<a", "a/", "a=b", "a\"", "a'", "a&b", "a\r\n",
+                                    // no XML names: a digit, "-", "." or the middle dot first,
+                                    // punctuation, the multiplication sign, a no-break space
+                                    "1a", "-a", ".a", "\xB7" "a", "a;b", "a\xD7" "b", "a\xA0" "b",
+                                    "a\x84", "a\x96" "b", "a\xA7", "a\xB0", "a\x81",
+                                    // a colon reads as an undeclared namespace prefix
+                                    "a:b", ":a"};
     for (const char* name : badNames)
     {
         EXPECT_FALSE(xml.PlaceElement(name, nullptr, false, true)) << (name ? name : "null");
@@ -245,6 +251,70 @@ TEST(CMarkupBuildTest, MisuseFailsAndChangesNothing)
     EXPECT_THROW(xml.GetTagName(-1), std::out_of_range);
     EXPECT_EQ(xml.GetDocument(), before);
     EXPECT_STREQ(xml.GetTagName(0), "");
+}
+
+TEST(CMarkupBuildTest, XmlNamesAreAcceptedWithTheLettersOfTheCodePage)
+{
+    // letters of Windows-1250 and "_", and digits, "-", "." or the middle dot after the first
+    const char* const names[] = {"Kormavent-QuantaraExport", "_1", "b.c", "a1", "a\xB7" "b",
+                                 "\xA3\xF3" "d\xBC", "\x8C" "ciana", "\xD3" "w", "\xFF"};
+    for (const char* name : names)
+    {
+        CMarkup xml;
+        ASSERT_TRUE(xml.AddElement(name)) << name;
+        ASSERT_TRUE(xml.SetAttribute(name, "v")) << name;
+        EXPECT_EQ(xml.GetDocument().str(), std::string("<") + name + " " + name + "=\"v\"/>\r\n");
+        EXPECT_TRUE(IndexEqualsFreshParse(xml)) << name;
+    }
+}
+
+TEST(CMarkupBuildTest, CarriageReturnInElementTextIsAReferenceAndReadsBack)
+{
+    CMarkup xml;
+    xml.AddElement("r");
+    xml.EnterElement();
+    ASSERT_TRUE(xml.AddElement("a", "1\r\n2\r3\n"));
+    EXPECT_EQ(xml.GetDocument().str(), "<r>\r\n<a>1&#13;\n2&#13;3\n</a>\r\n</r>\r\n");
+    EXPECT_STREQ(xml.GetElementData(CMarkupInspector::Current(xml)), "1\r\n2\r3\n");
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+}
+
+TEST(CMarkupBuildTest, FirstAttributeOfAPlacedElementAndOfOthersGoInTheSamePlace)
+{
+    // The element just placed takes its attribute without a scan of its tag;
+    // the others are scanned. Both must end the same way.
+    CMarkup xml;
+    xml.AddElement("r");
+    xml.EnterElement();
+    xml.AddElement("a", "t");
+    xml.AddElement("b");
+    xml.LeaveElement();
+    ASSERT_TRUE(xml.PlaceElement("c", nullptr, false, true)); // the cursor stays on r
+    ASSERT_TRUE(xml.SetAttribute("v", "on r"));
+    const int r = CMarkupInspector::Root(xml);
+    const int a = CMarkupInspector::Pos(xml, r).iElemChild;
+    const int b = CMarkupInspector::Pos(xml, a).iElemNext;
+    const int c = CMarkupInspector::Pos(xml, b).iElemNext;
+    ASSERT_TRUE(xml.SetAttributeAt(c, "v", "1"));
+    ASSERT_TRUE(xml.SetAttributeAt(c, "v", "2"));
+    ASSERT_TRUE(xml.SetAttributeAt(a, "v", "3"));
+    ASSERT_TRUE(xml.SetAttributeAt(b, "v", "4"));
+    ASSERT_TRUE(xml.SetAttributeAt(c, "w", "5"));
+    EXPECT_EQ(xml.GetDocument().str(),
+              "<r v=\"on r\">\r\n<a v=\"3\">t</a>\r\n<b v=\"4\"/>\r\n<c v=\"2\" w=\"5\"/>\r\n</r>\r\n");
+    EXPECT_TRUE(IndexEqualsFreshParse(xml));
+
+    // a copy goes on from the same state
+    CMarkup copy;
+    copy = xml;
+    ASSERT_TRUE(copy.PlaceElement("d", nullptr, false, true));
+    CMarkup second(copy);
+    ASSERT_TRUE(second.SetAttributeAt(CMarkupInspector::CurrentChild(second), "v", "6"));
+    ASSERT_TRUE(second.SetAttributeAt(CMarkupInspector::CurrentChild(second), "v", "7"));
+    EXPECT_EQ(second.GetDocument().str(),
+              "<r v=\"on r\">\r\n<a v=\"3\">t</a>\r\n<b v=\"4\"/>\r\n<c v=\"2\" w=\"5\"/>\r\n<d v=\"7\"/>\r\n"
+              "</r>\r\n");
+    EXPECT_TRUE(IndexEqualsFreshParse(second));
 }
 
 TEST(CMarkupBuildTest, CopyTakesTextIndexAndCursorButNotTheError)

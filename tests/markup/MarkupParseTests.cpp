@@ -103,6 +103,32 @@ TEST(CMarkupParseTest, DeclarationsCommentsAndInstructionsAreSkipped)
     EXPECT_STREQ(walk.GetCurrentTagName(), "r");
 }
 
+TEST(CMarkupParseTest, BracketsInLiteralsCommentsAndInstructionsOfTheDoctypeDoNotCount)
+{
+    struct Case { const char* text; const char* root; const char* children; } cases[] = {
+        {"<!DOCTYPE a SYSTEM \"a[.dtd\"><a/>", "a", ""},
+        {"<!DOCTYPE r SYSTEM \"x[1.dtd\"><r><b>]</b><c/></r>", "r", "b=] c= "},
+        {"<!DOCTYPE r SYSTEM 'x]>'><r/>", "r", ""},
+        {"<!DOCTYPE r PUBLIC \"-//x[//EN\" 'y\"]>.dtd'><r/>", "r", ""},
+        {"<!DOCTYPE r [<!ENTITY e \"]>\"> <!ATTLIST r a CDATA '[['>]><r><s/></r>", "r", "s= "},
+        {"<!DOCTYPE r [<!-- ] > ' --><?pi ]>[ \"?>]><r/>", "r", ""},
+        // brackets outside them still nest
+        {"<!DOCTYPE r [<!ELEMENT r ANY>[]]><r/>", "r", ""},
+    };
+    for (const Case& c : cases)
+    {
+        CMarkup xml;
+        ASSERT_TRUE(xml.SetDocument(c.text)) << c.text << ": " << xml.GetError().str();
+        EXPECT_TRUE(CMarkupInspector::IndexMatchesText(xml)) << c.text;
+        const int root = CMarkupInspector::Root(xml);
+        EXPECT_STREQ(xml.GetTagName(root), c.root) << c.text;
+        std::string children;
+        for (int i = CMarkupInspector::Pos(xml, root).iElemChild; i; i = CMarkupInspector::Pos(xml, i).iElemNext)
+            children += xml.GetTagName(i).str() + "=" + xml.GetElementData(i).str() + " ";
+        EXPECT_EQ(children, c.children) << c.text;
+    }
+}
+
 TEST(CMarkupParseTest, EntitiesOnlyCountWhenTheyEndInsideTheText)
 {
     struct Case { const char* element; const char* expected; } cases[] = {
@@ -163,6 +189,9 @@ TEST(CMarkupParseTest, MalformedTextsFailWithTheirErrorText)
         {"<?>", "Invalid node"},
         {"<a><![CDATA[ x ]]</a>", "Invalid node"},
         {"<!DOCTYPE a [ <!ELEMENT a ANY> <a/>", "Invalid node"},
+        {"<!DOCTYPE a SYSTEM \"a.dtd><a/>", "Invalid node"},
+        {"<!DOCTYPE a [<!-- ]> <a/>", "Invalid node"},
+        {"<!DOCTYPE a [<? ]> <a/>", "Invalid node"},
         {"<!", "Invalid node"},
         {"< !x><a/>", "Invalid node"},
         {Repeat("<a>", 100000) + Repeat("</a>", 100000), "Element a nested too deeply"},
@@ -226,6 +255,9 @@ TEST(CMarkupParseTest, NodeKindsAndWhereTheyEnd)
         {"<a", -1, 0},
         {"<", -1, 0},
         {"<!DOCTYPE a [>", -1, 0},
+        {"<!DOCTYPE a SYSTEM 'a>", -1, 0},
+        {"<!DOCTYPE a SYSTEM \"[\">x", CMarkup::MNT_DOCUMENT_TYPE, 23},
+        {"<!DOCTYPE a [<?p ]>?>]>x", CMarkup::MNT_DOCUMENT_TYPE, 23},
     };
     for (const Case& c : cases)
     {

@@ -1,10 +1,13 @@
 // Documents built like the XML export, read by libxml2's xmllint (native build only).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -108,4 +111,78 @@ TEST_F(XmllintTest, CharactersXmlCannotCarryDoNotSpoilTheDocument)
     const std::string output = Xmllint("--noout", nStatus);
     EXPECT_EQ(nStatus, 0) << output;
     EXPECT_EQ(XPath("string(//Object/Name/@value)"), "a?b");
+}
+
+TEST_F(XmllintTest, CarriageReturnInElementTextReachesTheReader)
+{
+    CMarkup xml(markup_test::kProlog);
+    xml.AddElement("r");
+    xml.EnterElement();
+    xml.AddElement("t", "one\r\ntwo\rthree");
+    Write(xml.GetDocument());
+    EXPECT_EQ(XPath("string(//t)"), "one\r\ntwo\rthree");
+}
+
+// Every byte of the code page, in a name and first in a name: what the class
+// accepts is what the reader accepts. One xmllint run reads all the files.
+TEST_F(XmllintTest, NamesTheClassAcceptsAreTheNamesTheReaderAccepts)
+{
+    std::vector<std::string> files, names;
+    std::vector<bool> accepted;
+    for (int b = 1; b < 256; ++b)
+    {
+        // blanks end a name early and leave a different document
+        if (b == ' ' || b == '\t' || b == '\n' || b == '\r')
+            continue;
+        const std::string letter(1, static_cast<char>(b));
+        for (const std::string& name : {"a" + letter, letter + "a"})
+        {
+            CMarkup xml(markup_test::kProlog);
+            xml.AddElement("r");
+            xml.EnterElement();
+            const bool bElement = xml.AddElement(name.c_str());
+            const bool bAttribute = xml.SetAttributeAt(1, name.c_str(), "1");
+            ASSERT_EQ(bElement, bAttribute) << b;
+            accepted.push_back(bElement);
+            // written by hand, so that the reader sees the name whatever the class does
+            const std::string file = m_folder + "/n" + std::to_string(files.size()) + ".xml";
+            std::ofstream(file, std::ios::binary) << markup_test::kProlog << "<r " << name << "=\"1\"><"
+                                                  << name << "/></r>\r\n";
+            files.push_back(file);
+            names.push_back(name);
+        }
+    }
+    std::string command = "cd '" + m_folder + "' && xmllint --noout";
+    for (size_t i = 0; i < files.size(); ++i)
+        command += " n" + std::to_string(i) + ".xml";
+    command += " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    std::set<size_t> refused;
+    for (size_t at = 0; (at = output.find(".xml:", at)) != std::string::npos; ++at)
+    {
+        size_t first = at;
+        while (first > 0 && std::isdigit(static_cast<unsigned char>(output[first - 1])))
+            --first;
+        if (first > 0 && output[first - 1] == 'n' && first < at)
+            refused.insert(std::stoul(output.substr(first, at - first)));
+    }
+    int nAccepted = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        std::string shown;
+        for (char c : names[i])
+            shown += std::to_string(static_cast<unsigned char>(c)) + " ";
+        EXPECT_EQ(accepted[i], refused.count(i) == 0) << "name of bytes " << shown;
+        nAccepted += accepted[i] ? 1 : 0;
+        std::remove(files[i].c_str());
+    }
+    EXPECT_GT(nAccepted, 200); // the letters of the code page and ASCII
 }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -138,6 +139,34 @@ INSTANTIATE_TEST_SUITE_P(Refused, FormulaTable, testing::Values(
     FormulaCase{"(0-8)^0.5", "(0-8)^0.5", 0.0, FORMULA_ERROR_DOMAIN},
     FormulaCase{"0^(-1)", "0^(N1)", 0.0, FORMULA_ERROR_DOMAIN},
     FormulaCase{"10^300*10^300", "10^300*10^300", 0.0, FORMULA_ERROR_DOMAIN}));
+
+// An operator inside parentheses takes its operands from inside them only; it
+// does not borrow a value standing before the "(".
+INSTANTIATE_TEST_SUITE_P(OperandsStayInsideParentheses, FormulaTable, testing::Values(
+    FormulaCase{"(2)(3+)", "(2)(3+)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2sin(3+)", "2S(3+)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2ln(3*)", "2L(3*)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(4)(^2)", "(4)(^2)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(2)(^2^3)", "(2)(^2^3)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2^(3-)", "2^(3-)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(2)(%)", "(2)(%)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"1+((2)(3/))", "1+((2)(3/))", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(2)(3)+1", "(2)(3)+1", 0.0, FORMULA_ERROR_SYNTAX},
+    // nor a value left over by a missing operator, which would hide both faults
+    FormulaCase{"(2)(3)-", "(2)(3)-", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"2pi-", "2P-", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"sin(7)(3)-1", "S(7)(3)-1", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"(1+2pi-)", "(1+2P-)", 0.0, FORMULA_ERROR_SYNTAX},
+    FormulaCase{"5%3%", "5%3%", 0.0, FORMULA_ERROR_SYNTAX},
+    // operators whose operands are all inside, or outside around the parentheses
+    FormulaCase{"2(3+1)", "2*(3+1)", 8.0, 0},
+    FormulaCase{"((2)+(3))*2", "((2)+(3))*2", 10.0, 0},
+    FormulaCase{"2*(3+(4))", "2*(3+(4))", 14.0, 0},
+    FormulaCase{"-(2+3)", "N(2+3)", -5.0, 0},
+    FormulaCase{"(2)^(3)", "(2)^(3)", 8.0, 0},
+    FormulaCase{"(50)%", "(50)%", 0.5, 0},
+    FormulaCase{"2*sin(-(30))", "2*S(N(30))", -1.0, 0},
+    FormulaCase{"(2+(3*(4-(1))))", "(2+(3*(4-(1))))", 11.0, 0}));
 
 struct RefusedCase
 {
@@ -483,6 +512,200 @@ TEST(FormulaLongTexts, RandomTextsNeverCrashOrAnswerWithoutAVerdict)
             ++nValid;
     }
     EXPECT_GT(nValid, 0);
+}
+
+// An independent model of the grammar on normalised texts, by recursive
+// descent: sums of products of powers (all grouping from the left) of prefix
+// operators ("N" and the functions) over a number, pi or a parenthesis, each
+// followed by any "%". A parenthesis holds a whole formula of its own, so an
+// operator never finds its operand outside it.
+class FormulaModel
+{
+public:
+    explicit FormulaModel(const std::string& strText) : m_text(strText) {}
+
+    // The value, or false when the model refuses the text or an operation fails.
+    bool Evaluate(double& dValue)
+    {
+        dValue = Sum();
+        return !m_bFailed && m_nAt == m_text.size();
+    }
+
+private:
+    char Peek() const { return m_nAt < m_text.size() ? m_text[m_nAt] : '\0'; }
+
+    double Fail()
+    {
+        m_bFailed = true;
+        return 0.0;
+    }
+
+    double Checked(double dValue) { return std::isfinite(dValue) ? dValue : Fail(); }
+
+    double Sum()
+    {
+        double dValue = Product();
+        while (!m_bFailed && (Peek() == '+' || Peek() == '-'))
+        {
+            const char c = m_text[m_nAt++];
+            const double b = Product();
+            dValue = Checked(c == '+' ? dValue + b : dValue - b);
+        }
+        return dValue;
+    }
+
+    double Product()
+    {
+        double dValue = Power();
+        while (!m_bFailed && (Peek() == '*' || Peek() == '/'))
+        {
+            const char c = m_text[m_nAt++];
+            const double b = Power();
+            if (c == '/' && b == 0.0)
+                return Fail();
+            dValue = Checked(c == '*' ? dValue * b : dValue / b);
+        }
+        return dValue;
+    }
+
+    double Power()
+    {
+        double dValue = Prefixed();
+        while (!m_bFailed && Peek() == '^')
+        {
+            ++m_nAt;
+            dValue = Checked(std::pow(dValue, Prefixed()));
+        }
+        return dValue;
+    }
+
+    double Prefixed()
+    {
+        const char c = Peek();
+        if (c == 'N' || c == 'S' || c == 'C' || c == 'T' || c == 'L' || c == 'l')
+        {
+            ++m_nAt;
+            const double b = Prefixed();
+            const double dRadians = b * kPi / 180.0;
+            switch (c)
+            {
+            case 'N': return -b;
+            case 'S': return Checked(std::sin(dRadians));
+            case 'C': return Checked(std::cos(dRadians));
+            case 'T': return Checked(std::tan(dRadians));
+            default: return b <= 0.0 ? Fail() : Checked(c == 'L' ? std::log(b) : std::log10(b));
+            }
+        }
+        double dValue = Primary();
+        while (!m_bFailed && Peek() == '%')
+        {
+            ++m_nAt;
+            dValue /= 100.0;
+        }
+        return dValue;
+    }
+
+    double Primary()
+    {
+        const char c = Peek();
+        if (c == 'P')
+        {
+            ++m_nAt;
+            return kPi;
+        }
+        if (c == '(')
+        {
+            ++m_nAt;
+            const double dValue = Sum();
+            if (Peek() != ')')
+                return Fail();
+            ++m_nAt;
+            return dValue;
+        }
+        const size_t nStart = m_nAt;
+        while (m_nAt < m_text.size() && ((m_text[m_nAt] >= '0' && m_text[m_nAt] <= '9') || m_text[m_nAt] == '.'))
+            ++m_nAt;
+        const std::string number = m_text.substr(nStart, m_nAt - nStart);
+        if (number.empty() || number.find('.') != number.rfind('.'))
+            return Fail();
+        return Checked(std::strtod(number.c_str(), nullptr));
+    }
+
+    const std::string m_text;
+    size_t m_nAt = 0;
+    bool m_bFailed = false;
+};
+
+// Formulas as users type them: numbers, pi, functions, parentheses with a
+// leading minus, operators and "%", some run together ("2(3)", "(2)(3)").
+std::string GenerateFormula(uint32_t (*random)(uint32_t), int nDepth)
+{
+    static const char* const kNumbers[] = {"2", "3", "0,5", "12", "1.25", "0", "7", "100"};
+    static const char* const kFunctions[] = {"sin(", "cos(", "tan(", "ln(", "log(", "SIN(", "Log("};
+    static const char* const kOperators[] = {"+", "-", "*", "/", "^"};
+    std::string text;
+    const uint32_t nTerms = 1 + random(3);
+    for (uint32_t i = 0; i < nTerms; ++i)
+    {
+        if (i > 0 && random(6) != 0)
+            text += kOperators[random(5)];
+        const uint32_t nKind = nDepth < 3 ? random(6) : random(2);
+        if (nKind == 0)
+            text += kNumbers[random(8)];
+        else if (nKind == 1)
+            text += random(2) ? "pi" : kNumbers[random(8)];
+        else if (nKind <= 3)
+            text += "(" + std::string(random(4) == 0 ? "-" : "") + GenerateFormula(random, nDepth + 1) + ")";
+        else
+            text += kFunctions[random(7)] + GenerateFormula(random, nDepth + 1) + ")";
+        if (random(8) == 0)
+            text += "%";
+    }
+    return text;
+}
+
+uint32_t g_nModelState = 2026;
+
+uint32_t ModelRandom(uint32_t nRange)
+{
+    g_nModelState = g_nModelState * 1664525u + 1013904223u;
+    return (g_nModelState >> 8) % nRange;
+}
+
+TEST(FormulaLongTexts, GeneratedFormulasAgreeWithAnIndependentModel)
+{
+    int nCompared = 0;
+    int nRefused = 0;
+    for (int nRound = 0; nRound < 40000; ++nRound)
+    {
+        std::string input = GenerateFormula(ModelRandom, 0);
+        // a character taken out leaves operators without operands, "()" and the like
+        if (ModelRandom(2) == 0)
+            input.erase(ModelRandom(static_cast<uint32_t>(input.size())), 1);
+        CFormulaEvaluator evaluator;
+        std::string text(input);
+        if (evaluator.Normalize(text) != -1 || evaluator.GetDepth() != 0)
+            continue;
+        double dModel = 0.0;
+        const bool bModel = FormulaModel(text).Evaluate(dModel);
+        const std::string normalized = text;
+        const double dValue = evaluator.Evaluate(text);
+        ++nCompared;
+        if (!bModel)
+        {
+            ++nRefused;
+            ASSERT_NE(0, evaluator.GetError()) << input << " -> " << normalized << " = " << dValue;
+        }
+        else
+        {
+            ASSERT_EQ(0, evaluator.GetError()) << input << " -> " << normalized << " model " << dModel;
+            ASSERT_NEAR(dModel, dValue, 1e-12 * (1.0 + std::fabs(dModel))) << input << " -> " << normalized;
+        }
+    }
+    // enough of both kinds to mean something
+    EXPECT_GT(nCompared, 20000);
+    EXPECT_GT(nRefused, 2000);
+    EXPECT_GT(nCompared - nRefused, 10000);
 }
 
 } // namespace

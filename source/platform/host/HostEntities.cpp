@@ -113,6 +113,13 @@ try {
     if (Forced("sds_entmod_ex", &answer))
         return answer;
     (void)mode;
+    // with tracing on, the list as the plug-in wrote it (item order included)
+    if (GetState().traceCalls) {
+        std::vector<Item> items;
+        for (const sds_resbuf* rb = ent; rb; rb = rb->rbnext)
+            items.push_back(FromResbuf(rb));
+        Log("entmod", DescribeItems(items));
+    }
     return ModifyObject(ent);
 }
 HOST_CATCH(SDS_ERROR)

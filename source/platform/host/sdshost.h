@@ -45,7 +45,8 @@ SDS_API int sdshost_notify(int type, const char* text, intptr_t value);
 SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* text, intptr_t value);
 /* Answer of the last notification fired from inside a host call. */
 SDS_API int sdshost_last_nested_notify_answer(void);
-/* With tracing on, every host call the plug-in makes adds a line "[call] name". */
+/* With tracing on, every host call the plug-in makes adds a line "[call] name",
+ * and sds_entmod_ex also "[entmod] list" with the list as it was given. */
 SDS_API void sdshost_trace_calls(int on);
 
 /* The transcript: one line per event, "[kind] text". Host-owned text, valid

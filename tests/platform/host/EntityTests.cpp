@@ -200,6 +200,29 @@ TEST_F(EntityTest, ChangesAppendedAtTheEndAreReadPositionIndependently)
     EXPECT_EQ(l.Count(62), 1);
 }
 
+TEST_F(EntityTest, TracingShowsEachChangedListInItsOwnOrder)
+{
+    Name line = MakeLine(L"0", 0);
+    {
+        List l = EntGet(line);
+        Append(l, ShortItem(62, 3));
+        ASSERT_EQ(sds_entmod_ex(l.get(), 1), SDS_OK);
+    }
+    EXPECT_TRUE(TranscriptLines("entmod").empty()) << "only with tracing on";
+    sdshost_trace_calls(1);
+    {
+        List l = EntGet(line);
+        Append(l, ShortItem(60, 1));
+        ASSERT_EQ(sds_entmod_ex(l.get(), 1), SDS_OK);
+    }
+    sdshost_trace_calls(0);
+    const std::vector<std::string> lines = TranscriptLines("entmod");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(0 \"LINE\")"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 6), "(60 1)") << lines[0];
+    EXPECT_LT(lines[0].find("(62 3)"), lines[0].find("(10 ")) << "the host's own order of the common groups";
+}
+
 TEST_F(EntityTest, TextReplacedAsThePlugInDoesIsStoredAndReleased)
 {
     const double ins[3] = {0, 0, 0};

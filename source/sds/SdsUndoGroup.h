@@ -1,0 +1,28 @@
+// One host undo step around a command's drawing changes: everything between
+// Begin and End (or the group's end of scope) is undone at once.
+#pragma once
+
+class CSdsUndoGroup
+{
+public:
+    // How often an "_UNDO" the host cancels is sent again before giving up.
+    static const int MaxCancelledTries = 10;
+
+    explicit CSdsUndoGroup(bool beginNow);
+    // Closes a group still open; a failure here is dropped, never raised.
+    ~CSdsUndoGroup();
+    CSdsUndoGroup(const CSdsUndoGroup&) = delete;
+    CSdsUndoGroup& operator=(const CSdsUndoGroup&) = delete;
+
+    // A host failure raises with the host's code and leaves the open flag as
+    // it was; "CMDECHO" is back at its former state on every path.
+    void Begin();
+    void End();
+
+    bool IsOpen() const { return m_open; }
+
+private:
+    void RunUndo(const wchar_t* word, bool openAfter);
+
+    bool m_open = false;
+};

@@ -1,0 +1,112 @@
+// Undo groups against the stand-in host: the "_UNDO" marks around a
+// command, "CMDECHO" put back on every path, bounded retries of cancelled
+// answers, and a destructor that never raises.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SdsUndoGroup.h"
+#include "WrapperFixture.h"
+
+namespace
+{
+class UndoGroupTest : public WrapperTest
+{
+protected:
+    std::vector<std::string> Commands() const { return hosttest::TranscriptLines("command"); }
+};
+
+TEST_F(UndoGroupTest, BeginAndEndBracketTheCommandWithEchoOff)
+{
+    sdshost_set_sysvar_int("CMDECHO", 1);
+    {
+        CSdsUndoGroup group(true);
+        EXPECT_TRUE(group.IsOpen());
+        EXPECT_EQ(1, sdshost_undo_depth());
+        EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+    }
+    EXPECT_EQ(0, sdshost_undo_depth()) << "the end of scope closes the group";
+    EXPECT_EQ((std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\""}), Commands());
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+
+    // echo off before stays off
+    sdshost_set_sysvar_int("CMDECHO", 0);
+    CSdsUndoGroup group(false);
+    group.Begin();
+    group.End();
+    EXPECT_FALSE(group.IsOpen());
+    EXPECT_EQ(0, sdshost_get_sysvar_int("CMDECHO"));
+}
+
+TEST_F(UndoGroupTest, AGroupNeverBegunIssuesNothing)
+{
+    {
+        CSdsUndoGroup group(false);
+    }
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(UndoGroupTest, CancelledUndoIsRetriedABoundedNumberOfTimes)
+{
+    sdshost_set_sysvar_int("CMDECHO", 1);
+    hosttest::FailNext("sds_command", SDS_CANCEL);
+    CSdsUndoGroup group(true);
+    EXPECT_TRUE(group.IsOpen());
+    EXPECT_EQ(2u, Commands().size());
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+    group.End();
+
+    // a host that always cancels does not hang the plug-in
+    ClearCalls();
+    for (int i = 0; i < 1000; ++i)
+        hosttest::FailNext("sds_command", SDS_CANCEL);
+    CSdsUndoGroup stubborn(false);
+    EXPECT_EQ(SDS_CANCEL, RaisedCode([&] { stubborn.Begin(); }));
+    EXPECT_FALSE(stubborn.IsOpen());
+    EXPECT_EQ(static_cast<size_t>(CSdsUndoGroup::MaxCancelledTries + 1), Commands().size());
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO")) << "echo is back after the failure";
+    sdshost_reset_drawing();
+}
+
+TEST_F(UndoGroupTest, FailingUndoRestoresEchoAndKeepsTheOpenFlag)
+{
+    sdshost_set_sysvar_int("CMDECHO", 1);
+    hosttest::FailNext("sds_command", SDS_REJECT);
+    CSdsUndoGroup group(false);
+    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { group.Begin(); }));
+    EXPECT_FALSE(group.IsOpen());
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+
+    group.Begin();
+    hosttest::FailNext("sds_command", SDS_REJECT);
+    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { group.End(); }));
+    EXPECT_TRUE(group.IsOpen()) << "the host's group is still open";
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+    group.End();
+}
+
+TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
+{
+    sdshost_set_sysvar_int("CMDECHO", 1);
+    bool reached = false;
+    try {
+        CSdsUndoGroup group(true);
+        hosttest::FailNext("sds_command", SDS_REJECT);
+        throw 42; // a command failing while the group is open
+    } catch (int) {
+        reached = true;
+    }
+    EXPECT_TRUE(reached) << "the command's own failure arrives, nothing else";
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+
+    // a failing echo restore while ending in the destructor is dropped too
+    const int depth = sdshost_undo_depth();
+    {
+        CSdsUndoGroup group(true);
+        hosttest::FailNext("sds_setvar", SDS_OK);
+        hosttest::FailNext("sds_setvar", SDS_REJECT);
+    }
+    EXPECT_EQ(depth, sdshost_undo_depth()) << "the group itself was closed";
+}
+} // namespace
