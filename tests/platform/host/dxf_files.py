@@ -161,9 +161,25 @@ def roundtrip(version, encoding):
         if os.path.exists(p):
             os.remove(p)
     original = make_drawing(source, version, encoding)
+    msp = original.modelspace()
+    room = msp.query("LWPOLYLINE")[0].dxf.handle
+    caption = msp.query("TEXT")[0].dxf.handle
+    changed = {room, caption}
     with open(source, "rb") as f:
         source_hash = hashlib.sha256(f.read()).hexdigest()
-    rc, out, err = run([f"open-dxf {os.path.basename(source)}", "summary"] + takeoff(encoding) + [
+    rc, out, err = run([f"open-dxf {os.path.basename(source)}", "summary",
+                        # texts of the file, decoded from its code page and its \U+ escapes
+                        "objects all", 'expect "Pokój dzienny"', 'expect "Łazienka\\PGabinet żółty"',
+                        ] + takeoff(encoding) + [
+        # entities of the file changed as the take-off changes them
+        "make 0=DICTIONARY 100=AcDbDictionary",
+        "label xd2",
+        "make 0=XRECORD 100=AcDbXrecord 70=5 1=pokój 140=24",
+        "label xr5",
+        "dictadd @xd2 pomieszczenie @xr5",
+        f"modify {room} 62=4 102={{ACAD_XDICTIONARY 360=@xd2 102=}}",
+        f'modify {caption} "1=Pokój dzienny – salon"',
+        'expect "changed"', 'expect-not "refused"',
         # the drawing's own file is never written over
         "objects",
         f"save-dxf {os.path.basename(saved)}",
@@ -192,11 +208,27 @@ def roundtrip(version, encoding):
         # every entity of the original, as it was
         before = all_entities(ezdxf.readfile(source))
         after = all_entities(doc)
+        order = [h for h in (e.dxf.handle for e in doc.modelspace()) if h in before]
+        check(order == [e.dxf.handle for e in ezdxf.readfile(source).modelspace()], f"{name}: entity order changed")
         for handle, e in before.items():
             check(handle in after, f"{name}: entity {e.dxftype()} {handle} lost")
-            if handle in after:
+            if handle in after and handle not in changed:
                 check(entity_fingerprint(e) == entity_fingerprint(after[handle]),
                       f"{name}: entity {e.dxftype()} {handle} changed")
+        # the changed ones: what changed, and nothing else
+        old, new = before[room], after.get(room)
+        check(new is not None and new.dxf.color == 4 and list(new.get_points()) == list(old.get_points())
+              and new.closed and new.dxf.layer == old.dxf.layer, f"{name}: the changed room polyline")
+        if new is not None:
+            check(new.has_extension_dict and new.get_extension_dict().dictionary.get("pomieszczenie") is not None,
+                  f"{name}: the room's extension dictionary")
+            a, b = entity_fingerprint(old), entity_fingerprint(new)
+            check([x for x in a[1] if x[0] != "color"] == [x for x in b[1] if x[0] != "color"],
+                  f"{name}: the room changed beyond its colour: {a} {b}")
+        old, new = before[caption], after.get(caption)
+        check(new is not None and unescape(new.dxf.text) == "Pokój dzienny – salon"
+              and new.dxf.style == old.dxf.style and tuple(new.dxf.insert) == tuple(old.dxf.insert)
+              and new.dxf.height == old.dxf.height, f"{name}: the changed caption")
         check(doc.rootdict.get("OBCY") is not None and doc.rootdict["OBCY"].tags[0] == (1, "obcy zapis"),
               f"{name}: the foreign xrecord is lost")
         line = [e for e in doc.modelspace() if e.dxftype() == "LINE" and e.has_xdata("TARVELONIUM_TEST")]
