@@ -938,6 +938,8 @@ bool ReadDxf(const std::wstring& path, std::string& error)
         error = r.message;
     } catch (const std::bad_alloc&) {
         error = WideToUtf8(path.c_str()) + ": not enough memory to read the file";
+    } catch (const std::exception& e) {
+        error = WideToUtf8(path.c_str()) + ": cannot be read (" + e.what() + ")";
     }
     Log("dxf", "refused: " + error);
     return false;

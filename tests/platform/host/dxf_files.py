@@ -146,6 +146,11 @@ TAKEOFF = [
     'label txt',
     'make 0=GROUP 300=przedmiar 70=1 71=1 340=@ins 340=@txt',
     'label grp',
+    # a block made in the session, and its insert
+    'make 0=BLOCK 2=*U 70=1 10=0,0',
+    'make 0=LINE 8=0 10=0,0 11=1,1',
+    'make 0=ENDBLK',
+    'make 0=INSERT 8=0 2=*U1 10=3,3',
 ]
 
 
@@ -259,6 +264,8 @@ def roundtrip(version, encoding):
         texts = doc.modelspace().query(f'TEXT[layer=="{layer}"]')
         check(len(texts) == 1 and unescape(texts[0].dxf.text) == "Łączna długość 12,50 m",
               f"{name}: take-off text {[t.dxf.text for t in texts]}")
+        check("*U1" in doc.blocks and [e.dxftype() for e in doc.blocks["*U1"]] == ["LINE"]
+              and len(doc.modelspace().query('INSERT[name=="*U1"]')) == 1, f"{name}: the block made in the session")
         groups = [g for _, g in doc.groups]
         check(len(groups) == 1 and {e.dxftype() for e in groups[0]} == {"INSERT", "TEXT"},
               f"{name}: groups {[(g.dxf.description, len(g)) for g in groups]}")
