@@ -77,6 +77,11 @@ def make_drawing(path, version, encoding):
     xr = doc.objects.add_xrecord(doc.rootdict.dxf.handle)
     xr.reset([(1, "obcy zapis"), (70, 7)])
     doc.rootdict["OBCY"] = xr
+    # an insert with attributes, a dimension with its anonymous block, paper space
+    door.add_attdef("NR", (0, 0.2), dxfattribs={"height": 0.1})
+    msp.add_blockref("DRZWI", (3, 4), dxfattribs={"layer": "drzwi"}).add_auto_attribs({"NR": "D-2"})
+    msp.add_linear_dim(base=(0, -1), p1=(0, 0), p2=(6, 0)).render()
+    doc.layout("Layout1").add_text("Arkusz 1", dxfattribs={"height": 2.5})
     doc.saveas(path)
     return doc
 
@@ -205,16 +210,18 @@ def roundtrip(version, encoding):
         check(hashlib.sha256(f.read()).hexdigest() == source_hash, f"{label}: the source file was changed")
     check(f"layer {walls}: 4 entities" in out, f"{label}: summary lacks the walls layer:\n{out[:1500]}")
 
+    source_doc = ezdxf.readfile(source)
+    source_order = [e.dxf.handle for e in source_doc.modelspace()]
     for path, records in ((saved, 1), (again, 2)):
         doc = ezdxf.readfile(path)
         name = f"{label} {os.path.basename(path)}"
         audit_clean(doc, name)
         check(doc.dxfversion == original.dxfversion, f"{name}: version {doc.dxfversion}")
         # every entity of the original, as it was
-        before = all_entities(ezdxf.readfile(source))
+        before = all_entities(source_doc)
         after = all_entities(doc)
         order = [h for h in (e.dxf.handle for e in doc.modelspace()) if h in before]
-        check(order == [e.dxf.handle for e in ezdxf.readfile(source).modelspace()], f"{name}: entity order changed")
+        check(order == source_order, f"{name}: entity order changed")
         for handle, e in before.items():
             check(handle in after, f"{name}: entity {e.dxftype()} {handle} lost")
             if handle in after and handle not in changed:
