@@ -573,7 +573,7 @@ size_t DxfReader::ReadTables(size_t i)
         i = headEnd;
         const std::wstring recordType = table.name == L"BLOCK_RECORD" ? L"BLOCK" : table.name;
         const bool modelled = IsRecordType(recordType);
-        while (i < pairs_.size() && !Is(i, 0, "ENDTAB") && !Is(i, 0, "ENDSEC")) {
+        while (i < pairs_.size() && !Is(i, 0, "ENDTAB") && !Is(i, 0, "ENDSEC") && !Is(i, 0, "TABLE")) {
             const size_t end = ObjectEnd(i);
             const int line = Line(i);
             const std::wstring type = UpperWide(Utf8ToWide(Trim(pairs_[i].value).c_str()));
