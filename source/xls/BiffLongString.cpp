@@ -7,9 +7,30 @@
 #include <cstring>
 
 CBiffLongString::CBiffLongString()
-    : m_flags(0xFF), m_runCount(0), m_phoneticSize(0), m_narrowBeyondAscii(false)
+    : m_flags(0xFF), m_runCount(0), m_phoneticSize(0), m_narrowBeyondAscii(false), m_beyondLatin1(false)
 {
 }
+
+namespace
+{
+bool BeyondLatin1(const char16_t* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] > 0xFF)
+            return true;
+    }
+    return false;
+}
+
+bool NarrowBeyondLatin1(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (Cp1250ToUtf16(static_cast<unsigned char>(text[i])) > 0xFF)
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 void CBiffLongString::SetNarrowText(const char* text)
 {
@@ -26,6 +47,7 @@ void CBiffLongString::SetNarrowText(const char* text, size_t length)
     m_wide.clear();
     m_narrow.assign(text, text + length);
     m_narrowBeyondAscii = !IsAsciiText(m_narrow.data(), m_narrow.size());
+    m_beyondLatin1 = m_narrowBeyondAscii && NarrowBeyondLatin1(m_narrow.data(), m_narrow.size());
 }
 
 void CBiffLongString::SetWideText(const char16_t* text)
@@ -43,6 +65,7 @@ void CBiffLongString::SetWideText(const char16_t* text, size_t length)
     m_narrow.clear();
     m_narrowBeyondAscii = false;
     m_wide.assign(text, text + length);
+    m_beyondLatin1 = BeyondLatin1(m_wide.data(), m_wide.size());
 }
 
 int CBiffLongString::CharacterCount() const
@@ -50,7 +73,7 @@ int CBiffLongString::CharacterCount() const
     return static_cast<int>(IsWide() ? m_wide.size() : m_narrow.size());
 }
 
-bool CBiffLongString::IsWrittenWide() const { return IsWide() || m_narrowBeyondAscii; }
+bool CBiffLongString::IsWrittenWide() const { return m_beyondLatin1; }
 
 int CBiffLongString::CharacterBytes() const
 {
@@ -66,8 +89,15 @@ int CBiffLongString::WriteToBuffer(uint8_t* p)
     YExcel::PutU16(p, static_cast<uint16_t>(count));
     if (!IsWrittenWide()) {
         p[2] = 0;
-        if (count)
+        if (IsWide()) {
+            for (size_t i = 0; i < count; ++i)
+                p[3 + i] = static_cast<uint8_t>(m_wide[i]);
+        } else if (m_narrowBeyondAscii) {
+            for (size_t i = 0; i < count; ++i)
+                p[3 + i] = static_cast<uint8_t>(Cp1250ToUtf16(static_cast<unsigned char>(m_narrow[i])));
+        } else if (count) {
             std::memcpy(p + 3, m_narrow.data(), count);
+        }
         return static_cast<int>(3 + count);
     }
     p[2] = 1;
@@ -106,6 +136,7 @@ int CBiffLongString::ReadHeader(const uint8_t* p, size_t available, size_t& char
     m_wide.clear();
     m_narrow.clear();
     m_narrowBeyondAscii = false;
+    m_beyondLatin1 = false;
     m_flags = flags;
     return static_cast<int>(used);
 }
@@ -167,6 +198,7 @@ int CBiffLongString::AppendPiece(bool pieceWide, const uint8_t* chars, size_t av
         m_wide.resize(old + count);
         if (pieceWide) {
             YExcel::GetUnits(chars, m_wide.data() + old, count);
+            m_beyondLatin1 = m_beyondLatin1 || BeyondLatin1(m_wide.data() + old, count);
         } else {
             for (size_t i = 0; i < count; ++i)
                 m_wide[old + i] = chars[i];

@@ -25,8 +25,9 @@ public:
     const std::vector<char16_t>& WideCharacters() const { return m_wide; }
     int CharacterCount() const;
 
-    // Whether the byte form holds UTF-16: a wide string, or an 8-bit text
-    // beyond ASCII (BIFF8's 8-bit form is Latin-1, our 8-bit texts are not).
+    // Whether the byte form holds UTF-16: a text with a character beyond
+    // Latin-1 (BIFF8's 8-bit form is Latin-1, our 8-bit texts are Windows-1250).
+    // Every other text is written one byte a character.
     bool IsWrittenWide() const;
     int CharacterBytes() const;
     int ComputeSize() const;
@@ -56,4 +57,5 @@ private:
     std::vector<char16_t> m_wide;
     std::vector<char> m_narrow;
     bool m_narrowBeyondAscii;
+    bool m_beyondLatin1;  // some character needs the UTF-16 form
 };

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::ios::openmode StreamMode(int mode)
@@ -17,16 +21,104 @@ std::ios::openmode StreamMode(int mode)
     return result;
 }
 
-bool WideToNarrow(const wchar_t* wide, std::string& narrow)
+// Code points of a wide text as UTF-8, the file system's encoding outside Windows.
+bool WideToUtf8(const wchar_t* wide, std::string& out)
 {
+    out.clear();
     if (!wide)
         return false;
-    const std::size_t length = std::wcstombs(nullptr, wide, 0);
-    if (length == static_cast<std::size_t>(-1))
+    for (; *wide; ++wide) {
+        std::uint32_t c = static_cast<std::uint32_t>(*wide);
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && wide[1] >= 0xDC00 && wide[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[1]) - 0xDC00);
+            ++wide;
+        }
+        if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+            return false;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
+bool MakeName(const wchar_t* wide, CBlockFile::FileName& name)
+{
+    if (!wide || !*wide || !WideToUtf8(wide, name.narrow))
         return false;
-    std::vector<char> buffer(length + 1);
-    std::wcstombs(buffer.data(), wide, length + 1);
-    narrow.assign(buffer.data(), length);
+#ifdef _WIN32
+    name.wide = wide;
+    name.isWide = true;
+#endif
+    return true;
+}
+
+template <typename Stream>
+void OpenStream(Stream& stream, const CBlockFile::FileName& name, std::ios::openmode mode)
+{
+#ifdef _WIN32
+    if (name.isWide) {
+        stream.open(name.wide.c_str(), mode);  // the run-time library's wide open
+        return;
+    }
+#endif
+    stream.open(name.narrow.c_str(), mode);
+}
+
+bool RenameNamed(const CBlockFile::FileName& from, const CBlockFile::FileName& to)
+{
+#ifdef _WIN32
+    if (from.isWide)
+        return _wrename(from.wide.c_str(), to.wide.c_str()) == 0;
+#endif
+    return std::rename(from.narrow.c_str(), to.narrow.c_str()) == 0;
+}
+
+bool RemoveNamed(const CBlockFile::FileName& name)
+{
+#ifdef _WIN32
+    if (name.isWide)
+        return _wremove(name.wide.c_str()) == 0;
+#endif
+    return std::remove(name.narrow.c_str()) == 0;
+}
+
+bool Exists(const CBlockFile::FileName& name)
+{
+    std::ifstream probe;
+    OpenStream(probe, name, std::ios::in | std::ios::binary);
+    return probe.is_open();
+}
+
+// rename replaces the target on POSIX; the Windows run-time library refuses an existing
+// target, so there the old file steps aside first and comes back when the move fails.
+bool ReplaceNamed(const CBlockFile::FileName& from, const CBlockFile::FileName& to)
+{
+    if (RenameNamed(from, to))
+        return true;
+    if (!Exists(to))
+        return false;
+    const CBlockFile::FileName aside = to.WithSuffix(".old~");
+    RemoveNamed(aside);
+    if (!RenameNamed(to, aside))
+        return false;
+    if (!RenameNamed(from, to)) {
+        RenameNamed(aside, to);
+        return false;
+    }
+    RemoveNamed(aside);
     return true;
 }
 
@@ -42,37 +134,73 @@ CBlockFile::~CBlockFile()
     Close();
 }
 
+CBlockFile::FileName CBlockFile::FileName::WithSuffix(const char* suffix) const
+{
+    FileName name = *this;
+    name.narrow += suffix;
+    for (const char* p = suffix; *p; ++p)
+        name.wide += static_cast<wchar_t>(*p);
+    return name;
+}
+
 bool CBlockFile::Create(const wchar_t* path)
 {
-    std::string narrow;
-    if (!WideToNarrow(path, narrow))
+    FileName name;
+    if (!MakeName(path, name))
         return false;
-    return Create(narrow.c_str());
+    return CreateNamed(name);
 }
 
 bool CBlockFile::Create(const char* path)
 {
     if (!path || !*path)
         return false;
+    FileName name;
+    name.narrow = path;
+    return CreateNamed(name);
+}
+
+bool CBlockFile::CreateNamed(const FileName& name)
+{
     Close();
     {
         // A file that cannot be cut to zero would keep old bytes past the new data.
-        std::ofstream truncating(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        std::ofstream truncating;
+        OpenStream(truncating, name, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!truncating.is_open())
             return false;
         truncating.close();
         if (truncating.fail())
             return false;
     }
-    return Open(path, modeRead | modeWrite);
+    return OpenNamed(name, modeRead | modeWrite);
+}
+
+bool CBlockFile::Open(const wchar_t* path, int mode)
+{
+    Close();
+    FileName name;
+    if (!MakeName(path, name))
+        return false;
+    return OpenNamed(name, mode);
 }
 
 bool CBlockFile::Open(const char* path, int mode)
 {
     Close();
-    if (!path || !*path || (mode & (modeRead | modeWrite)) == 0)
+    if (!path || !*path)
         return false;
-    m_stream.open(path, StreamMode(mode));
+    FileName name;
+    name.narrow = path;
+    return OpenNamed(name, mode);
+}
+
+bool CBlockFile::OpenNamed(const FileName& name, int mode)
+{
+    Close();
+    if ((mode & (modeRead | modeWrite)) == 0)
+        return false;
+    OpenStream(m_stream, name, StreamMode(mode));
     if (!m_stream.is_open()) {
         m_stream.clear();
         return false;
@@ -83,11 +211,37 @@ bool CBlockFile::Open(const char* path, int mode)
         Close();
         return false;
     }
-    m_path = path;
+    m_name = name;
+    m_path = name.narrow;
     m_mode = mode;
     m_fileSize = static_cast<std::uint64_t>(end);
     ComputeBlockCount();
     return true;
+}
+
+bool CBlockFile::ReplaceFile(const char* from, const char* to)
+{
+    if (!from || !to || !*from || !*to)
+        return false;
+#ifndef _WIN32
+    // A device or folder under the name is no file to replace.
+    struct stat status;
+    if (stat(to, &status) == 0 && !S_ISREG(status.st_mode))
+        return false;
+#endif
+    FileName source, target;
+    source.narrow = from;
+    target.narrow = to;
+    return ReplaceNamed(source, target);
+}
+
+bool CBlockFile::RemoveFile(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    FileName name;
+    name.narrow = path;
+    return RemoveNamed(name);
 }
 
 void CBlockFile::ComputeBlockCount()
@@ -104,6 +258,7 @@ bool CBlockFile::Close()
         m_stream.close();
     m_stream.clear();
     m_path.clear();
+    m_name = FileName();
     m_mode = 0;
     m_fileSize = 0;
     m_blockCount = 0;
@@ -141,22 +296,27 @@ bool CBlockFile::ReadBlock(std::uint32_t n, void* buffer)
 
 bool CBlockFile::WriteBlock(std::uint32_t n, const void* data)
 {
-    if (!IsOpen() || !(m_mode & modeWrite) || !data || n == 0xFFFFFFFFu)
+    return WriteBlocks(n, data, 1);
+}
+
+bool CBlockFile::WriteBlocks(std::uint32_t n, const void* data, std::uint32_t count)
+{
+    if (!IsOpen() || !(m_mode & modeWrite) || !data || count == 0 || n > 0xFFFFFFFFu - count)
         return false;
     m_stream.clear();
     m_stream.seekp(static_cast<std::streamoff>(n) * m_blockSize, std::ios::beg);
-    m_stream.write(static_cast<const char*>(data), m_blockSize);
+    m_stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(count) * m_blockSize);
     m_stream.flush();
     if (!m_stream) {
         m_stream.clear();
         return false;
     }
     // A block past the end leaves a gap that the file system fills; the size follows it.
-    const std::uint64_t end = (static_cast<std::uint64_t>(n) + 1) * m_blockSize;
+    const std::uint64_t end = (static_cast<std::uint64_t>(n) + count) * m_blockSize;
     if (end > m_fileSize)
         m_fileSize = end;
-    if (n >= m_blockCount)
-        m_blockCount = n + 1;
+    if (n + count > m_blockCount)
+        m_blockCount = n + count;
     return true;
 }
 
@@ -250,16 +410,17 @@ bool CBlockFile::RewriteWithout(const std::vector<bool>& erased, std::uint32_t e
     }
     bytes.resize(static_cast<std::size_t>(newSize));
 
-    const std::string path = m_path;
-    const std::string temporary = path + ".erase~";
+    const FileName name = m_name;
+    const FileName temporary = name.WithSuffix(".erase~");
     {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        std::ofstream out;
+        OpenStream(out, temporary, std::ios::out | std::ios::trunc | std::ios::binary);
         if (out.is_open() && !bytes.empty())
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (out.is_open())
             out.close();
         if (!out) {
-            std::remove(temporary.c_str());
+            RemoveNamed(temporary);
             return false;
         }
     }
@@ -267,17 +428,12 @@ bool CBlockFile::RewriteWithout(const std::vector<bool>& erased, std::uint32_t e
     const std::uint32_t blockSize = m_blockSize;
     m_stream.close();
     m_stream.clear();
-    // rename replaces the target on POSIX; the Windows run-time library needs it gone first.
-    // When the second rename fails the surviving bytes stay in the temporary file.
-    bool renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!renamed) {
-        if (std::remove(path.c_str()) == 0)
-            renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
-        else
-            std::remove(temporary.c_str());
-    }
+    // When the move fails the old file stays whole under its name.
+    const bool renamed = ReplaceNamed(temporary, name);
+    if (!renamed)
+        RemoveNamed(temporary);
     // Reopen whatever is now under the name; the counts follow the file actually there.
-    if (!Open(path.c_str(), mode))
+    if (!OpenNamed(name, mode))
         return false;
     SetBlockSize(blockSize);
     return renamed;

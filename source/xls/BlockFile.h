@@ -19,17 +19,25 @@ public:
     CBlockFile& operator=(const CBlockFile&) = delete;
 
     // Creates the file or cuts it to zero length, then opens it for reading and writing.
-    // The 8-bit path is handed to the file system as it stands; the wide one is converted
-    // with the run-time library and refused when it does not convert.
+    // The 8-bit path is handed to the file system as it stands; a wide one is opened by its
+    // wide name (on Windows) or by its UTF-8 form (elsewhere).
     bool Create(const char* path);
     bool Create(const wchar_t* path);
     bool Open(const char* path, int mode);
+    bool Open(const wchar_t* path, int mode);
+
+    // Puts the file from in place of to, which may exist: when any step fails, to keeps its
+    // old bytes (and from is left where it was).
+    static bool ReplaceFile(const char* from, const char* to);
+    static bool RemoveFile(const char* path);
     bool Close();
     bool IsOpen() const;
 
     // buffer and data hold one block (GetBlockSize() bytes).
     bool ReadBlock(std::uint32_t n, void* buffer);
     bool WriteBlock(std::uint32_t n, const void* data);
+    // count consecutive blocks from n in one write.
+    bool WriteBlocks(std::uint32_t n, const void* data, std::uint32_t count);
     bool SwapBlocks(std::uint32_t a, std::uint32_t b);
     bool MoveBlock(std::uint32_t from, std::uint32_t to);
     bool InsertBlock(std::uint32_t n, const void* data);
@@ -43,14 +51,26 @@ public:
     std::uint32_t GetBlockCount() const { return m_blockCount; }
     std::uint64_t GetFileSize() const { return m_fileSize; }
     int GetMode() const { return m_mode; }
+    // The path as given; the UTF-8 form of a wide one.
     const std::string& GetPath() const { return m_path; }
 
+    // A file name in the form it was given: 8-bit as it stands, or wide.
+    struct FileName
+    {
+        std::string narrow;
+        std::wstring wide;
+        bool isWide = false;
+        FileName WithSuffix(const char* suffix) const;
+    };
+
 private:
-    bool Reopen();
+    bool CreateNamed(const FileName& name);
+    bool OpenNamed(const FileName& name, int mode);
     bool RewriteWithout(const std::vector<bool>& erased, std::uint32_t erasedCount);
     void ComputeBlockCount();
 
     std::string m_path;
+    FileName m_name;
     int m_mode;
     std::fstream m_stream;
     std::uint32_t m_blockSize;

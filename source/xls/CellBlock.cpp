@@ -394,9 +394,7 @@ int Formula::String::ReadFromBuffer(const uint8_t* p, size_t available)
     const int consumed = ReadData(p, available, 0);
     if (consumed < 0)
         return -1;
-    m_units.resize(m_dataSize / 2);
-    for (size_t i = 0; i < m_units.size(); ++i)
-        m_units[i] = GetU16(m_data.data() + 2 * i);
+    m_bytes.assign(m_data.begin(), m_data.begin() + m_dataSize);
     m_partBoundaries.clear();
     RecordSizeOf(*this);
     return consumed;
@@ -404,7 +402,7 @@ int Formula::String::ReadFromBuffer(const uint8_t* p, size_t available)
 
 int Formula::String::ComputeDataSize()
 {
-    m_dataSize = static_cast<uint32_t>(2 * m_units.size());
+    m_dataSize = static_cast<uint32_t>(m_bytes.size());
     return static_cast<int>(m_dataSize);
 }
 
@@ -413,8 +411,8 @@ int Formula::String::ComputeRecordSize() { return RecordSizeOf(*this); }
 int Formula::String::WriteToBuffer(uint8_t* p)
 {
     uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    for (size_t i = 0; i < m_units.size(); ++i)
-        PutU16(d + 2 * i, m_units[i]);
+    if (!m_bytes.empty())
+        std::memcpy(d, m_bytes.data(), m_bytes.size());
     return Record::WriteToBuffer(p);
 }
 

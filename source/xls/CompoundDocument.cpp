@@ -1,6 +1,7 @@
 #include "CompoundDocument.h"
 
 #include "LittleEndian.h"
+#include "Windows1250.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,14 +52,16 @@ std::wstring Utf16ToWide(const std::u16string& text)
     return out;
 }
 
-bool WideToNarrow(const std::wstring& wide, std::string& out)
+// 8-bit names are Windows-1250; false for a character the code page lacks.
+bool WideToCp1250(const std::u16string& wide, std::string& out)
 {
-    const std::size_t length = std::wcstombs(nullptr, wide.c_str(), 0);
-    if (length == static_cast<std::size_t>(-1))
-        return false;
-    std::vector<char> buffer(length + 1);
-    std::wcstombs(buffer.data(), wide.c_str(), length + 1);
-    out.assign(buffer.data(), length);
+    out.clear();
+    for (char16_t unit : wide) {
+        char byte;
+        if (!Utf16ToCp1250(unit, byte))
+            return false;
+        out.push_back(byte);
+    }
     return true;
 }
 
@@ -112,11 +115,13 @@ void RenumberTable(std::vector<std::int32_t>& table, const std::vector<std::int3
             value -= CountBelow(sorted, value);
 }
 
+// The format's order of siblings: a shorter name first, names of one length by their
+// upper-cased units.
 bool NameBefore(const std::u16string& a, const std::u16string& b)
 {
     if (a.size() != b.size())
         return a.size() < b.size();
-    return a < b;
+    return CompareUpperCase(a, b) < 0;
 }
 
 } // namespace
@@ -324,6 +329,8 @@ bool CCompoundDocument::Close()
     m_entries.clear();
     m_fat.clear();
     m_miniFat.clear();
+    m_fatSectors.clear();
+    m_difSectors.clear();
     m_header = FileHeader();
     m_block.assign(SECTOR_SIZE, 0);
     return m_file.Close();
@@ -336,33 +343,41 @@ bool CCompoundDocument::IsOpen() const
 
 bool CCompoundDocument::Create(const wchar_t* path)
 {
-    std::string narrow;
-    if (!path || !WideToNarrow(path, narrow)) {
-        Close();
-        return false;
-    }
-    return Create(narrow.c_str());
+    Close();
+    return m_file.Create(path) && StartNewFile();
 }
 
 bool CCompoundDocument::Open(const wchar_t* path, int mode)
 {
-    std::string narrow;
-    if (!path || !WideToNarrow(path, narrow)) {
-        Close();
+    Close();
+    if ((mode & (CBlockFile::modeRead | CBlockFile::modeWrite)) == 0)
         return false;
-    }
-    return Open(narrow.c_str(), mode);
+    // Changing a file needs its tables, so a file opened for writing is read as well.
+    return m_file.Open(path, mode | CBlockFile::modeRead) && LoadOpenedFile(mode);
 }
 
 bool CCompoundDocument::Create(const char* path)
 {
     Close();
-    if (!m_file.Create(path))
+    return m_file.Create(path) && StartNewFile();
+}
+
+bool CCompoundDocument::Open(const char* path, int mode)
+{
+    Close();
+    if ((mode & (CBlockFile::modeRead | CBlockFile::modeWrite)) == 0)
         return false;
+    return m_file.Open(path, mode | CBlockFile::modeRead) && LoadOpenedFile(mode);
+}
+
+bool CCompoundDocument::StartNewFile()
+{
     m_header = FileHeader();
     m_fat.assign(kLinksPerSector, SECTOR_FREE);
     m_fat[0] = SECTOR_FAT;
     m_fat[1] = SECTOR_END_OF_CHAIN;
+    m_fatSectors.assign(1, 0);
+    m_difSectors.clear();
     std::unique_ptr<DirectoryEntry> root(new DirectoryEntry);
     SetEntryName(*root, u"Root Entry");
     root->type = 5;
@@ -376,14 +391,8 @@ bool CCompoundDocument::Create(const char* path)
     return true;
 }
 
-bool CCompoundDocument::Open(const char* path, int mode)
+bool CCompoundDocument::LoadOpenedFile(int mode)
 {
-    Close();
-    if ((mode & (CBlockFile::modeRead | CBlockFile::modeWrite)) == 0)
-        return false;
-    // Changing a file needs its tables, so a file opened for writing is read as well.
-    if (!m_file.Open(path, mode | CBlockFile::modeRead))
-        return false;
     if (!(mode & CBlockFile::modeWrite))
         m_readOnly = true;
     if (!LoadHeader() || !LoadSectorTables() || LoadDirectory() != CD_DONE) {
@@ -416,28 +425,47 @@ bool CCompoundDocument::LoadHeader()
     m_header.Read(m_block.data());
     if (std::memcmp(m_header.signature, kSignature, 8) != 0)
         return false;
-    // Only the layout this container writes is taken: version 3, 512-byte sectors,
-    // 64-byte mini sectors, the FAT named by the header's own slots.
+    // Only version 3 is taken: 512-byte sectors, 64-byte mini sectors.
     if (m_header.majorVersion != 3 || m_header.byteOrder != 0xFFFE || m_header.sectorShift != 9
         || (m_header.miniSectorShift & 0xFFFF) != 6 || m_header.miniStreamCutoff != MINI_STREAM_CUTOFF)
         return false;
-    if (m_header.difSectorCount != 0)
-        return false;
     const std::uint32_t sectors = m_file.GetBlockCount() - 1;
-    if (m_header.fatSectorCount == 0 || m_header.fatSectorCount > static_cast<std::uint32_t>(DIF_SLOTS)
-        || m_header.fatSectorCount > sectors)
+    const std::uint32_t fatCount = m_header.fatSectorCount;
+    if (fatCount == 0 || fatCount > sectors || m_header.difSectorCount > sectors
+        || DifSectorsFor(fatCount) > m_header.difSectorCount)
         return false;
-    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i) {
-        const std::int32_t slot = m_header.difSlots[i];
-        if (slot < 0 || static_cast<std::uint32_t>(slot) >= sectors)
+    // The FAT sectors: the header's slots, then the DIF sectors' lists along their chain.
+    std::vector<bool> taken(sectors, false);
+    auto take = [&](std::int32_t sector) {
+        if (sector < 0 || static_cast<std::uint32_t>(sector) >= sectors || taken[static_cast<std::size_t>(sector)])
             return false;
-        for (std::uint32_t j = 0; j < i; ++j)
-            if (m_header.difSlots[j] == slot)
-                return false;
+        taken[static_cast<std::size_t>(sector)] = true;
+        return true;
+    };
+    m_fatSectors.clear();
+    m_difSectors.clear();
+    for (std::uint32_t i = 0; i < fatCount && i < static_cast<std::uint32_t>(DIF_SLOTS); ++i) {
+        if (!take(m_header.difSlots[i]))
+            return false;
+        m_fatSectors.push_back(m_header.difSlots[i]);
     }
-    for (int i = static_cast<int>(m_header.fatSectorCount); i < DIF_SLOTS; ++i)
+    std::int32_t dif = m_header.firstDifSector;
+    for (std::uint32_t r = 0; r < m_header.difSectorCount; ++r) {
+        if (!take(dif) || !m_file.ReadBlock(static_cast<std::uint32_t>(dif) + 1, m_block.data()))
+            return false;
+        m_difSectors.push_back(dif);
+        for (std::uint32_t k = 0; k < FAT_SECTORS_PER_DIF && m_fatSectors.size() < fatCount; ++k) {
+            const std::int32_t sector = ReadLittleEndian<std::int32_t>(m_block.data(), 4 * k);
+            if (!take(sector))
+                return false;
+            m_fatSectors.push_back(sector);
+        }
+        dif = ReadLittleEndian<std::int32_t>(m_block.data(), 4 * FAT_SECTORS_PER_DIF);
+    }
+    if (m_fatSectors.size() != fatCount)
+        return false;
+    for (int i = static_cast<int>(std::min<std::uint32_t>(fatCount, DIF_SLOTS)); i < DIF_SLOTS; ++i)
         m_header.difSlots[i] = SECTOR_FREE;
-    m_header.firstDifSector = SECTOR_END_OF_CHAIN;
     if (m_header.firstDirectorySector < 0 || static_cast<std::uint32_t>(m_header.firstDirectorySector) >= sectors)
         return false;
     if (m_header.miniFatSectorCount == 0) {
@@ -454,24 +482,31 @@ bool CCompoundDocument::LoadHeader()
 bool CCompoundDocument::LoadSectorTables()
 {
     m_fat.clear();
-    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i) {
-        if (!m_file.ReadBlock(static_cast<std::uint32_t>(m_header.difSlots[i]) + 1, m_block.data()))
+    m_fat.reserve(m_fatSectors.size() * kLinksPerSector);
+    for (std::int32_t sector : m_fatSectors) {
+        if (!m_file.ReadBlock(static_cast<std::uint32_t>(sector) + 1, m_block.data()))
             return false;
         for (std::uint32_t k = 0; k < kLinksPerSector; ++k)
             m_fat.push_back(ReadLittleEndian<std::int32_t>(m_block.data(), 4 * k));
     }
     const std::int32_t size = static_cast<std::int32_t>(m_fat.size());
     for (std::int32_t value : m_fat)
-        if (value < SECTOR_FAT || value >= size)
+        if (value < SECTOR_DIF || value >= size)
             return false;
-    // A FAT sector that the table does not mark would be handed out as a data sector.
-    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i) {
-        const std::int32_t slot = m_header.difSlots[i];
-        if (slot >= size || (m_fat[static_cast<std::size_t>(slot)] != SECTOR_FAT
-                             && m_fat[static_cast<std::size_t>(slot)] != SECTOR_FREE))
+    // A FAT or DIF sector that the table does not mark would be handed out as a data sector.
+    auto mark = [&](std::int32_t sector, std::int32_t kind) {
+        if (sector >= size || (m_fat[static_cast<std::size_t>(sector)] != kind
+                               && m_fat[static_cast<std::size_t>(sector)] != SECTOR_FREE))
             return false;
-        m_fat[static_cast<std::size_t>(slot)] = SECTOR_FAT;
-    }
+        m_fat[static_cast<std::size_t>(sector)] = kind;
+        return true;
+    };
+    for (std::int32_t sector : m_fatSectors)
+        if (!mark(sector, SECTOR_FAT))
+            return false;
+    for (std::int32_t sector : m_difSectors)
+        if (!mark(sector, SECTOR_DIF))
+            return false;
     m_miniFat.clear();
     if (m_header.miniFatSectorCount > 0) {
         std::vector<std::int32_t> chain;
@@ -492,8 +527,25 @@ bool CCompoundDocument::LoadSectorTables()
     return true;
 }
 
+void CCompoundDocument::SyncHeaderSlots()
+{
+    m_header.fatSectorCount = static_cast<std::uint32_t>(m_fatSectors.size());
+    for (int i = 0; i < DIF_SLOTS; ++i)
+        m_header.difSlots[i] = static_cast<std::size_t>(i) < m_fatSectors.size() ? m_fatSectors[static_cast<std::size_t>(i)] : SECTOR_FREE;
+    m_header.difSectorCount = static_cast<std::uint32_t>(m_difSectors.size());
+    m_header.firstDifSector = m_difSectors.empty() ? SECTOR_END_OF_CHAIN : m_difSectors.front();
+}
+
+std::uint32_t CCompoundDocument::DifSectorsFor(std::uint64_t fatSectors) const
+{
+    if (fatSectors <= static_cast<std::uint64_t>(DIF_SLOTS))
+        return 0;
+    return static_cast<std::uint32_t>((fatSectors - DIF_SLOTS + FAT_SECTORS_PER_DIF - 1) / FAT_SECTORS_PER_DIF);
+}
+
 bool CCompoundDocument::WriteHeader()
 {
+    SyncHeaderSlots();
     std::vector<unsigned char> image(SECTOR_SIZE, 0);
     m_header.Write(image.data());
     return m_file.WriteBlock(0, image.data());
@@ -502,10 +554,20 @@ bool CCompoundDocument::WriteHeader()
 bool CCompoundDocument::WriteSectorTables()
 {
     std::vector<unsigned char> image(SECTOR_SIZE, 0);
-    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i) {
+    for (std::size_t i = 0; i < m_fatSectors.size(); ++i) {
         for (std::uint32_t k = 0; k < kLinksPerSector; ++k)
             WriteLittleEndian(image.data(), m_fat[kLinksPerSector * i + k], 4 * k);
-        if (!m_file.WriteBlock(static_cast<std::uint32_t>(m_header.difSlots[i]) + 1, image.data()))
+        if (!m_file.WriteBlock(static_cast<std::uint32_t>(m_fatSectors[i]) + 1, image.data()))
+            return false;
+    }
+    for (std::size_t j = 0; j < m_difSectors.size(); ++j) {
+        for (std::uint32_t k = 0; k < FAT_SECTORS_PER_DIF; ++k) {
+            const std::size_t i = DIF_SLOTS + FAT_SECTORS_PER_DIF * j + k;
+            WriteLittleEndian(image.data(), i < m_fatSectors.size() ? m_fatSectors[i] : SECTOR_FREE, 4 * k);
+        }
+        const std::int32_t next = j + 1 < m_difSectors.size() ? m_difSectors[j + 1] : SECTOR_END_OF_CHAIN;
+        WriteLittleEndian(image.data(), next, 4 * FAT_SECTORS_PER_DIF);
+        if (!m_file.WriteBlock(static_cast<std::uint32_t>(m_difSectors[j]) + 1, image.data()))
             return false;
     }
     if (m_header.miniFatSectorCount > 0) {
@@ -538,20 +600,22 @@ std::uint32_t CCompoundDocument::UsedSectorCount() const
     return static_cast<std::uint32_t>(m_fat.size() - TrailingFree(m_fat));
 }
 
-// Whether the file can take extraSectors more sectors with the FAT sectors they need still
-// named by the header's slots.
+// Whether the file can take extraSectors more sectors with the FAT and DIF sectors they need.
 bool CCompoundDocument::HasRoomFor(std::uint64_t extraSectors) const
 {
     const std::uint64_t used = UsedSectorCount() + extraSectors;
-    std::uint64_t fatSectors = m_header.fatSectorCount;
-    for (int round = 0; round < 8; ++round) {
-        const std::uint64_t added = fatSectors > m_header.fatSectorCount ? fatSectors - m_header.fatSectorCount : 0;
+    std::uint64_t fatSectors = m_fatSectors.size();
+    std::uint64_t difSectors = m_difSectors.size();
+    for (int round = 0; round < 16; ++round) {
+        const std::uint64_t added = (fatSectors - m_fatSectors.size()) + (difSectors - m_difSectors.size());
         const std::uint64_t needed = std::max<std::uint64_t>(1, (used + added + kLinksPerSector - 1) / kLinksPerSector);
-        if (needed <= fatSectors)
+        const std::uint64_t neededDif = std::max<std::uint64_t>(difSectors, DifSectorsFor(needed));
+        if (needed <= fatSectors && neededDif <= difSectors)
             break;
-        fatSectors = needed;
+        fatSectors = std::max(fatSectors, needed);
+        difSectors = neededDif;
     }
-    return fatSectors <= static_cast<std::uint64_t>(DIF_SLOTS);
+    return used + (fatSectors - m_fatSectors.size()) + (difSectors - m_difSectors.size()) <= MAX_SECTORS;
 }
 
 int CCompoundDocument::AllocateSector(SectorKind kind, std::int32_t& sector)
@@ -579,17 +643,25 @@ int CCompoundDocument::GrowSectorTable(SectorKind kind)
 {
     std::vector<unsigned char> unused(SECTOR_SIZE, 0xFF);
     if (kind == Regular) {
-        // More FAT sectors than the header's slots would need DIF sectors, which this
-        // container does not write.
-        if (m_header.fatSectorCount >= static_cast<std::uint32_t>(DIF_SLOTS))
-            return CD_TOO_LARGE;
+        // Past the header's 109 slots the FAT sectors are listed in DIF sectors; a new
+        // DIF sector goes at the end of the file just before the FAT sector it names.
+        const bool newDif = DifSectorsFor(m_fatSectors.size() + 1) > m_difSectors.size();
         const std::int32_t sector = static_cast<std::int32_t>(m_fat.size());
-        if (!m_file.WriteBlock(static_cast<std::uint32_t>(sector) + 1, unused.data()))
+        if (m_fat.size() + (newDif ? 2 : 1) > MAX_SECTORS)
+            return CD_TOO_LARGE;
+        if (newDif) {
+            if (!m_file.WriteBlock(static_cast<std::uint32_t>(sector) + 1, unused.data()))
+                return CD_FILE_ERROR;
+            m_difSectors.push_back(sector);
+            m_fat.push_back(SECTOR_DIF);
+        }
+        const std::int32_t fatSector = static_cast<std::int32_t>(m_fat.size());
+        if (!m_file.WriteBlock(static_cast<std::uint32_t>(fatSector) + 1, unused.data()))
             return CD_FILE_ERROR;
-        m_header.difSlots[m_header.fatSectorCount] = sector;
-        ++m_header.fatSectorCount;
+        m_fatSectors.push_back(fatSector);
+        m_header.fatSectorCount = static_cast<std::uint32_t>(m_fatSectors.size());
         m_fat.push_back(SECTOR_FAT);
-        m_fat.insert(m_fat.end(), kLinksPerSector - 1, SECTOR_FREE);
+        m_fat.insert(m_fat.end(), kLinksPerSector - (newDif ? 2 : 1), SECTOR_FREE);
         return CD_DONE;
     }
     // Further mini FAT sectors are taken at the end of the file and chained in the FAT.
@@ -643,8 +715,10 @@ void CCompoundDocument::AdjustForRemovedSectors(const std::vector<std::int32_t>&
         if (value >= 0)
             value -= CountBelow(sorted, value);
     };
-    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i)
-        lower(m_header.difSlots[i]);
+    for (std::int32_t& sector : m_fatSectors)
+        lower(sector);
+    for (std::int32_t& sector : m_difSectors)
+        lower(sector);
     if (m_header.miniFatSectorCount > 0)
         lower(m_header.firstMiniFatSector);
     lower(m_header.firstDirectorySector);
@@ -677,13 +751,16 @@ int CCompoundDocument::RemoveRegularSectors(const std::vector<std::int32_t>& sec
 
 int CCompoundDocument::ShrinkFat()
 {
-    while (m_header.fatSectorCount > 1 && TrailingFree(m_fat) >= kLinksPerSector) {
+    while (m_fatSectors.size() > 1 && TrailingFree(m_fat) >= kLinksPerSector) {
         m_fat.resize(m_fat.size() - kLinksPerSector);
-        const std::uint32_t last = m_header.fatSectorCount - 1;
-        const std::int32_t sector = m_header.difSlots[last];
-        m_header.difSlots[last] = SECTOR_FREE;
-        m_header.fatSectorCount = last;
-        const int result = RemoveRegularSectors(std::vector<std::int32_t>(1, sector));
+        std::vector<std::int32_t> released(1, m_fatSectors.back());
+        m_fatSectors.pop_back();
+        if (DifSectorsFor(m_fatSectors.size()) < m_difSectors.size()) {
+            released.push_back(m_difSectors.back());
+            m_difSectors.pop_back();
+        }
+        SyncHeaderSlots();
+        const int result = RemoveRegularSectors(released);
         if (result != CD_DONE)
             return result;
     }
@@ -832,23 +909,31 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
             if ((result = CollectChain(start, Regular, chain)) != CD_DONE)
                 return result;
         }
-        std::vector<unsigned char> block(SECTOR_SIZE);
-        for (std::uint32_t i = 0; i < needed; ++i) {
-            if (i >= chain.size()) {
-                std::int32_t sector = 0;
-                if ((result = AllocateSector(Regular, sector)) != CD_DONE)
-                    return result;
-                if (chain.empty())
-                    start = sector;
-                else
-                    SetSectorLink(chain.back(), sector, Regular);
-                chain.push_back(sector);
-            }
-            const std::uint32_t offset = i * SECTOR_SIZE;
-            const std::uint32_t piece = std::min(SECTOR_SIZE, length - offset);
-            std::memcpy(block.data(), data + offset, piece);
-            std::memset(block.data() + piece, 0, SECTOR_SIZE - piece);
-            if (!m_file.WriteBlock(static_cast<std::uint32_t>(chain[i]) + 1, block.data()))
+        while (chain.size() < needed) {
+            std::int32_t sector = 0;
+            if ((result = AllocateSector(Regular, sector)) != CD_DONE)
+                return result;
+            if (chain.empty())
+                start = sector;
+            else
+                SetSectorLink(chain.back(), sector, Regular);
+            chain.push_back(sector);
+        }
+        // Whole sectors go out in runs of consecutive sectors, one write each; the last,
+        // partial sector is padded with zeros.
+        const std::uint32_t whole = length / SECTOR_SIZE;
+        for (std::uint32_t i = 0; i < whole;) {
+            std::uint32_t run = 1;
+            while (i + run < whole && chain[i + run] == chain[i] + static_cast<std::int32_t>(run))
+                ++run;
+            if (!m_file.WriteBlocks(static_cast<std::uint32_t>(chain[i]) + 1, data + static_cast<std::size_t>(i) * SECTOR_SIZE, run))
+                return CD_FILE_ERROR;
+            i += run;
+        }
+        if (whole < needed) {
+            std::vector<unsigned char> block(SECTOR_SIZE, 0);
+            std::memcpy(block.data(), data + static_cast<std::size_t>(whole) * SECTOR_SIZE, length - whole * SECTOR_SIZE);
+            if (!m_file.WriteBlock(static_cast<std::uint32_t>(chain[whole]) + 1, block.data()))
                 return CD_FILE_ERROR;
         }
         return CD_DONE;
@@ -933,8 +1018,9 @@ CCompoundDocument::EntryNode* CCompoundDocument::FindChild(EntryNode* node, cons
 {
     if (!node || name.empty())
         return nullptr;
+    // Names differing only in letter case are one name to the format.
     for (auto& child : node->children)
-        if (child->entry->Name() == name)
+        if (child->entry->Name().size() == name.size() && CompareUpperCase(child->entry->Name(), name) == 0)
             return child.get();
     return nullptr;
 }
@@ -1093,8 +1179,11 @@ int CCompoundDocument::CheckStreamChains() const
         used[static_cast<std::size_t>(sector)] = true;
         return true;
     };
-    for (std::uint32_t i = 0; i < m_header.fatSectorCount; ++i)
-        if (!own(m_header.difSlots[i]))
+    for (std::int32_t sector : m_fatSectors)
+        if (!own(sector))
+            return CD_CORRUPT;
+    for (std::int32_t sector : m_difSectors)
+        if (!own(sector))
             return CD_CORRUPT;
     const std::int32_t owners[] = { m_header.firstDirectorySector, m_header.firstMiniFatSector, m_entries[0]->startSector };
     for (std::int32_t start : owners) {
@@ -1456,12 +1545,10 @@ int OnWidePath(int ready, const char* path, Operation operation)
         return ready;
     if (!path)
         return CD::CD_BAD_PATH;
-    const std::size_t length = std::mbstowcs(nullptr, path, 0);
-    if (length == static_cast<std::size_t>(-1))
-        return CD::CD_BAD_PATH;
-    std::vector<wchar_t> wide(length + 1);
-    std::mbstowcs(wide.data(), path, length + 1);
-    return operation(wide.data());
+    // 8-bit names are Windows-1250, whatever the run-time library's locale.
+    const std::u16string units = Cp1250ToUtf16(path, std::strlen(path));
+    const std::wstring wide(units.begin(), units.end());
+    return operation(wide.c_str());
 }
 
 template <typename Char>
@@ -1603,7 +1690,7 @@ int CCompoundDocument::GetCurrentPath(std::string& path)
     path.clear();
     if (!IsOpen())
         return CD_NOT_OPEN;
-    return WideToNarrow(Utf16ToWide(CurrentPath()), path) ? CD_DONE : CD_BAD_PATH;
+    return WideToCp1250(CurrentPath(), path) ? CD_DONE : CD_BAD_PATH;
 }
 
 int CCompoundDocument::WriteStream(const wchar_t* path, const void* data, std::size_t length)

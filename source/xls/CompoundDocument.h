@@ -6,8 +6,9 @@
 //
 // Paths use "\" as separator; one that begins with "\" starts at the root, any other at the
 // current storage; "." is the current storage, ".." its parent. Every operation that takes a
-// path has a wide and an 8-bit form; 8-bit stream paths are converted with the run-time
-// library's multibyte conversion, 8-bit file names are given to the file system unchanged.
+// path has a wide and an 8-bit form; 8-bit stream paths are Windows-1250, 8-bit file names
+// are given to the file system unchanged and wide ones are opened by their wide name.
+// Entry names that differ only in letter case are one name.
 
 #include "BlockFile.h"
 
@@ -32,7 +33,7 @@ public:
         CD_DUPLICATE_NAME = -6,   // the storage already holds an entry of that name
         CD_FILE_ERROR = -7,       // a block could not be read or written, or the file is read-only
         CD_BAD_PATH = -8,         // no path, or an 8-bit path that does not convert
-        CD_TOO_LARGE = -9,        // the file would need more FAT sectors than the header holds
+        CD_TOO_LARGE = -9,        // the file would pass the sectors it can number (4 GB)
         CD_CORRUPT = -10,         // the file's tables or chains do not hold together
         CD_NOT_OPEN = -11,        // no file is open
         CD_BUFFER_TOO_SMALL = -12 // the caller's buffer cannot hold the stream
@@ -41,10 +42,16 @@ public:
     static constexpr std::int32_t SECTOR_FREE = -1;
     static constexpr std::int32_t SECTOR_END_OF_CHAIN = -2;
     static constexpr std::int32_t SECTOR_FAT = -3;
+    static constexpr std::int32_t SECTOR_DIF = -4;
     static constexpr std::uint32_t MINI_STREAM_CUTOFF = 4096;
     static constexpr std::uint32_t SECTOR_SIZE = 512;
     static constexpr std::uint32_t MINI_SECTOR_SIZE = 64;
     static constexpr int DIF_SLOTS = 109;
+    // FAT sector numbers a DIF sector holds; its last word links the next DIF sector.
+    static constexpr std::uint32_t FAT_SECTORS_PER_DIF = 127;
+    // A file of more sectors (4 GB) is refused: block numbers and stream sizes must stay
+    // within 32 bits.
+    static constexpr std::uint32_t MAX_SECTORS = 0x800000;
     static constexpr std::size_t MAX_NAME_LENGTH = 31;
 
     CCompoundDocument();
@@ -164,6 +171,8 @@ public:
 private:
     enum SectorKind { Regular, Mini };
 
+    bool StartNewFile();
+    bool LoadOpenedFile(int mode);
     // Header and sector tables.
     bool LoadHeader();
     bool LoadSectorTables();
@@ -178,6 +187,8 @@ private:
     int RemoveRegularSectors(const std::vector<std::int32_t>& sectors);
     void AdjustForRemovedSectors(const std::vector<std::int32_t>& sectors);
     int ShrinkFat();
+    std::uint32_t DifSectorsFor(std::uint64_t fatSectors) const;
+    void SyncHeaderSlots();
     bool HasRoomFor(std::uint64_t extraSectors) const;
     std::uint32_t UsedSectorCount() const;
     std::vector<std::int32_t>& Table(SectorKind kind) { return kind == Regular ? m_fat : m_miniFat; }
@@ -219,6 +230,10 @@ private:
     FileHeader m_header;
     std::vector<std::int32_t> m_fat;
     std::vector<std::int32_t> m_miniFat;
+    // Every FAT sector in FAT order: the header's slots name the first 109, the DIF
+    // sectors (chained from the header) the rest.
+    std::vector<std::int32_t> m_fatSectors;
+    std::vector<std::int32_t> m_difSectors;
     std::unique_ptr<EntryNode> m_root;
     EntryNode* m_current;
     std::vector<std::unique_ptr<DirectoryEntry>> m_entries;

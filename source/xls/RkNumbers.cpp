@@ -63,7 +63,8 @@ bool CanStoreAsRk(double x)
 double RkToDouble(uint32_t rk)
 {
     const double value = FromBits(static_cast<uint64_t>(rk & ~3u) << 32);
-    return (rk & 1u) ? value * 0.01 : value;
+    // Divided, not multiplied by 0.01: 9596 / 100 is exactly the double nearest 95.96.
+    return (rk & 1u) ? value / 100.0 : value;
 }
 
 int32_t RkToInt(uint32_t rk)
@@ -71,7 +72,7 @@ int32_t RkToInt(uint32_t rk)
     // Arithmetic shift, written so that it does not depend on the compiler.
     const int32_t value = static_cast<int32_t>(rk & ~3u) / 4;
     if (rk & 1u)
-        return static_cast<int32_t>(value * 0.01);
+        return static_cast<int32_t>(value / 100.0);
     return value;
 }
 

@@ -7,52 +7,14 @@
 
 namespace YExcel
 {
-namespace
-{
-// A cut string goes on after its CONTINUE header with one flag byte; the room
-// after it must hold whole characters.
-uint32_t PieceCapacity(bool wide) { return wide ? kMaxPartDataSize - 2 : kMaxPartDataSize - 1; }
-} // namespace
-
 Workbook::SharedStringTable::SharedStringTable() : Record(252, 8), m_totalCount(0), m_uniqueCount(0) {}
 
 int Workbook::SharedStringTable::ComputeDataSize()
 {
-    m_partBoundaries.clear();
-    uint32_t size = 8;
-    uint32_t limit = kMaxPartDataSize;
-    for (const CBiffLongString& text : m_strings) {
-        const uint32_t whole = 3 + static_cast<uint32_t>(text.CharacterBytes());
-        const bool wide = text.IsWrittenWide();
-        if (size + whole <= limit) {
-            size += whole;
-            continue;
-        }
-        if (limit - size < 12) {
-            // Too little room for a header and a few characters: a new part.
-            m_partBoundaries.push_back(size);
-            limit = size + kMaxPartDataSize;
-            if (size + whole <= limit) {
-                size += whole;
-                continue;
-            }
-        }
-        uint32_t boundary = limit;
-        if (wide && (limit - size) % 2 == 0)
-            boundary = limit - 1;  // the first piece ends on a whole character
-        m_partBoundaries.push_back(boundary);
-        uint32_t rest = size + whole - boundary;
-        const uint32_t capacity = PieceCapacity(wide);
-        while (rest > capacity) {
-            boundary += 1 + capacity;
-            m_partBoundaries.push_back(boundary);
-            rest -= capacity;
-        }
-        size = boundary + 1 + rest;
-        limit = boundary + kMaxPartDataSize;
-    }
-    m_dataSize = size;
-    return static_cast<int>(size);
+    m_dataSize = PlaceBoundaries(
+        m_strings.size(), [this](size_t i) { return static_cast<uint32_t>(m_strings[i].ComputeSize()); },
+        [this](size_t i) { return m_strings[i].IsWrittenWide(); }, m_partBoundaries);
+    return static_cast<int>(m_dataSize);
 }
 
 int Workbook::SharedStringTable::ComputeRecordSize()
@@ -70,31 +32,7 @@ int Workbook::SharedStringTable::WriteToBuffer(uint8_t* p)
     uint8_t* d = m_data.data();
     PutU32(d, m_totalCount);
     PutU32(d + 4, m_uniqueCount);
-    size_t position = 8;
-    size_t next = 0;  // the first boundary not yet passed
-    std::vector<uint8_t> bytes;
-    for (CBiffLongString& text : m_strings) {
-        bytes.resize(static_cast<size_t>(text.ComputeSize()));
-        text.WriteToBuffer(bytes.data());
-        const uint8_t flag = bytes[2];
-        // A boundary right in front of the string needs no flag byte.
-        while (next < boundaries.size() && boundaries[next] <= position)
-            ++next;
-        size_t done = 0;
-        while (done < bytes.size()) {
-            size_t chunk = bytes.size() - done;
-            const bool cut = next < boundaries.size() && boundaries[next] < position + chunk;
-            if (cut)
-                chunk = boundaries[next] - position;
-            std::memcpy(d + position, bytes.data() + done, chunk);
-            position += chunk;
-            done += chunk;
-            if (cut) {
-                d[position++] = flag;
-                ++next;
-            }
-        }
-    }
+    WriteStrings(d, m_strings.size(), boundaries, [this](size_t i, uint8_t* out) { return m_strings[i].WriteToBuffer(out); });
     m_partBoundaries = boundaries;
     return Record::WriteToBuffer(p);
 }

@@ -58,3 +58,46 @@ bool IsAsciiText(const char* text, size_t length)
     }
     return true;
 }
+
+char16_t UpperCaseUnit(char16_t unit)
+{
+    const unsigned c = unit;
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char16_t>(c - 0x20);
+    if (c < 0xB5)
+        return unit;
+    if (c == 0xB5)
+        return 0x039C;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<char16_t>(c - 0x20);
+    if (c == 0xFF)
+        return 0x0178;
+    if (c == 0x0131)
+        return u'I';
+    if (c == 0x017F)
+        return u'S';
+    // Latin Extended-A: pairs of capital and small letters, the capital first except in
+    // the two runs that begin on an odd unit.
+    const bool oddRun = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+    if (c >= 0x0100 && c <= 0x017E && c != 0x0130 && c != 0x0138 && c != 0x0149)
+        return static_cast<char16_t>(oddRun ? ((c & 1) ? c : c - 1) : (c & ~1u));
+    if (c >= 0x03B1 && c <= 0x03C9)
+        return static_cast<char16_t>(c == 0x03C2 ? 0x03A3 : c - 0x20);
+    if (c >= 0x0430 && c <= 0x044F)
+        return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x0450 && c <= 0x045F)
+        return static_cast<char16_t>(c - 0x50);
+    return unit;
+}
+
+int CompareUpperCase(const std::u16string& a, const std::u16string& b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t x = UpperCaseUnit(a[i]);
+        const char16_t y = UpperCaseUnit(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}

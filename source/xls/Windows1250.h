@@ -17,3 +17,10 @@ std::u16string Cp1250ToUtf16(const char* text, size_t length);
 
 // True when every byte is below 0x80, where Windows-1250 and Latin-1 agree.
 bool IsAsciiText(const char* text, size_t length);
+
+// The upper-case form of a UTF-16 unit (simple mapping of the Latin, Greek and Cyrillic
+// letters); every other unit stands for itself.
+char16_t UpperCaseUnit(char16_t unit);
+
+// Compares two texts unit by unit after upper-casing: below zero when a comes first.
+int CompareUpperCase(const std::u16string& a, const std::u16string& b);

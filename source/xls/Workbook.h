@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace YExcel
@@ -122,6 +123,16 @@ public:
         uint32_t m_uniqueCount;
         std::vector<CBiffLongString> m_strings;
 
+        // The rules of the record for any list of strings, so that a writer that keeps its
+        // strings elsewhere follows them too. stringBytes(i) is the written size of string
+        // i (3 + its character bytes), stringWide(i) whether its characters are UTF-16.
+        template <class Bytes, class Wide>
+        static uint32_t PlaceBoundaries(size_t count, Bytes stringBytes, Wide stringWide, std::vector<uint32_t>& boundaries);
+        // writeString(i, out) writes string i whole and answers its size; the flag byte of
+        // every boundary inside a string is inserted here. d holds the data size.
+        template <class Write>
+        static void WriteStrings(uint8_t* d, size_t count, const std::vector<uint32_t>& boundaries, Write writeString);
+
     private:
         bool ReadStrings();
     };
@@ -159,4 +170,76 @@ public:
     ExtSST m_extSst;  // never written: nothing keeps it up to date
     YEOF m_eof;
 };
+template <class Bytes, class Wide>
+uint32_t Workbook::SharedStringTable::PlaceBoundaries(size_t count, Bytes stringBytes, Wide stringWide,
+                                                      std::vector<uint32_t>& boundaries)
+{
+    // A cut string goes on after its CONTINUE header with one flag byte; the room after
+    // it must hold whole characters.
+    boundaries.clear();
+    uint32_t size = 8;
+    uint32_t limit = kMaxPartDataSize;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t whole = stringBytes(i);
+        const bool wide = stringWide(i);
+        if (size + whole <= limit) {
+            size += whole;
+            continue;
+        }
+        if (limit - size < 12) {
+            // Too little room for a header and a few characters: a new part.
+            boundaries.push_back(size);
+            limit = size + kMaxPartDataSize;
+            if (size + whole <= limit) {
+                size += whole;
+                continue;
+            }
+        }
+        uint32_t boundary = limit;
+        if (wide && (limit - size) % 2 == 0)
+            boundary = limit - 1;  // the first piece ends on a whole character
+        boundaries.push_back(boundary);
+        uint32_t rest = size + whole - boundary;
+        const uint32_t capacity = wide ? kMaxPartDataSize - 2 : kMaxPartDataSize - 1;
+        while (rest > capacity) {
+            boundary += 1 + capacity;
+            boundaries.push_back(boundary);
+            rest -= capacity;
+        }
+        size = boundary + 1 + rest;
+        limit = boundary + kMaxPartDataSize;
+    }
+    return size;
+}
+
+template <class Write>
+void Workbook::SharedStringTable::WriteStrings(uint8_t* d, size_t count, const std::vector<uint32_t>& boundaries,
+                                               Write writeString)
+{
+    size_t position = 8;
+    size_t next = 0;  // the first boundary not yet passed
+    for (size_t i = 0; i < count; ++i) {
+        // A boundary right in front of the string needs no flag byte.
+        while (next < boundaries.size() && boundaries[next] <= position)
+            ++next;
+        uint8_t* at = d + position;
+        const size_t written = static_cast<size_t>(writeString(i, at));
+        const uint8_t flag = at[2];
+        // The boundaries inside the string: before boundary j (from 0) j flag bytes are in.
+        size_t inside = 0;
+        while (next + inside < boundaries.size() && boundaries[next + inside] - inside < position + written)
+            ++inside;
+        // From the last piece back, each piece moves on past its flag byte.
+        size_t end = position + written + inside;
+        for (size_t j = inside; j > 0; --j) {
+            const size_t cut = boundaries[next + j - 1];
+            const size_t from = cut - (j - 1);
+            std::memmove(d + cut + 1, d + from, end - (cut + 1));
+            d[cut] = flag;
+            end = cut;
+        }
+        position += written + inside;
+        next += inside;
+    }
+}
 } // namespace YExcel

@@ -224,7 +224,9 @@ int RowBlock::ReadFromBuffer(const uint8_t* p, size_t available)
         if (type == kEofType)
             break;  // a writer that keeps no DBCELL: the sheet's EOF ends the block
         int consumed;
-        if (type == 520) {
+        if (type == kBofType) {
+            consumed = Record::SkipSubstream(p + position, available - position);
+        } else if (type == 520) {
             m_rows.emplace_back();
             consumed = m_rows.back().ReadFromBuffer(p + position, available - position);
         } else if (CellBlock::IsCellType(type)) {
@@ -274,7 +276,11 @@ int Worksheet::CellTable::ReadFromBuffer(const uint8_t* p, size_t available)
 {
     size_t position = 0;
     m_rowBlocks.reserve(1000);
-    while (Record::PeekType(p + position, available - position) == 520) {
+    // Some writers leave out the ROW records: a block may begin with its first cell.
+    for (;;) {
+        const int type = Record::PeekType(p + position, available - position);
+        if (type != 520 && !RowBlock::CellBlock::IsCellType(type))
+            break;
         m_rowBlocks.emplace_back();
         const int consumed = m_rowBlocks.back().ReadFromBuffer(p + position, available - position);
         if (consumed <= 0)
@@ -327,6 +333,10 @@ int Worksheet::ReadFromBuffer(const uint8_t* p, size_t available)
         case 574: consumed = m_window.ReadFromBuffer(p + position, available - position); break;
         case 520: consumed = m_cellTable.ReadFromBuffer(p + position, available - position); break;
         default: {
+            if (RowBlock::CellBlock::IsCellType(type)) {
+                consumed = m_cellTable.ReadFromBuffer(p + position, available - position);
+                break;
+            }
             Record skipped;
             consumed = skipped.ReadFromBuffer(p + position, available - position);
             break;

@@ -263,7 +263,8 @@ public:
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
-                        std::vector<uint16_t> m_units;
+                        // The record's bytes as read: its text may end on an odd byte.
+                        std::vector<uint8_t> m_bytes;
                     };
 
                     Formula();

@@ -2,6 +2,8 @@
 
 #include "BiffTextLimits.h"
 #include "RkNumbers.h"
+#include "Windows1250.h"
+#include "XlsStreamWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -16,6 +18,9 @@ using CellBlock = RowBlock::CellBlock;
 const char kStreamName[] = "Workbook";
 const uint32_t kNoRowSeen = 100000;
 const uint16_t kNoColumnSeen = 1000;
+// A stream's size is a signed 32-bit number in the container, and the sheets' positions
+// are 32-bit in the globals.
+const uint64_t kMaxStreamSize = 0x7FFFFFFF;
 
 std::string CutSheetName(const char* name)
 {
@@ -35,6 +40,25 @@ bool SameName(const CBiffShortString& name, const char* other)
 bool SameName(const CBiffShortString& name, const char16_t* other)
 {
     return name.WideText() && std::u16string(name.WideText()) == other;
+}
+
+std::u16string WideForm(const CBiffShortString& name)
+{
+    if (name.WideText())
+        return name.WideText();
+    const char* narrow = name.NarrowText();
+    return Cp1250ToUtf16(narrow, std::char_traits<char>::length(narrow));
+}
+
+std::u16string WideForm(const std::string& name) { return Cp1250ToUtf16(name.data(), name.size()); }
+
+// The characters a sheet name may not hold, and no apostrophe at either end: spreadsheet
+// programs rename such sheets when they open the file.
+bool IsAllowedSheetName(const std::u16string& name)
+{
+    if (name.empty() || name.front() == u'\'' || name.back() == u'\'')
+        return false;
+    return name.find_first_of(u":\\/?*[]") == std::u16string::npos;
 }
 } // namespace
 
@@ -109,9 +133,21 @@ int CXlsWorkbook::FindSheetIndex(const char16_t* name) const
     return -1;
 }
 
-bool CXlsWorkbook::HasSheetNamed(const char* name) const { return FindSheetIndex(name) >= 0; }
+bool CXlsWorkbook::HasSheetNamed(const std::u16string& name) const
+{
+    // Spreadsheet programs take names that differ only in letter case, or only in the
+    // width they are held in, for one name.
+    for (const YExcel::Workbook::BoundSheet& sheet : m_globals.m_sheets) {
+        if (CompareUpperCase(WideForm(sheet.m_name), name) == 0)
+            return true;
+    }
+    return false;
+}
 
-bool CXlsWorkbook::HasSheetNamed(const char16_t* name) const { return FindSheetIndex(name) >= 0; }
+bool CXlsWorkbook::CanNameSheet(const std::u16string& name) const
+{
+    return IsAllowedSheetName(name) && !HasSheetNamed(name);
+}
 
 CXlsWorksheet* CXlsWorkbook::FindSheet(const char* name)
 {
@@ -132,7 +168,7 @@ CXlsWorksheet* CXlsWorkbook::AddNumberedSheet(int index)
         std::snprintf(name, sizeof name, "Sheet%d", number);
         if (CXlsWorksheet* sheet = AddSheet(name, index))
             return sheet;
-        if (!HasSheetNamed(name))
+        if (!HasSheetNamed(WideForm(std::string(name))))
             return nullptr;  // refused for another reason than the name
     }
 }
@@ -158,7 +194,7 @@ CXlsWorksheet* CXlsWorkbook::AddSheet(const char* name, int index)
     if (!name)
         return nullptr;
     const std::string cut = CutSheetName(name);
-    if (cut.empty() || HasSheetNamed(cut.c_str()))
+    if (!CanNameSheet(WideForm(cut)))
         return nullptr;
     CXlsWorksheet* sheet = InsertSheet(index);
     if (sheet)
@@ -171,7 +207,7 @@ CXlsWorksheet* CXlsWorkbook::AddSheet(const char16_t* name, int index)
     if (!name)
         return nullptr;
     const std::u16string cut = CutSheetName(name);
-    if (cut.empty() || HasSheetNamed(cut.c_str()))
+    if (!CanNameSheet(cut))
         return nullptr;
     CXlsWorksheet* sheet = InsertSheet(index);
     if (sheet)
@@ -200,7 +236,7 @@ bool CXlsWorkbook::RenameSheet(int index, const char* name)
     if (index < 0 || index >= SheetCount() || !name)
         return false;
     const std::string cut = CutSheetName(name);
-    if (cut.empty() || HasSheetNamed(cut.c_str()))
+    if (!CanNameSheet(WideForm(cut)))
         return false;
     m_globals.m_sheets[static_cast<size_t>(index)].m_name.SetNarrowText(cut.c_str());
     return true;
@@ -211,7 +247,7 @@ bool CXlsWorkbook::RenameSheet(int index, const char16_t* name)
     if (index < 0 || index >= SheetCount() || !name)
         return false;
     const std::u16string cut = CutSheetName(name);
-    if (cut.empty() || HasSheetNamed(cut.c_str()))
+    if (!CanNameSheet(cut))
         return false;
     m_globals.m_sheets[static_cast<size_t>(index)].m_name.SetWideText(cut.c_str());
     return true;
@@ -267,33 +303,90 @@ bool CXlsWorkbook::SaveToFile(const char* path)
 {
     if (m_document.IsOpen())
         m_document.Close();
-    if (!path || !m_document.Create(path))
+    std::vector<unsigned char> stream;
+    m_lastSaveError = path && *path ? BuildSaveStream(stream) : saveCannotWrite;
+    if (m_lastSaveError != saveDone)
         return false;
-    if (m_document.MakeStream(kStreamName) != CCompoundDocument::CD_DONE)
+    // Written whole beside the target first, so that a failure leaves the old file.
+    const std::string target(path);
+    const std::string beside = target + ".saving~";
+    bool written = m_document.Create(beside.c_str()) &&
+                   m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
+    if (written) {
+        const int result = m_document.WriteStream(kStreamName, stream);
+        if (result == CCompoundDocument::CD_TOO_LARGE)
+            m_lastSaveError = saveTooLarge;
+        written = result == CCompoundDocument::CD_DONE;
+    }
+    written = m_document.Close() && written;
+    if (!written || !CBlockFile::ReplaceFile(beside.c_str(), target.c_str())) {
+        CBlockFile::RemoveFile(beside.c_str());
+        if (m_lastSaveError == saveDone)
+            m_lastSaveError = saveCannotWrite;
         return false;
-    return SaveToOpenFile();
+    }
+    // The container stays open on the saved file, as after any save.
+    m_document.Open(target.c_str(), CBlockFile::modeRead | CBlockFile::modeWrite);
+    return true;
 }
 
 bool CXlsWorkbook::SaveToOpenFile()
 {
-    if (!m_document.IsOpen())
+    if (!m_document.IsOpen()) {
+        m_lastSaveError = saveCannotWrite;
         return false;
+    }
     std::vector<unsigned char> stream;
-    if (!BuildWorkbookStream(stream))
+    m_lastSaveError = BuildSaveStream(stream);
+    if (m_lastSaveError != saveDone)
         return false;
-    return m_document.WriteStream(kStreamName, stream) == CCompoundDocument::CD_DONE;
+    const int result = m_document.WriteStream(kStreamName, stream);
+    if (result != CCompoundDocument::CD_DONE)
+        m_lastSaveError = result == CCompoundDocument::CD_TOO_LARGE ? saveTooLarge : saveCannotWrite;
+    return result == CCompoundDocument::CD_DONE;
+}
+
+CXlsWorkbook::SaveError CXlsWorkbook::BuildSaveStream(std::vector<unsigned char>& stream)
+{
+    if (m_sheets.empty())
+        return saveNoSheets;
+    // The records of an earlier load or save are not needed: the cells are written
+    // straight into the stream.
+    m_sheetRecords.assign(m_sheets.size(), Worksheet());
+    YExcel::Workbook::SharedStringTable& sst = m_globals.m_sharedStrings;
+    sst.m_strings = std::vector<CBiffLongString>();
+    sst.m_totalCount = 0;
+    sst.m_uniqueCount = 0;
+    CXlsStreamWriter writer(*this);
+    const uint64_t total = writer.Plan();
+    if (total > kMaxStreamSize)
+        return saveTooLarge;
+    stream.resize(static_cast<size_t>(total));
+    return writer.Write(stream.data()) == total ? saveDone : saveCannotWrite;
+}
+
+CXlsWorkbook::SaveError CXlsWorkbook::PrepareRecords(size_t& total)
+{
+    total = 0;
+    // A workbook without a sheet is not one any spreadsheet opens.
+    if (m_sheets.empty())
+        return saveNoSheets;
+    BuildRecordsFromCells();
+    UpdateStreamOffsets();
+    uint64_t size = static_cast<uint64_t>(m_globals.ComputeRecordSize());
+    for (Worksheet& sheet : m_sheetRecords)
+        size += static_cast<uint64_t>(sheet.ComputeRecordSize());
+    if (size > kMaxStreamSize)
+        return saveTooLarge;
+    total = static_cast<size_t>(size);
+    return saveDone;
 }
 
 bool CXlsWorkbook::BuildWorkbookStream(std::vector<unsigned char>& stream)
 {
-    // A workbook without a sheet is not one any spreadsheet opens.
-    if (m_sheets.empty())
+    size_t total = 0;
+    if (PrepareRecords(total) != saveDone)
         return false;
-    BuildRecordsFromCells();
-    UpdateStreamOffsets();
-    size_t total = static_cast<size_t>(m_globals.ComputeRecordSize());
-    for (Worksheet& sheet : m_sheetRecords)
-        total += static_cast<size_t>(sheet.ComputeRecordSize());
     stream.assign(total, 0);
     return static_cast<size_t>(WriteWorkbookStream(stream.data())) == total;
 }

@@ -25,9 +25,21 @@ public:
     // A fresh workbook of sheetCount sheets ("Sheet1", "Sheet2", ...); at least one.
     void CreateNew(int sheetCount);
 
-    // False whenever the file was not written whole.
+    // Why the last save was refused.
+    enum SaveError
+    {
+        saveDone = 0,
+        saveNoSheets,     // a workbook without a sheet is no workbook
+        saveTooLarge,     // the stream would pass what the file format can hold
+        saveCannotWrite   // the file could not be created, written or put in place
+    };
+
+    // False whenever the file was not written whole. The file is written beside the
+    // target and takes its place only when whole: a refused save leaves an existing file
+    // as it was.
     bool SaveToFile(const char* path);
     bool SaveToOpenFile();
+    SaveError LastSaveError() const { return m_lastSaveError; }
     // False for a file that is not a workbook this library can read whole;
     // the workbook is left empty then.
     bool LoadFromFile(const char* path);
@@ -39,7 +51,8 @@ public:
     CXlsWorksheet* FindSheet(const char16_t* name);
 
     // Index -1 appends. Names are cut to the 31 characters a sheet name may have;
-    // a name that a sheet already has gives null.
+    // a name that a sheet already has (letter case and width aside), an empty one, one
+    // holding : \ / ? * [ ] or beginning or ending with an apostrophe gives null.
     CXlsWorksheet* AddNumberedSheet(int index = -1);
     CXlsWorksheet* AddSheet(const char* name, int index = -1);
     CXlsWorksheet* AddSheet(const char16_t* name, int index = -1);
@@ -78,16 +91,25 @@ public:
 
 private:
     friend class CXlsWorksheet;
+    friend class CXlsStreamWriter;
 
     void RebuildFacades();
-    bool HasSheetNamed(const char* name) const;
-    bool HasSheetNamed(const char16_t* name) const;
+    // Whether a sheet has the name, letter case and width aside.
+    bool HasSheetNamed(const std::u16string& name) const;
+    bool CanNameSheet(const std::u16string& name) const;
     int FindSheetIndex(const char* name) const;
     int FindSheetIndex(const char16_t* name) const;
     CXlsWorksheet* InsertSheet(int index);
     void Reset();
 
+    // The records for the cells as they stand and the stream's size; saveTooLarge or
+    // saveNoSheets before anything is written.
+    SaveError PrepareRecords(size_t& total);
+    // The save's stream written straight from the cells (the same bytes).
+    SaveError BuildSaveStream(std::vector<unsigned char>& stream);
+
     CCompoundDocument m_document;
+    SaveError m_lastSaveError = saveDone;
     YExcel::Workbook m_globals;
     std::vector<YExcel::Worksheet> m_sheetRecords;
     std::vector<CXlsWorksheet> m_sheets;

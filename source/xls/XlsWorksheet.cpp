@@ -3,11 +3,49 @@
 #include "RkNumbers.h"
 #include "XlsWorkbook.h"
 
+#include <cstring>
 #include <string>
 
 namespace
 {
 using CellBlock = YExcel::Worksheet::CellTable::RowBlock::CellBlock;
+
+void SetCellText(CXlsCell& cell, const CBiffLongString& text)
+{
+    if (text.IsWide()) {
+        std::u16string wide(text.WideCharacters().begin(), text.WideCharacters().end());
+        cell.SetWideText(wide.c_str());
+    } else {
+        std::string narrow(text.NarrowCharacters().begin(), text.NarrowCharacters().end());
+        cell.SetText(narrow.c_str());
+    }
+}
+
+void LoadFormulaResult(const CellBlock::Formula& formula, CXlsCell& cell)
+{
+    const uint8_t* result = formula.m_result;
+    if (result[6] != 0xFF || result[7] != 0xFF) {
+        double value;
+        std::memcpy(&value, result, sizeof value);  // little-endian like the file
+        cell.SetDouble(value);
+        return;
+    }
+    switch (result[0]) {
+    case 0: {  // a text, in the STRING record that follows
+        CBiffLongString text;
+        const std::vector<uint8_t>& bytes = formula.m_string.m_bytes;
+        if (bytes.empty() || text.ReadFromBuffer(bytes.data(), bytes.size()) < 0)
+            break;
+        SetCellText(cell, text);
+        break;
+    }
+    case 1:  // TRUE or FALSE, as a BOOLERR cell loads
+        cell.SetInt(result[2]);
+        break;
+    default:  // an error value or an empty result
+        break;
+    }
+}
 } // namespace
 
 CXlsWorksheet::CXlsWorksheet(CXlsWorkbook* workbook, int sheetIndex)
@@ -164,14 +202,14 @@ bool CXlsWorksheet::LoadCellsFromRecords()
                 if (!inside(row, column) || index >= strings.size())
                     return false;
                 const CBiffLongString& text = strings[index];
-                CXlsCell& cell = GridCell(row, column);
-                if (text.IsWide()) {
-                    std::u16string wide(text.WideCharacters().begin(), text.WideCharacters().end());
-                    cell.SetWideText(wide.c_str());
-                } else {
-                    std::string narrow(text.NarrowCharacters().begin(), text.NarrowCharacters().end());
-                    cell.SetText(narrow.c_str());
-                }
+                SetCellText(GridCell(row, column), text);
+                break;
+            }
+            case CellBlock::Formula::kType: {
+                // The grid holds no formulas: the result the writer stored stands in.
+                if (!inside(row, column))
+                    return false;
+                LoadFormulaResult(*record.Get<CellBlock::Formula>(), GridCell(row, column));
                 break;
             }
             default:

@@ -1,5 +1,6 @@
 # xls_compound: the compound file container and the block file under it (no windows).
 add_library(xls_compound STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/Windows1250.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BlockFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CompoundDocument.cpp)
 target_include_directories(xls_compound PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,6 +1,5 @@
 # xls_workbook: BIFF8 records, strings and the in-memory workbook (no windows).
 add_library(xls_workbook STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/Windows1250.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Record.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BiffShortString.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BiffLongString.cpp
@@ -11,6 +10,7 @@ add_library(xls_workbook STATIC
     ${CMAKE_CURRENT_LIST_DIR}/SharedStringTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XlsCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XlsWorksheet.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XlsWorkbook.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/XlsWorkbook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XlsStreamWriter.cpp)
 target_include_directories(xls_workbook PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(xls_workbook PUBLIC xls_compound)

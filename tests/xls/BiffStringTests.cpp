@@ -83,14 +83,27 @@ TEST(BiffShortString, LatinOneByteFormIsReadAsWhatItMeans)
 
 TEST(BiffLongString, ByteForms)
 {
+    // A wide text whose characters all fit in one byte takes the compressed form.
     CBiffLongString abc;
-    abc.SetWideText(u"abc");
-    EXPECT_EQ(abc.ComputeSize(), 9);
-    EXPECT_EQ(Bytes(abc), (std::vector<uint8_t>{3, 0, 1, 'a', 0, 'b', 0, 'c', 0}));
+    abc.SetWideText(u"abc\u00E9");
+    EXPECT_EQ(abc.ComputeSize(), 7);
+    EXPECT_EQ(Bytes(abc), (std::vector<uint8_t>{4, 0, 0, 'a', 'b', 'c', 0xE9}));
+
+    CBiffLongString polish;
+    polish.SetWideText(u"a\u0142");
+    EXPECT_EQ(Bytes(polish), (std::vector<uint8_t>{2, 0, 1, 'a', 0, 0x42, 0x01}));
 
     CBiffLongString empty;
     empty.SetWideText(u"");
-    EXPECT_EQ(Bytes(empty), (std::vector<uint8_t>{0, 0, 1}));
+    EXPECT_EQ(Bytes(empty), (std::vector<uint8_t>{0, 0, 0}));
+
+    // 8-bit texts are Windows-1250: "\xE9" is é (Latin-1 too), "\xB3" is ł (not Latin-1).
+    CBiffLongString accented;
+    accented.SetNarrowText("\xE9");
+    EXPECT_EQ(Bytes(accented), (std::vector<uint8_t>{1, 0, 0, 0xE9}));
+    CBiffLongString beyond;
+    beyond.SetNarrowText("\xB3");
+    EXPECT_EQ(Bytes(beyond), (std::vector<uint8_t>{1, 0, 1, 0x42, 0x01}));
 
     CBiffLongString narrow;
     narrow.SetNarrowText("abcd");

@@ -74,7 +74,8 @@ TEST(BlockFileOpen, RefusesAMissingFileAndAModeWithoutReadOrWrite)
     WriteLabelled(file.path, "AB");
     EXPECT_FALSE(blocks.Open(file.c_str(), 0));
     EXPECT_FALSE(blocks.IsOpen());
-    EXPECT_FALSE(blocks.Open(nullptr, CBlockFile::modeRead));
+    EXPECT_FALSE(blocks.Open(static_cast<const char*>(nullptr), CBlockFile::modeRead));
+    EXPECT_FALSE(blocks.Open(static_cast<const wchar_t*>(nullptr), CBlockFile::modeRead));
 }
 
 TEST(BlockFileOpen, ReadOnlyFileRefusesEveryChange)

@@ -89,21 +89,31 @@ TEST_F(CompoundDirectory, NameRules)
     EXPECT_EQ(CD::CD_DUPLICATE_NAME, doc.MakeStorage(name31.c_str()));
     EXPECT_EQ(CD::CD_EMPTY_NAME, doc.MakeStream("Folder\\"));
     EXPECT_EQ(CD::CD_EMPTY_NAME, doc.MakeStream(""));
-    // Case counts: these are two names.
+    // Letter case does not make another name (olefile refuses such files), Polish letters
+    // included; a path finds the entry whatever its case.
     EXPECT_EQ(1, doc.MakeStream("abc"));
-    EXPECT_EQ(1, doc.MakeStream("ABC"));
+    EXPECT_EQ(CD::CD_DUPLICATE_NAME, doc.MakeStream("ABC"));
+    EXPECT_EQ(1, doc.MakeStream(L"\u0142\u00f3d\u017a"));
+    EXPECT_EQ(CD::CD_DUPLICATE_NAME, doc.MakeStream(L"\u0141\u00d3D\u0179"));
+    std::uint32_t size = 7;
+    EXPECT_EQ(1, doc.GetStreamSize("ABC", size));
+    EXPECT_EQ(0u, size);
+    // Names of one length go by their upper-cased units: "ab" before "Ba".
+    EXPECT_EQ(1, doc.MakeStream("Ba"));
+    EXPECT_EQ(1, doc.MakeStream("ab"));
     // The same name in another storage is accepted and placed before the earlier one.
     ASSERT_EQ(1, doc.MakeStorage("S"));
-    ASSERT_EQ(1, doc.MakeStream("S\\abc"));
+    ASSERT_EQ(1, doc.MakeStream("S\\ABC"));
     const Layout layout = OnDisk();
     EXPECT_EQ("", layout.Problems());
     std::vector<std::u16string> order;
     for (std::size_t i = 0; i < layout.EntryCount() && !layout.Name(i).empty(); ++i)
         order.push_back(layout.Name(i));
-    const std::vector<std::u16string> expected = { u"Root Entry", u"S", u"ABC", u"abc", u"abc", std::u16string(31, u'n') };
+    const std::vector<std::u16string> expected = { u"Root Entry", u"S", u"ab", u"Ba", u"ABC", u"abc",
+                                                   u"\u0142\u00f3d\u017a", std::u16string(31, u'n') };
     EXPECT_EQ(expected, order);
     EXPECT_EQ(1, layout.Type(1));
-    EXPECT_EQ(3, layout.Child(1));   // the storage's "abc" is the earlier index
+    EXPECT_EQ(4, layout.Child(1));   // the storage's "ABC" is the earlier index
 }
 
 TEST_F(CompoundDirectory, MakingAStreamMakesTheStoragesOnItsPath)
@@ -267,4 +277,53 @@ TEST(CompoundClosed, EveryOperationAnswersNotOpen)
     EXPECT_FALSE(doc.Open("cfbtest_no_such_file.bin"));
     EXPECT_FALSE(doc.Create("no_such_folder_for_cfbtest/file.bin"));
     EXPECT_FALSE(doc.IsOpen());
+}
+
+TEST(CompoundNames, EightBitNamesAreWindows1250AndWidePathsOpenByTheirName)
+{
+    const std::wstring widePath = L"cfbtest-probe-\u0142\u00f3d\u017a.cfb";
+#ifdef _WIN32
+    auto openRaw = [&] { return _wfopen(widePath.c_str(), L"rb"); };
+    auto removeRaw = [&] { _wremove(widePath.c_str()); };
+#else
+    // Outside Windows the file system takes the UTF-8 form of the name.
+    const char* utf8Path = "cfbtest-probe-\xC5\x82\xC3\xB3" "d\xC5\xBA.cfb";
+    auto openRaw = [&] { return std::fopen(utf8Path, "rb"); };
+    auto removeRaw = [&] { std::remove(utf8Path); };
+#endif
+    removeRaw();
+#ifdef _WIN32
+    // Wine without a UTF-8 locale on the host cannot give a file such a name at all.
+    if (FILE* probe = _wfopen(widePath.c_str(), L"wb"))
+        std::fclose(probe);
+    else
+        GTEST_SKIP() << "the file system here takes no such names";
+    removeRaw();
+#endif
+    {
+        CCompoundDocument doc;
+        ASSERT_TRUE(doc.Create(widePath.c_str()));
+        ASSERT_EQ(1, doc.MakeStream("Arkusz\xB3"));   // "Arkuszł" in Windows-1250
+        std::vector<std::wstring> names;
+        ASSERT_EQ(1, doc.ListStorage(names));
+        EXPECT_EQ((std::vector<std::wstring>{ L"Arkusz\u0142" }), names);
+        ASSERT_EQ(1, doc.MakeStorage(L"Dzia\u0142"));
+        ASSERT_EQ(1, doc.ChangeStorage("Dzia\xB3"));
+        std::string path;
+        ASSERT_EQ(1, doc.GetCurrentPath(path));
+        EXPECT_EQ("\\Dzia\xB3", path);
+        ASSERT_EQ(1, doc.ChangeStorage(L"\\"));
+        ASSERT_EQ(1, doc.MakeStream(L"\u65E5"));
+        EXPECT_EQ(CCompoundDocument::CD_NO_STORAGE, doc.ChangeStorage(L"\u65E5")) << "a stream is no storage";
+    }
+    FILE* raw = openRaw();
+    ASSERT_NE(nullptr, raw) << "the file carries the whole wide name";
+    std::fclose(raw);
+    {
+        CCompoundDocument doc;
+        ASSERT_TRUE(doc.Open(widePath.c_str()));
+        std::uint32_t size = 1;
+        EXPECT_EQ(1, doc.GetStreamSize(L"ARKUSZ\u0141", size));
+    }
+    removeRaw();
 }

@@ -223,44 +223,77 @@ TEST(CompoundLayout, RemovingSectorsInTheMiddleLowersEveryLaterNumber)
     EXPECT_EQ(Slice(b, 0, 8 * 512), read);
 }
 
-TEST(CompoundLayout, FileTooLargeForTheHeaderSlotsIsRefusedAndLeftReadable)
+// 109 FAT sectors in the header map 13,952 sectors (about 7.1 MB); beyond them the FAT
+// sectors are listed in DIF sectors.
+TEST(CompoundLayout, LargestStreamWithoutDifSectorsKeepsTheHeaderLayout)
 {
     TempFile file;
+    const std::size_t largest = (109 * 128 - 109 - 1) * 512;
+    const Bytes data = Pattern(largest, 11);
+    const Layout layout = WriteWorkbook(file, data);
+    EXPECT_EQ("", layout.Problems());
+    EXPECT_EQ(109, I32(layout.bytes, 44));
+    EXPECT_EQ(-2, I32(layout.bytes, 68)) << "no DIF sector";
+    EXPECT_EQ(0, I32(layout.bytes, 72));
+    EXPECT_EQ(512u * (1 + 109 * 128), layout.bytes.size());
+    for (int i = 0; i < 109; ++i)
+        EXPECT_EQ(128 * i, I32(layout.bytes, 76 + 4 * static_cast<std::size_t>(i))) << "a FAT sector every 128";
+}
+
+TEST(CompoundLayout, OneSectorMoreAddsADifSectorBeforeTheNextFatSector)
+{
+    TempFile file;
+    const std::size_t largest = (109 * 128 - 109 - 1) * 512;
+    const Bytes data = Pattern(largest + 1, 12);
+    const Layout layout = WriteWorkbook(file, data);
+    EXPECT_EQ("", layout.Problems());
+    EXPECT_EQ(110, I32(layout.bytes, 44));
+    EXPECT_EQ(1, I32(layout.bytes, 72));
+    // Sectors 0 to 13,951 are full; the DIF sector comes next, then FAT sector 110 and the
+    // stream's last sector.
+    EXPECT_EQ(13952, I32(layout.bytes, 68));
+    ASSERT_EQ(1u, layout.difSectors.size());
+    EXPECT_EQ(13953, I32(layout.bytes, Layout::Offset(13952)));
+    EXPECT_EQ(-1, I32(layout.bytes, Layout::Offset(13952) + 4));
+    EXPECT_EQ(-2, I32(layout.bytes, Layout::Offset(13952) + 4 * 127));
+    EXPECT_EQ(-4, layout.fat[13952]);
+    EXPECT_EQ(-3, layout.fat[13953]);
+    EXPECT_EQ(512u * (1 + 13955), layout.bytes.size());
+
     CCompoundDocument doc;
-    ASSERT_TRUE(doc.Create(file.c_str()));
-    ASSERT_EQ(1, doc.MakeStream("Workbook"));
-    const Bytes small = Pattern(5000, 10);
-    ASSERT_EQ(1, doc.WriteStream("Workbook", small));
-    const Bytes before = ReadFile(file.path);
-    // 109 FAT sectors map 13,952 sectors: about 7.1 MB.
-    EXPECT_EQ(CCompoundDocument::CD_TOO_LARGE, doc.WriteStream("Workbook", Bytes(8 * 1024 * 1024, 1)));
-    EXPECT_EQ(before, ReadFile(file.path));
-    ASSERT_TRUE(doc.Close());
     ASSERT_TRUE(doc.Open(file.c_str()));
     std::vector<unsigned char> read;
     ASSERT_EQ(1, doc.ReadStream("Workbook", read));
-    EXPECT_EQ(small, read);
+    EXPECT_EQ(data, read);
+    // Shortened again, the DIF sector and the extra FAT sector go.
+    const Bytes small = Pattern(5000, 10);
+    ASSERT_EQ(1, doc.WriteStream("Workbook", small));
+    ASSERT_TRUE(doc.Close());
+    const Layout shrunk(ReadFile(file.path));
+    EXPECT_EQ("", shrunk.Problems());
+    EXPECT_EQ(1, I32(shrunk.bytes, 44));
+    EXPECT_EQ(-2, I32(shrunk.bytes, 68));
+    EXPECT_EQ(0, I32(shrunk.bytes, 72));
+    EXPECT_EQ(WriteWorkbook(TempFile("small"), small).bytes, shrunk.bytes) << "as if written small";
 }
 
-TEST(CompoundLayout, LargestStreamFillsEveryFatSlotAndOneByteMoreIsRefused)
+TEST(CompoundLayout, StreamsNeedingSeveralDifSectorsRoundTrip)
 {
     TempFile file;
-    CCompoundDocument doc;
-    ASSERT_TRUE(doc.Create(file.c_str()));
-    ASSERT_EQ(1, doc.MakeStream("Workbook"));
-    // 109 FAT sectors map 13,952 sectors: 109 of them FAT sectors and one the directory.
-    const std::size_t largest = (109 * 128 - 109 - 1) * 512;
-    const Bytes data = Pattern(largest, 11);
-    ASSERT_EQ(1, doc.WriteStream("Workbook", data));
-    const Bytes before = ReadFile(file.path);
-    const Layout layout(before);
+    // 109 + 127 + 2 FAT sectors: two DIF sectors, chained.
+    const std::size_t length = static_cast<std::size_t>(238 * 128 - 240) * 512 - 100;
+    const Bytes data = Pattern(length, 13);
+    const Layout layout = WriteWorkbook(file, data);
     EXPECT_EQ("", layout.Problems());
-    EXPECT_EQ(109, I32(before, 44));
-    EXPECT_EQ(512u * (1 + 109 * 128), before.size());
-    EXPECT_EQ(CCompoundDocument::CD_TOO_LARGE, doc.WriteStream("Workbook", Pattern(largest + 1, 12)));
-    EXPECT_EQ(CCompoundDocument::CD_TOO_LARGE, doc.MakeStream("Other"));
-    EXPECT_EQ(before, ReadFile(file.path));
+    EXPECT_EQ(2u, layout.difSectors.size());
+    EXPECT_GT(layout.fatSectorList.size(), 109u + 127u);
+    CCompoundDocument doc;
+    ASSERT_TRUE(doc.Open(file.c_str()));
+    ASSERT_EQ(1, doc.MakeStream("Other"));
+    ASSERT_EQ(1, doc.WriteStream("Other", Pattern(70000, 14)));
     std::vector<unsigned char> read;
     ASSERT_EQ(1, doc.ReadStream("Workbook", read));
     EXPECT_EQ(data, read);
+    ASSERT_TRUE(doc.Close());
+    EXPECT_EQ("", FileProblems(file.path));
 }

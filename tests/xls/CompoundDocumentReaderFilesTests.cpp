@@ -106,6 +106,10 @@ int main(int argc, char** argv)
     writer.File("large.xls", { { L"Workbook", "Workbook", 3 * 1024 * 1024 + 123, 2 } });
     // Close to the largest file the header's FAT slots can map.
     writer.File("largest.xls", { { L"Workbook", "Workbook", 6900000, 3 } });
+    // Past the header's slots: FAT sectors listed in a DIF sector, then in two.
+    writer.File("dif.xls", { { L"Workbook", "Workbook", 9 * 1024 * 1024 + 77, 16 } });
+    writer.File("dif2.xls", { { L"Workbook", "Workbook", 15 * 1024 * 1024 + 5, 17 },
+                              { L"Second", "Second", 5000, 18 } });
 
     const std::wstring polishStorage = L"Kosztorys \u0141\u0105ki";
     const std::string polishStorageUtf8 = "Kosztorys \u0141\u0105ki";

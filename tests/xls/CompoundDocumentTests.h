@@ -72,11 +72,19 @@ struct Layout
     explicit Layout(const Bytes& file) : bytes(file)
     {
         const std::int32_t fatSectors = I32(bytes, 44);
-        for (std::int32_t i = 0; i < fatSectors && i < 109; ++i) {
-            const std::int32_t sector = I32(bytes, 76 + 4 * static_cast<std::size_t>(i));
+        for (std::int32_t i = 0; i < fatSectors && i < 109; ++i)
+            fatSectorList.push_back(I32(bytes, 76 + 4 * static_cast<std::size_t>(i)));
+        // Further FAT sectors are listed in the DIF sectors, 127 each and a link.
+        std::int32_t dif = I32(bytes, 68);
+        for (std::int32_t r = 0; r < I32(bytes, 72) && dif >= 0 && Offset(dif) + 512 <= bytes.size(); ++r) {
+            difSectors.push_back(dif);
+            for (int k = 0; k < 127 && static_cast<std::int32_t>(fatSectorList.size()) < fatSectors; ++k)
+                fatSectorList.push_back(I32(bytes, Offset(dif) + 4 * static_cast<std::size_t>(k)));
+            dif = I32(bytes, Offset(dif) + 4 * 127);
+        }
+        for (std::int32_t sector : fatSectorList)
             for (int k = 0; k < 128; ++k)
                 fat.push_back(I32(bytes, Offset(sector) + 4 * static_cast<std::size_t>(k)));
-        }
         for (std::int32_t s : Chain(I32(bytes, 60), fat))
             for (int k = 0; k < 128; ++k)
                 miniFat.push_back(I32(bytes, Offset(s) + 4 * static_cast<std::size_t>(k)));
@@ -145,6 +153,22 @@ struct Layout
                 return "unused slot not -1";
             }
         }
+        if (static_cast<std::int32_t>(fatSectorList.size()) != fatSectors)
+            return "FAT sectors missing from the DIF sectors";
+        if (difSectors.size() != (fatSectors > 109 ? (static_cast<std::size_t>(fatSectors) - 109 + 126) / 127 : 0))
+            return "DIF sector count does not fit the FAT sectors";
+        if (difSectors.empty() && I32(bytes, 68) != -2)
+            return "first DIF sector without DIF sectors";
+        for (std::size_t i = 109; i < fatSectorList.size(); ++i)
+            if (!own(fatSectorList[i]) || fat[static_cast<std::size_t>(fatSectorList[i])] != -3)
+                return "bad FAT sector " + std::to_string(i) + " in a DIF sector";
+        for (std::size_t j = 0; j < difSectors.size(); ++j) {
+            if (!own(difSectors[j]) || fat[static_cast<std::size_t>(difSectors[j])] != -4)
+                return "DIF sector not marked in the FAT";
+            const std::int32_t link = I32(bytes, Offset(difSectors[j]) + 4 * 127);
+            if (link != (j + 1 < difSectors.size() ? difSectors[j + 1] : -2))
+                return "DIF chain link wrong";
+        }
         auto ownChain = [&](std::int32_t start, std::size_t expected, const char* what) -> std::string {
             const std::vector<std::int32_t> chain = Chain(start, fat);
             if (start != -2 && (chain.empty() || fat[static_cast<std::size_t>(chain.back())] != -2))
@@ -211,6 +235,8 @@ struct Layout
     }
 
     Bytes bytes;
+    std::vector<std::int32_t> fatSectorList;
+    std::vector<std::int32_t> difSectors;
     std::vector<std::int32_t> fat;
     std::vector<std::int32_t> miniFat;
     std::vector<std::size_t> entryOffsets;

@@ -310,7 +310,7 @@ TEST(SharedStringTable, ManyLongStringsOfBothWidthsRoundTrip)
 {
     std::vector<CBiffLongString> strings;
     for (int i = 0; i < 60; ++i)
-        strings.push_back(i % 3 == 0 ? Wide(static_cast<size_t>(97 * i % 9000), static_cast<char16_t>(u'\u0100' + i))
+        strings.push_back(i % 3 == 0 ? Wide(static_cast<size_t>(97 * i % 9000 + 1), static_cast<char16_t>(u'\u0100' + i))
                                      : Narrow(static_cast<size_t>(131 * i % 12000), static_cast<char>('a' + i % 26)));
     Workbook::SharedStringTable sst = Table(strings);
     const std::vector<uint8_t> bytes = WriteTable(sst);
@@ -352,8 +352,8 @@ TEST(SharedStringTable, ExtSstBucketsPointAtTheirFirstStrings)
         const int first = static_cast<int>(b) * 10;
         const uint16_t length = first % 4 ? 30 : 3000;
         EXPECT_EQ(U16(stream, at), length) << "bucket " << b;
-        EXPECT_EQ(stream[at + 2], 1);
-        EXPECT_EQ(U16(stream, at + 3), u'a' + first) << "bucket " << b;
+        EXPECT_EQ(stream[at + 2], 0) << "plain letters are written one byte each";
+        EXPECT_EQ(stream[at + 3], 'a' + first) << "bucket " << b;
         // The in-record offset leads back to an SST or CONTINUE header.
         const uint16_t header = U16(stream, at - ext.m_offsets[b]);
         EXPECT_TRUE(header == 0x00FC || header == 0x003C) << "bucket " << b;

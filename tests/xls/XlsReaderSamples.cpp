@@ -5,6 +5,7 @@
 #include "XlsWorkbook.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -102,7 +103,9 @@ public:
     }
     CXlsWorkbook& Workbook() { return m_workbook; }
 
-    bool Save(const std::string& folder, const std::string& name, std::ostream& json, bool& first)
+    // generated: the readers' check makes the cells itself by the same rule (TakeOffRow),
+    // instead of reading hundreds of thousands of them from the expectations.
+    bool Save(const std::string& folder, const std::string& name, std::ostream& json, bool& first, bool generated = false)
     {
         const std::string path = folder + "/" + name;
         if (!m_workbook.SaveToFile(path.c_str())) {
@@ -120,7 +123,12 @@ public:
         json << (first ? "" : ",\n") << "{\"file\": " << Json(FromCp1250(name)) << ", \"sheets\": [";
         first = false;
         for (size_t s = 0; s < m_sheets.size(); ++s) {
-            json << (s ? ",\n" : "\n") << " {\"name\": " << Json(m_sheets[s].name) << ", \"cells\": [";
+            json << (s ? ",\n" : "\n") << " {\"name\": " << Json(m_sheets[s].name);
+            if (generated) {
+                json << ", \"takeoff_rows\": " << m_workbook.SheetAt(static_cast<int>(s))->RowCount() << "}";
+                continue;
+            }
+            json << ", \"cells\": [";
             for (size_t i = 0; i < m_sheets[s].cells.size(); ++i) {
                 const Expected& e = m_sheets[s].cells[i];
                 json << (i ? ",\n" : "\n") << "  [" << e.row << ", " << e.column << ", ";
@@ -214,6 +222,34 @@ bool LongStrings(const std::string& folder, std::ostream& json, bool& first)
     return sample.Save(folder, "long.xls", json, first);
 }
 
+// The texts of a take-off row; xls_readers_check.py makes the same.
+std::vector<std::u16string> TakeOffRow(int r)
+{
+    const std::u16string n = FromCp1250(std::to_string(r));
+    return {n,
+            u"\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr " + n,
+            u"Pow. \u0142\u0105czna, pi\u0119tro " + FromCp1250(std::to_string(r % 4)),
+            u"2.5*" + n + u"+0.75",
+            FromCp1250(std::to_string(r * 2)) + u".50",
+            u"m\u00b2"};
+}
+
+// Sheets of 65,536 and 60,000 rows of six texts: a file well past 7 MB, whose FAT sectors
+// the container lists in DIF sectors.
+bool LargestSheets(const std::string& folder, std::ostream& json, bool& first)
+{
+    Sample sample(2);
+    const int rows[] = {65536, 60000};
+    for (int s = 0; s < 2; ++s) {
+        for (int r = 0; r < rows[s]; ++r) {
+            const std::vector<std::u16string> texts = TakeOffRow(r);
+            for (int c = 0; c < 6; ++c)
+                sample.Wide(s, r, c, texts[static_cast<size_t>(c)]);
+        }
+    }
+    return sample.Save(folder, "largest.xls", json, first, true);
+}
+
 // Thousands of rows, several sheets, numbers among the texts, an empty sheet.
 bool ManyRows(const std::string& folder, std::ostream& json, bool& first)
 {
@@ -238,8 +274,75 @@ bool ManyRows(const std::string& folder, std::ostream& json, bool& first)
 }
 } // namespace
 
+// A file of another writer (xlwt): every take-off row must load.
+int LoadTakeOff(const char* path, int rows)
+{
+    CXlsWorkbook loaded;
+    if (!loaded.LoadFromFile(path) || loaded.SheetCount() != 1) {
+        std::cerr << path << ": not loaded\n";
+        return 1;
+    }
+    CXlsWorksheet* sheet = loaded.SheetAt(0);
+    if (sheet->RowCount() != rows) {
+        std::cerr << path << ": " << sheet->RowCount() << " rows loaded, " << rows << " written\n";
+        return 1;
+    }
+    for (int r = 0; r < rows; ++r) {
+        const std::vector<std::u16string> texts = TakeOffRow(r);
+        for (int c = 0; c < 6; ++c) {
+            const CXlsCell* cell = sheet->CellAt(r, c);
+            const std::u16string text = cell->ValueKind() == CXlsCell::kindWideText ? std::u16string(cell->WideTextPointer())
+                                        : cell->ValueKind() == CXlsCell::kindText  ? FromCp1250(cell->TextPointer())
+                                                                                   : u"<no text>";
+            if (text != texts[static_cast<size_t>(c)]) {
+                std::cerr << path << ": cell " << r << "," << c << " differs\n";
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Prints the first sheet's cells as JSON, [row, column, "s" or "n", value], for a check
+// of files that other programs wrote.
+int DumpCells(const char* path)
+{
+    CXlsWorkbook loaded;
+    if (!loaded.LoadFromFile(path) || loaded.SheetCount() < 1) {
+        std::cerr << path << ": not loaded\n";
+        return 1;
+    }
+    CXlsWorksheet* sheet = loaded.SheetAt(0);
+    std::cout << "[";
+    bool first = true;
+    for (int r = 0; r < sheet->RowCount(); ++r) {
+        for (int c = 0; c < sheet->ColumnCount(); ++c) {
+            const CXlsCell* cell = sheet->CellAt(r, c);
+            if (cell->ValueKind() == CXlsCell::kindEmpty)
+                continue;
+            std::cout << (first ? "" : ",\n") << "[" << r << ", " << c << ", ";
+            first = false;
+            if (cell->ValueKind() == CXlsCell::kindText) {
+                std::cout << "\"s\", " << Json(FromCp1250(cell->TextPointer())) << "]";
+            } else if (cell->ValueKind() == CXlsCell::kindWideText) {
+                std::cout << "\"s\", " << Json(cell->WideTextPointer()) << "]";
+            } else {
+                char number[40];
+                std::snprintf(number, sizeof number, "%.17g", cell->GetDouble());
+                std::cout << "\"n\", " << number << "]";
+            }
+        }
+    }
+    std::cout << "]\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--dump")
+        return DumpCells(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--load-takeoff")
+        return LoadTakeOff(argv[2], std::atoi(argv[3]));
     if (argc != 2) {
         std::cerr << "usage: xls_reader_samples <folder>\n";
         return 2;
@@ -252,6 +355,7 @@ int main(int argc, char** argv)
     bool ok = ExportLike(folder, json, first);
     ok = LongStrings(folder, json, first) && ok;
     ok = ManyRows(folder, json, first) && ok;
+    ok = LargestSheets(folder, json, first) && ok;
     json << "\n]\n";
     return ok ? 0 : 1;
 }

@@ -5,11 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace YExcel;
 using CellBlock = Worksheet::CellTable::RowBlock::CellBlock;
@@ -103,6 +113,35 @@ TEST(XlsWorkbookSheets, SheetNamesAreCutToThirtyOneCharacters)
     CXlsWorksheet* sheet = workbook.AddSheet(longWide.c_str());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Name16(sheet->GetWideName()), std::u16string(31, u'ż'));
+}
+
+TEST(XlsWorkbookSheets, NamesTheFileFormatForbidsAreRefused)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    const char* forbidden[] = {"a:b", "a\\b", "a/b", "a?b", "a*b", "a[b", "a]b", "'ab", "ab'", "'", ""};
+    for (const char* name : forbidden) {
+        EXPECT_EQ(workbook.AddSheet(name), nullptr) << name;
+        const std::u16string wide(name, name + std::char_traits<char>::length(name));
+        EXPECT_EQ(workbook.AddSheet(wide.c_str()), nullptr) << name;
+        EXPECT_FALSE(workbook.RenameSheet(0, name)) << name;
+        EXPECT_FALSE(workbook.RenameSheet(0, wide.c_str())) << name;
+    }
+    EXPECT_STREQ(workbook.GetSheetName(0), "Sheet1");
+    EXPECT_NE(workbook.AddSheet("Ann's (2)"), nullptr) << "an apostrophe inside is allowed";
+
+    // One name to a spreadsheet program, whatever the case or the width it is held in.
+    EXPECT_EQ(workbook.AddSheet("SHEET1"), nullptr);
+    EXPECT_EQ(workbook.AddSheet(u"sheet1"), nullptr);
+    ASSERT_NE(workbook.AddSheet(u"\u0141\u00f3d\u017a"), nullptr);           // Łódź
+    EXPECT_EQ(workbook.AddSheet("\xB3\xD3\x44\x9F"), nullptr);               // łÓDź in Windows-1250
+    EXPECT_FALSE(workbook.RenameSheet(1, u"\u0142\u00d3d\u0179"));
+    EXPECT_EQ(workbook.SheetCount(), 3);
+    // AddNumberedSheet steps over a name taken in another case.
+    ASSERT_TRUE(workbook.RenameSheet(1, "sheet4"));
+    CXlsWorksheet* numbered = workbook.AddNumberedSheet();
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_STREQ(numbered->GetName(), "Sheet5");
 }
 
 // ---- cells and grid ----
@@ -273,6 +312,115 @@ TEST(XlsWorkbookRecords, IntegerRkInHundredthsLoadsAsItsFraction)
     EXPECT_EQ(whole->GetInt(), -3);
 }
 
+TEST(XlsWorkbookRecords, DividedRkLoadsExactly)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    const double values[] = {95.96, 0.07, -12.34, 1234567.89};
+    for (int c = 0; c < 4; ++c)
+        workbook.SheetAt(0)->CellAt(0, c)->SetDouble(values[c]);
+    workbook.SheetAt(0)->CellAt(1, 0)->SetDouble(95.96);
+    std::vector<unsigned char> stream;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(stream.data(), stream.size()));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(loaded.SheetAt(0)->CellAt(0, c)->GetDouble(), values[c]) << values[c];
+    EXPECT_EQ(loaded.SheetAt(0)->CellAt(1, 0)->GetDouble(), 95.96);
+    EXPECT_EQ(RkToDouble(DoubleToRk(95.96)), 95.96);
+}
+
+namespace
+{
+// The stream without the records of the given types (offsets are not mended: the loader
+// does not rely on them).
+std::vector<unsigned char> WithoutRecords(const std::vector<unsigned char>& stream, std::vector<int> types)
+{
+    std::vector<unsigned char> out;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const int type = stream[at] | stream[at + 1] << 8;
+        const size_t size = 4u + (stream[at + 2] | stream[at + 3] << 8);
+        if (std::find(types.begin(), types.end(), type) == types.end())
+            out.insert(out.end(), stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size));
+        at += size;
+    }
+    return out;
+}
+} // namespace
+
+TEST(XlsWorkbookRecords, CellsWithoutRowRecordsLoad)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(2);
+    for (int r = 0; r < 100; ++r) {
+        workbook.SheetAt(0)->CellAt(r, 0)->SetInt(r);
+        workbook.SheetAt(0)->CellAt(r, 3)->SetWideText(u"wiersz ż");
+    }
+    workbook.SheetAt(1)->CellAt(5, 1)->SetDouble(2.5);
+    std::vector<unsigned char> stream;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
+    // Without ROW records, and without ROW and DBCELL records, as some writers make them
+    // (the INDEX goes too: its positions would no longer hold).
+    const std::vector<std::vector<int>> dropped = {{0x0208, 0x020B}, {0x0208, 0x00D7, 0x020B}};
+    for (const std::vector<int>& types : dropped) {
+        const std::vector<unsigned char> bare = WithoutRecords(stream, types);
+        ASSERT_LT(bare.size(), stream.size());
+        CXlsWorkbook loaded;
+        ASSERT_TRUE(loaded.LoadFromStream(bare.data(), bare.size())) << types.size();
+        ASSERT_EQ(loaded.SheetCount(), 2);
+        for (int r = 0; r < 100; ++r) {
+            ASSERT_EQ(loaded.SheetAt(0)->CellAt(r, 0)->GetInt(), r) << types.size() << " row " << r;
+            ASSERT_EQ(Name16(loaded.SheetAt(0)->CellAt(r, 3)->WideTextPointer()), u"wiersz ż") << r;
+        }
+        EXPECT_EQ(loaded.SheetAt(1)->CellAt(5, 1)->GetDouble(), 2.5);
+    }
+}
+
+TEST(XlsWorkbookRecords, FormulaResultsLoadAsValues)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(1);
+    for (int c = 0; c < 6; ++c)
+        workbook.SheetAt(0)->CellAt(0, c)->SetInt(1);  // placeholders the formulas replace
+    workbook.BuildRecordsFromCells();
+    auto& cells = workbook.SheetRecords()[0].m_cellTable.m_rowBlocks[0].m_cells;
+    cells.clear();
+    auto addFormula = [&](int column, std::vector<uint8_t> result, std::vector<uint8_t> text) {
+        CellBlock::Formula& formula = cells.emplace_back().Make<CellBlock::Formula>();
+        formula.m_column = static_cast<uint16_t>(column);
+        std::copy(result.begin(), result.end(), formula.m_result);
+        formula.m_formula = {0x03, 0x00, 0x1E, 0x01, 0x00};  // a size and the constant 1
+        formula.m_string.m_bytes = text;
+    };
+    const double number = 95.96;
+    std::vector<uint8_t> bits(8);
+    std::memcpy(bits.data(), &number, 8);
+    addFormula(0, bits, {});
+    addFormula(1, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, {});                              // TRUE
+    addFormula(2, {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {});                              // FALSE
+    addFormula(3, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {5, 0, 0, 'a', 'b', 'c', 'd', 'e'});  // odd length
+    addFormula(4, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {2, 0, 1, 0x42, 0x01, 'x', 0});   // "łx"
+    addFormula(5, {2, 0, 7, 0, 0, 0, 0xFF, 0xFF}, {});                              // #DIV/0!
+    workbook.UpdateStreamOffsets();
+    size_t total = static_cast<size_t>(workbook.Globals().ComputeRecordSize());
+    for (Worksheet& sheet : workbook.SheetRecords())
+        total += static_cast<size_t>(sheet.ComputeRecordSize());
+    std::vector<unsigned char> stream(total);
+    ASSERT_EQ(static_cast<size_t>(workbook.WriteWorkbookStream(stream.data())), total);
+
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(stream.data(), stream.size()));
+    CXlsWorksheet* sheet = loaded.SheetAt(0);
+    EXPECT_EQ(sheet->CellAt(0, 0)->GetDouble(), 95.96);
+    EXPECT_EQ(sheet->CellAt(0, 1)->GetInt(), 1);
+    EXPECT_EQ(sheet->CellAt(0, 2)->ValueKind(), CXlsCell::kindInt);
+    EXPECT_EQ(sheet->CellAt(0, 2)->GetInt(), 0);
+    ASSERT_NE(sheet->CellAt(0, 3)->TextPointer(), nullptr);
+    EXPECT_STREQ(sheet->CellAt(0, 3)->TextPointer(), "abcde") << "the STRING record's odd last byte is kept";
+    EXPECT_EQ(Name16(sheet->CellAt(0, 4)->WideTextPointer()), u"łx");
+    EXPECT_EQ(sheet->CellAt(0, 5)->ValueKind(), CXlsCell::kindEmpty);
+}
+
 // ---- files ----
 
 TEST(XlsWorkbookFiles, SavedWorkbookLoadsBackCellForCell)
@@ -311,7 +459,8 @@ TEST(XlsWorkbookFiles, SavedWorkbookLoadsBackCellForCell)
     EXPECT_EQ(sheet->CellAt(1, 1)->GetDouble(), 2.25);
     EXPECT_EQ(sheet->CellAt(1, 2)->GetDouble(), 0.123);
     EXPECT_EQ(sheet->CellAt(1, 3)->GetDouble(), 1000000000.0);
-    EXPECT_EQ(std::u16string(sheet->CellAt(2999, 1)->WideTextPointer()), u"Wiersz " + std::u16string(1, u'A' + 2999 % 26));
+    // Written one byte a character, plain letters come back as 8-bit text.
+    EXPECT_EQ(std::string(sheet->CellAt(2999, 1)->TextPointer()), "Wiersz " + std::string(1, 'A' + 2999 % 26));
     EXPECT_EQ(sheet->CellAt(2, 0)->ValueKind(), CXlsCell::kindEmpty);
     CXlsWorksheet* second = loaded.SheetAt(1);
     EXPECT_EQ(std::u16string(second->CellAt(4, 7)->WideTextPointer()), std::u16string(20000, u'ł'));
@@ -356,6 +505,117 @@ TEST(XlsWorkbookFiles, SaveThatCannotWriteAnswersFalse)
     CXlsWorkbook empty;
     EXPECT_FALSE(empty.SaveToFile(TempPath("empty.xls").c_str())) << "a workbook without sheets";
     std::remove(TempPath("empty.xls").c_str());
+}
+
+namespace
+{
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool MakeFolder(const std::string& path)
+{
+#ifdef _WIN32
+    return _mkdir(path.c_str()) == 0;
+#else
+    return mkdir(path.c_str(), 0755) == 0;
+#endif
+}
+} // namespace
+
+TEST(XlsWorkbookFiles, RefusedSaveLeavesTheFileAtThePathAsItWas)
+{
+    const std::string path = TempPath("kept.xls");
+    {
+        // Closed again at the end of the block: Windows replaces no file held open.
+        CXlsWorkbook workbook;
+        workbook.CreateNew(1);
+        for (int r = 0; r < 3000; ++r)
+            workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"pozycja przedmiaru ż");
+        ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+        EXPECT_EQ(workbook.LastSaveError(), CXlsWorkbook::saveDone);
+    }
+    const std::vector<char> before = FileBytes(path);
+    ASSERT_GT(before.size(), 20000u);
+
+    // A workbook without sheets is refused before anything is written.
+    CXlsWorkbook empty;
+    EXPECT_FALSE(empty.SaveToFile(path.c_str()));
+    EXPECT_EQ(empty.LastSaveError(), CXlsWorkbook::saveNoSheets);
+    EXPECT_EQ(FileBytes(path), before);
+
+    // The new file cannot be written beside the old one (a folder holds its name).
+    const std::string beside = path + ".saving~";
+    ASSERT_TRUE(MakeFolder(beside));
+    CXlsWorkbook other;
+    other.CreateNew(1);
+    other.SheetAt(0)->CellAt(0, 0)->SetText("inny");
+    EXPECT_FALSE(other.SaveToFile(path.c_str()));
+    EXPECT_EQ(other.LastSaveError(), CXlsWorkbook::saveCannotWrite);
+    EXPECT_EQ(FileBytes(path), before);
+    std::remove(beside.c_str());
+#ifdef _WIN32
+    _rmdir(beside.c_str());
+#else
+    rmdir(beside.c_str());
+#endif
+
+    // A save into a folder that does not exist says why.
+    EXPECT_FALSE(other.SaveToFile("no_such_folder_xlswb/out.xls"));
+    EXPECT_EQ(other.LastSaveError(), CXlsWorkbook::saveCannotWrite);
+
+    // Once it can, the save replaces the file, with nothing left beside it.
+    ASSERT_TRUE(other.SaveToFile(path.c_str()));
+    EXPECT_EQ(other.LastSaveError(), CXlsWorkbook::saveDone);
+    EXPECT_FALSE(std::ifstream(beside).is_open());
+    {
+        CXlsWorkbook loaded(path.c_str());
+        ASSERT_EQ(loaded.SheetCount(), 1);
+        EXPECT_STREQ(loaded.SheetAt(0)->CellAt(0, 0)->TextPointer(), "inny");
+    }
+    EXPECT_TRUE(other.SaveToOpenFile()) << "the container stays open on the saved file";
+    std::remove(path.c_str());
+}
+
+// The save writes its stream straight from the cells; it must be the stream of the records.
+TEST(XlsWorkbookFiles, SavedStreamIsTheStreamOfTheRecords)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(4);
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    for (int r = 0; r < 700; r += (r % 50 == 49) ? 40 : 1) {   // some empty blocks between
+        sheet->CellAt(r, 0)->SetWideText((u"wiersz \u017c " + std::u16string(1, static_cast<char16_t>(u'a' + r % 26))).c_str());
+        sheet->CellAt(r, 2)->SetText(r % 3 ? "Warto\x9C\xE6" : "caf\xE9");
+        sheet->CellAt(r, 3)->SetInt(r);
+        sheet->CellAt(r, 4)->SetInt(r * 7);
+        sheet->CellAt(r, 5)->SetDouble(r + 0.25);
+        sheet->CellAt(r, 6)->SetDouble(r / 3.0);
+        sheet->CellAt(r, 7)->SetInt(r % 5 ? 1000000000 : 12);
+        if (r % 7 == 0)
+            sheet->CellAt(r, 9)->SetWideText(std::u16string(static_cast<size_t>(300 + r * 11 % 9000), r % 2 ? u'\u0105' : u'x').c_str());
+    }
+    workbook.SheetAt(1)->CellAt(3, 200)->SetDouble(95.96);
+    workbook.SheetAt(1)->CellAt(3, 201)->SetDouble(1.5);
+    workbook.SheetAt(1)->CellAt(64, 1)->SetWideText(u"x");
+    workbook.SheetAt(3)->CellAt(10, 10);   // grown, no value
+    ASSERT_TRUE(workbook.RenameSheet(2, u"Arkusz \u0142\u0105k"));
+
+    const std::string path = TempPath("same.xls");
+    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+    std::vector<unsigned char> saved;
+    {
+        CCompoundDocument document;
+        ASSERT_TRUE(document.Open(path.c_str(), CBlockFile::modeRead));
+        ASSERT_EQ(document.ReadStream("Workbook", saved), CCompoundDocument::CD_DONE);
+    }
+    std::vector<unsigned char> records;
+    ASSERT_TRUE(workbook.BuildWorkbookStream(records));
+    ASSERT_EQ(saved.size(), records.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        ASSERT_EQ(saved[i], records[i]) << "first difference at byte " << i;
+    std::remove(path.c_str());
 }
 
 TEST(XlsWorkbookFiles, LoadRefusesFilesThatAreNotWorkbooks)

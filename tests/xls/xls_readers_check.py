@@ -23,6 +23,21 @@ def fail(message):
     sys.exit(1)
 
 
+def takeoff_row(r):
+    """The texts XlsReaderSamples.cpp's TakeOffRow writes in row r."""
+    return [str(r), "\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr %d" % r,
+            "Pow. \u0142\u0105czna, pi\u0119tro %d" % (r % 4), "2.5*%d+0.75" % r, "%d.50" % (r * 2), "m\u00b2"]
+
+
+def expand(entry):
+    """Sheets given by their row count get their cells by the same rule."""
+    for sheet in entry["sheets"]:
+        if "takeoff_rows" in sheet:
+            sheet["cells"] = [[r, c, "s", text] for r in range(sheet["takeoff_rows"])
+                              for c, text in enumerate(takeoff_row(r))]
+    return entry
+
+
 def check_olefile(folder, entry):
     path = os.path.join(folder, entry["file"])
     ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
@@ -62,6 +77,86 @@ def check_xlrd(folder, entry):
                          % (entry["file"], expected["name"], r, c, cell.value[:60] if isinstance(cell.value, str) else cell.value, value[:60]))
             elif cell.ctype != xlrd.XL_CELL_NUMBER or cell.value != value:
                 fail("%s/%s: xlrd reads %d,%d as %r, expected %r" % (entry["file"], expected["name"], r, c, cell.value, value))
+
+
+def check_other_writer(exe, folder):
+    """A file of 65,536 take-off rows written by xlwt (over 7 MB) loads whole."""
+    import xlwt
+    path = os.path.join(folder, "xlwt_largest.xls")
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Arkusz1")
+    rows = 65536
+    for r in range(rows):
+        for c, text in enumerate(takeoff_row(r)):
+            sheet.write(r, c, text)
+    book.save(path)
+    if os.path.getsize(path) <= 7 * 1024 * 1024:
+        fail("the xlwt file is not over 7 MB (%d bytes)" % os.path.getsize(path))
+    if subprocess.run([exe, "--load-takeoff", path, str(rows)]).returncode != 0:
+        fail("the workbook does not load xlwt's file of %d rows whole" % rows)
+    os.remove(path)
+
+
+FORMULAS_FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Arkusz1"><table:table-row>
+<table:table-cell table:formula="of:=1+1" office:value-type="float" office:value="2"/>
+<table:table-cell table:formula="of:=TRUE()" office:value-type="boolean" office:boolean-value="true"/>
+<table:table-cell table:formula="of:=FALSE()" office:value-type="boolean" office:boolean-value="false"/>
+<table:table-cell table:formula="of:=&quot;ab&quot;&amp;&quot;c&quot;" office:value-type="string" office:string-value="abc"/>
+<table:table-cell office:value-type="float" office:value="95.96"/>
+<table:table-cell table:formula="of:=1/0"/>
+<table:table-cell table:formula="of:=&quot;\u0142\u00f3d\u017a&quot;" office:value-type="string" office:string-value="\u0142\u00f3d\u017a"/>
+<table:table-cell table:formula="of:=[.A1]*2.5" office:value-type="float" office:value="5"/>
+<table:table-cell table:formula="of:=&quot;abcde&quot;" office:value-type="string" office:string-value="abcde"/>
+</table:table-row></table:table></office:spreadsheet></office:body></office:document>
+"""
+# At the least: formulas give their results (TRUE and FALSE as 1 and 0), 95.96 stays exact.
+FORMULAS_SURE = [[0, 0, "n", 2.0], [0, 1, "n", 1.0], [0, 2, "n", 0.0], [0, 4, "n", 95.96], [0, 7, "n", 5.0]]
+
+
+def xlrd_cells(path):
+    """The first sheet's cells as xlrd reads them; an error value is no cell."""
+    sheet = xlrd.open_workbook(path, logfile=open(os.devnull, "w")).sheet_by_index(0)
+    cells = []
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                cells.append([r, c, "s", cell.value])
+            elif cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_BOOLEAN):
+                cells.append([r, c, "n", float(cell.value)])
+    return cells
+
+
+def check_libreoffice_formulas(exe, folder):
+    """A file LibreOffice writes with formulas loads their results as values."""
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    source = os.path.join(folder, "formulas.fods")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(FORMULAS_FODS)
+    profile = tempfile.mkdtemp(prefix="xls_lo_profile_")
+    env = dict(os.environ, HOME=profile, LC_ALL="C.UTF-8")
+    try:
+        subprocess.run([soffice, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+                        "--convert-to", "xls", "--outdir", folder, source],
+                       env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=240, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    result = subprocess.run([exe, "--dump", os.path.join(folder, "formulas.xls")], stdout=subprocess.PIPE)
+    if result.returncode != 0:
+        fail("the workbook does not load LibreOffice's file with formulas")
+    cells = json.loads(result.stdout.decode("utf-8"))
+    expected = xlrd_cells(os.path.join(folder, "formulas.xls"))
+    if cells != expected:
+        fail("LibreOffice's formulas load as %r, xlrd reads %r" % (cells, expected))
+    for cell in FORMULAS_SURE:
+        if cell not in cells:
+            fail("LibreOffice's formulas: %r missing from %r" % (cell, cells))
 
 
 def run_libreoffice(folder, entries):
@@ -121,10 +216,12 @@ def main():
         if result.returncode != 0:
             fail("the samples program failed (the workbook's own loader or the save)")
         with open(os.path.join(folder, "expected.json"), encoding="utf-8") as f:
-            entries = json.load(f)
+            entries = [expand(e) for e in json.load(f)]
         for entry in entries:
             check_olefile(folder, entry)
             check_xlrd(folder, entry)
+        check_other_writer(exe, folder)
+        check_libreoffice_formulas(exe, folder)
         out = run_libreoffice(folder, entries)
         for entry in entries:
             check_libreoffice(out, entry)
