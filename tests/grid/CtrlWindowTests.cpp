@@ -377,3 +377,54 @@ TEST(GridMessages, CellTypeMessagesAndMenuCommandsReachTheirHandlers)
     // An erase is answered without drawing.
     EXPECT_EQ(1, SendMessageA(grid.m_hWnd, WM_ERASEBKGND, 0, 0));
 }
+
+namespace
+{
+class ColourCountingType : public CUGCellType
+{
+public:
+    int OnSysColorChange() override
+    {
+        ++changes;
+        return 0;
+    }
+    int changes = 0;
+};
+} // namespace
+
+TEST(GridMessages, ColourChangesReachEveryRegisteredType)
+{
+    TestDialog dialog(IDD_GRID);
+    CUGCtrl grid;
+    ASSERT_EQ(1, grid.AttachToDialogItem(dialog.Wnd(), IDC_GRID));
+    ColourCountingType first;
+    ColourCountingType second;
+    grid.RegisterCellType(&first);
+    grid.RegisterCellType(&second);
+    CUGCell heading;
+    heading.SetFillColor(RGB(1, 2, 3));
+    grid.SetHeadingDefaultCell(&heading);
+    SendMessageA(grid.m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(1, first.changes);
+    EXPECT_EQ(1, second.changes);
+    grid.GetHeadingDefaultCell(&heading);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), heading.GetFillColor());
+}
+
+TEST(GridChildren, ReplacedChildGetsAWindowInItsPlace)
+{
+    TestDialog dialog(IDD_GRID);
+    CUGCtrl grid;
+    ASSERT_EQ(1, grid.AttachToDialogItem(dialog.Wnd(), IDC_GRID));
+    CUGTopHdg* headings = new CUGTopHdg;
+    EXPECT_EQ(1, grid.SetTopHeadingWindow(nullptr));
+    EXPECT_EQ(0, grid.SetTopHeadingWindow(headings));
+    EXPECT_EQ(headings, grid.m_CUGTopHdg);
+    ASSERT_NE(nullptr, headings->m_hWnd);
+    EXPECT_EQ(headings->m_hWnd, GetDlgItem(grid.m_hWnd, UG_ID_TOPHDG));
+    EXPECT_EQ(&grid, headings->GetGridCtrl());
+    EXPECT_EQ(grid.m_GI, headings->GetGridInfo());
+    const RECT r = ChildRect(grid, UG_ID_TOPHDG);
+    EXPECT_EQ(grid.GetSideHeadingWidth(), r.left);
+    EXPECT_EQ(grid.GetTopHeadingHeight(), r.bottom);
+}
