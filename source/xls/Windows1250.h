@@ -1,26 +1,31 @@
 // The program's 8-bit texts are Windows-1250. BIFF8's own 8-bit string form is
 // not a code page but Latin-1 (UTF-16 with the high bytes dropped), so 8-bit
 // texts with letters beyond ASCII must travel as UTF-16 in a workbook.
+// The code page and the case folding live in the value-type layer; these are
+// the workbook code's names for them.
 #pragma once
+
+#include "afxstr.h"
 
 #include <cstddef>
 #include <string>
 
-// The UTF-16 unit of one Windows-1250 byte; the five bytes the code page leaves
-// undefined map to the C1 control of the same value, so nothing is lost.
-char16_t Cp1250ToUtf16(unsigned char byte);
+inline char16_t Cp1250ToUtf16(unsigned char byte) { return AfxUtf16From1250(byte); }
 
-// The Windows-1250 byte of a UTF-16 unit; false when the code page lacks it.
-bool Utf16ToCp1250(char16_t unit, char& byte);
+// False when the code page lacks the unit.
+inline bool Utf16ToCp1250(char16_t unit, char& byte) { return Afx1250FromUtf16(unit, byte); }
 
-std::u16string Cp1250ToUtf16(const char* text, size_t length);
+inline std::u16string Cp1250ToUtf16(const char* text, size_t length) { return AfxUtf16From1250(text, length); }
 
 // True when every byte is below 0x80, where Windows-1250 and Latin-1 agree.
-bool IsAsciiText(const char* text, size_t length);
+inline bool IsAsciiText(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
-// The upper-case form of a UTF-16 unit (simple mapping of the Latin, Greek and Cyrillic
-// letters); every other unit stands for itself.
-char16_t UpperCaseUnit(char16_t unit);
-
-// Compares two texts unit by unit after upper-casing: below zero when a comes first.
-int CompareUpperCase(const std::u16string& a, const std::u16string& b);
+// Below zero when a comes first.
+inline int CompareUpperCase(const std::u16string& a, const std::u16string& b) { return AfxCompareUpperUtf16(a, b); }

@@ -55,7 +55,7 @@ namespace
 {
 // Wide characters of the bytes 0x80 to 0xFF. The five bytes the code page
 // leaves undefined keep their own value, as the system's conversion does.
-const wchar_t kCp1250High[128] = {
+const char16_t kCp1250High[128] = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -158,6 +158,71 @@ std::string Afx1250FromWide(const wchar_t* text, bool* lossy)
         out += static_cast<char>(c);
     }
     return out;
+}
+
+char16_t AfxUtf16From1250(unsigned char byte)
+{
+    return byte < 0x80 ? static_cast<char16_t>(byte) : kCp1250High[byte - 0x80];
+}
+
+std::u16string AfxUtf16From1250(const char* text, size_t length)
+{
+    std::u16string wide(length, u'\0');
+    for (size_t i = 0; i < length; ++i)
+        wide[i] = AfxUtf16From1250(static_cast<unsigned char>(text[i]));
+    return wide;
+}
+
+bool Afx1250FromUtf16(char16_t unit, char& byte)
+{
+    unsigned char c;
+    if (!ByteOf1250(static_cast<wchar_t>(unit), c))
+        return false;
+    byte = static_cast<char>(c);
+    return true;
+}
+
+char16_t AfxToUpperUtf16(char16_t unit)
+{
+    const unsigned c = unit;
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char16_t>(c - 0x20);
+    if (c < 0xB5)
+        return unit;
+    if (c == 0xB5)
+        return 0x039C;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<char16_t>(c - 0x20);
+    if (c == 0xFF)
+        return 0x0178;
+    if (c == 0x0131)
+        return u'I';
+    if (c == 0x017F)
+        return u'S';
+    // Latin Extended-A: pairs of capital and small letters, the capital first except in
+    // the two runs that begin on an odd unit.
+    const bool oddRun = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+    if (c >= 0x0100 && c <= 0x017E && c != 0x0130 && c != 0x0138 && c != 0x0149)
+        return static_cast<char16_t>(oddRun ? ((c & 1) ? c : c - 1) : (c & ~1u));
+    if (c >= 0x03B1 && c <= 0x03C9)
+        return static_cast<char16_t>(c == 0x03C2 ? 0x03A3 : c - 0x20);
+    if (c >= 0x0430 && c <= 0x044F)
+        return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x0450 && c <= 0x045F)
+        return static_cast<char16_t>(c - 0x50);
+    return unit;
+}
+
+int AfxCompareUpperUtf16(const std::u16string& a, const std::u16string& b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t x = AfxToUpperUtf16(a[i]);
+        const char16_t y = AfxToUpperUtf16(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 namespace

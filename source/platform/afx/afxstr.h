@@ -135,6 +135,20 @@ std::wstring AfxWideFrom1250(const char* text, int length = -1);
 // Every wide character gives one byte; one without a place in the code page
 // gives '?' and sets *lossy when it is given.
 std::string Afx1250FromWide(const wchar_t* text, bool* lossy = nullptr);
+// UTF-16 forms for file formats that store UTF-16 whatever the width of
+// wchar_t. The five bytes the code page leaves undefined map to the C1
+// control of the same value, so nothing is lost.
+char16_t AfxUtf16From1250(unsigned char byte);
+// Exactly length bytes, NULs included.
+std::u16string AfxUtf16From1250(const char* text, size_t length);
+// False when the code page lacks the unit.
+bool Afx1250FromUtf16(char16_t unit, char& byte);
+// Simple upper-case mapping of the Latin, Greek and Cyrillic letters, as file
+// formats that compare names in upper case expect; every other unit stands
+// for itself.
+char16_t AfxToUpperUtf16(char16_t unit);
+// Unit by unit after upper-casing: below zero when a comes first.
+int AfxCompareUpperUtf16(const std::u16string& a, const std::u16string& b);
 
 // printf-style formatting measured first and done once, so a text of any
 // length costs one pass. False, with out empty, when the runtime cannot format
