@@ -126,6 +126,39 @@ TEST(Cp1250Test, ConversionsAndCaseAgreeOnThePolishLetters)
     EXPECT_EQ(AfxCompareNoCase1250("\xB3", "l"), 1);
 }
 
+TEST(Cp1250Test, Utf16FormsAgreeWithTheWideOnes)
+{
+    // Every byte, NUL included, gives the unit the wide conversion gives, and comes back.
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const char16_t unit = AfxUtf16From1250(static_cast<unsigned char>(b));
+        const wchar_t wide = b == 0 ? L'\0' : AfxWideFrom1250(&byte, 1).at(0);
+        EXPECT_EQ(static_cast<unsigned>(unit), static_cast<unsigned>(wide)) << b;
+        char back = 'x';
+        ASSERT_TRUE(Afx1250FromUtf16(unit, back)) << b;
+        EXPECT_EQ(back, byte);
+        // The file formats' folding knows more letters (µ has a Greek capital), never fewer.
+        if (b != 0xB5) {
+            EXPECT_EQ(static_cast<unsigned>(AfxToUpperUtf16(unit)), static_cast<unsigned>(AfxToUpperWide(wide))) << b;
+        }
+    }
+    char none = 'x';
+    EXPECT_FALSE(Afx1250FromUtf16(u'\u4E2D', none));
+    EXPECT_EQ(AfxUtf16From1250("a\0\xB3", 3), std::u16string(u"a\0\u0142", 3));
+
+    const struct
+    {
+        char16_t unit, upper;
+    } cases[] = {{u'\u00B5', u'\u039C'}, {u'\u00E0', u'\u00C0'}, {u'\u00FF', u'\u0178'}, {u'\u0131', u'I'},
+                 {u'\u013A', u'\u0139'}, {u'\u017E', u'\u017D'}, {u'\u0149', u'\u0149'}, {u'\u03C2', u'\u03A3'},
+                 {u'\u0436', u'\u0416'}, {u'\u0451', u'\u0401'}, {u'\u00F7', u'\u00F7'}, {u'\u4E2D', u'\u4E2D'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<unsigned>(AfxToUpperUtf16(c.unit)), static_cast<unsigned>(c.upper)) << static_cast<unsigned>(c.unit);
+    EXPECT_EQ(AfxCompareUpperUtf16(u"\u0142\u00F3d\u017A", u"\u0141\u00D3D\u0179"), 0);
+    EXPECT_LT(AfxCompareUpperUtf16(u"AB", u"abc"), 0);
+    EXPECT_GT(AfxCompareUpperUtf16(u"b", u"A"), 0);
+}
+
 TEST(CStringTest, FormatOfALongTextIsWhole)
 {
     const std::string text(1u << 20, 'y');
