@@ -21,12 +21,15 @@ def build():
     out_dir = os.path.join(ROOT, os.environ.get("BUILD_ROOT", "build"), "bench")
     os.makedirs(out_dir, exist_ok=True)
     exe = os.path.join(out_dir, "workbook_bench")
-    sources = sorted(glob.glob(os.path.join(ROOT, "source", "xls", "*.cpp")))
+    afx = os.path.join(ROOT, "source", "platform", "afx")
+    # The workbook code takes its code page from the windowless value types.
+    sources = sorted(glob.glob(os.path.join(ROOT, "source", "xls", "*.cpp"))) + [os.path.join(afx, "afxstr.cpp")]
     sources.append(os.path.join(ROOT, "bench", "workbook_bench.cpp"))
-    newest = max(os.path.getmtime(p) for p in sources + glob.glob(os.path.join(ROOT, "source", "xls", "*.h")))
+    headers = glob.glob(os.path.join(ROOT, "source", "xls", "*.h")) + [os.path.join(afx, "afxstr.h")]
+    newest = max(os.path.getmtime(p) for p in sources + headers)
     if not os.path.exists(exe) or os.path.getmtime(exe) < newest:
         compiler = os.environ.get("CXX", "g++")
-        subprocess.run([compiler, "-std=c++17", "-O2", "-DNDEBUG", "-I", os.path.join(ROOT, "source", "xls")]
+        subprocess.run([compiler, "-std=c++17", "-O2", "-DNDEBUG", "-I", os.path.join(ROOT, "source", "xls"), "-I", afx]
                        + sources + ["-o", exe], check=True)
     return exe
 
