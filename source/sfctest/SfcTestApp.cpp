@@ -1,5 +1,6 @@
 #include "SfcTestApp.h"
 
+#include "Configuration.h"
 #include "SdsEntityName.h"
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
@@ -30,6 +31,9 @@ const char* const kUndoCommands[] = {"U", "UNDO", "REDO", "_U", "_UNDO", "_REDO"
 template <bool (CTakeoffCommands::*Operation)()>
 int RunCommand()
 {
+    // the commands read their settings at once; without them nothing runs
+    if (!theApp.GetConfiguration())
+        return SDS_OK;
     {
         CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
         CTakeoffCommands worker;
@@ -72,6 +76,8 @@ CSfcTestApp::CSfcTestApp()
     m_registered = false;
 }
 
+CSfcTestApp::~CSfcTestApp() = default;
+
 void CSfcTestApp::AddCommand(const char* name, CommandHandler handler)
 {
     m_commands.push_back(CommandEntry{name, handler});
@@ -96,16 +102,45 @@ int CSfcTestApp::OnLoad()
             // withdraw what was registered before the refusal, newest first
             for (size_t back = code; back-- > 0;)
                 sds_undef(NarrowToWide(m_commands[back].name.c_str()), static_cast<int>(back));
+            // nothing of an earlier load may stay reachable
+            m_configuration.reset();
             return SDS_OK;
         }
     }
     sds_command(SDS_ARG_STRING, L"_menuload", SDS_ARG_STRING, NarrowToWide(kMenuFile).c_str(), SDS_LIST_END);
     m_registered = true;
+
+    if (!m_configuration)
+        m_configuration.reset(new CConfiguration);
+    // the settings are read afresh from the file only here, so that options
+    // changed during the session survive the host's later refresh events
+    RunSettingsStep([this] { m_configuration->Init(true); });
+    ApplyDrawingSettings();
     return SDS_OK;
+}
+
+template <class Step>
+void CSfcTestApp::RunSettingsStep(Step step)
+{
+    // The settings never stop a load, an unload or a host event: what cannot
+    // be read or written leaves the values as they are (the user has been told).
+    try {
+        step();
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+void CSfcTestApp::ApplyDrawingSettings()
+{
+    if (m_configuration && HasDrawingView())
+        RunSettingsStep([this] { m_configuration->ApplyDocumentRecord(); });
 }
 
 int CSfcTestApp::OnUnload()
 {
+    if (m_configuration)
+        RunSettingsStep([this] { m_configuration->SaveToIni(); });
     if (m_registered) {
         for (size_t code = 0; code < m_commands.size(); ++code)
             sds_undef(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code));
@@ -130,7 +165,7 @@ int CSfcTestApp::OnInvoke()
 int CSfcTestApp::OnCommandStart(const std::string& name)
 {
     CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
-    if (!HasDrawingView())
+    if (!HasDrawingView() || !m_configuration)
         return SDS_OK;
     for (const char* undo : kUndoCommands)
         if (name == undo)
@@ -151,17 +186,23 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
 
 int CSfcTestApp::OnNotify12(const std::string&)
 {
-    // the configuration is re-read here once it exists
+    if (m_configuration) {
+        RunSettingsStep([this] { m_configuration->Init(false); });
+        ApplyDrawingSettings();
+    }
     return SDS_OK;
 }
 
 int CSfcTestApp::OnNotify13(const std::string&)
 {
+    if (m_configuration)
+        RunSettingsStep([this] { m_configuration->Init(false); });
     return SDS_OK;
 }
 
 int CSfcTestApp::OnNotify32(const std::string&, int)
 {
+    ApplyDrawingSettings();
     return SDS_OK;
 }
 
@@ -199,6 +240,8 @@ int CSfcTestApp::CmdClAreaG(CSdsResBufOwner*) { return RunCommand<&CTakeoffComma
 
 int CSfcTestApp::CmdProperts(CSdsResBufOwner*)
 {
+    if (!m_configuration)
+        return SDS_OK;
     CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
     sds_sssetfirst(nullptr, nullptr);
     std::string prompt;

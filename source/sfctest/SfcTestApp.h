@@ -2,11 +2,13 @@
 // registration with the host, and the handling of the host's events.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SdsApp.h"
 
+class CConfiguration;
 class CSdsResBufOwner;
 
 // Constants of the application, shared by the take-off core and the dialogs.
@@ -28,6 +30,7 @@ public:
     };
 
     CSfcTestApp();
+    ~CSfcTestApp() override;
 
     int OnLoad() override;
     int OnUnload() override;
@@ -42,6 +45,8 @@ public:
     bool IsRegistered() const { return m_registered; }
     double GetHorizontalScale() const { return m_scaleX; }
     double GetVerticalScale() const { return m_scaleY; }
+    // Null until a load has registered the commands; every caller checks.
+    CConfiguration* GetConfiguration() const { return m_configuration.get(); }
 
     int CmdTrian2d(CSdsResBufOwner* args);
     int CmdRect2d(CSdsResBufOwner* args);
@@ -73,10 +78,15 @@ public:
 
 private:
     void ComputeDpiScale();
+    // Merges the open drawing's values into the configuration, when both exist.
+    void ApplyDrawingSettings();
+    template <class Step>
+    void RunSettingsStep(Step step);
     void AddCommand(const char* name, CommandHandler handler);
 
     std::vector<CommandEntry> m_commands;
     bool m_registered = false;
+    std::unique_ptr<CConfiguration> m_configuration;
     double m_scaleX = 1.0;
     double m_scaleY = 1.0;
 };

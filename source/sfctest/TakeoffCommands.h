@@ -2,6 +2,8 @@
 // operation arrives with its command; until then it does nothing.
 #pragma once
 
+#include <string>
+
 #include "sds.h"
 
 class CTakeoffCommands
@@ -36,4 +38,7 @@ public:
     // Opens the properties dialog when the entity is a take-off object;
     // answers whether it was one.
     bool ShowObjectProperties(const sds_name entity);
+
+    // True when the path names a folder, existing or made now.
+    bool CreateFolderIfMissing(const std::string& path);
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "TempFolder.h"
 #include "sdshost.h"
 
 namespace
@@ -29,6 +30,8 @@ class PluginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // the plug-in reads and writes its settings file there
+        ASSERT_EQ(sdshost_set_appdata_folder(m_appData.Path().c_str()), SDS_OK);
         sdshost_reset_drawing();
         sdshost_set_drawing_open(1);
         sdshost_clear_transcript();
@@ -39,9 +42,12 @@ protected:
         if (sdshost_module_loaded())
             sdshost_unload_module();
         EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
+        sdshost_set_appdata_folder(nullptr);
     }
     void Load() { ASSERT_EQ(sdshost_load_module("Tarvelonium.dll"), SDS_OK) << sdshost_transcript(); }
     static std::string Transcript() { return sdshost_transcript(); }
+
+    TempFolder m_appData;
 };
 } // namespace
 
@@ -170,4 +176,86 @@ TEST_F(PluginTest, CommandStartDuringACommandIsHeldBack)
     sdshost_clear_transcript();
     sdshost_notify(0, "ENTPROP", 0);
     EXPECT_NE(Transcript().find("[call] sds_ssgetfirst"), std::string::npos);
+}
+
+namespace
+{
+// The settings below the temporary application-data folder.
+class SettingsTest : public PluginTest
+{
+protected:
+    std::string Folder() const { return m_appData.Path() + "\\Kormavent\\Kormavent-Quantara\\1.7"; }
+    std::string IniPath() const { return Folder() + "\\tarvelonium.ini"; }
+    void WriteIni(const std::string& text) const
+    {
+        ::CreateDirectoryA((m_appData.Path() + "\\Kormavent").c_str(), nullptr);
+        ::CreateDirectoryA((m_appData.Path() + "\\Kormavent\\Kormavent-Quantara").c_str(), nullptr);
+        ::CreateDirectoryA(Folder().c_str(), nullptr);
+        ASSERT_TRUE(WriteBytes(IniPath(), text));
+    }
+    std::string Ini() const { return ReadBytes(IniPath()); }
+};
+} // namespace
+
+TEST_F(SettingsTest, LoadReadsTheCheckedSettingsAndUnloadWritesThemBack)
+{
+    WriteIni("[CONFIGURATION]\r\nUnit=cm\r\nColorAreaPlus=abc\r\nPrecision=%n\r\nHatchingType=STIPPLE\r\n"
+             "[EXPORT_CONFIGURATION]\r\nTyp=1\r\n");
+    Load();
+    EXPECT_NE(sdshost_call_entry(2), SDS_ERROR); // what escaped would be answered so
+    const std::string ini = Ini();
+    EXPECT_LT(ini.find("[EXPORT_CONFIGURATION]\r\nTyp=1"), ini.find("[CONFIGURATION]")) << ini;
+    for (const char* line : {"Unit=cm", "ColorAreaPlus=3", "Precision=2", "HatchingType=STIPPLE", "TextUnit=1"})
+        EXPECT_NE(ini.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n" << ini;
+    EXPECT_EQ(Count(ini, "="), 21u) << ini;
+}
+
+TEST_F(SettingsTest, HostRefreshesDoNotLoseTheSessionsSettings)
+{
+    WriteIni("[CONFIGURATION]\r\nUnit=cm\r\n");
+    Load();
+    WriteIni("[CONFIGURATION]\r\nUnit=km\r\n"); // another program writes the file meanwhile
+    EXPECT_EQ(sdshost_notify(12, "Rysunek1.dwg", 0), SDS_OK);
+    EXPECT_EQ(sdshost_notify(13, "Rysunek1.dwg", 0), SDS_OK);
+    EXPECT_EQ(sdshost_notify(32, "Rysunek1.dwg", 1), SDS_OK);
+    sdshost_set_drawing_open(0);
+    EXPECT_EQ(sdshost_notify(12, "", 0), SDS_OK);
+    EXPECT_EQ(sdshost_notify(32, "", 0), SDS_OK);
+    sdshost_call_entry(2);
+    EXPECT_NE(Ini().find("Unit=cm\r\n"), std::string::npos) << Ini();
+}
+
+TEST_F(SettingsTest, AnUnwritableSettingsFileIsToldOnceAndTheLoadGoesOn)
+{
+    WriteIni("");
+    ::DeleteFileA(IniPath().c_str());
+    ASSERT_TRUE(::CreateDirectoryA(IniPath().c_str(), nullptr)); // a folder of the file's name
+    Load();
+    EXPECT_EQ(sdshost_command_count(), 27);
+    EXPECT_EQ(sdshost_notify(12, "Rysunek1.dwg", 0), SDS_OK);
+    EXPECT_NE(sdshost_call_entry(2), SDS_ERROR); // what escaped would be answered so
+    EXPECT_EQ(sdshost_command_count(), 0);
+    const std::string t = Transcript();
+    EXPECT_EQ(Count(t, "[messagebox]"), 1u) << t;
+    EXPECT_NE(t.find(u8"Błąd zapisu konfiguracji! Należy zmienić nazwę folderu " + IniPath() + "."), std::string::npos)
+        << t;
+}
+
+TEST_F(SettingsTest, ARefusedLoadLeavesNoSettingsBehind)
+{
+    // a whole session first, the module staying loaded: its settings must not
+    // outlive the next, refused load
+    Load();
+    sdshost_call_entry(2);
+    ASSERT_TRUE(::DeleteFileA(IniPath().c_str()));
+    for (int i = 0; i < 5; ++i)
+        sdshost_fail_next("sds_defun", SDS_OK);
+    sdshost_fail_next("sds_defun", SDS_ERROR);
+    EXPECT_NE(sdshost_call_entry(1), SDS_ERROR);
+    EXPECT_EQ(sdshost_command_count(), 0);
+    for (int type : {12, 13, 32})
+        EXPECT_EQ(sdshost_notify(type, "Rysunek1.dwg", 0), SDS_OK) << type;
+    EXPECT_EQ(sdshost_notify(0, "ENTPROP", 0), SDS_OK);
+    EXPECT_NE(sdshost_call_entry(2), SDS_ERROR); // what escaped would be answered so
+    EXPECT_EQ(::GetFileAttributesA(IniPath().c_str()), INVALID_FILE_ATTRIBUTES) << "the settings were written";
 }

@@ -1,7 +1,11 @@
+// The application, its module state, exceptions, message routing through
+// the maps, temporary wrappers and the message-box road.
 #include "afxwin.h"
 
-#include <memory>
+#include <cstring>
 #include <vector>
+
+#include "afximpl.h"
 
 namespace
 {
@@ -9,18 +13,9 @@ AFX_MODULE_STATE g_moduleState;
 AFX_MODULE_STATE* g_currentState = &g_moduleState;
 AFX_MESSAGEBOX_HOOK g_messageBoxHook = nullptr;
 
-// Windows attached to objects, and temporary wrappers handed out by FromHandle.
-std::map<HWND, CWnd*>& PermanentMap()
-{
-    static std::map<HWND, CWnd*> map;
-    return map;
-}
-
-std::map<HWND, std::unique_ptr<CWnd>>& TemporaryMap()
-{
-    static std::map<HWND, std::unique_ptr<CWnd>> map;
-    return map;
-}
+// Texts of the framework's own reports (Windows-1250).
+const char kInternalFailure[] = "Wyst\xB9pi\xB3 nieoczekiwany b\xB3\xB9" "d programu.";
+const char kNotSupported[] = "Ta operacja nie jest obs\xB3ugiwana.";
 
 HINSTANCE ThisModule()
 {
@@ -29,7 +24,58 @@ HINSTANCE ThisModule()
                        reinterpret_cast<LPCSTR>(&g_moduleState), &module);
     return module;
 }
+
+std::vector<afximpl::TempMapBase*>& TempMaps()
+{
+    static std::vector<afximpl::TempMapBase*> maps;
+    return maps;
+}
+
+int g_tempSerial = 0;
 } // namespace
+
+// ---- temporary wrappers ----
+
+afximpl::TempMapBase::TempMapBase()
+{
+    TempMaps().push_back(this);
+}
+
+int afximpl::NextTempSerial()
+{
+    return ++g_tempSerial;
+}
+
+int afximpl::CurrentTempSerial()
+{
+    return g_tempSerial;
+}
+
+int afximpl::LiveTempCount()
+{
+    int n = 0;
+    for (afximpl::TempMapBase* map : TempMaps())
+        n += map->Size();
+    return n;
+}
+
+int AfxLockTempMaps()
+{
+    return afximpl::CurrentTempSerial();
+}
+
+void AfxUnlockTempMaps(int nMark)
+{
+    for (afximpl::TempMapBase* map : TempMaps())
+        map->FreeAfter(nMark);
+}
+
+void AfxDeleteTempMaps()
+{
+    AfxUnlockTempMaps(0);
+}
+
+// ---- exceptions ----
 
 bool CException::GetErrorMessage(char* buffer, unsigned int maxLength, unsigned int* helpContext) const
 {
@@ -40,9 +86,110 @@ bool CException::GetErrorMessage(char* buffer, unsigned int maxLength, unsigned 
     return false;
 }
 
+int CException::ReportError(UINT nType, UINT nMessageID)
+{
+    char text[512] = {};
+    if (GetErrorMessage(text, sizeof text) && text[0])
+        return AfxMessageBox(text, nType);
+    if (nMessageID) {
+        CString loaded;
+        if (loaded.LoadString(nMessageID))
+            return AfxMessageBox(loaded, nType);
+    }
+    return AfxMessageBox(kInternalFailure, nType);
+}
+
+bool CNotSupportedException::GetErrorMessage(char* buffer, unsigned int maxLength, unsigned int* helpContext) const
+{
+    if (helpContext)
+        *helpContext = 0;
+    if (!buffer || !maxLength)
+        return false;
+    strncpy(buffer, kNotSupported, maxLength - 1);
+    buffer[maxLength - 1] = '\0';
+    return true;
+}
+
+void AfxThrowUserException()
+{
+    throw new CUserException;
+}
+
+void AfxThrowNotSupportedException()
+{
+    throw new CNotSupportedException;
+}
+
+LRESULT AfxProcessWndProcException(CException* e, const MSG* pMsg)
+{
+    if (e && !dynamic_cast<CUserException*>(e))
+        e->ReportError(MB_ICONEXCLAMATION);
+    if (pMsg) {
+        if (pMsg->message == WM_CREATE)
+            return -1; // the window is not made
+        if (pMsg->message == WM_PAINT)
+            ::ValidateRect(pMsg->hwnd, nullptr); // else it would be painted, and fail, for ever
+    }
+    return 0;
+}
+
+// ---- command targets and their maps ----
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+BOOL CCmdTarget::DispatchMapEntry(UINT nMessage, UINT nCode, UINT nID, AFX_MSGARGS& args)
+{
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry && entry->pfn; ++entry) {
+            if (entry->nMessage == nMessage && entry->nCode == nCode && entry->nID <= nID && nID <= entry->nLastID &&
+                entry->pfn(this, args))
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void*, void*)
+{
+    const MSG* current = AfxGetCurrentMessage();
+    AFX_MSGARGS args = {WM_COMMAND, MAKEWPARAM(nID, nCode),
+                        current && current->message == WM_COMMAND ? current->lParam : 0, 0};
+    return DispatchMapEntry(WM_COMMAND, static_cast<UINT>(static_cast<WORD>(nCode)), nID, args);
+}
+
+// ---- the application ----
+
 CWnd* CWinThread::GetMainWnd()
 {
     return m_pMainWnd;
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
+{
+    return CWnd::WalkPreTranslateTree(AfxGetSafeHwnd(GetMainWnd()), pMsg);
+}
+
+BOOL CWinThread::OnIdle(LONG)
+{
+    AfxDeleteTempMaps();
+    return FALSE;
+}
+
+BOOL AfxPreTranslateMessage(MSG* pMsg)
+{
+    if (CWinThread* thread = AfxGetThread())
+        return thread->PreTranslateMessage(pMsg);
+    return CWnd::WalkPreTranslateTree(nullptr, pMsg);
 }
 
 CWinApp::CWinApp(const char* pszAppName)
@@ -64,7 +211,8 @@ AFX_MODULE_STATE* AfxGetStaticModuleState()
 {
     if (!g_moduleState.m_hCurrentInstanceHandle) {
         g_moduleState.m_hCurrentInstanceHandle = ThisModule();
-        g_moduleState.m_hCurrentResourceHandle = g_moduleState.m_hCurrentInstanceHandle;
+        if (!g_moduleState.m_hCurrentResourceHandle)
+            g_moduleState.m_hCurrentResourceHandle = g_moduleState.m_hCurrentInstanceHandle;
     }
     return &g_moduleState;
 }
@@ -91,6 +239,11 @@ CWinApp* AfxGetApp()
     return AfxGetModuleState()->m_pCurrentWinApp;
 }
 
+CWinThread* AfxGetThread()
+{
+    return AfxGetApp();
+}
+
 HINSTANCE AfxGetInstanceHandle()
 {
     return AfxGetModuleState()->m_hCurrentInstanceHandle;
@@ -99,6 +252,11 @@ HINSTANCE AfxGetInstanceHandle()
 HINSTANCE AfxGetResourceHandle()
 {
     return AfxGetModuleState()->m_hCurrentResourceHandle;
+}
+
+void AfxSetResourceHandle(HINSTANCE hInstResource)
+{
+    AfxGetModuleState()->m_hCurrentResourceHandle = hInstResource;
 }
 
 const char* AfxGetAppName()
@@ -118,6 +276,8 @@ const char* AfxGetAppName()
     return moduleName;
 }
 
+// ---- message boxes ----
+
 AFX_MESSAGEBOX_HOOK AfxSetMessageBoxHook(AFX_MESSAGEBOX_HOOK hook)
 {
     AFX_MESSAGEBOX_HOOK previous = g_messageBoxHook;
@@ -134,9 +294,12 @@ int AfxShowMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, 
 
 int AfxMessageBox(const char* pszText, UINT nType, UINT)
 {
+    // Owned by the main window's last active popup (a running dialog), so
+    // that the box is modal to what the user sees.
     CWinApp* app = AfxGetApp();
-    CWnd* owner = app ? app->GetMainWnd() : nullptr;
-    return AfxShowMessageBox(owner ? owner->m_hWnd : nullptr, pszText, AfxGetAppName(), nType);
+    HWND owner = AfxGetSafeHwnd(app ? app->GetMainWnd() : nullptr);
+    owner = owner ? ::GetLastActivePopup(owner) : ::GetActiveWindow();
+    return AfxShowMessageBox(owner, pszText, AfxGetAppName(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT)
@@ -166,89 +329,3 @@ bool CString::LoadString(unsigned int nID)
     }
 }
 #pragma pop_macro("LoadString")
-
-CWnd::~CWnd()
-{
-    if (m_hWnd)
-        Detach();
-}
-
-CWnd* CWnd::FromHandlePermanent(HWND hWnd)
-{
-    auto it = PermanentMap().find(hWnd);
-    return it == PermanentMap().end() ? nullptr : it->second;
-}
-
-CWnd* CWnd::FromHandle(HWND hWnd)
-{
-    if (!hWnd)
-        return nullptr;
-    if (CWnd* permanent = FromHandlePermanent(hWnd))
-        return permanent;
-    std::unique_ptr<CWnd>& temp = TemporaryMap()[hWnd];
-    if (!temp) {
-        temp.reset(new CWnd);
-        temp->m_hWnd = hWnd;
-    }
-    return temp.get();
-}
-
-BOOL CWnd::Attach(HWND hWndNew)
-{
-    if (!hWndNew || m_hWnd)
-        return FALSE;
-    m_hWnd = hWndNew;
-    PermanentMap()[hWndNew] = this;
-    TemporaryMap().erase(hWndNew);
-    return TRUE;
-}
-
-HWND CWnd::Detach()
-{
-    HWND hWnd = m_hWnd;
-    if (hWnd) {
-        auto it = PermanentMap().find(hWnd);
-        if (it != PermanentMap().end() && it->second == this)
-            PermanentMap().erase(it);
-    }
-    m_hWnd = nullptr;
-    return hWnd;
-}
-
-void CWnd::SetWindowText(const char* pszString)
-{
-    ::SetWindowTextA(m_hWnd, pszString ? pszString : "");
-}
-
-void CWnd::GetWindowText(CString& rString) const
-{
-    const int length = ::GetWindowTextLengthA(m_hWnd);
-    char* buffer = rString.GetBufferSetLength(length + 1);
-    const int n = ::GetWindowTextA(m_hWnd, buffer, length + 1);
-    rString.ReleaseBuffer(n > 0 ? n : 0);
-}
-
-int CWnd::GetWindowTextLength() const
-{
-    return ::GetWindowTextLengthA(m_hWnd);
-}
-
-int CWnd::MessageBox(const char* pszText, const char* pszCaption, UINT nType)
-{
-    return AfxShowMessageBox(m_hWnd, pszText, pszCaption ? pszCaption : AfxGetAppName(), nType);
-}
-
-void CEdit::GetSel(int& nStartChar, int& nEndChar) const
-{
-    DWORD start = 0, end = 0;
-    ::SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    nStartChar = static_cast<int>(start);
-    nEndChar = static_cast<int>(end);
-}
-
-void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll)
-{
-    ::SendMessageA(m_hWnd, EM_SETSEL, static_cast<WPARAM>(nStartChar), static_cast<LPARAM>(nEndChar));
-    if (!bNoScroll)
-        ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
-}

@@ -67,6 +67,11 @@ SDS_API void sdshost_set_sysvar_string(const char* name, const char* value);
 /* Whether a drawing view is open (sds_getviewhwnd answers a window). */
 SDS_API void sdshost_set_drawing_open(int open);
 
+/* The user's application-data folder as the shell reports it: FOLDER (UTF-8),
+ * or the default again with NULL. It is the user's setting, shared by every
+ * process of the wine prefix: tests that use it hold a lock on it. */
+SDS_API int sdshost_set_appdata_folder(const char* folder);
+
 /* Blocks handed out by sds_calloc / sds_newrb and not yet freed. */
 SDS_API int sdshost_live_blocks(void);
 

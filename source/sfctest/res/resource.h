@@ -50,3 +50,7 @@
 #define IDS_EXTRA_PARAM_SYNTAX_ERROR 6315
 #define IDS_PROMPT_PROPERTIES        6316
 #define IDS_RECORD_NOT_WRITTEN       6320
+
+// Dialog templates and their controls.
+#define IDD_CLONE                    6229
+#define IDC_CLONE_TARGET             8492

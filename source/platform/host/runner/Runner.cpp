@@ -32,6 +32,13 @@
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
 //   print                          print the transcript so far and clear it
+// The user's files:
+//   appdata temp                   a fresh, empty application-data folder for the
+//                                  session (the default comes back at the end)
+//   write PATH TEXT                write a file below that folder, making its folders
+//                                  ("\n" in TEXT is a line break; the text goes in the
+//                                  ANSI code page)
+//   type PATH                      log each line of a file below that folder
 //   # ...                          a comment
 #include <windows.h>
 
@@ -70,6 +77,68 @@ std::string HostTranscript()
     return out;
 }
 
+std::wstring FromUtf8(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(n > 0 ? static_cast<size_t>(n) : 1u, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+std::string Convert(const std::wstring& text, UINT codePage)
+{
+    const int n = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 1u, '\0');
+    if (n > 0)
+        WideCharToMultiByte(codePage, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
+std::wstring FromAnsi(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(n > 0 ? static_cast<size_t>(n) : 1u, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0], n);
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+void RemoveTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path + L"\\" + name);
+            else
+                DeleteFileW((path + L"\\" + name).c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+// The session's own application-data folder, given back at the end.
+struct AppDataFolder
+{
+    std::wstring path;
+    ~AppDataFolder()
+    {
+        if (path.empty())
+            return;
+        sdshost_set_appdata_folder(nullptr);
+        RemoveTree(path);
+    }
+};
+
 int Fail(int lineNo, const std::string& message)
 {
     std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
@@ -92,6 +161,7 @@ int main(int argc, char** argv)
     int lineNo = 0;
     int status = 0;
     std::string lastHandle;
+    AppDataFolder appData;
     while (status == 0 && std::getline(in, line)) {
         ++lineNo;
         const std::vector<std::string> w = SplitWords(line);
@@ -185,6 +255,50 @@ int main(int argc, char** argv)
         } else if (verb == "expect-sets") {
             if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
                 status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
+        } else if (verb == "appdata") {
+            wchar_t base[MAX_PATH], name[MAX_PATH];
+            GetTempPathW(MAX_PATH, base);
+            GetTempFileNameW(base, L"app", 0, name);
+            DeleteFileW(name);
+            CreateDirectoryW(name, nullptr);
+            appData.path = name;
+            if (sdshost_set_appdata_folder(Convert(appData.path, CP_UTF8).c_str()) != SDS_OK)
+                status = Fail(lineNo, "cannot set the application-data folder");
+        } else if (verb == "write" || verb == "type") {
+            if (appData.path.empty()) {
+                status = Fail(lineNo, "no application-data folder (appdata temp)");
+                continue;
+            }
+            const std::wstring path = appData.path + L"\\" + FromUtf8(arg(1));
+            if (verb == "write") {
+                std::string text = arg(2);
+                for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
+                    text.replace(at, 2, "\r\n");
+                const std::string bytes = Convert(FromUtf8(text), CP_ACP);
+                // the folders on the way are made as needed
+                for (size_t at = path.find(L'\\', appData.path.size() + 1); at != std::wstring::npos;
+                     at = path.find(L'\\', at + 1))
+                    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+                HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                DWORD written = 0;
+                if (file == INVALID_HANDLE_VALUE ||
+                    !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+                    status = Fail(lineNo, "cannot write " + arg(1));
+                if (file != INVALID_HANDLE_VALUE)
+                    CloseHandle(file);
+            } else {
+                std::ifstream file(path.c_str(), std::ios::binary);
+                if (!file) {
+                    sdshost_log("file", (arg(1) + " is missing").c_str());
+                    continue;
+                }
+                std::string fileLine;
+                while (std::getline(file, fileLine)) {
+                    if (!fileLine.empty() && fileLine.back() == '\r')
+                        fileLine.pop_back();
+                    sdshost_log("file", Convert(FromAnsi(fileLine), CP_UTF8).c_str());
+                }
+            }
         } else if (verb == "print") {
             std::fputs(sdshost_transcript(), stdout);
             sdshost_clear_transcript();

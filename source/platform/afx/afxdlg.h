@@ -1,0 +1,87 @@
+// Dialogs: a modal run from a resource template with the framework's own
+// message loop, and the data exchange between controls and members.
+// Included by afxwin.h.
+#pragma once
+
+class CDialog;
+
+// Carries one exchange in one direction; Fail ends it, keeping the dialog open.
+class CDataExchange
+{
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+
+    // The control of the id, remembered so that Fail can put the focus back on it.
+    HWND PrepareCtrl(int nIDC);
+    HWND PrepareEditCtrl(int nIDC);
+    // Gives the focus back to the last control (selecting an edit's text)
+    // and throws the user exception.
+    [[noreturn]] void Fail();
+
+    BOOL m_bSaveAndValidate; // TRUE: controls to members
+    CWnd* m_pDlgWnd;
+    HWND m_hWndLastControl = nullptr;
+    BOOL m_bEditLastControl = FALSE;
+};
+
+// Binds a member to the dialog's control (subclassing it) the first time.
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+// A whole integer, else the user is told and the exchange fails.
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+
+class CDialog : public CWnd
+{
+public:
+    CDialog() = default;
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CDialog(const char* lpszTemplateName, CWnd* pParentWnd = nullptr);
+
+    // A template held in memory (no DLGINIT lists), for DoModal.
+    BOOL InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = nullptr);
+
+    // Disables the owner, runs the dialog with the framework's loop and
+    // answers what EndDialog was given (-1 when the dialog could not be made).
+    virtual INT_PTR DoModal();
+    void EndDialog(int nResult);
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+    void PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }
+    DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
+    // Fills the template's controls from its DLGINIT resource (initial
+    // combo-box and list-box lists); FALSE when the resource is malformed.
+    BOOL ExecuteDlgInit(const char* lpszResourceName);
+    BOOL ExecuteDlgInit(const void* lpResource, DWORD dwSize);
+
+    // The template's id (0 for a template by name or in memory).
+    UINT GetTemplateID() const { return m_nIDTemplate; }
+
+    CWnd* m_pParentWnd = nullptr;
+    const char* m_lpszTemplateName = nullptr;
+    LPCDLGTEMPLATE m_lpDialogTemplate = nullptr;
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    void OnModalLoopIdle(bool bFirst) override;
+    afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
+    afx_msg void OnOKCommand() { OnOK(); }
+    afx_msg void OnCancelCommand() { OnCancel(); }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_nIDTemplate = 0;
+};
+
+// Called each time a modal dialog's loop goes idle (bFirst: the first time,
+// with the dialog just shown): lets a test drive dialogs. Null by default.
+typedef void (*AFX_DIALOG_HOOK)(CDialog* pDialog, bool bFirst);
+AFX_DIALOG_HOOK AfxSetDialogHook(AFX_DIALOG_HOOK hook);

@@ -1,0 +1,392 @@
+#include "Configuration.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "DocumentRecord.h"
+#include "FileUtilities.h"
+#include "HatchPatternSettings.h"
+#include "IniFile.h"
+#include "PrecisionFormat.h"
+#include "SdsApp.h"
+#include "SdsDictionary.h"
+#include "SdsHostQueries.h"
+#include "SdsRecord.h"
+#include "SfcTestApp.h"
+#include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
+#include "TextUtilities.h"
+#include "res/resource.h"
+
+namespace
+{
+const char kSection[] = "CONFIGURATION";
+const double kMinScaleFactor = 0.001;
+
+std::string AppString(UINT id)
+{
+    std::string text;
+    LoadAppString(id, text);
+    return text;
+}
+
+bool IsMissing(const CString& value)
+{
+    return CIniFile::IsMissingValue(value);
+}
+
+// Colour indexes the host accepts for a layer; anything else keeps the default.
+bool IsLayerColor(int color)
+{
+    return color >= 1 && color <= 255;
+}
+} // namespace
+
+int CConfiguration::GetPrecisionDigits() const
+{
+    return ::GetPrecisionDigits(m_precision.c_str());
+}
+
+std::string CConfiguration::FormatNumber(double value) const
+{
+    return FormatWithPrecision(value, m_precision.c_str()).str();
+}
+
+double CConfiguration::CheckedScaleFactor(double factor)
+{
+    if (!std::isfinite(factor) || factor < kMinScaleFactor)
+        return 1.0;
+    return factor;
+}
+
+void CConfiguration::Init(bool readSettingsFile)
+{
+    m_registryKeyPath = "Software\\" + APP_MAKER_NAME + "\\" + APP_PRODUCT_NAME + "\\Config\\";
+    m_iniFileName = "tarvelonium.ini";
+    if (readSettingsFile) {
+        m_unit = "m";
+        m_precision = std::to_string(PRECISION_DEFAULT_DIGITS);
+        m_textName = m_textDescription = m_textMeasure = m_textMeasureValue = m_textUnit = true;
+        m_defaultLayerLinePlus = AppString(IDS_LAYER_LIN_PLUS);
+        m_defaultLayerLineMinus = AppString(IDS_LAYER_LIN_MINUS);
+        m_defaultLayerAreaPlus = AppString(IDS_LAYER_POW_PLUS);
+        m_defaultLayerAreaMinus = AppString(IDS_LAYER_POW_MINUS);
+        m_defaultLayerVolumePlus = AppString(IDS_LAYER_OBJ_PLUS);
+        m_defaultLayerVolumeMinus = AppString(IDS_LAYER_OBJ_MINUS);
+        m_colorLinePlus = 1;
+        m_colorLineMinus = 2;
+        m_colorAreaPlus = 3;
+        m_colorAreaMinus = 4;
+        m_colorVolumePlus = 5;
+        m_colorVolumeMinus = 6;
+        m_hatchingType = HATCH_ANSI31_METRIC;
+    }
+    m_currentList = "*";
+    m_defaultList = "*";
+    m_defaultTextStyle = "Standard";
+    m_textStyle = "Standard";
+    m_relabelTextStyle = "Standard";
+    m_defaultTextHeight = 10.0;
+    m_scaleFactor = 1.0;
+    m_drawingSpareText.clear();
+
+    std::string folder;
+    if (readSettingsFile && GetAppDataFolder(folder)) {
+        const std::string path = GetIniFilePath(folder);
+        if (!FileExists(path))
+            SaveToIni();
+        else if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+            ReportWriteError(path); // nothing to read, and every save would fail
+        else
+            LoadFromIni();
+    }
+
+    m_currentLayerLinePlus = m_defaultLayerLinePlus;
+    m_currentLayerLineMinus = m_defaultLayerLineMinus;
+    m_currentLayerAreaPlus = m_defaultLayerAreaPlus;
+    m_currentLayerAreaMinus = m_defaultLayerAreaMinus;
+    m_currentLayerVolumePlus = m_defaultLayerVolumePlus;
+    m_currentLayerVolumeMinus = m_defaultLayerVolumeMinus;
+}
+
+bool CConfiguration::GetAppDataFolder(std::string& folder) const
+{
+    char buffer[MAX_PATH] = {0};
+    if (!::SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_APPDATA, FALSE) || buffer[0] == '\0')
+        return false;
+    folder = buffer;
+    return true;
+}
+
+std::string CConfiguration::GetIniFilePath(const std::string& folder) const
+{
+    return JoinPath(JoinPath(JoinPath(JoinPath(folder, APP_MAKER_NAME), APP_PRODUCT_NAME), APP_VERSION),
+                    m_iniFileName);
+}
+
+void CConfiguration::ReportWriteError(const std::string& path)
+{
+    if (m_writeErrorReported)
+        return;
+    m_writeErrorReported = true;
+    ShowResMessageBox(IDS_CONFIG_WRITE_ERROR, path.c_str());
+}
+
+bool CConfiguration::EnsureIniFile(const std::string& folder)
+{
+    const std::string iniPath = GetIniFilePath(folder);
+    if (FileExists(iniPath)) {
+        if (::GetFileAttributesA(iniPath.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+            ReportWriteError(iniPath);
+            return false;
+        }
+        return true;
+    }
+    std::string path = folder;
+    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION}) {
+        path = JoinPath(path, *part);
+        CTakeoffCommands worker;
+        if (!worker.CreateFolderIfMissing(path)) {
+            ReportWriteError(path);
+            return false;
+        }
+    }
+    path = JoinPath(path, m_iniFileName);
+    if (FileExists(path)) {
+        // a folder of the file's name: nothing can be written there
+        if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+            ReportWriteError(path);
+            return false;
+        }
+        return true;
+    }
+    try {
+        CIniFile file;
+        file.SetPath(path.c_str());
+        file.CreateEmptyFile();
+    } catch (CFileException* e) {
+        e->Delete();
+        ReportWriteError(path);
+        return false;
+    }
+    return true;
+}
+
+struct CConfiguration::IniKey
+{
+    enum Kind
+    {
+        LAYER,
+        COLOR,
+        TEXT,
+        HATCH,
+        FLAG
+    };
+    const char* name;
+    Kind kind;
+    std::string CConfiguration::*text;
+    int CConfiguration::*number;
+    bool CConfiguration::*flag;
+};
+
+#define SFC_TEXT_KEY(name, kind, field) {name, IniKey::kind, &CConfiguration::field, nullptr, nullptr}
+#define SFC_INT_KEY(name, kind, field) {name, IniKey::kind, nullptr, &CConfiguration::field, nullptr}
+#define SFC_FLAG_KEY(name, field) {name, IniKey::FLAG, nullptr, nullptr, &CConfiguration::field}
+
+// The keys of the section in the order they are written; one table for
+// writing and reading.
+const CConfiguration::IniKey* CConfiguration::GetIniKeys(size_t& count)
+{
+    static const IniKey kKeys[] = {
+        SFC_TEXT_KEY("DefaultLayerNameLinePlus", LAYER, m_defaultLayerLinePlus),
+        SFC_TEXT_KEY("DefaultLayerNameLineMinus", LAYER, m_defaultLayerLineMinus),
+        SFC_TEXT_KEY("DefaultLayerNameAreaPlus", LAYER, m_defaultLayerAreaPlus),
+        SFC_TEXT_KEY("DefaultLayerNameAreaMinus", LAYER, m_defaultLayerAreaMinus),
+        SFC_TEXT_KEY("DefaultLayerNameVolumePlus", LAYER, m_defaultLayerVolumePlus),
+        SFC_TEXT_KEY("DefaultLayerNameVolumeMinus", LAYER, m_defaultLayerVolumeMinus),
+        SFC_INT_KEY("ColorLinePlus", COLOR, m_colorLinePlus),
+        SFC_INT_KEY("ColorLineMinus", COLOR, m_colorLineMinus),
+        SFC_INT_KEY("ColorAreaPlus", COLOR, m_colorAreaPlus),
+        SFC_INT_KEY("ColorAreaMinus", COLOR, m_colorAreaMinus),
+        SFC_INT_KEY("ColorVolumePlus", COLOR, m_colorVolumePlus),
+        SFC_INT_KEY("ColorVolumeMinus", COLOR, m_colorVolumeMinus),
+        SFC_TEXT_KEY("Unit", TEXT, m_unit),
+        SFC_TEXT_KEY("Precision", TEXT, m_precision),
+        SFC_INT_KEY("HatchingType", HATCH, m_hatchingType),
+        SFC_FLAG_KEY("TextName", m_textName),
+        SFC_FLAG_KEY("TextDescription", m_textDescription),
+        SFC_FLAG_KEY("TextMeasure", m_textMeasure),
+        SFC_FLAG_KEY("TextMeasureValue", m_textMeasureValue),
+        SFC_FLAG_KEY("TextUnit", m_textUnit),
+    };
+    count = sizeof kKeys / sizeof kKeys[0];
+    return kKeys;
+}
+
+std::string CConfiguration::FormatKey(const IniKey& key) const
+{
+    switch (key.kind) {
+    case IniKey::LAYER:
+    case IniKey::TEXT:
+        return this->*key.text;
+    case IniKey::COLOR:
+        return std::to_string(this->*key.number);
+    case IniKey::HATCH: {
+        const CHatchPatternSettings patterns;
+        return patterns.GetPatternName(this->*key.number);
+    }
+    case IniKey::FLAG:
+        return this->*key.flag ? "1" : "0";
+    }
+    return std::string();
+}
+
+void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
+{
+    switch (key.kind) {
+    case IniKey::LAYER:
+        // an empty name could not make a layer: the current one stays
+        if (!value.empty())
+            this->*key.text = value;
+        break;
+    case IniKey::TEXT:
+        if (key.text == &CConfiguration::m_precision)
+            this->*key.text = std::to_string(::GetPrecisionDigits(value.c_str()));
+        else
+            this->*key.text = value;
+        break;
+    case IniKey::COLOR: {
+        const int color = std::atoi(value.c_str());
+        if (IsLayerColor(color))
+            this->*key.number = color;
+        break;
+    }
+    case IniKey::HATCH: {
+        // an unknown name keeps the current pattern
+        const CHatchPatternSettings patterns;
+        const int id = patterns.FindPatternId(value);
+        if (id != 0)
+            this->*key.number = id;
+        break;
+    }
+    case IniKey::FLAG:
+        this->*key.flag = value != "0";
+        break;
+    }
+}
+
+void CConfiguration::SaveToIni()
+{
+    std::string folder;
+    if (!GetAppDataFolder(folder))
+        return;
+    if (!EnsureIniFile(folder))
+        return;
+    const std::string path = GetIniFilePath(folder);
+    CIniFile ini(path.c_str());
+    CStringArray keys, values;
+    if (ini.GetSection(kSection, keys, values) >= 0)
+        ini.DeleteSection(kSection);
+    ini.AddSection(kSection);
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    for (size_t i = 0; i < count; ++i)
+        ini.AddKey(kSection, table[i].name, CString(FormatKey(table[i])));
+    if (!ini.WriteAll())
+        ReportWriteError(path);
+}
+
+void CConfiguration::LoadFromIni()
+{
+    std::string folder;
+    if (!GetAppDataFolder(folder))
+        return;
+    CIniFile ini(GetIniFilePath(folder).c_str());
+    CStringArray keys, values;
+    if (ini.GetSection(kSection, keys, values) < 0)
+        return;
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    for (size_t i = 0; i < count; ++i) {
+        const CString value = ini.GetValue(kSection, table[i].name);
+        if (!IsMissing(value))
+            ParseKey(table[i], value.str());
+    }
+    ini.Flush();
+}
+
+void CConfiguration::SaveToRegistry()
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, m_registryKeyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string value = FormatKey(table[i]);
+        ::RegSetValueExA(key, table[i].name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>(value.size() + 1));
+    }
+    ::RegCloseKey(key);
+}
+
+void CConfiguration::LoadFromRegistry()
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, m_registryKeyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    for (size_t i = 0; i < count; ++i) {
+        std::string value;
+        if (QueryRegistryString(key, table[i].name, value))
+            ParseKey(table[i], value);
+    }
+    ::RegCloseKey(key);
+}
+
+namespace
+{
+// The drawing's document record, or the defaults when the drawing keeps none
+// (or keeps a record of another type under the key).
+CDocumentRecord ReadDocumentRecord()
+{
+    CDocumentRecord document;
+    const CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY))
+        return document;
+    CSdsRecord stored;
+    if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) && GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
+        document.ReadFrom(stored);
+    return document;
+}
+
+double ScaleFactorOf(const CDocumentRecord& document)
+{
+    const double measured = document.GetMeasuredLength();
+    if (!(measured > 0.0))
+        return 1.0;
+    return CConfiguration::CheckedScaleFactor(document.GetRealLength() / measured);
+}
+} // namespace
+
+void CConfiguration::ApplyDocumentRecord()
+{
+    // read whole before anything changes: a host error leaves every field as it was
+    const CDocumentRecord document = ReadDocumentRecord();
+    m_currentList = document.GetCurrentList().str();
+    m_textStyle = document.GetTextStyle().str();
+    m_scaleFactor = ScaleFactorOf(document);
+    m_drawingSpareText = document.GetSpareText().str();
+}
+
+double GetDocumentScaleFactor()
+{
+    return ScaleFactorOf(ReadDocumentRecord());
+}

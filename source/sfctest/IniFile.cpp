@@ -1,0 +1,347 @@
+#include "IniFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kPathSeparator = '\\';
+const char kKeySeparator = '=';
+const char kMissingMarker = '\0';
+
+const DWORD kInitialBufferSize = 8192;
+// A file this big is not a settings file; stop growing rather than loop.
+const DWORD kMaxBufferSize = 64u * 1024u * 1024u;
+
+// The private-profile functions answer size - 2 when the text did not fit.
+template <class Query>
+DWORD QueryWhole(std::vector<char>& buffer, Query query)
+{
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD got = query(buffer.data(), size);
+        if (got + 2 < size || size >= kMaxBufferSize)
+            return got;
+        buffer.assign(static_cast<size_t>(size) * 2, '\0');
+    }
+}
+} // namespace
+
+void CIniFile::AddPair(Section& section, const std::string& line)
+{
+    const size_t equals = line.find(kKeySeparator);
+    try {
+        if (equals == std::string::npos) {
+            section.keys.Add(CString());
+            section.values.Add(CString(line));
+        } else {
+            section.keys.Add(CString(line.substr(0, equals)));
+            section.values.Add(CString(line.substr(equals + 1)));
+        }
+    } catch (const std::bad_alloc&) {
+        // keep the arrays parallel and go on with the next entry
+        const int keep = std::min(section.keys.GetSize(), section.values.GetSize());
+        section.keys.SetSize(keep);
+        section.values.SetSize(keep);
+    }
+}
+
+CIniFile::CIniFile() = default;
+
+CIniFile::CIniFile(const CString& path)
+{
+    CheckPath(path);
+    if (!path.IsEmpty()) {
+        m_path = EscapePath(path);
+        Load(m_path);
+    }
+    m_changed = FALSE;
+}
+
+CIniFile::~CIniFile()
+{
+    if (m_changed)
+        WriteAll();
+}
+
+void CIniFile::CheckPath(const CString& path)
+{
+    // callers pass full paths; a bare name would land in the Windows folder
+    if (!path.IsEmpty() && path.Find(kPathSeparator) < 0)
+        AfxThrowInvalidArgException();
+}
+
+CString CIniFile::EscapePath(const CString& path)
+{
+    const int first = path.Find(kPathSeparator);
+    if (first < 0 || (first + 1 < path.GetLength() && path[first + 1] == kPathSeparator))
+        return path;
+    CString escaped;
+    for (int i = 0; i < path.GetLength(); ++i) {
+        escaped += path[i];
+        if (path[i] == kPathSeparator)
+            escaped += kPathSeparator;
+    }
+    return escaped;
+}
+
+void CIniFile::SetPath(const CString& path)
+{
+    CheckPath(path);
+    if (!path.IsEmpty())
+        m_path = EscapePath(path);
+}
+
+int CIniFile::Load(const CString& path)
+{
+    m_changed = FALSE;
+    SetPath(path);
+    try {
+        std::vector<char> buffer(kInitialBufferSize, '\0');
+        const DWORD got = QueryWhole(buffer, [this](char* data, DWORD size) {
+            return ::GetPrivateProfileSectionNamesA(data, size, m_path);
+        });
+        if (got == 0)
+            return 0;
+
+        m_sections.RemoveAll();
+        const char* name = buffer.data();
+        const char* end = buffer.data() + got;
+        do {
+            Section section;
+            section.name = name;
+            m_sections.Add(section);
+            name += std::strlen(name) + 1;
+        } while (name < end && *name != '\0');
+
+        for (int i = 0; i < m_sections.GetSize(); ++i) {
+            Section& section = m_sections[i];
+            const DWORD length = QueryWhole(buffer, [this, &section](char* data, DWORD size) {
+                return ::GetPrivateProfileSectionA(section.name, data, size, m_path);
+            });
+            const char* entry = buffer.data();
+            const char* entriesEnd = buffer.data() + length;
+            while (entry < entriesEnd && *entry != '\0') {
+                const std::string text(entry);
+                entry += text.size() + 1;
+                // A section this process wrote is handed back by the functions'
+                // own cache as one entry holding line breaks: one pair per line.
+                size_t lineStart = 0;
+                while (lineStart <= text.size()) {
+                    size_t lineEnd = text.find('\n', lineStart);
+                    if (lineEnd == std::string::npos)
+                        lineEnd = text.size();
+                    std::string line = text.substr(lineStart, lineEnd - lineStart);
+                    if (!line.empty() && line.back() == '\r')
+                        line.pop_back();
+                    lineStart = lineEnd + 1;
+                    if (line.empty())
+                        continue;
+                    AddPair(section, line);
+                }
+            }
+        }
+        return static_cast<int>(got);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
+
+int CIniFile::Reload()
+{
+    if (m_path.IsEmpty())
+        return 0;
+    return Load(m_path);
+}
+
+int CIniFile::FindSection(const CString& name) const
+{
+    for (int i = 0; i < m_sections.GetSize(); ++i)
+        if (m_sections[i].name.CompareNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+int CIniFile::FindKey(int section, const CString& key) const
+{
+    if (section < 0 || section >= m_sections.GetSize())
+        AfxThrowInvalidArgException();
+    const CStringArray& keys = m_sections[section].keys;
+    for (int i = 0; i < keys.GetSize(); ++i)
+        if (keys[i].CompareNoCase(key) == 0)
+            return i;
+    return -1;
+}
+
+int CIniFile::GetSection(const CString& name, CStringArray& keys, CStringArray& values) const
+{
+    const int index = FindSection(name);
+    if (index < 0 || m_sections[index].keys.IsEmpty())
+        return -1;
+    keys.Copy(m_sections[index].keys);
+    values.Copy(m_sections[index].values);
+    return index;
+}
+
+CString CIniFile::GetSectionName(int index) const
+{
+    if (index < 0 || index >= m_sections.GetSize())
+        return CString(kMissingMarker);
+    return m_sections[index].name;
+}
+
+int CIniFile::GetKeyCount(const CString& section) const
+{
+    const int index = FindSection(section);
+    if (index < 0)
+        AfxThrowInvalidArgException();
+    return m_sections[index].keys.GetSize();
+}
+
+CString CIniFile::GetValue(const CString& section, const CString& key) const
+{
+    const int index = FindSection(section);
+    if (index < 0)
+        return CString(kMissingMarker);
+    const int keyIndex = FindKey(index, key);
+    if (keyIndex < 0)
+        return CString(kMissingMarker);
+    return m_sections[index].values[keyIndex];
+}
+
+int CIniFile::AddSection(const CString& name)
+{
+    const int before = m_sections.GetSize();
+    if (FindSection(name) < 0) {
+        Section section;
+        section.name = name;
+        m_sections.Add(section);
+    }
+    return before + 1;
+}
+
+void CIniFile::AddKey(const CString& section, const CString& key, const CString& value)
+{
+    int index = FindSection(section);
+    if (index < 0) {
+        AddSection(section);
+        index = m_sections.GetUpperBound();
+    }
+    m_sections[index].keys.Add(key);
+    m_sections[index].values.Add(value);
+    m_changed = TRUE;
+}
+
+int CIniFile::AddSectionWithKeys(const CStringArray& keys, const CStringArray& values, const CString& section)
+{
+    const int before = m_sections.GetSize();
+    if (FindSection(section) < 0) {
+        Section added;
+        added.name = section;
+        for (int i = 0; i < keys.GetSize() && i < values.GetSize(); ++i) {
+            added.keys.Add(keys[i]);
+            added.values.Add(values[i]);
+        }
+        m_sections.Add(added);
+        m_changed = TRUE;
+    }
+    return before + 1;
+}
+
+int CIniFile::SetValue(const CString& section, const CString& key, const CString& value)
+{
+    const int index = FindSection(section);
+    if (index < 0)
+        return -1;
+    const int keyIndex = FindKey(index, key);
+    if (keyIndex < 0)
+        return -1;
+    m_sections[index].values[keyIndex] = value;
+    m_changed = TRUE; // else the change would never reach the file
+    return keyIndex;
+}
+
+int CIniFile::RenameSection(const CString& oldName, const CString& newName)
+{
+    const int index = FindSection(oldName);
+    if (index < 0)
+        return -1;
+    m_sections[index].name = newName;
+    m_changed = TRUE;
+    return index;
+}
+
+int CIniFile::DeleteSection(const CString& name)
+{
+    const int index = FindSection(name);
+    if (index < 0)
+        return -1;
+    // A failed delete leaves the changed mark alone: what is pending must
+    // still be written (or fail) at the next flush, not be dropped silently.
+    ::WritePrivateProfileStringA(m_sections[index].name, nullptr, nullptr, m_path);
+    m_sections.RemoveAt(index);
+    return index;
+}
+
+int CIniFile::DeleteKey(const CString& section, const CString& key)
+{
+    const int index = FindSection(section);
+    if (index < 0)
+        return -1;
+    const int keyIndex = FindKey(index, key);
+    if (keyIndex < 0)
+        return -1;
+    ::WritePrivateProfileStringA(m_sections[index].name, key, nullptr, m_path);
+    m_sections[index].keys.RemoveAt(keyIndex);
+    m_sections[index].values.RemoveAt(keyIndex);
+    return keyIndex;
+}
+
+int CIniFile::WriteAll()
+{
+    int result = 0;
+    for (int i = 0; i < m_sections.GetSize(); ++i) {
+        const Section& section = m_sections[i];
+        // Pairs joined by line breaks reach the file line by line as they
+        // stand, repeated keys included.
+        std::string text;
+        for (int k = 0; k < section.keys.GetSize(); ++k) {
+            if (k > 0)
+                text += "\r\n";
+            // a line read without "=" goes back as it was
+            if (!section.keys[k].IsEmpty())
+                text += section.keys[k].str() + kKeySeparator;
+            text += section.values[k].str();
+        }
+        text += '\0';
+        text += '\0';
+        result = ::WritePrivateProfileSectionA(section.name, text.data(), m_path);
+    }
+    m_changed = FALSE;
+    return result;
+}
+
+void CIniFile::Flush()
+{
+    if (m_changed)
+        WriteAll();
+}
+
+void CIniFile::CreateEmptyFile()
+{
+    HANDLE file = ::CreateFileA(m_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        char message[1025] = {0};
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, message,
+                         1024, nullptr);
+        AfxThrowFileException(CFileException::accessDenied, static_cast<LONG>(error), message);
+    }
+    ::CloseHandle(file);
+}

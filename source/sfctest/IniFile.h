@@ -1,0 +1,64 @@
+// An in-memory copy of a private-profile INI file: sections in file order,
+// each an ordered list of key and value pairs, written back section by section
+// through the Windows private-profile functions.
+#pragma once
+
+#include <string>
+
+#include "afxcoll.h"
+#include "afxexcept.h"
+
+class CIniFile
+{
+public:
+    struct Section
+    {
+        CString name;
+        CStringArray keys;
+        CStringArray values; // parallel to keys
+    };
+
+    CIniFile();
+    explicit CIniFile(const CString& path);
+    virtual ~CIniFile();
+    CIniFile(const CIniFile&) = delete;
+    CIniFile& operator=(const CIniFile&) = delete;
+
+    void SetPath(const CString& path);
+    const CString& GetPath() const { return m_path; }
+    int Load(const CString& path);
+    int Reload();
+
+    int FindSection(const CString& name) const;
+    int FindKey(int section, const CString& key) const;
+    int GetSection(const CString& name, CStringArray& keys, CStringArray& values) const;
+    CString GetSectionName(int index) const;
+    int GetKeyCount(const CString& section) const;
+    // A missing section or key gives the one-character string holding NUL,
+    // which no real value can be (see IsMissingValue).
+    CString GetValue(const CString& section, const CString& key) const;
+    static bool IsMissingValue(const CString& value) { return value.GetLength() == 1 && value[0] == '\0'; }
+
+    int AddSection(const CString& name);
+    void AddKey(const CString& section, const CString& key, const CString& value);
+    int AddSectionWithKeys(const CStringArray& keys, const CStringArray& values, const CString& section);
+    int SetValue(const CString& section, const CString& key, const CString& value);
+    int RenameSection(const CString& oldName, const CString& newName);
+    int DeleteSection(const CString& name);
+    int DeleteKey(const CString& section, const CString& key);
+
+    int WriteAll();
+    void Flush();
+    void ClearDirty() { m_changed = FALSE; }
+    void CreateEmptyFile();
+
+    static CString EscapePath(const CString& path);
+
+private:
+    static void CheckPath(const CString& path);
+    static void AddPair(Section& section, const std::string& line);
+
+    int m_changed = FALSE;
+    CString m_path;
+    CArray<Section> m_sections;
+};

@@ -1,0 +1,418 @@
+// The configuration against a real settings file in a temporary
+// application-data folder and the stand-in host's drawing; the hatch patterns
+// it names, drawn into that drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Configuration.h"
+#include "DocumentRecord.h"
+#include "HatchPatternSettings.h"
+#include "HostDrawingFixture.h"
+#include "IniFile.h"
+#include "SdsRecord.h"
+#include "SdsHostQueries.h"
+#include "TakeoffRecordStorage.h"
+#include "TempFolder.h"
+
+namespace
+{
+const char kIniFolder[] = "\\Kormavent\\Kormavent-Quantara\\1.7";
+const char kIniName[] = "\\tarvelonium.ini";
+// "ściany" in Windows-1250
+const char kWalls[] = "\x9C" "ciany";
+
+const char* const kDefaultLines[] = {
+    "[CONFIGURATION]",
+    "DefaultLayerNameLinePlus=przedmiar_lin_plus",
+    "DefaultLayerNameLineMinus=przedmiar_lin_minus",
+    "DefaultLayerNameAreaPlus=przedmiar_pow_plus",
+    "DefaultLayerNameAreaMinus=przedmiar_pow_minus",
+    "DefaultLayerNameVolumePlus=przedmiar_obj_plus",
+    "DefaultLayerNameVolumeMinus=przedmiar_obj_minus",
+    "ColorLinePlus=1",
+    "ColorLineMinus=2",
+    "ColorAreaPlus=3",
+    "ColorAreaMinus=4",
+    "ColorVolumePlus=5",
+    "ColorVolumeMinus=6",
+    "Unit=m",
+    "Precision=2",
+    "HatchingType=ANSI31_METRIC",
+    "TextName=1",
+    "TextDescription=1",
+    "TextMeasure=1",
+    "TextMeasureValue=1",
+    "TextUnit=1",
+};
+
+std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class ConfigurationTest : public HostDrawingTest
+{
+public:
+    void SetUp() override
+    {
+        HostDrawingTest::SetUp();
+        ASSERT_EQ(sdshost_set_appdata_folder(m_appData.Path().c_str()), SDS_OK);
+        sdshost_set_drawing_open(1);
+        sdshost_queue_messagebox_answer(IDOK); // also puts the host's answering hook in place
+        sdshost_clear_transcript();
+    }
+    void TearDown() override
+    {
+        sdshost_set_appdata_folder(nullptr);
+        HostDrawingTest::TearDown();
+    }
+
+    std::string Folder() const { return m_appData.Path() + kIniFolder; }
+    std::string IniPath() const { return Folder() + kIniName; }
+    void MakeFolders() const
+    {
+        ::CreateDirectoryA((m_appData.Path() + "\\Kormavent").c_str(), nullptr);
+        ::CreateDirectoryA((m_appData.Path() + "\\Kormavent\\Kormavent-Quantara").c_str(), nullptr);
+        ::CreateDirectoryA(Folder().c_str(), nullptr);
+    }
+    void WriteIni(const std::string& text) const
+    {
+        MakeFolders();
+        ASSERT_TRUE(WriteBytes(IniPath(), text));
+    }
+    static size_t MessageBoxes() { return Count(sdshost_transcript(), "[messagebox]"); }
+
+    TempFolder m_appData;
+};
+} // namespace
+
+TEST_F(ConfigurationTest, FirstStartWritesTheDefaultsInTheirOrder)
+{
+    CConfiguration config;
+    config.Init();
+    EXPECT_EQ(Lines(ReadBytes(IniPath())), std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
+    EXPECT_EQ(config.GetUnit(), "m");
+    EXPECT_EQ(config.GetPrecision(), "2");
+    EXPECT_EQ(config.GetCurrentLayerAreaMinus(), "przedmiar_pow_minus");
+    EXPECT_EQ(config.GetColorVolumeMinus(), 6);
+    EXPECT_EQ(config.GetCurrentList(), "*");
+    EXPECT_EQ(config.GetTextStyle(), "Standard");
+    EXPECT_EQ(config.GetScaleFactor(), 1.0);
+    EXPECT_EQ(config.GetHatchingType(), HATCH_ANSI31_METRIC);
+    EXPECT_EQ(MessageBoxes(), 0u);
+}
+
+TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
+{
+    typedef std::function<std::string(const CConfiguration&)> Getter;
+    const Getter precision = [](const CConfiguration& c) { return c.GetPrecision(); };
+    const Getter areaColor = [](const CConfiguration& c) { return std::to_string(c.GetColorAreaPlus()); };
+    const Getter areaLayer = [](const CConfiguration& c) {
+        return c.GetDefaultLayerNameAreaPlus() + "|" + c.GetCurrentLayerAreaPlus();
+    };
+    const Getter hatch = [](const CConfiguration& c) { return std::to_string(c.GetHatchingType()); };
+    const Getter unitShown = [](const CConfiguration& c) { return std::to_string(c.GetTextUnit()); };
+    const Getter unit = [](const CConfiguration& c) { return c.GetUnit(); };
+    const struct
+    {
+        std::string line;
+        Getter get;
+        std::string expected;
+    } cases[] = {
+        {"Precision=3", precision, "3"},
+        {"Precision=%n%n%s", precision, "2"},
+        {"Precision=abc", precision, "2"},
+        {"Precision=", precision, "2"},
+        {"Precision=-4", precision, "0"},
+        {"Precision=15", precision, "10"},
+        {"Precision=99999999999999999999", precision, "10"},
+        {"ColorAreaPlus=255", areaColor, "255"},
+        {"ColorAreaPlus=7xyz", areaColor, "7"},
+        {"ColorAreaPlus=abc", areaColor, "3"},
+        {"ColorAreaPlus=0", areaColor, "3"},
+        {"ColorAreaPlus=256", areaColor, "3"},
+        {"ColorAreaPlus=-1", areaColor, "3"},
+        {std::string("DefaultLayerNameAreaPlus=") + kWalls, areaLayer,
+         std::string(kWalls) + "|" + kWalls},
+        {"DefaultLayerNameAreaPlus=", areaLayer, "przedmiar_pow_plus|przedmiar_pow_plus"},
+        {"HatchingType=STIPPLE", hatch, "10105"},
+        {"HatchingType=stipple", hatch, "10101"}, // names compare with case
+        {"HatchingType=CROSS", hatch, "10101"},
+        {"TextUnit=0", unitShown, "0"},
+        {"TextUnit=false", unitShown, "1"},
+        {"TextUnit=", unitShown, "1"},
+        {"Unit=cm", unit, "cm"},
+        {"Unit=", unit, ""},
+        {"Unrelated=1", unit, "m"},
+    };
+    for (const auto& c : cases) {
+        WriteIni(std::string("[CONFIGURATION]\r\n") + c.line + "\r\n");
+        CConfiguration config;
+        config.Init();
+        EXPECT_EQ(c.get(config), c.expected) << c.line;
+    }
+}
+
+TEST_F(ConfigurationTest, NumbersAreWrittenWithTheCheckedPrecision)
+{
+    CConfiguration config;
+    config.Init();
+    const struct
+    {
+        const char* precision;
+        const char* expected;
+    } cases[] = {{"3", "3.142"}, {"0", "3"}, {"%s", "3.14"}, {"%n", "3.14"}, {"12", "3.1415926536"}};
+    for (const auto& c : cases) {
+        config.SetPrecision(c.precision);
+        EXPECT_EQ(config.FormatNumber(3.14159265358979), c.expected) << c.precision;
+    }
+}
+
+TEST_F(ConfigurationTest, ARefreshKeepsTheOptionsAndResetsTheSession)
+{
+    WriteIni("[CONFIGURATION]\r\nUnit=cm\r\n");
+    CConfiguration config;
+    config.Init();
+    ASSERT_EQ(config.GetUnit(), "cm");
+    config.SetUnit("mm"); // the options dialog
+    config.SetColorLinePlus(9);
+    config.SetCurrentLayerLinePlus("inna");
+    config.SetCurrentList("Lista 2");
+    WriteIni("[CONFIGURATION]\r\nUnit=km\r\n"); // another program writes the file meanwhile
+
+    config.Init(false);
+    EXPECT_EQ(config.GetUnit(), "mm");
+    EXPECT_EQ(config.GetColorLinePlus(), 9);
+    EXPECT_EQ(config.GetCurrentLayerLinePlus(), "przedmiar_lin_plus");
+    EXPECT_EQ(config.GetCurrentList(), "*");
+
+    config.SaveToIni();
+    CIniFile ini(IniPath().c_str());
+    EXPECT_STREQ(ini.GetValue("CONFIGURATION", "Unit"), "mm");
+    EXPECT_STREQ(ini.GetValue("CONFIGURATION", "ColorLinePlus"), "9");
+}
+
+TEST_F(ConfigurationTest, SavingKeepsOtherSectionsWholeAndPutsItsOwnLast)
+{
+    std::string file = "[configuration]\r\nUnit=cm\r\n[EXPORT_CONFIGURATION]\r\n";
+    for (int i = 0; i < 800; ++i)
+        file += "Kolumna" + std::to_string(i) + "=" + kWalls + std::to_string(i) + "\r\n";
+    WriteIni(file);
+    CConfiguration config;
+    config.Init();
+    EXPECT_EQ(config.GetUnit(), "cm"); // found without regard to case
+    config.SaveToIni();
+
+    const std::vector<std::string> lines = Lines(ReadBytes(IniPath()));
+    ASSERT_EQ(lines.size(), 1u + 800u + 21u);
+    EXPECT_EQ(lines[0], "[EXPORT_CONFIGURATION]");
+    EXPECT_EQ(lines[800], std::string("Kolumna799=") + kWalls + "799");
+    EXPECT_EQ(lines[801], "[CONFIGURATION]");
+    EXPECT_EQ(lines[801 + 13], "Unit=cm");
+}
+
+TEST_F(ConfigurationTest, AnUnwritableSettingsFileLeavesTheDefaultsAndIsToldOnce)
+{
+    const struct
+    {
+        const char* what;
+        std::function<std::string(const ConfigurationTest&)> spoil;
+    } cases[] = {
+        {"the file's name is a folder",
+         [](const ConfigurationTest& t) {
+             t.MakeFolders();
+             ::CreateDirectoryA(t.IniPath().c_str(), nullptr);
+             return t.IniPath();
+         }},
+        {"a file stands where a folder must be",
+         [](const ConfigurationTest& t) {
+             const std::string maker = t.m_appData.Path() + "\\Kormavent";
+             WriteBytes(maker, "x");
+             return maker;
+         }},
+    };
+    for (const auto& c : cases) {
+        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+        ::DeleteFileA((m_appData.Path() + "\\Kormavent").c_str());
+        sdshost_clear_transcript();
+        const std::string path = c.spoil(*this);
+        CConfiguration config;
+        config.Init();
+        config.SaveToIni();
+        config.Init(false);
+        EXPECT_EQ(config.GetUnit(), "m") << c.what;
+        EXPECT_EQ(config.GetColorAreaPlus(), 3) << c.what;
+        const std::string transcript = sdshost_transcript();
+        EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << transcript;
+        // "Błąd zapisu konfiguracji! Należy zmienić nazwę folderu <path>."
+        EXPECT_NE(transcript.find(u8"IntelliCAD | Błąd zapisu konfiguracji! Należy zmienić nazwę folderu " + path + "."),
+                  std::string::npos)
+            << c.what << "\n" << transcript;
+    }
+}
+
+TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsToldOnce)
+{
+    CConfiguration config;
+    config.Init();
+    // another program holds the file shut while the settings are saved
+    HANDLE held = ::CreateFileA(IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    config.SaveToIni();
+    config.SaveToIni();
+    ::CloseHandle(held);
+    EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
+}
+
+TEST_F(ConfigurationTest, NetworkShareFolderKeepsItsRoot)
+{
+    CConfiguration config;
+    config.Init();
+    EXPECT_EQ(config.GetIniFilePath("\\\\serwer\\dane\\Roaming"),
+              "\\\\serwer\\dane\\Roaming\\Kormavent\\Kormavent-Quantara\\1.7\\tarvelonium.ini");
+}
+
+TEST_F(ConfigurationTest, DrawingValuesComeFromTheDocumentRecord)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double measured, real, expected;
+    } cases[] = {
+        {2.0, 5.0, 2.5}, {4.0, 0.004, 0.001}, {0.0, 5.0, 1.0},     {-1.0, 5.0, 1.0},
+        {1.0, 0.0, 1.0}, {1.0, 0.0005, 1.0},  {1.0, -2.0, 1.0},    {1e-300, 1e300, 1.0},
+    };
+    CConfiguration config;
+    config.Init();
+    for (const auto& c : cases) {
+        CDocumentRecord document;
+        document.SetMeasuredLength(c.measured);
+        document.SetRealLength(c.real);
+        document.SetCurrentList("Piwnica");
+        document.SetTextStyle("Opisy");
+        ASSERT_TRUE(document.WriteToDrawing());
+        config.ApplyDocumentRecord();
+        EXPECT_EQ(config.GetScaleFactor(), c.expected) << c.measured << " " << c.real;
+        EXPECT_TRUE(std::isfinite(GetDocumentScaleFactor()));
+        EXPECT_EQ(GetDocumentScaleFactor(), c.expected);
+        EXPECT_EQ(config.GetCurrentList(), "Piwnica");
+        EXPECT_EQ(config.GetTextStyle(), "Opisy");
+    }
+    for (double wrong : {0.0, -3.0, 0.0009, inf, std::nan("")}) {
+        config.SetScaleFactor(wrong);
+        EXPECT_EQ(config.GetScaleFactor(), 1.0) << wrong;
+    }
+}
+
+TEST_F(ConfigurationTest, DrawingWithoutARecordOrWithAForeignOneGivesTheDefaults)
+{
+    CConfiguration config;
+    config.Init();
+    config.SetCurrentList("x");
+    config.SetScaleFactor(3.0);
+    config.ApplyDocumentRecord();
+    EXPECT_EQ(config.GetCurrentList(), "*");
+    EXPECT_EQ(config.GetScaleFactor(), 1.0);
+
+    // an object record where the document record belongs
+    CSdsRecord foreign;
+    foreign.Add<int>(10007);
+    foreign.Add<double>(2.0);
+    CSdsDictionary named = GetNamedObjectsDictionary();
+    ASSERT_TRUE(foreign.WriteToDictionary(TAKEOFF_RECORD_KEY, named));
+    config.SetScaleFactor(3.0);
+    config.ApplyDocumentRecord();
+    EXPECT_EQ(config.GetScaleFactor(), 1.0);
+    EXPECT_EQ(config.GetTextStyle(), "Standard");
+    EXPECT_EQ(GetDocumentScaleFactor(), 1.0);
+}
+
+TEST(HatchPatternSettings, EachPatternSelectsItsDefinition)
+{
+    const struct
+    {
+        int id;
+        const char* name;
+        double angle;
+        size_t lines;
+    } cases[] = {
+        {HATCH_ANSI31_METRIC, "ANSI31_METRIC", 0, 1},   {HATCH_ANSI33_METRIC, "ANSI33_METRIC", 0, 2},
+        {HATCH_ANSI37_METRIC, "ANSI37_METRIC", 0, 2},   {HATCH_ICAD_ISO02W100, "ICAD_ISO02W100", 45, 1},
+        {HATCH_STIPPLE, "STIPPLE", 0, 17},
+    };
+    for (const auto& c : cases) {
+        CHatchPatternSettings settings;
+        settings.SelectPattern(c.id, 0.5);
+        EXPECT_EQ(settings.GetName(), c.name);
+        EXPECT_EQ(settings.GetAngle(), c.angle);
+        EXPECT_EQ(settings.GetScale(), 0.5);
+        EXPECT_EQ(settings.GetLines().size(), c.lines) << c.name;
+        EXPECT_EQ(settings.GetPatternName(c.id), c.name);
+        EXPECT_EQ(settings.FindPatternId(c.name), c.id);
+    }
+    CHatchPatternSettings settings;
+    settings.SelectPattern(HATCH_STIPPLE, 0.5);
+    CSdsHatchPatternLine first, last;
+    ParseHatchPatternLine("0,0.040,0.020,0,1,0,-1", first);
+    ParseHatchPatternLine("0,0.920,0.040,0,1,0,-1", last);
+    EXPECT_EQ(settings.GetLines().front(), first);
+    EXPECT_EQ(settings.GetLines().back(), last);
+    for (int wrong : {10100, 10106}) {
+        settings.SelectPattern(wrong, 7.0); // changes nothing
+        EXPECT_EQ(settings.GetName(), "STIPPLE");
+        EXPECT_EQ(settings.GetScale(), 0.5);
+        EXPECT_EQ(settings.GetLines().size(), 17u);
+    }
+    EXPECT_EQ(settings.FindPatternId("ansi31_metric"), 0);
+    EXPECT_EQ(settings.GetPatternName(10106), "");
+}
+
+TEST_F(ConfigurationTest, EveryPatternIsDrawnOverAnOutline)
+{
+    std::vector<CSdsPolylineVertex> outline(4);
+    outline[1].x = 10;
+    outline[2].x = 10;
+    outline[2].y = 5;
+    outline[3].y = 5;
+    const CHatchPatternSettings fresh;
+    CSdsHatch first = fresh.CreateHatch(outline); // not selected yet: ANSI31_METRIC at scale 1
+    EXPECT_EQ(first.EntGet().FindItem(2)->resval.rstring, std::wstring(L"ANSI31_METRIC"));
+    EXPECT_EQ(first.EntGet().FindItem(41)->resval.rreal, 1.0);
+    for (int id = HATCH_ANSI31_METRIC; id <= HATCH_STIPPLE; ++id) {
+        CHatchPatternSettings settings;
+        settings.SelectPattern(id, 0.5);
+        CSdsHatch hatch = settings.CreateHatch(outline);
+        const CSdsResBufOwner list = hatch.EntGet();
+        const std::string name = settings.GetName();
+        EXPECT_EQ(list.FindItem(2)->resval.rstring, std::wstring(name.begin(), name.end()));
+        EXPECT_EQ(list.FindItem(8)->resval.rstring, std::wstring(L"0"));
+        EXPECT_EQ(list.FindItem(62)->resval.rint, 256);
+        EXPECT_EQ(list.FindItem(73)->resval.rint, 1);
+        EXPECT_EQ(list.FindItem(78)->resval.rint, static_cast<int>(settings.GetLines().size()));
+        EXPECT_EQ(list.FindItem(52)->resval.rreal, id == HATCH_ICAD_ISO02W100 ? 0.7853981633974483 : 0.0);
+        EXPECT_EQ(list.FindItem(41)->resval.rreal, 0.5);
+    }
+}

@@ -1,0 +1,79 @@
+// A fresh folder under the temporary folder, removed with its contents at the
+// end of the test; and raw file helpers through Win32 (ANSI names and bytes).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        char base[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, base);
+        char name[MAX_PATH];
+        ::GetTempFileNameA(base, "sfc", 0, name);
+        ::DeleteFileA(name);
+        ::CreateDirectoryA(name, nullptr);
+        m_path = name;
+    }
+    ~TempFolder() { RemoveTree(m_path); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "\\" + name; }
+
+    static void RemoveTree(const std::string& path)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = ::FindFirstFileA((path + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..")
+                    continue;
+                const std::string child = path + "\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(child);
+                else {
+                    ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    ::DeleteFileA(child.c_str());
+                }
+            } while (::FindNextFileA(find, &found));
+            ::FindClose(find);
+        }
+        ::RemoveDirectoryA(path.c_str());
+    }
+
+private:
+    std::string m_path;
+};
+
+inline bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char block[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
+        bytes.append(block, got);
+    ::CloseHandle(file);
+    return bytes;
+}
