@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 bool IsLessOrNear(double a, double b, double tolerance) { return ValuesEqual(a, b, tolerance) || a < b; }
@@ -333,11 +332,4 @@ double HeronArea(double a, double b, double c)
     if (product < 0)
         return 0.0;
     return 0.25 * std::sqrt(product);
-}
-
-int ProgressPercent(int lower, int upper, int position)
-{
-    if (upper == lower)
-        return 0;
-    return static_cast<int>((static_cast<int64_t>(position) - lower) * 100 / (static_cast<int64_t>(upper) - lower));
 }

@@ -44,6 +44,3 @@ double SignedAngle(const CSdsVector& u, const CSdsVector& v);
 // makes slightly negative counts as 0. Sides that are not finite give NaN,
 // which the callers refuse.
 double HeronArea(double a, double b, double c);
-
-// Percentage of the position within the range, 0 for an empty range.
-int ProgressPercent(int lower, int upper, int position);

@@ -255,14 +255,4 @@ TEST(SegmentsAndRays, CrossingAndInside)
     EXPECT_TRUE(IsPointInPolygon(l, CSdsVector(0.5, 1.5, 0)));
     EXPECT_FALSE(IsPointInPolygon(l, CSdsVector(1.5, 1.5, 0)));
 }
-
-TEST(Progress, PercentNeverDividesByZero)
-{
-    EXPECT_EQ(ProgressPercent(0, 3, 0), 0);
-    EXPECT_EQ(ProgressPercent(0, 3, 1), 33);
-    EXPECT_EQ(ProgressPercent(0, 3, 2), 66);
-    EXPECT_EQ(ProgressPercent(0, 3, 3), 100);
-    EXPECT_EQ(ProgressPercent(5, 5, 5), 0);
-    EXPECT_EQ(ProgressPercent(0, 2000000000, 2000000000), 100);
-}
 } // namespace
