@@ -1,6 +1,18 @@
 // Resource identifiers of the plug-in.
 #pragma once
 
+// Strips of the picture buttons: four 24 x 24 frames each (normal, pressed,
+// hot, disabled), drawn by res/strips/make_strips.py.
+#define IDB_EXPAND_COLLAPSE          6219
+#define IDB_NEW_PARAMETER            6220
+#define IDB_SHOW                     6221
+#define IDB_MOVE_DOWN                6222
+#define IDB_MOVE_UP                  6223
+#define IDB_DELETE                   6224
+#define IDB_CHECK_ALL                6225
+#define IDB_CHANGE_UNITS             6226
+#define IDB_GROUP                    6228
+
 #define IDS_KIND_LINEAR              6211
 #define IDS_KIND_AREA                6212
 #define IDS_KIND_VOLUME              6213
@@ -8,6 +20,10 @@
 #define IDS_COPY_NO_TAKEOFF_OBJECTS  6232
 #define IDS_PARAM_HEIGHT             6233
 #define IDS_FILL_IN_FIELD            6235
+#define IDS_TIP_EXPAND_COLLAPSE      6226
+#define IDS_TIP_SHOW                 6227
+#define IDS_TIP_DELETE               6228
+#define IDS_TIP_NEW_PARAMETER        6229
 #define IDS_PROMPT_AREA_FIRST        6236
 #define IDS_PROMPT_AREA_NEXT         6237
 #define IDS_AREA_ZERO                6238
@@ -25,9 +41,14 @@
 #define IDS_PARAM_END_HEIGHT         6251
 #define IDS_PROMPT_TRAPEZOID_START   6252
 #define IDS_PROMPT_TRAPEZOID_END     6253
+#define IDS_TIP_CHECK_ALL            6254
 #define IDS_UNITS_LINEAR             6255
 #define IDS_UNITS_AREA               6256
 #define IDS_UNITS_VOLUME             6257
+#define IDS_TIP_MOVE_UP              6258
+#define IDS_TIP_MOVE_DOWN            6259
+#define IDS_TIP_CHANGE_UNITS         6260
+#define IDS_TIP_GROUP                6264
 #define IDS_VERSION_TEXT             6276
 #define IDS_SEGMENT_ZERO             6277
 #define IDS_PROMPT_CLONE             6278
