@@ -131,7 +131,9 @@ int Orientation(const CSdsVector& a, const CSdsVector& b, const CSdsVector& c)
     double terms[12];
     for (int i = 0; i < 6; ++i)
     {
-        const double product = factors[i][0] * factors[i][1];
+        // Stored, so that the error is that of the rounded double even where
+        // the processor keeps wider intermediates.
+        volatile double product = factors[i][0] * factors[i][1];
         const double error = std::fma(factors[i][0], factors[i][1], -product);
         terms[2 * i] = factors[i][2] * product;
         terms[2 * i + 1] = factors[i][2] * error;
