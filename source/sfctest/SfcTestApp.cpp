@@ -19,6 +19,11 @@ const CString APP_PRECISION_TEXT("3");
 
 CSfcTestApp theApp;
 
+CConfiguration* GetAppConfiguration()
+{
+    return theApp.GetConfiguration();
+}
+
 namespace
 {
 const char kMenuFile[] = "Tarvelonium\\Tarvelonium.cui";

@@ -1,0 +1,163 @@
+// The worker's services as the commands call them: they read the
+// configuration at the moment they need it and write back what they decide
+// (the layers and the label style in use).
+#include "Configuration.h"
+#include "ObjectLabels.h"
+#include "SdsException.h"
+#include "SdsLayer.h"
+#include "SdsTextStyle.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffLayers.h"
+
+namespace
+{
+// Every command checks for it first; a service reached without one is
+// refused like any other host failure.
+CConfiguration& Config()
+{
+    CConfiguration* configuration = GetAppConfiguration();
+    if (!configuration)
+        CSdsException::Throw(SDS_ERROR);
+    return *configuration;
+}
+
+MeasureTextSettings MeasureSettingsOf(const CConfiguration& configuration)
+{
+    MeasureTextSettings settings;
+    settings.scaleFactor = configuration.GetScaleFactor();
+    settings.unit = CString(configuration.GetUnit());
+    return settings;
+}
+
+LabelTextSettings LabelSettingsOf(const CConfiguration& configuration)
+{
+    LabelTextSettings settings;
+    settings.showName = configuration.GetTextName();
+    settings.showDescription = configuration.GetTextDescription();
+    settings.showMeasure = configuration.GetTextMeasure();
+    settings.showValue = configuration.GetTextMeasureValue();
+    settings.showUnit = configuration.GetTextUnit();
+    settings.precision = CString(configuration.GetPrecision());
+    settings.measure = MeasureSettingsOf(configuration);
+    return settings;
+}
+
+LabelStyleSettings StyleSettingsOf(const CConfiguration& configuration)
+{
+    LabelStyleSettings settings;
+    settings.textStyle = CString(configuration.GetTextStyle());
+    settings.fallbackTextStyle = CString(configuration.GetDefaultTextStyle());
+    settings.fallbackTextHeight = configuration.GetDefaultTextHeight();
+    return settings;
+}
+} // namespace
+
+void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer)
+{
+    if (kind != TAKEOFF_KIND_LINEAR && kind != TAKEOFF_KIND_AREA && kind != TAKEOFF_KIND_VOLUME)
+        return;
+    CConfiguration& c = Config();
+    TakeoffLayerNames names;
+    switch (kind) {
+    case TAKEOFF_KIND_LINEAR:
+        names.currentPlus = CString(c.GetCurrentLayerLinePlus());
+        names.currentMinus = CString(c.GetCurrentLayerLineMinus());
+        names.defaultPlus = CString(c.GetDefaultLayerNameLinePlus());
+        names.defaultMinus = CString(c.GetDefaultLayerNameLineMinus());
+        names.plusColor = c.GetColorLinePlus();
+        names.minusColor = c.GetColorLineMinus();
+        break;
+    case TAKEOFF_KIND_AREA:
+        names.currentPlus = CString(c.GetCurrentLayerAreaPlus());
+        names.currentMinus = CString(c.GetCurrentLayerAreaMinus());
+        names.defaultPlus = CString(c.GetDefaultLayerNameAreaPlus());
+        names.defaultMinus = CString(c.GetDefaultLayerNameAreaMinus());
+        names.plusColor = c.GetColorAreaPlus();
+        names.minusColor = c.GetColorAreaMinus();
+        break;
+    default:
+        names.currentPlus = CString(c.GetCurrentLayerVolumePlus());
+        names.currentMinus = CString(c.GetCurrentLayerVolumeMinus());
+        names.defaultPlus = CString(c.GetDefaultLayerNameVolumePlus());
+        names.defaultMinus = CString(c.GetDefaultLayerNameVolumeMinus());
+        names.plusColor = c.GetColorVolumePlus();
+        names.minusColor = c.GetColorVolumeMinus();
+        break;
+    }
+    ResolveTakeoffLayers(kind, names, plusLayer, minusLayer);
+    const std::string plus = names.currentPlus.GetString();
+    const std::string minus = names.currentMinus.GetString();
+    switch (kind) {
+    case TAKEOFF_KIND_LINEAR:
+        c.SetCurrentLayerLinePlus(plus);
+        c.SetCurrentLayerLineMinus(minus);
+        break;
+    case TAKEOFF_KIND_AREA:
+        c.SetCurrentLayerAreaPlus(plus);
+        c.SetCurrentLayerAreaMinus(minus);
+        break;
+    default:
+        c.SetCurrentLayerVolumePlus(plus);
+        c.SetCurrentLayerVolumeMinus(minus);
+        break;
+    }
+}
+
+void CTakeoffCommands::GetLabelTextStyle(CSdsTextStyle& style, double& height)
+{
+    CConfiguration& c = Config();
+    LabelStyleSettings settings = StyleSettingsOf(c);
+    FindLabelTextStyle(settings, style, height);
+    c.SetTextStyle(settings.textStyle.GetString());
+}
+
+void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString name, CString description,
+                                         CString measure, CString value, bool showName, bool showDescription,
+                                         bool showMeasure, bool showValue, const char* layerName,
+                                         const CSdsBlockInst& insert)
+{
+    CConfiguration& c = Config();
+    LabelStyleSettings settings = StyleSettingsOf(c);
+    WriteObjectLabelsWith(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
+                          showDescription, showMeasure, showValue, layerName, insert);
+    c.SetTextStyle(settings.textStyle.GetString());
+}
+
+void CTakeoffCommands::RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
+                                        const CDescriptionRecord& description)
+{
+    RebuildLabelTextWith(LabelSettingsOf(Config()), insert, stored, label, description);
+}
+
+void CTakeoffCommands::RefreshObjectLabels(const CSdsBlockInst& insert)
+{
+    RefreshObjectLabelsWith(LabelSettingsOf(Config()), insert);
+}
+
+void CTakeoffCommands::RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label)
+{
+    RefreshLabelOfTextWith(LabelSettingsOf(Config()), labelStored, label);
+}
+
+void CTakeoffCommands::RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored,
+                                           const CSdsSelSet& labels)
+{
+    (void)insert;
+    const CConfiguration& c = Config();
+    LabelStyleSettings relabel;
+    relabel.textStyle = CString(c.GetRelabelTextStyle());
+    relabel.fallbackTextHeight = c.GetDefaultTextHeight();
+    RestyleObjectLabelsWith(relabel, stored, labels);
+}
+
+CString CTakeoffCommands::BuildMeasureFormula(CObjectRecord record, double factor, const char* precision)
+{
+    return BuildMeasureFormulaWith(MeasureSettingsOf(Config()), record, factor, precision);
+}
+
+CString CTakeoffCommands::BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
+                                                const char* precision)
+{
+    return BuildMeasureValueTextWith(MeasureSettingsOf(Config()), record, showValue, showUnit, factor, precision);
+}

@@ -1,0 +1,234 @@
+#include "ObjectLabels.h"
+
+#include "DescriptionRecord.h"
+#include "ObjectRecord.h"
+#include "PrecisionFormat.h"
+#include "SdsBlockInst.h"
+#include "SdsDictionary.h"
+#include "SdsGroup.h"
+#include "SdsSelSet.h"
+#include "SdsText.h"
+#include "SdsTextStyle.h"
+#include "SymbolTables.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
+
+namespace
+{
+// The record stored under the take-off key of an entity's extension
+// dictionary, when it is of that type.
+bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored)
+{
+    CSdsDictionary dictionary;
+    if (!entity.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY))
+        return false;
+    return stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) && GetRecordType(stored) == type;
+}
+
+double LabelHeightOf(const CSdsTextStyle& style, double fallbackHeight, double factor)
+{
+    const double fixed = style.GetHeight();
+    return fixed != 0.0 ? factor * fixed : fallbackHeight;
+}
+} // namespace
+
+void CTakeoffCommands::FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextStyle& style, double& height)
+{
+    if (!FindTextStyle(settings.textStyle, style) && FindTextStyle(settings.fallbackTextStyle, style))
+        settings.textStyle = settings.fallbackTextStyle;
+    // Labels are drawn ten times the style's fixed height; stored drawings
+    // and the other tools agree on it.
+    height = LabelHeightOf(style, settings.fallbackTextHeight, 10.0);
+}
+
+void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
+                                             CString description, CString measure, CString value, bool showName,
+                                             bool showDescription, bool showMeasure, bool showValue,
+                                             const char* layerName, const CSdsBlockInst& insert)
+{
+    CSdsTextStyle style;
+    double height = 0.0;
+    FindLabelTextStyle(settings, style, height);
+    const CString ownerHandle(insert.GetHandle());
+    const std::string styleName = style.GetName();
+    // The style's oblique angle turns the labels, as stored drawings have it.
+    const double rotation = style.GetObliqueAngle();
+
+    struct Label
+    {
+        CString text;
+        int kind;
+        bool shown;
+        bool always;
+        CString handle;
+        bool written;
+    } labels[] = {
+        {name.Trim(), LABEL_KIND_NAME, showName, true, CString(), false},
+        {description.Trim(), LABEL_KIND_DESCRIPTION, showDescription, false, CString(), false},
+        {measure.Trim(), LABEL_KIND_MEASURE, showMeasure, false, CString(), false},
+        {value.Trim(), LABEL_KIND_VALUE, showValue, false, CString(), false},
+    };
+    if (labels[0].text.IsEmpty())
+        labels[0].text = "%%160";
+
+    CSdsAutoSelSet members(false);
+    CSdsVector point = anchor;
+    for (Label& label : labels) {
+        if (!label.always && label.text.IsEmpty())
+            continue;
+        CSdsText text;
+        text.Create(label.text, point, point, height, rotation, styleName.c_str(), 0, 1, 1, layerName, 256);
+        CSdsDictionary dictionary;
+        text.CreateExtensionDictionary(dictionary);
+        CDescriptionRecord record;
+        record.SetOwnerHandle(ownerHandle);
+        record.SetLabelKind(label.kind);
+        record.WriteToDictionary(dictionary);
+        if (!label.shown)
+            text.SetVisible(false);
+        label.handle = CString(text.GetHandle());
+        label.written = true;
+        members.Add(text.GetName());
+        if (label.kind != LABEL_KIND_VALUE)
+            point.y -= LABEL_LINE_PITCH * height;
+    }
+    members.Add(insert.GetName());
+    CSdsGroup group;
+    group.Create(members, "", "", true, true);
+
+    CSdsDictionary dictionary;
+    CSdsRecord stored;
+    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored) || !insert.GetExtensionDictionary(dictionary))
+        return;
+    CObjectRecord object;
+    object.ReadFrom(stored);
+    if (labels[0].written)
+        object.SetNameLabelHandle(labels[0].handle);
+    if (labels[1].written)
+        object.SetDescriptionLabelHandle(labels[1].handle);
+    if (labels[2].written)
+        object.SetMeasureLabelHandle(labels[2].handle);
+    if (labels[3].written)
+        object.SetValueLabelHandle(labels[3].handle);
+    object.WriteToDictionary(dictionary);
+}
+
+void CTakeoffCommands::RebuildLabelTextWith(const LabelTextSettings& settings, const CSdsBlockInst& insert,
+                                            const CSdsRecord& stored, const int32_t* label,
+                                            const CDescriptionRecord& description)
+{
+    CObjectRecord object;
+    object.ReadFrom(stored);
+    const int kind = object.GetKind();
+    CString text;
+    bool visible = false;
+    switch (description.GetLabelKind()) {
+    case LABEL_KIND_NAME:
+        text = object.GetName();
+        visible = settings.showName;
+        break;
+    case LABEL_KIND_DESCRIPTION:
+        text = object.GetDescription();
+        visible = settings.showDescription;
+        break;
+    case LABEL_KIND_MEASURE:
+        if (!IsNumberedKind(kind)) {
+            // Only the numbered kinds count their group, and they have no measure label.
+            text = FormatMeasureFormula(object, 1.0, settings.precision, settings.measure, 0);
+            visible = settings.showMeasure;
+        }
+        break;
+    case LABEL_KIND_VALUE:
+        if (kind == OBJECT_KIND_POINT_COUNT)
+            break;
+        if (kind == OBJECT_KIND_LINE_WITH_HEIGHT) {
+            // A record that lost its height shows no value.
+            if (object.m_extraParameters.size() >= 2) {
+                if (settings.showValue)
+                    text = FormatWithPrecision(object.m_extraParameters[1].GetValue(), settings.precision);
+                if (settings.showUnit)
+                    text += settings.measure.unit;
+            }
+        } else {
+            text = FormatMeasureValueText(object, settings.showValue, settings.showUnit, 1.0, settings.precision,
+                                          settings.measure, 0);
+        }
+        visible = settings.showValue || settings.showUnit;
+        break;
+    default:
+        break;
+    }
+    text.Trim();
+
+    CSdsText labelText;
+    if (!OpenTyped(label, labelText))
+        return;
+    labelText.SetLayer(insert.GetLayer().c_str());
+    if (!text.IsEmpty()) {
+        labelText.SetString(text);
+        labelText.SetVisible(visible);
+    } else {
+        labelText.SetString(".");
+        labelText.SetVisible(false);
+    }
+}
+
+void CTakeoffCommands::RefreshObjectLabelsWith(const LabelTextSettings& settings, const CSdsBlockInst& insert)
+{
+    CSdsRecord stored;
+    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+        return;
+    const CString owner(insert.GetHandle());
+    CSdsAutoSelSet all(false);
+    if (!all.Select(SELECT_WHOLE_DRAWING))
+        return;
+    const int length = all.GetLength();
+    for (int i = 0; i < length; ++i) {
+        CSdsEntityName name;
+        all.GetEntity(i, name);
+        CSdsText text;
+        CSdsRecord labelStored;
+        if (!OpenTyped(name, text) || !ReadStoredRecord(text, RECORD_TYPE_DESCRIPTION, labelStored))
+            continue;
+        CDescriptionRecord description;
+        if (description.ReadFrom(labelStored) < 0 || description.GetOwnerHandle() != owner)
+            continue;
+        RebuildLabelTextWith(settings, insert, stored, name, description);
+    }
+}
+
+void CTakeoffCommands::RefreshLabelOfTextWith(const LabelTextSettings& settings, const CSdsRecord& labelStored,
+                                              const int32_t* label)
+{
+    CDescriptionRecord description;
+    description.ReadFrom(labelStored);
+    CSdsBlockInst insert;
+    CSdsRecord stored;
+    if (description.GetOwnerHandle().IsEmpty() || !OpenTypedByHandle(description.GetOwnerHandle(), insert) ||
+        !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+        return;
+    RebuildLabelTextWith(settings, insert, stored, label, description);
+}
+
+void CTakeoffCommands::RestyleObjectLabelsWith(const LabelStyleSettings& relabel, const CSdsRecord& stored,
+                                               const CSdsSelSet& labels)
+{
+    CSdsTextStyle style;
+    if (GetRecordType(stored) != RECORD_TYPE_OBJECT || !FindTypedRecord(relabel.textStyle, style))
+        return;
+    const double height = LabelHeightOf(style, relabel.fallbackTextHeight, 1.0);
+    const std::string styleName = style.GetName();
+    const double rotation = style.GetObliqueAngle();
+    const int length = labels.GetLength();
+    for (int i = 0; i < length; ++i) {
+        CSdsEntityName name;
+        labels.GetEntity(i, name);
+        CSdsText text;
+        if (!OpenTyped(name, text))
+            continue;
+        text.SetStyleName(styleName.c_str());
+        text.SetHeight(height);
+        text.SetRotation(rotation);
+    }
+}

@@ -1,0 +1,203 @@
+// The services as the commands call them, reading and updating the
+// application's configuration.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Configuration.h"
+#include "ObjectLabels.h"
+#include "SdsLayer.h"
+#include "SdsTextStyle.h"
+#include "SfcTestApp.h"
+#include "TakeoffCoreFixture.h"
+#include "TempFolder.h"
+
+namespace
+{
+std::unique_ptr<CConfiguration> g_configuration;
+} // namespace
+
+// What the plug-in's application gives the services, played by the test:
+// its names and its configuration.
+const std::string APP_MAKER_NAME = "Kormavent";
+const std::string APP_PRODUCT_NAME = "Kormavent-Quantara";
+const std::string APP_VERSION = "1.7";
+
+CConfiguration* GetAppConfiguration()
+{
+    return g_configuration.get();
+}
+
+namespace
+{
+class ConfiguredServiceTest : public TakeoffCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        TakeoffCoreTest::SetUp();
+        // the defaults as a first start writes them, in a folder of the test's own
+        ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
+        g_configuration = std::make_unique<CConfiguration>();
+        g_configuration->Init(true);
+    }
+    void TearDown() override
+    {
+        g_configuration.reset();
+        sdshost_set_appdata_folder(nullptr);
+        TakeoffCoreTest::TearDown();
+    }
+
+    TempFolder m_appData;
+
+    CConfiguration& config() { return *g_configuration; }
+};
+
+TEST_F(ConfiguredServiceTest, LayersOfEachKindFromTheConfiguredNames)
+{
+    config().SetColorVolumePlus(30);
+    config().SetDefaultLayerNameVolumeMinus("obj_minus");
+    CSdsLayer plus, minus;
+    commands.GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus);
+    EXPECT_EQ("przedmiar_pow_plus", plus.GetName());
+    EXPECT_EQ(4, minus.GetColor());
+    commands.GetTakeoffLayers(TAKEOFF_KIND_VOLUME, plus, minus);
+    EXPECT_EQ("przedmiar_obj_plus", plus.GetName());
+    EXPECT_EQ(30, plus.GetColor());
+    EXPECT_EQ("obj_minus", minus.GetName());
+    EXPECT_EQ("obj_minus", config().GetCurrentLayerVolumeMinus());
+    EXPECT_EQ(1, commands.FindLayerPairNumber(minus.GetHandle().c_str()));
+
+    // a renamed current layer: its default-named partner pair is made anew
+    config().SetCurrentLayerLinePlus("nie_ma");
+    commands.GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plus, minus);
+    EXPECT_EQ("przedmiar_lin_plus", config().GetCurrentLayerLinePlus());
+    EXPECT_EQ(2, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
+
+    CSdsLayer none;
+    commands.GetTakeoffLayers(OBJECT_KIND_RECT_AREA, none, none);
+    EXPECT_EQ(3, commands.NextLayerPairNumber()); // no fourth pair
+}
+
+TEST_F(ConfiguredServiceTest, MissingLabelStyleFallsBackAndIsRemembered)
+{
+    config().SetTextStyle("Brak");
+    CSdsTextStyle style;
+    double height = 0;
+    commands.GetLabelTextStyle(style, height);
+    EXPECT_EQ("Standard", style.GetName());
+    EXPECT_EQ("Standard", config().GetTextStyle());
+    EXPECT_DOUBLE_EQ(10.0, height);
+}
+
+TEST_F(ConfiguredServiceTest, LabelsFollowTheConfiguration)
+{
+    CObjectRecord record = ObjectOf(OBJECT_KIND_POLYLINE_LENGTH, 8, {Param(PARAM_TYPE_MEASURED, 1.5),
+                                                                      Param(PARAM_TYPE_MEASURED, 2.5)});
+    record.SetName("Rura");
+    config().SetScaleFactor(2.0);
+    const CSdsBlockInst insert = PlaceObject(record);
+    const CString formula = commands.BuildMeasureFormula(record, 1.0, "2");
+    EXPECT_STREQ("3.00 + 5.00", formula);
+    const CString value = commands.BuildMeasureValueText(record, true, true, 1.0, "2");
+    EXPECT_STREQ("8.00m", value);
+    commands.WriteObjectLabels(0, 0, 0, record.GetName(), "", formula, value, true, true, true, true, "0", insert);
+
+    const CObjectRecord stored = StoredObject(insert);
+    CSdsText valueLabel;
+    ASSERT_TRUE(OpenTypedByHandle(stored.GetValueLabelHandle(), valueLabel));
+    EXPECT_EQ("8.00m", valueLabel.GetString());
+
+    config().SetUnit("cm");
+    config().SetPrecision("1");
+    commands.RefreshObjectLabels(insert);
+    EXPECT_EQ("8.0cm", valueLabel.GetString());
+
+    config().SetTextMeasureValue(false);
+    config().SetTextUnit(false);
+    commands.RefreshObjectLabels(insert);
+    EXPECT_EQ(".", valueLabel.GetString());
+    EXPECT_FALSE(valueLabel.IsVisible());
+}
+
+// Every object kind as a creator leaves it: its texts, its labels, and the
+// same labels rebuilt from its record (the numbered kinds lose their measure
+// label, and a count its value label, on a rebuild).
+TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
+{
+    const int M = PARAM_TYPE_MEASURED;
+    const int H = PARAM_TYPE_HEIGHT;
+    const int U = PARAM_TYPE_USER;
+    const char* heron = "sqrt(p*(p-3.00)*(p-4.00)*(p-5.00))";
+    const std::string half = ", gdzie p=(3.00+4.00+5.00)/2.0";
+    const struct
+    {
+        CObjectRecord record;
+        std::string formula;
+        const char* value;
+        const char* rebuiltMeasure;
+        const char* rebuiltValue;
+    } cases[] = {
+        {ObjectOf(10013, 6, {Param(M, 2), Param(M, 3)}), "2.00 * 3.00", "6.00m2", nullptr, nullptr},
+        {ObjectOf(10014, 6, {Param(M, 3), Param(M, 4), Param(M, 5)}), heron + half, "6.00m2", nullptr, nullptr},
+        {ObjectOf(10015, 4, {Param(M, 1.5), Param(M, 2.5)}), "1.50 + 2.50", "4.00m", nullptr, nullptr},
+        {ObjectOf(10016, -5, {}), "-5.00", "-5.00m2", nullptr, nullptr},
+        {ObjectOf(10027, 6, {Param(M, 2), Param(M, 3), Param(H, 1.5)}), "2.00 * 3.00 * 1.50", "9.00m3", nullptr,
+         nullptr},
+        {ObjectOf(10028, 6, {Param(M, 3), Param(M, 4), Param(M, 5), Param(H, 2)}), heron + std::string(" * 2.00") + half,
+         "12.00m3", nullptr, nullptr},
+        {ObjectOf(10030, 5, {Param(H, 2)}), "5.00 * 2.00", "10.00m3", nullptr, nullptr},
+        {ObjectOf(10031, 1, {Param(PARAM_TYPE_NUMBER, 0, "X")}), "1", "1szt.", ".", "."},
+        {ObjectOf(10032, 3, {Param(M, 1), Param(M, 2)}), "1.00 + 2.00", "3.00m", nullptr, nullptr},
+        {ObjectOf(10034, 3, {Param(M, 1), Param(M, 2), Param(H, 3)}), "(1.00 + 2.00) * 3.00", "9.00m2", nullptr,
+         nullptr},
+        {ObjectOf(10035, 4, {Param(M, 4), Param(H, 1), Param(H, 3)}), "4.00*((1.00)+(3.00))/2.0", "8.00m2",
+         nullptr, nullptr},
+        {ObjectOf(10036, 1, {Param(PARAM_TYPE_NUMBER, 0, "Y"), Param(H, 2.5)}), "2.50", "2.50m", ".", "2.50m"},
+        {ObjectOf(10055, 6, {Param(M, 2), Param(M, 3), Param(U, 1.25)}), "2.00 * 3.00 * 1.25", "7.50m2", nullptr,
+         nullptr},
+        {ObjectOf(10056, 6, {Param(M, 3), Param(M, 4), Param(M, 5), Param(U, 1.5)}),
+         heron + std::string(" * 1.50") + half, "9.00m2", nullptr, nullptr},
+        {ObjectOf(10057, 4, {Param(U, 1.5)}), "4.00 * 1.50", "6.00m2", nullptr, nullptr},
+    };
+    double y = 0;
+    for (const auto& c : cases) {
+        const int kind = c.record.GetKind();
+        CObjectRecord record = c.record;
+        record.SetName("Obiekt");
+        const CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(0, y, 0));
+        const CString formula = commands.BuildMeasureFormula(record, 1.0, "2");
+        const CString value = commands.BuildMeasureValueText(record, true, true, 1.0, "2");
+        EXPECT_EQ(c.formula, formula.GetString()) << kind;
+        EXPECT_STREQ(c.value, value) << kind;
+        commands.WriteObjectLabels(0, y, 0, record.GetName(), "", formula, value, true, true, true, true, "0",
+                                   insert);
+        y -= 100;
+
+        const CObjectRecord stored = StoredObject(insert);
+        CSdsText name, measure, valueLabel;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetNameLabelHandle(), name)) << kind;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetMeasureLabelHandle(), measure)) << kind;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetValueLabelHandle(), valueLabel)) << kind;
+        EXPECT_TRUE(stored.GetDescriptionLabelHandle().IsEmpty()) << kind;
+        EXPECT_EQ(c.formula, measure.GetString()) << kind;
+        EXPECT_EQ(c.value, valueLabel.GetString()) << kind;
+
+        commands.RefreshObjectLabels(insert);
+        EXPECT_EQ("Obiekt", name.GetString()) << kind;
+        EXPECT_EQ(c.rebuiltMeasure ? std::string(c.rebuiltMeasure) : c.formula, measure.GetString()) << kind;
+        EXPECT_EQ(c.rebuiltMeasure == nullptr, measure.IsVisible()) << kind;
+        const std::string rebuiltValue = c.rebuiltValue ? c.rebuiltValue : c.value;
+        EXPECT_EQ(rebuiltValue, valueLabel.GetString()) << kind;
+        EXPECT_EQ(rebuiltValue != ".", valueLabel.IsVisible()) << kind;
+    }
+}
+
+TEST_F(ConfiguredServiceTest, WithoutAConfigurationTheServicesRefuse)
+{
+    g_configuration.reset();
+    CSdsLayer plus, minus;
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus); }));
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.BuildMeasureFormula(CObjectRecord(), 1.0, "2"); }));
+}
+} // namespace
