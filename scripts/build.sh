@@ -2,13 +2,16 @@
 # Builds the three configurations:
 #   build/win64   x86_64, everything, tests run under wine
 #   build/win32   i686, compiled and linked only (the shipping form; cannot run here)
+#   build/win32-release  the same optimized, warnings as errors: the optimizer
+#                 finds faults (dangling pointers, values used uninitialized)
+#                 that the Debug builds do not show
 #   build/native  the windowless libraries with the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
 BUILD_ROOT="${BUILD_ROOT:-build}"
 
-configure() {  # dir, extra args...
+configure() {  # dir, extra args... (a build type among them replaces Debug)
     local dir="$1"; shift
     # always reconfigure: a folder joins the build when its CMakeLists.txt appears
     if [ ! -f "$dir/build.ninja" ]; then
@@ -24,6 +27,10 @@ cmake --build "$BUILD_ROOT/win64" -j"$JOBS"
 if [ "${SKIP_WIN32:-0}" != 1 ]; then
     configure "$BUILD_ROOT/win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DSFC_TESTS=OFF
     cmake --build "$BUILD_ROOT/win32" -j"$JOBS"
+    # no tests here (nothing 32-bit runs on this machine), so no GoogleTest either
+    configure "$BUILD_ROOT/win32-release" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DSFC_TESTS=OFF \
+        -DCMAKE_BUILD_TYPE=Release -DSFC_WERROR=ON
+    cmake --build "$BUILD_ROOT/win32-release" -j"$JOBS"
 fi
 
 if [ "${SKIP_NATIVE:-0}" != 1 ]; then

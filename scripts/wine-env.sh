@@ -8,8 +8,18 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
+# A prefix is removed only when this script made it (.sfc-made) and did not
+# finish it (.sfc-ready); a prefix of someone else is never touched.
 if [ ! -f "$WINEPREFIX/.sfc-ready" ]; then
-    rm -rf "$WINEPREFIX"
+    if [ -f "$WINEPREFIX/.sfc-made" ]; then
+        rm -rf "$WINEPREFIX"
+    elif [ -n "$(ls -A "$WINEPREFIX" 2>/dev/null)" ]; then
+        echo "wine-env.sh: $WINEPREFIX was not made by this script and is left as it is;" \
+             "point WINEPREFIX at a new folder (or unset it)" >&2
+        return 1 2>/dev/null || exit 1
+    fi
+    mkdir -p "$WINEPREFIX"
+    touch "$WINEPREFIX/.sfc-made"
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1

@@ -1,32 +1,25 @@
 #include "UGSystemServicesWin32.h"
 
+#include "afxstr.h"
+
 #include <windows.h>
 #include <oleauto.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
+// The grid's texts are Windows-1250, as every 8-bit text of the plug-in.
 std::wstring ToWide(const char* text)
 {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (n <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
-    wide.resize(static_cast<size_t>(n - 1));
-    return wide;
+    return AfxWideFrom1250(text);
 }
 
 std::string ToNarrow(const wchar_t* text, int length)
 {
-    const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::string narrow(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, &narrow[0], n, nullptr, nullptr);
-    return narrow;
+    return Afx1250FromWide(std::wstring(text, static_cast<size_t>(length > 0 ? length : 0)).c_str());
 }
 }
 

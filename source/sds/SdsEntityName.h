@@ -25,6 +25,9 @@ struct CSdsEntityName
     bool IsNull() const { return words[0] == 0 && words[1] == 0; }
 };
 
+// Handed to the host where it takes an sds_name: the two words and nothing else.
+static_assert(sizeof(CSdsEntityName) == sizeof(sds_name), "an entity name is the host's two words");
+
 // Both words equal; a null pointer counts as the empty name.
 inline bool EntityNamesEqual(const int32_t* a, const int32_t* b)
 {

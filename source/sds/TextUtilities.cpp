@@ -4,41 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 namespace
 {
-// A format whose text never fits (an encoding error answers -1 for ever)
-// must not grow the buffer without end.
-const size_t kMaxFormattedLength = 16u << 20;
-
-template <class Char, class VPrintf>
-void FormatInto(std::basic_string<Char>& out, const Char* format, va_list args, VPrintf vprintf)
-{
-    out.clear();
-    if (!format)
-        return;
-    size_t size = 256;
-    std::vector<Char> buffer(size, Char(0));
-    for (;;) {
-        // every attempt formats from a fresh copy: a consumed list is spent
-        va_list attempt;
-        va_copy(attempt, args);
-        const int result = vprintf(buffer.data(), size, format, attempt);
-        va_end(attempt);
-        if (result >= 0 && static_cast<size_t>(result) < size) {
-            out.assign(buffer.data(), static_cast<size_t>(result));
-            return;
-        }
-        if (size >= kMaxFormattedLength) {
-            buffer[size - 1] = Char(0);
-            out.assign(buffer.data());
-            return;
-        }
-        size += 256;
-        buffer.assign(size, Char(0));
-    }
-}
-
 template <class Char>
 void Split(const std::basic_string<Char>& text, Char separator, std::vector<std::basic_string<Char>>& out)
 {
@@ -80,16 +49,6 @@ std::basic_string<Char> Trim(const std::basic_string<Char>& text, const std::loc
 }
 
 template <class Char>
-std::basic_string<Char> MapCase(const std::basic_string<Char>& text, const std::locale& locale, bool upper)
-{
-    const std::ctype<Char>& ct = std::use_facet<std::ctype<Char>>(locale);
-    std::basic_string<Char> out(text);
-    for (Char& ch : out)
-        ch = upper ? ct.toupper(ch) : ct.tolower(ch);
-    return out;
-}
-
-template <class Char>
 int CompareUnits(const Char* a, const Char* b)
 {
     using Unit = typename std::make_unsigned<Char>::type;
@@ -100,6 +59,14 @@ int CompareUnits(const Char* a, const Char* b)
         if (!ua)
             return 0;
     }
+}
+
+template <class Char, class Map>
+std::basic_string<Char> MapEach(std::basic_string<Char> text, Map map)
+{
+    for (Char& ch : text)
+        ch = map(ch);
+    return text;
 }
 
 template <class Char, class Load>
@@ -137,16 +104,23 @@ bool DirectoryOf(const std::basic_string<Char>& path, std::basic_string<Char>& o
     return true;
 }
 
-template <class Char>
-bool PathFromCommandLine(const Char* commandLine, std::basic_string<Char>& out)
+// The file name of the process's executable, whatever its command line says
+// (it need not begin with a quoted path, or with the path at all).
+bool ExecutableFileName(std::wstring& out)
 {
-    if (!commandLine || !*commandLine)
-        return false;
-    // The command line begins with the quoted path of the host's executable.
-    out.clear();
-    for (const Char* p = commandLine + 1; *p && *p != static_cast<Char>('"'); ++p)
-        out += *p;
-    return true;
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return false;
+        if (n < buffer.size()) {
+            out.assign(buffer.data(), n);
+            return true;
+        }
+        if (buffer.size() >= 32768) // the longest path Windows has
+            return false;
+        buffer.resize(buffer.size() * 2);
+    }
 }
 } // namespace
 
@@ -155,18 +129,9 @@ CSdsWideText NarrowToWide(const char* text)
     return NarrowToWideN(text, -1);
 }
 
-CSdsWideText NarrowToWideN(const char* text, int)
+CSdsWideText NarrowToWideN(const char* text, int length)
 {
-    if (!text || !*text)
-        return CSdsWideText();
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (n <= 0)
-        return CSdsWideText();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n) <= 0)
-        return CSdsWideText();
-    wide.resize(static_cast<size_t>(n - 1));
-    return CSdsWideText(std::move(wide));
+    return CSdsWideText(AfxWideFrom1250(text, length));
 }
 
 CSdsWideText CStringToWide(CString text)
@@ -176,16 +141,7 @@ CSdsWideText CStringToWide(CString text)
 
 std::string ConvertWideToNarrow(const std::wstring& text)
 {
-    if (text.empty())
-        return std::string();
-    // Ask for the size: under a multi-byte code page one wide character can
-    // take more than one byte.
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::vector<char> buffer(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, buffer.data(), n, nullptr, nullptr);
-    return std::string(buffer.data());
+    return Afx1250FromWide(text.c_str());
 }
 
 std::string& WideToNarrow(std::string& out, const std::wstring& text)
@@ -194,34 +150,50 @@ std::string& WideToNarrow(std::string& out, const std::wstring& text)
     return out;
 }
 
-void FormatStringV(std::string& out, const char* format, va_list args)
+bool FormatStringV(std::string& out, const char* format, va_list args)
 {
-    FormatInto(out, format, args, [](char* b, size_t n, const char* f, va_list a) {
-        return _vsnprintf(b, n, f, a);
-    });
+    return AfxFormatV(out, format, args);
 }
 
-void FormatString(std::string& out, const char* format, ...)
+bool FormatString(std::string& out, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    FormatStringV(out, format, args);
+    const bool done = FormatStringV(out, format, args);
     va_end(args);
+    return done;
 }
 
-void FormatWideStringV(std::wstring& out, const wchar_t* format, va_list args)
+bool FormatWideStringV(std::wstring& out, const wchar_t* format, va_list args)
 {
-    FormatInto(out, format, args, [](wchar_t* b, size_t n, const wchar_t* f, va_list a) {
-        return _vsnwprintf(b, n, f, a);
-    });
+    // measured first and formatted once, as the 8-bit form
+    out.clear();
+    if (!format)
+        return false;
+    va_list measure;
+    va_copy(measure, args);
+    const int needed = _vscwprintf(format, measure);
+    va_end(measure);
+    if (needed < 0)
+        return false;
+    std::vector<wchar_t> buffer(static_cast<size_t>(needed) + 1, L'\0');
+    va_list fill;
+    va_copy(fill, args);
+    const int written = _vsnwprintf(buffer.data(), buffer.size(), format, fill);
+    va_end(fill);
+    if (written != needed)
+        return false;
+    out.assign(buffer.data(), static_cast<size_t>(needed));
+    return true;
 }
 
-void FormatWideString(std::wstring& out, const wchar_t* format, ...)
+bool FormatWideString(std::wstring& out, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    FormatWideStringV(out, format, args);
+    const bool done = FormatWideStringV(out, format, args);
     va_end(args);
+    return done;
 }
 
 bool LoadResourceString(HINSTANCE module, UINT id, std::string& out)
@@ -265,43 +237,66 @@ std::wstring TrimWideString(const std::wstring& text, const std::locale& locale)
     return Trim(text, locale);
 }
 
-std::string ToUpperText(const std::string& text, const std::locale& locale)
+std::string ToUpperText(const std::string& text)
 {
-    return MapCase(text, locale, true);
+    return MapEach(text, AfxToUpper1250);
 }
 
-std::wstring ToUpperWideText(const std::wstring& text, const std::locale& locale)
+std::wstring ToUpperWideText(const std::wstring& text)
 {
-    return MapCase(text, locale, true);
+    return MapEach(text, AfxToUpperWide);
 }
 
-std::string ToLowerText(const std::string& text, const std::locale& locale)
+std::string ToLowerText(const std::string& text)
 {
-    return MapCase(text, locale, false);
+    return MapEach(text, AfxToLower1250);
 }
 
-std::wstring ToLowerWideText(const std::wstring& text, const std::locale& locale)
+std::wstring ToLowerWideText(const std::wstring& text)
 {
-    return MapCase(text, locale, false);
+    return MapEach(text, AfxToLowerWide);
 }
 
 int CompareText(const char* a, const char* b, bool caseSensitive)
 {
     a = a ? a : "";
     b = b ? b : "";
-    return caseSensitive ? CompareUnits(a, b) : _stricmp(a, b);
+    return caseSensitive ? CompareUnits(a, b) : AfxCompareNoCase1250(a, b);
 }
 
 int CompareWideText(const wchar_t* a, const wchar_t* b, bool caseSensitive)
 {
     a = a ? a : L"";
     b = b ? b : L"";
-    return caseSensitive ? CompareUnits(a, b) : _wcsicmp(a, b);
+    return caseSensitive ? CompareUnits(a, b) : AfxCompareNoCaseWide(a, b);
 }
 
-void CopyText(char* destination, const char* source)
+template <class Char>
+static bool CopyBounded(Char* destination, size_t size, const Char* source)
 {
-    strcpy_s(destination, std::strlen(source) + 1, source);
+    if (!destination || size == 0)
+        return false;
+    size_t n = 0;
+    while (source && source[n])
+        ++n;
+    if (n >= size) {
+        destination[0] = Char(0);
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i)
+        destination[i] = source[i];
+    destination[n] = Char(0);
+    return true;
+}
+
+bool CopyText(char* destination, size_t size, const char* source)
+{
+    return CopyBounded(destination, size, source);
+}
+
+bool CopyWideText(wchar_t* destination, size_t size, const wchar_t* source)
+{
+    return CopyBounded(destination, size, source);
 }
 
 void CopyWideText(wchar_t* destination, const wchar_t* source)
@@ -342,12 +337,16 @@ double WideTextToReal(const wchar_t* text)
 
 bool GetExecutablePath(std::string& out)
 {
-    return PathFromCommandLine(GetCommandLineA(), out);
+    std::wstring path;
+    if (!ExecutableFileName(path))
+        return false;
+    out = ConvertWideToNarrow(path);
+    return true;
 }
 
 bool GetExecutablePathW(std::wstring& out)
 {
-    return PathFromCommandLine(GetCommandLineW(), out);
+    return ExecutableFileName(out);
 }
 
 bool GetExecutableDirectory(std::string& out)

@@ -1,6 +1,7 @@
 // Text and process utilities of the host interface library. Texts inside the
-// plug-in are 8-bit in the ANSI code page; every text that crosses the host
-// interface is wide. Most functions come in an 8-bit and a wide form.
+// plug-in are 8-bit in Windows-1250 (converted and compared by the one unit of
+// afxstr.h); every text that crosses the host interface is wide. Most
+// functions come in an 8-bit and a wide form.
 #pragma once
 
 #include <windows.h>
@@ -27,18 +28,23 @@ private:
     std::wstring m_text;
 };
 
-// Conversions with the ANSI code page.
+// Conversions between the 8-bit texts (Windows-1250, whatever the process's
+// code page) and wide text. NarrowToWideN stops at the NUL or after length
+// bytes (a negative length: at the NUL). A wide character without a place in
+// the code page becomes '?'.
 CSdsWideText NarrowToWide(const char* text);
 CSdsWideText NarrowToWideN(const char* text, int length);
 CSdsWideText CStringToWide(CString text);
 std::string ConvertWideToNarrow(const std::wstring& text);
 std::string& WideToNarrow(std::string& out, const std::wstring& text);
 
-// printf-style formatting into a string.
-void FormatStringV(std::string& out, const char* format, va_list args);
-void FormatString(std::string& out, const char* format, ...);
-void FormatWideStringV(std::wstring& out, const wchar_t* format, va_list args);
-void FormatWideString(std::wstring& out, const wchar_t* format, ...);
+// printf-style formatting into a string, measured first and done once. False,
+// with out empty, when the runtime cannot format the arguments (a "%ls" text
+// it cannot convert) or the format.
+bool FormatStringV(std::string& out, const char* format, va_list args);
+bool FormatString(std::string& out, const char* format, ...);
+bool FormatWideStringV(std::wstring& out, const wchar_t* format, va_list args);
+bool FormatWideString(std::wstring& out, const wchar_t* format, ...);
 
 // String-table entries; true when the entry exists and is not empty.
 bool LoadResourceString(HINSTANCE module, UINT id, std::string& out);
@@ -51,16 +57,24 @@ void JoinWideText(const std::vector<std::wstring>& items, wchar_t separator, std
 
 std::string TrimString(const std::string& text, const std::locale& locale = std::locale());
 std::wstring TrimWideString(const std::wstring& text, const std::locale& locale = std::locale());
-std::string ToUpperText(const std::string& text, const std::locale& locale = std::locale());
-std::wstring ToUpperWideText(const std::wstring& text, const std::locale& locale = std::locale());
-std::string ToLowerText(const std::string& text, const std::locale& locale = std::locale());
-std::wstring ToLowerWideText(const std::wstring& text, const std::locale& locale = std::locale());
+// Case follows Windows-1250 (the Polish letters included), as CString's does;
+// the wide forms fold the characters that the code page holds.
+std::string ToUpperText(const std::string& text);
+std::wstring ToUpperWideText(const std::wstring& text);
+std::string ToLowerText(const std::string& text);
+std::wstring ToLowerWideText(const std::wstring& text);
 
+// -1, 0 or 1. Without case: as CString::CompareNoCase; with case: the code
+// units as unsigned values.
 int CompareText(const char* a, const char* b, bool caseSensitive);
 int CompareWideText(const wchar_t* a, const wchar_t* b, bool caseSensitive);
 
-// The destination must hold the source and its terminator.
-void CopyText(char* destination, const char* source);
+// The source and its terminator into a destination of size characters; false,
+// leaving an empty text, when it does not fit.
+bool CopyText(char* destination, size_t size, const char* source);
+bool CopyWideText(wchar_t* destination, size_t size, const wchar_t* source);
+// The destination must hold the source and its terminator (a host buffer made
+// for it by AllocWideText).
 void CopyWideText(wchar_t* destination, const wchar_t* source);
 
 int FindInLineList(CString prefix, int unused, const char* list);
@@ -69,6 +83,7 @@ size_t WideTextLength(const wchar_t* text);
 double TextToReal(const char* text);
 double WideTextToReal(const wchar_t* text);
 
+// The process's executable file, from its module file name.
 bool GetExecutablePath(std::string& out);
 bool GetExecutablePathW(std::wstring& out);
 bool GetExecutableDirectory(std::string& out);

@@ -298,6 +298,11 @@ TEST_F(EntityTest, PolishNamesTravelInTheAnsiCodePage)
     EXPECT_EQ(std::wstring(L"\u015Aciana"), hosttest::EntGet(text).Text(8));
     EXPECT_TRUE(SetEntityName(doors, "Dzwi\xEA" "ki"));
     EXPECT_EQ(std::wstring(L"Dzwi\u0119ki"), hosttest::EntGet(doors).Text(2));
+    // the same names in other letter case are the same names: nothing is written
+    EXPECT_FALSE(SetEntityLayer(text, "\x9C" "CIANA"));
+    EXPECT_FALSE(SetEntityName(doors, "DZWI\xCA" "KI"));
+    EXPECT_EQ(std::wstring(L"\u015Aciana"), hosttest::EntGet(text).Text(8));
+    EXPECT_EQ(std::wstring(L"Dzwi\u0119ki"), hosttest::EntGet(doors).Text(2));
 }
 
 TEST_F(EntityTest, ThicknessIsAppendedOnlyWhenItMatters)

@@ -2,6 +2,7 @@
 // stand-in host's tables and variables.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,30 @@ TEST_F(SymbolTableTest, FindsRecordsWithoutRegardToCase)
         EXPECT_EQ(c.expected != nullptr, c.find(c.name, wrapper)) << c.name;
         const Name expected = c.expected ? hosttest::TableRecord(c.table, c.expected) : doors;
         EXPECT_EQ(expected, Name(wrapper.GetName())) << c.name;
+    }
+}
+
+TEST_F(SymbolTableTest, FindsPolishNamesInAnyCase)
+{
+    // The host takes names that differ only in letter case as one name, the
+    // Polish letters included; the 8-bit names are Windows-1250.
+    Make("0=LAYER 2=\xC5\x9B" "ciana 62=7 6=Continuous 70=0");     // "ściana"
+    Make("0=LAYER 2=\xC5\x81\xC3\x93" "D\xC5\xB9 62=7 6=Continuous 70=0"); // "ŁÓDŹ"
+    const struct
+    {
+        const char* name;
+        const wchar_t* expected; // null: not found
+    } cases[] = {
+        {"\x8C" "CIANA", L"\u015Bciana"}, {"\x9C" "ciana", L"\u015Bciana"}, {"\x8C" "ciana", L"\u015Bciana"},
+        {"\xB3\xF3" "d\x9F", L"\u0141\u00D3D\u0179"}, {"\xA3\xF3" "D\x9F", L"\u0141\u00D3D\u0179"},
+        {"SCIANA", nullptr}, {"\xA3" "ODZ", nullptr},
+    };
+    for (const auto& c : cases) {
+        CSdsEntity layer;
+        EXPECT_EQ(c.expected != nullptr, FindLayer(c.name, layer)) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(hosttest::TableRecord(L"LAYER", c.expected), Name(layer.GetName())) << c.name;
+        }
     }
 }
 
@@ -164,6 +189,61 @@ TEST_F(SystemVariableTest, HostFailuresRaiseTheHostCode)
     EXPECT_NE(1.0, GetSysVarPoint("SCREENSIZE").x);
 }
 
+TEST_F(SystemVariableTest, AValueOfAnotherTypeIsAHostError)
+{
+    // OSMODE holds a short, CLAYER a text, SCREENSIZE a point: a reader or writer
+    // of another type raises, and the host text of a string variable is freed on
+    // the way (the fixture counts the host blocks).
+    const struct
+    {
+        const char* what;
+        std::function<void()> operation;
+    } cases[] = {
+        {"text of a short", [] { GetSysVarString("OSMODE"); }},
+        {"point of a short", [] { GetSysVarPoint("OSMODE"); }},
+        {"real of a short", [] { GetSysVarReal("OSMODE"); }},
+        {"short of a text", [] { GetSysVarInt("CLAYER"); }},
+        {"bool of a text", [] { GetSysVarBool("CLAYER"); }},
+        {"point of a text", [] { GetSysVarPoint("CLAYER"); }},
+        {"short of a point", [] { GetSysVarInt("SCREENSIZE"); }},
+        {"write a text to a short", [] { SetSysVarString("OSMODE", "1"); }},
+        {"write a short to a text", [] { SetSysVarInt("CLAYER", 1); }},
+        {"write a real to a text", [] { SetSysVarReal("CLAYER", 1.0); }},
+        {"write a point to a short", [] { SetSysVarPoint("OSMODE", CSdsVector(1, 2, 3)); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SDS_ERROR, RaisedCode(c.operation)) << c.what;
+    EXPECT_EQ(4133, sdshost_get_sysvar_int("OSMODE"));
+    EXPECT_EQ("0", GetSysVarString("CLAYER"));
+}
+
+TEST_F(SystemVariableTest, ShortsOutOfRangeAreRefusedUnchanged)
+{
+    const struct
+    {
+        int value;
+        int stored; // 0: refused, the variable keeps 4133
+    } cases[] = {
+        {40000, 0}, {32768, 0}, {-32769, 0}, {70000, 0}, {32767, 32767}, {-32768, -32768}, {0, 0}, {7, 7},
+    };
+    for (const auto& c : cases) {
+        sdshost_set_sysvar_int("OSMODE", 4133);
+        const bool fits = c.value >= -32768 && c.value <= 32767;
+        EXPECT_EQ(fits ? 0 : SDS_ERROR, RaisedCode([&] { SetSysVarInt("OSMODE", c.value); })) << c.value;
+        EXPECT_EQ(fits ? c.stored : 4133, sdshost_get_sysvar_int("OSMODE")) << c.value;
+        EXPECT_EQ(fits ? c.stored : 4133, GetSysVarInt("OSMODE")) << c.value;
+    }
+}
+
+TEST_F(SystemVariableTest, TextsRoundTripAndFreeTheHostTexts)
+{
+    Make("0=LAYER 2=\xC5\x9B" "ciana 62=7 6=Continuous 70=0"); // UTF-8 "ściana"
+    SetSysVarString("CLAYER", "\x9C" "ciana");
+    EXPECT_EQ("\x9C" "ciana", GetSysVarString("CLAYER"));
+    EXPECT_EQ(SDS_ERROR, RaisedCode([] { SetSysVarString("CLAYER", "no such layer"); }));
+    EXPECT_EQ("\x9C" "ciana", GetSysVarString("CLAYER"));
+}
+
 class HostQueryTest : public HostDrawingTest
 {
 };
@@ -194,6 +274,9 @@ TEST_F(HostQueryTest, ApplicationsAreFoundWithoutRegardToCase)
     EXPECT_TRUE(IsApplicationLoaded("c:\\apps\\takeoff.dll"));
     EXPECT_FALSE(IsApplicationLoaded("takeoff.dll"));
     EXPECT_FALSE(IsApplicationLoaded(""));
+    sdshost_add_loaded_app("C:\\Przedmiar\\\xC5\x81\xC3\xB3" "d\xC5\xBA.dll"); // UTF-8 "Łódź"
+    EXPECT_TRUE(IsApplicationLoaded("c:\\PRZEDMIAR\\\xB3\xD3" "D\x8F.DLL"));  // Windows-1250 "łÓDŹ"
+    EXPECT_FALSE(IsApplicationLoaded("c:\\przedmiar\\lodz.dll"));
     sdshost_clear_loaded_apps();
 }
 

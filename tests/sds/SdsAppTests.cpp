@@ -2,6 +2,7 @@
 // module, and its application object records what the bridge calls.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,13 +150,13 @@ TEST_F(BridgeTest, TypesPassTheirArguments)
 
 TEST(NotifyGroups, MembersOfEachGroup)
 {
-    for (int type = 0; type <= 50; ++type) {
-        const bool group1 = (type >= 2 && type <= 7) || (type >= 23 && type <= 28) || type == 31 ||
-                            (type >= 35 && type <= 42);
-        const bool group2 = type >= 47 && type <= 49;
-        EXPECT_EQ(CSdsApp::IsNotifyGroup1(type), group1) << type;
-        EXPECT_EQ(CSdsApp::IsNotifyGroup2(type), group2) << type;
-        EXPECT_EQ(CSdsApp::IsNotifyInGroups(type), group1 || group2) << type;
+    // The host's notification types by group, written out one by one.
+    const std::set<int> group1 = {2, 3, 4, 5, 6, 7, 23, 24, 25, 26, 27, 28, 31, 35, 36, 37, 38, 39, 40, 41, 42};
+    const std::set<int> group2 = {47, 48, 49};
+    for (int type = -1; type <= 60; ++type) {
+        EXPECT_EQ(CSdsApp::IsNotifyGroup1(type), group1.count(type) == 1) << type;
+        EXPECT_EQ(CSdsApp::IsNotifyGroup2(type), group2.count(type) == 1) << type;
+        EXPECT_EQ(CSdsApp::IsNotifyInGroups(type), group1.count(type) + group2.count(type) == 1) << type;
     }
 }
 

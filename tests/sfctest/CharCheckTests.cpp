@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <typeinfo>
 
 namespace
 {
@@ -94,9 +93,25 @@ TEST(CharCheck, AddRangeComparesSignedCharacters)
     EXPECT_EQ(6, overlap.FindFirstNotInSet("abcdef", 1));
 }
 
-TEST(CharCheck, IsPolymorphic)
+// A set owned through a pointer to the base is destroyed whole.
+class CCountedCheck : public CCharCheck
 {
-    std::unique_ptr<CCharCheck> check(new CCharCheck);
-    EXPECT_EQ(typeid(CCharCheck), typeid(*check));
+public:
+    explicit CCountedCheck(int& destroyed) : m_destroyed(destroyed) {}
+    ~CCountedCheck() { ++m_destroyed; } // virtual only through the base
+
+private:
+    int& m_destroyed;
+};
+
+TEST(CharCheck, DeletingThroughTheBaseRunsTheDerivedDestructor)
+{
+    int destroyed = 0;
+    {
+        std::unique_ptr<CCharCheck> check(new CCountedCheck(destroyed));
+        check->AddChar('1');
+        EXPECT_TRUE(check->Contains('1'));
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 } // namespace

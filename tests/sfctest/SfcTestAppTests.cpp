@@ -9,12 +9,26 @@
 
 namespace
 {
-const char* const kCommandNames[27] = {
-    "c:qmk_trian2d", "c:qmk_rect2d",   "c:qmk_objlist",  "c:qmk_conf",    "c:qmk_lists",   "c:qmk_lay",
-    "c:qmk_extraobj", "c:qmk_copy",    "c:qmk_trian3d",  "c:qmk_rect3d",  "c:qmk_line",    "c:qmk_clarea2d",
-    "c:qmk_clarea3d", "c:qmk_points",  "c:qmk_segm",     "c:qmk_export",  "c:qmk_rectp",   "c:qmk_trapp",
-    "c:qmk_linep",    "c:qmk_help",    "c:qmk_ver",      "c:qmk_clone",   "c:qmk_grate",   "c:qmk_rectg",
-    "c:qmk_triang",   "c:qmk_clareag", "c:qmk_properts",
+// Each command of the table and the worker operation it must reach.
+const struct
+{
+    const char* name;
+    const char* operation;
+} kCommands[27] = {
+    {"c:qmk_trian2d", "MeasureTriangleArea"},        {"c:qmk_rect2d", "MeasureRectangleArea"},
+    {"c:qmk_objlist", "ShowObjectsList"},            {"c:qmk_conf", "ShowConfiguration"},
+    {"c:qmk_lists", "ShowLists"},                    {"c:qmk_lay", "ShowLayersManager"},
+    {"c:qmk_extraobj", "ShowExtraObjects"},          {"c:qmk_copy", "CopyObjects"},
+    {"c:qmk_trian3d", "MeasureTriangleVolume"},      {"c:qmk_rect3d", "MeasureRectangleVolume"},
+    {"c:qmk_line", "MeasurePolylineLength"},         {"c:qmk_clarea2d", "MeasureClosedArea"},
+    {"c:qmk_clarea3d", "MeasureClosedAreaVolume"},   {"c:qmk_points", "CountPoints"},
+    {"c:qmk_segm", "MeasureSegments"},               {"c:qmk_export", "ShowExport"},
+    {"c:qmk_rectp", "MeasurePathSurface"},           {"c:qmk_trapp", "MeasureTrapezoidSurface"},
+    {"c:qmk_linep", "MeasureLinesAtPoints"},         {"c:qmk_help", "ShowHelp"},
+    {"c:qmk_ver", "ShowAbout"},                      {"c:qmk_clone", "CloneObject"},
+    {"c:qmk_grate", "ShowGradientRates"},            {"c:qmk_rectg", "MeasureRectangleSlopeArea"},
+    {"c:qmk_triang", "MeasureTriangleSlopeArea"},    {"c:qmk_clareag", "MeasureClosedSlopeArea"},
+    {"c:qmk_properts", "ShowObjectProperties"},
 };
 
 size_t Count(const std::string& text, const std::string& what)
@@ -44,44 +58,61 @@ protected:
         EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
         sdshost_set_appdata_folder(nullptr);
     }
-    void Load() { ASSERT_EQ(sdshost_load_module("Tarvelonium.dll"), SDS_OK) << sdshost_transcript(); }
+    void Load(const char* module = "Tarvelonium.dll")
+    {
+        ASSERT_EQ(sdshost_load_module(module), SDS_OK) << sdshost_transcript();
+    }
+    // The plug-in whose worker writes "[worker] <operation>" for each call.
+    void LoadRecording() { Load("sfctest_recording.dll"); }
     static std::string Transcript() { return sdshost_transcript(); }
 
     TempFolder m_appData;
 };
 } // namespace
 
-TEST_F(PluginTest, LoadRegistersTheTableInOrderAndLoadsTheMenu)
+TEST_F(PluginTest, LoadRegistersTheTableAndLoadsTheMenu)
 {
     Load();
     ASSERT_EQ(sdshost_command_count(), 27);
-    for (int code = 0; code < 27; ++code) {
-        EXPECT_STREQ(sdshost_command_name(code), kCommandNames[code]);
-        EXPECT_EQ(sdshost_command_code(code), code);
-    }
     EXPECT_NE(Transcript().find("[command] \"_menuload\" \"Tarvelonium\\Tarvelonium.cui\""), std::string::npos)
         << Transcript();
     EXPECT_LT(Transcript().find("[defun] c:qmk_properts 26"), Transcript().find("[command] \"_menuload\""));
 }
 
-TEST_F(PluginTest, EveryCodeOfTheTableRunsItsHandler)
+TEST_F(PluginTest, EachCommandReachesItsOwnOperation)
 {
-    Load();
-    for (int code = 0; code < 26; ++code) {
-        sdshost_clear_transcript();
-        EXPECT_EQ(sdshost_invoke(kCommandNames[code]), 0) << code;
-        const std::string t = Transcript();
-        // the handler returns nothing to the host, then the host gets the empty command
-        const size_t retvoid = t.find("[retvoid]");
-        ASSERT_NE(retvoid, std::string::npos) << kCommandNames[code] << "\n" << t;
-        EXPECT_NE(t.find("[command] \n", retvoid), std::string::npos) << t;
+    // by name and by the code it was registered with: the same operation,
+    // once, and no other
+    LoadRecording();
+    sds_name line = {0, 0};
+    ASSERT_EQ(sdshost_make("0=LINE 8=0 10=0,0,0 11=5,0,0", line), SDS_OK);
+    for (int code = 0; code < 27; ++code) {
+        const std::string expected = std::string("[printf] [worker] ") + kCommands[code].operation;
+        for (bool byName : {true, false}) {
+            sdshost_clear_transcript();
+            if (code == 26)
+                sdshost_queue_pick(line, 1, 0, 0); // the properties command asks for an object
+            EXPECT_EQ(byName ? sdshost_invoke(kCommands[code].name) : sdshost_invoke_code(code), 0);
+            const std::string t = Transcript();
+            const size_t at = t.find(expected);
+            EXPECT_NE(at, std::string::npos) << kCommands[code].name << (byName ? "" : " by code") << "\n" << t;
+            EXPECT_EQ(Count(t, "[worker]"), 1u) << kCommands[code].name << "\n" << t;
+            // the handler returns nothing to the host, then the host gets the empty command
+            const size_t retvoid = t.find("[retvoid]");
+            EXPECT_LT(at, retvoid) << kCommands[code].name << "\n" << t;
+            EXPECT_NE(t.find("[command] \n", retvoid == std::string::npos ? 0 : retvoid), std::string::npos) << t;
+        }
     }
-    // the properties command asks for an object; Esc ends it quietly
-    sdshost_clear_transcript();
+}
+
+TEST_F(PluginTest, EscAtThePropertiesPromptEndsTheCommandQuietly)
+{
+    LoadRecording();
     sdshost_queue_cancel();
     EXPECT_EQ(sdshost_invoke("qmk_properts"), 0);
     EXPECT_NE(Transcript().find(u8"Wskaż obiekt, którego właściwości chcesz zobaczyć:"), std::string::npos)
         << Transcript();
+    EXPECT_EQ(Count(Transcript(), "[worker]"), 0u);
     EXPECT_EQ(Count(Transcript(), "[retvoid]"), 0u);
     EXPECT_EQ(Count(Transcript(), "[command] \n"), 1u);
 }

@@ -1,10 +1,20 @@
 # The plug-in DLL as the host meets it.
 if(WIN32)
     sfc_add_test(sfctest_app_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SfcTestAppTests.cpp LIBS sdshost)
-    add_dependencies(sfctest_app_tests sfctest)
+    add_dependencies(sfctest_app_tests sfctest sfctest_recording)
     target_include_directories(sfctest_app_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     # the application-data folder is the prefix's one setting
     set_tests_properties(sfctest_app_tests PROPERTIES RESOURCE_LOCK appdata)
+
+    # The same application with a worker that writes which operation it was
+    # asked for: the binding of each command name to its operation shows.
+    add_library(sfctest_recording SHARED
+        ${CMAKE_SOURCE_DIR}/source/sfctest/SfcTestApp.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RecordingTakeoffCommands.cpp
+        ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc)
+    set_target_properties(sfctest_recording PROPERTIES PREFIX "")
+    target_include_directories(sfctest_recording PRIVATE ${CMAKE_SOURCE_DIR}/source/sfctest)
+    target_link_libraries(sfctest_recording PRIVATE sfcconfig sds formula takeoffrecords dialogs)
 endif()
 
 # The main job's script, played by the runner against the plug-in.

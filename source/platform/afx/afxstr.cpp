@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -48,6 +49,179 @@ char AfxToLower1250(char ch)
         if (p.upper == c)
             return static_cast<char>(p.lower);
     return ch;
+}
+
+namespace
+{
+// Wide characters of the bytes 0x80 to 0xFF. The five bytes the code page
+// leaves undefined keep their own value, as the system's conversion does.
+const wchar_t kCp1250High[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+wchar_t WideOf1250(unsigned char c)
+{
+    return c < 0x80 ? static_cast<wchar_t>(c) : kCp1250High[c - 0x80];
+}
+
+// The byte of a wide character; false when the code page has none.
+bool ByteOf1250(wchar_t ch, unsigned char& out)
+{
+    if (ch < 0x80) {
+        out = static_cast<unsigned char>(ch);
+        return true;
+    }
+    for (int i = 0; i < 128; ++i)
+        if (kCp1250High[i] == ch) {
+            out = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    return false;
+}
+
+template <class Char, class Fold>
+int CompareFolded(const Char* a, const Char* b, Fold fold)
+{
+    using Unit = typename std::make_unsigned<Char>::type;
+    static const Char empty[1] = {0};
+    a = a ? a : empty;
+    b = b ? b : empty;
+    for (;; ++a, ++b) {
+        const Unit ca = static_cast<Unit>(fold(*a)), cb = static_cast<Unit>(fold(*b));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+} // namespace
+
+wchar_t AfxToUpperWide(wchar_t ch)
+{
+    unsigned char c;
+    return ByteOf1250(ch, c) ? WideOf1250(static_cast<unsigned char>(AfxToUpper1250(static_cast<char>(c)))) : ch;
+}
+
+wchar_t AfxToLowerWide(wchar_t ch)
+{
+    unsigned char c;
+    return ByteOf1250(ch, c) ? WideOf1250(static_cast<unsigned char>(AfxToLower1250(static_cast<char>(c)))) : ch;
+}
+
+int AfxCompareNoCase1250(const char* a, const char* b)
+{
+    return CompareFolded(a, b, AfxToLower1250);
+}
+
+int AfxCompareNoCaseWide(const wchar_t* a, const wchar_t* b)
+{
+    return CompareFolded(a, b, AfxToLowerWide);
+}
+
+std::wstring AfxWideFrom1250(const char* text, int length)
+{
+    std::wstring out;
+    if (!text)
+        return out;
+    for (int i = 0; (length < 0 || i < length) && text[i]; ++i)
+        out += WideOf1250(static_cast<unsigned char>(text[i]));
+    return out;
+}
+
+std::string Afx1250FromWide(const wchar_t* text, bool* lossy)
+{
+    std::string out;
+    if (lossy)
+        *lossy = false;
+    for (; text && *text; ++text) {
+        unsigned char c;
+        if (!ByteOf1250(*text, c)) {
+            c = '?';
+            if (lossy)
+                *lossy = true;
+        }
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+namespace
+{
+#if defined(_WIN32)
+// Whether the format holds a wide text or character ("%ls", "%S", "%lc"...).
+bool HasWideConversion(const char* format)
+{
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        bool wide = false;
+        ++p;
+        while (*p && std::strchr("-+ #0123456789.*hlLqjztIw", *p)) {
+            wide = wide || *p == 'l' || *p == 'w';
+            ++p;
+        }
+        if (!*p)
+            break;
+        if (((*p == 's' || *p == 'c') && wide) || *p == 'S' || *p == 'C')
+            return true;
+    }
+    return false;
+}
+
+// The compiler's C99 formatter drops a wide text that the C runtime cannot
+// convert (any letter above U+00FF) without a word; the system's runtime
+// refuses it, so it is asked first.
+bool WideTextsConvert(const char* format, va_list args)
+{
+    return !HasWideConversion(format) || _vscprintf(format, args) >= 0;
+}
+#else
+bool WideTextsConvert(const char*, va_list) { return true; }
+#endif
+} // namespace
+
+bool AfxFormatV(std::string& out, const char* format, va_list args)
+{
+    out.clear();
+    if (!format)
+        return false;
+    // Every pass works on a copy of the list: a consumed list must not be reused.
+    va_list check;
+    va_copy(check, args);
+    const bool converts = WideTextsConvert(format, check);
+    va_end(check);
+    if (!converts)
+        return false;
+    va_list measure;
+    va_copy(measure, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (needed < 0)
+        return false;
+    std::vector<char> buffer(static_cast<size_t>(needed) + 1);
+    va_list fill;
+    va_copy(fill, args);
+    const int written = std::vsnprintf(buffer.data(), buffer.size(), format, fill);
+    va_end(fill);
+    if (written != needed)
+        return false;
+    out.assign(buffer.data(), static_cast<size_t>(needed));
+    return true;
 }
 
 CString::CString(const char* psz) : m_str(psz ? psz : "") {}
@@ -112,16 +286,7 @@ int CString::Compare(const char* psz) const
 
 int CString::CompareNoCase(const char* psz) const
 {
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(psz ? psz : "");
-    for (;; ++a, ++b) {
-        const unsigned char ca = static_cast<unsigned char>(AfxToLower1250(static_cast<char>(*a)));
-        const unsigned char cb = static_cast<unsigned char>(AfxToLower1250(static_cast<char>(*b)));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == 0)
-            return 0;
-    }
+    return AfxCompareNoCase1250(m_str.c_str(), psz);
 }
 
 CString CString::Mid(int nFirst) const
@@ -358,21 +523,9 @@ void CString::AppendFormat(const char* pszFormat, ...)
 
 void CString::AppendFormatV(const char* pszFormat, va_list args)
 {
-    if (!pszFormat)
-        return;
-    // Measure first on a copy of the list: a consumed list must not be reused.
-    va_list measure;
-    va_copy(measure, args);
-    const int needed = std::vsnprintf(nullptr, 0, pszFormat, measure);
-    va_end(measure);
-    if (needed <= 0)
-        return;
-    std::vector<char> buffer(static_cast<size_t>(needed) + 1);
-    va_list fill;
-    va_copy(fill, args);
-    std::vsnprintf(buffer.data(), buffer.size(), pszFormat, fill);
-    va_end(fill);
-    m_str.append(buffer.data(), static_cast<size_t>(needed));
+    std::string text;
+    if (AfxFormatV(text, pszFormat, args))
+        m_str += text;
 }
 
 char* CString::GetBuffer(int nMinBufLength)

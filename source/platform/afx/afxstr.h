@@ -113,10 +113,33 @@ private:
     std::string m_str;
 };
 
-// Case mapping of one Windows-1250 character (ASCII and the Central European
-// letters), used by MakeUpper, MakeLower and CompareNoCase.
+// Windows-1250: the one place where the plug-in's 8-bit texts are converted to
+// and from wide text and compared without regard to case. The code page is
+// fixed, whatever the process's code page or the C runtime's locale say, and
+// the case folding knows the Polish letters. CString and the host interface
+// library's text functions all go through here.
+//
+// Case mapping of one character (ASCII and the Central European letters).
 char AfxToUpper1250(char ch);
 char AfxToLower1250(char ch);
+// Wide characters fold as their Windows-1250 byte does; characters outside the
+// code page are left as they are.
+wchar_t AfxToUpperWide(wchar_t ch);
+wchar_t AfxToLowerWide(wchar_t ch);
+// -1, 0 or 1; null is the empty text. Letters compare by their lower-case form.
+int AfxCompareNoCase1250(const char* a, const char* b);
+int AfxCompareNoCaseWide(const wchar_t* a, const wchar_t* b);
+// Every byte gives one wide character. The text ends at its NUL or after
+// length bytes, whichever comes first (a negative length: at the NUL).
+std::wstring AfxWideFrom1250(const char* text, int length = -1);
+// Every wide character gives one byte; one without a place in the code page
+// gives '?' and sets *lossy when it is given.
+std::string Afx1250FromWide(const wchar_t* text, bool* lossy = nullptr);
+
+// printf-style formatting measured first and done once, so a text of any
+// length costs one pass. False, with out empty, when the runtime cannot format
+// (a "%ls" argument it cannot convert, a bad format).
+bool AfxFormatV(std::string& out, const char* format, va_list args);
 
 CString operator+(const CString& a, const CString& b);
 CString operator+(const CString& a, const char* b);

@@ -3,6 +3,7 @@
 // default), and carried out where the drawing has to show them.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "HostDrawing.h"
 #include "HostState.h"
@@ -40,6 +41,47 @@ bool Number(const sds_resbuf* rb, double* value)
     }
 }
 
+// One attribute of a new insert from its block's ATTDEF, placed as the block
+// is placed, with the definition's default value (no prompting here).
+void MakeAttribute(const Object& definition, const double base[3], const double at[3], const double scale[2],
+                   double rotation)
+{
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    std::vector<Item> items;
+    for (Item it : ListItems(definition)) {
+        if (it.code == -1 || it.code == 5 || it.code == 330 || it.code == 3)
+            continue;
+        if (it.code == 0)
+            it.text = L"ATTRIB";
+        if (it.code == 10 || (it.code == 11 && (it.v[0] != 0 || it.v[1] != 0 || it.v[2] != 0))) {
+            const double dx = (it.v[0] - base[0]) * scale[0], dy = (it.v[1] - base[1]) * scale[1];
+            it.v[0] = at[0] + dx * c - dy * s;
+            it.v[1] = at[1] + dx * s + dy * c;
+            it.v[2] = at[2] + it.v[2] - base[2];
+        } else if (it.code == 40) {
+            it.v[0] *= scale[1];
+        } else if (it.code == 50) {
+            it.v[0] += rotation;
+        }
+        items.push_back(it);
+    }
+    bool rotated = false;
+    for (const Item& it : items)
+        rotated = rotated || it.code == 50;
+    if (!rotated) {
+        // a definition without a rotation lies along the block's x axis
+        Item turn;
+        turn.code = 50;
+        turn.kind = ValueKind::Real;
+        turn.v[0] = rotation;
+        items.push_back(turn);
+    }
+    sds_resbuf* list = ToResbuf(items);
+    int answer = SDS_ERROR;
+    MakeObject(list, false, &answer);
+    sds_relrb(list);
+}
+
 // "_INSERT" name point x-scale y-scale rotation(degrees): a new INSERT.
 int InsertBlock(const sds_resbuf* args)
 {
@@ -48,6 +90,9 @@ int InsertBlock(const sds_resbuf* args)
     if (!name || name->restype != SDS_ARG_STRING || !point ||
         (point->restype != SDS_ARG_POINT && point->restype != SDS_ARG_3DPOINT))
         return SDS_ERROR;
+    // As a real host: an unknown block is refused and nothing is made.
+    if (!FindRecord(L"BLOCK", name->resval.rstring))
+        return SDS_ERROR;
     double values[3] = {1.0, 1.0, 0.0};
     const sds_resbuf* rb = point->rbnext;
     for (int i = 0; i < 3 && rb; ++i, rb = rb->rbnext)
@@ -55,12 +100,38 @@ int InsertBlock(const sds_resbuf* args)
             return SDS_ERROR;
     const double rotation = values[2] * std::acos(-1.0) / 180.0;
     const std::wstring clayer = RecordName(*FindObjectById(GetDrawing().currentLayer));
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"INSERT", 8, clayer.c_str(), 2, name->resval.rstring, 10,
+    const Object* block = FindRecord(L"BLOCK", name->resval.rstring);
+    std::vector<uint32_t> definitions;
+    for (uint32_t member : block->members)
+        if (!FindObjectById(member)->erased && FindObjectById(member)->type == L"ATTDEF")
+            definitions.push_back(member);
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"INSERT", 8, clayer.c_str(), 66,
+                                     definitions.empty() ? 0 : 1, 2, name->resval.rstring, 10,
                                      point->resval.rpoint, 41, values[0], 42, values[1], 43, values[0], 50,
                                      rotation, SDS_LIST_END);
+    if (definitions.empty()) {
+        // no attributes: the insert carries no (66) at all, as a host writes it
+        sds_resbuf* follow = list->rbnext->rbnext;
+        list->rbnext->rbnext = follow->rbnext;
+        follow->rbnext = nullptr;
+        sds_relrb(follow);
+    }
     int answer = SDS_ERROR;
     MakeObject(list, false, &answer);
     sds_relrb(list);
+    if (answer != SDS_OK || definitions.empty())
+        return answer;
+    const Item* baseItem = nullptr;
+    for (const Item& it : block->data)
+        if (it.code == 10)
+            baseItem = &it;
+    const double base[3] = {baseItem ? baseItem->v[0] : 0.0, baseItem ? baseItem->v[1] : 0.0,
+                            baseItem ? baseItem->v[2] : 0.0};
+    for (uint32_t definition : definitions)
+        MakeAttribute(*FindObjectById(definition), base, point->resval.rpoint, values, rotation);
+    sds_resbuf* end = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"SEQEND", SDS_LIST_END);
+    MakeObject(end, false, &answer);
+    sds_relrb(end);
     return answer;
 }
 

@@ -464,6 +464,19 @@ void ResetDrawing()
     SeedDrawing(*g_drawing);
 }
 
+Drawing* SwapDrawing(Drawing* next)
+{
+    GetDrawing();
+    Drawing* previous = g_drawing;
+    g_drawing = next;
+    return previous;
+}
+
+int NormalizeObject(Object& o)
+{
+    return Normalize(o);
+}
+
 Object* FindObjectById(uint32_t id)
 {
     Drawing& d = GetDrawing();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Object
     bool isSub = false;     // an ATTRIB or SEQEND following an INSERT
 };
 
+struct DxfSource;
+
 struct Drawing
 {
     std::vector<Object> objects; // index = id - 1
@@ -71,10 +74,16 @@ struct Drawing
     int anonymousGroups = 0;
     std::wstring inputText; // what sds_getinput answers
     size_t seedCount = 0;   // objects of a fresh drawing
+    std::shared_ptr<DxfSource> dxf; // the DXF file the drawing was read from
 };
 
 Drawing& GetDrawing();
 void ResetDrawing();
+// Puts `next` (an empty drawing, filled by a file reader) in place of the
+// current drawing; answers the previous one, which the caller then owns.
+Drawing* SwapDrawing(Drawing* next);
+// Fills in the groups a reader relies on, as for an object made by a list.
+int NormalizeObject(Object& o);
 
 // Entity names are {id, kEntityTag}; selection sets use another tag.
 const int32_t kEntityTag = 0x0E17;

@@ -94,6 +94,9 @@ SDS_LAYOUT_ASSERT(sizeof(wchar_t) == 2, "host texts are UTF-16");
 SDS_LAYOUT_ASSERT(offsetof(struct sds_binary, buf) == sizeof(void*), "binary chunk: length, then pointer");
 SDS_LAYOUT_ASSERT(sizeof(union sds_u_val) == 24, "the value union is as large as a point");
 SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, restype) == sizeof(void*), "the code follows the link");
+SDS_LAYOUT_ASSERT(sizeof(short) == 2 && sizeof(int32_t) == 4 && sizeof(((union sds_u_val*)0)->rlname) == 8,
+                  "16-bit shorts, 32-bit longs and names in the value union");
+SDS_LAYOUT_ASSERT(sizeof(struct sds_binary) == 2 * sizeof(void*), "binary chunk: padded length and pointer");
 #if defined(_WIN64)
 SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, resval) == 16 && sizeof(struct sds_resbuf) == 40,
                   "64-bit result buffer");

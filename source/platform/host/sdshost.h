@@ -153,6 +153,20 @@ SDS_API const char* sdshost_get_sysvar_string(const char* name);
 SDS_API void sdshost_add_loaded_app(const char* name);
 SDS_API void sdshost_clear_loaded_apps(void);
 
+/* Drawing files. sdshost_open_dxf reads an ASCII DXF file (R2000 and later)
+ * into a new drawing that takes the place of the current one (as a reset
+ * does, with no sets, input or forced answers left); SDS_ERROR and the current
+ * drawing kept when the file is refused. sdshost_save_dxf writes the drawing
+ * read from a DXF file, with what the session changed, to a new file: an
+ * existing file, the drawing's own included, only when `replace` is non-zero.
+ * sdshost_dxf_error: why the last open or save was refused (names the file and
+ * the line). Texts UTF-8, host-owned. */
+SDS_API int sdshost_open_dxf(const char* path);
+SDS_API int sdshost_save_dxf(const char* path, int replace);
+SDS_API const char* sdshost_dxf_error(void);
+/* Layers with their entity counts, entity counts by type, blocks, groups. */
+SDS_API const char* sdshost_drawing_summary(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -95,3 +95,42 @@ TEST(CStringTest, AssignmentFromOwnTextAndEditing)
     EXPECT_TRUE(CString("x") == "x");
     EXPECT_TRUE(CString(static_cast<const char*>(nullptr)).IsEmpty());
 }
+
+TEST(Cp1250Test, ConversionsAndCaseAgreeOnThePolishLetters)
+{
+    // "ŁÓDŹ ściana" in Windows-1250 and in Unicode
+    const char ansi[] = "\xA3\xD3" "D\x8F \x9C" "ciana";
+    const std::wstring wide = L"\u0141\u00D3D\u0179 \u015Bciana";
+    EXPECT_EQ(AfxWideFrom1250(ansi), wide);
+    EXPECT_EQ(AfxWideFrom1250(ansi, 2), wide.substr(0, 2));
+    bool lossy = true;
+    EXPECT_EQ(Afx1250FromWide(wide.c_str(), &lossy), ansi);
+    EXPECT_FALSE(lossy);
+    EXPECT_EQ(Afx1250FromWide(L"\u20AC\u4E2D", &lossy), "\x80?");
+    EXPECT_TRUE(lossy);
+
+    const struct
+    {
+        wchar_t lower, upper;
+    } pairs[] = {{L'a', L'A'}, {L'\u0105', L'\u0104'}, {L'\u0107', L'\u0106'}, {L'\u0119', L'\u0118'},
+                 {L'\u0142', L'\u0141'}, {L'\u0144', L'\u0143'}, {L'\u00F3', L'\u00D3'}, {L'\u015B', L'\u015A'},
+                 {L'\u017A', L'\u0179'}, {L'\u017C', L'\u017B'}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(AfxToUpperWide(p.lower), p.upper) << static_cast<int>(p.lower);
+        EXPECT_EQ(AfxToLowerWide(p.upper), p.lower) << static_cast<int>(p.upper);
+    }
+    EXPECT_EQ(AfxToUpperWide(L'\u4E2D'), L'\u4E2D');
+    EXPECT_EQ(AfxCompareNoCaseWide(L"\u0141\u00D3D\u0179", L"\u0142\u00F3d\u017A"), 0);
+    EXPECT_EQ(AfxCompareNoCase1250("\xA3\xD3" "D\x8F", "\xB3\xF3" "d\x9F"), 0);
+    EXPECT_EQ(AfxCompareNoCase1250(nullptr, ""), 0);
+    EXPECT_EQ(AfxCompareNoCase1250("\xB3", "l"), 1);
+}
+
+TEST(CStringTest, FormatOfALongTextIsWhole)
+{
+    const std::string text(1u << 20, 'y');
+    CString s;
+    s.Format("%s|%d", text.c_str(), 3);
+    EXPECT_EQ(s.GetLength(), static_cast<int>(text.size()) + 2);
+    EXPECT_STREQ(s.Right(3), "y|3");
+}

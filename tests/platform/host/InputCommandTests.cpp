@@ -157,6 +157,7 @@ TEST_F(CommandTest, ViewAndInsertCommandsShowInTheDrawing)
     EXPECT_EQ(insert.Text(2), L"okno");
     EXPECT_DOUBLE_EQ(insert.Real(41), 2.0);
     EXPECT_NEAR(insert.Real(50), std::acos(-1.0) / 2, 1e-12) << "rotation given in degrees";
+    EXPECT_EQ(insert.Count(66), 0) << "a block without attribute definitions gives no attributes";
     EXPECT_EQ(sds_command(SDS_ARG_STRING, L"_INSERT", SDS_ARG_STRING, L"brak", SDS_ARG_POINT, at, SDS_ARG_REAL, 1.0,
                           SDS_ARG_REAL, 1.0, SDS_ARG_REAL, 0.0, SDS_LIST_END),
               SDS_ERROR);

@@ -21,6 +21,13 @@
 //                                  its handle is logged and can be named "last"
 //   point X Y [Z]                  answer the next point prompt (or a pick that hits nothing)
 //   pick HANDLE|last [X Y [Z]]     answer the next entity selection
+//   label NAME                     names the last made object: "@NAME" in any later
+//                                  line stands for its handle
+//   modify HANDLE CODE=VALUE ...   change an object as a plug-in does (sds_entget, then
+//                                  sds_entmod_ex): each word replaces the first group of
+//                                  its code the object had, or is added at the end
+//   dictadd DICT|nod KEY OBJ       add OBJ to the dictionary DICT (handles, or "nod":
+//                                  the named-object dictionary) under KEY
 //   text TEXT                      answer a text or keyword prompt
 //   enter | esc                    answer the next prompt with ENTER / Esc
 //   answer CODE                    answer the next prompt with any result code
@@ -32,6 +39,11 @@
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
 //   print                          print the transcript so far and clear it
+// Drawing files (paths relative to the runner's folder or absolute):
+//   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
+//   save-dxf PATH [replace]        save the drawing as DXF to a new file ("replace":
+//                                  an existing file, the drawing's own included)
+//   summary                        log the drawing's layers and entity counts
 // The user's files:
 //   appdata temp                   a fresh, empty application-data folder for the
 //                                  session (the default comes back at the end)
@@ -42,9 +54,12 @@
 //   # ...                          a comment
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +82,45 @@ bool IsNumber(const std::string& s)
 
 // The transcript without the runner's own echo of the script, so that an
 // expectation never finds its text in the script lines themselves.
+// One "code=value" word as a list item: texts, integers, reals, points "x,y[,z]",
+// and names given by handle (codes 330-369). Null when it does not parse.
+sds_resbuf* ItemOfWord(const std::string& word)
+{
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return nullptr;
+    const int code = std::atoi(word.substr(0, eq).c_str());
+    const std::string value = word.substr(eq + 1);
+    sds_resbuf* rb = sds_newrb(code);
+    if (!rb)
+        return nullptr;
+    if ((code >= 0 && code <= 9) || (code >= 100 && code <= 109) || (code >= 300 && code <= 309)) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, nullptr, 0);
+        rb->resval.rstring = static_cast<wchar_t*>(sds_calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(wchar_t)));
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, rb->resval.rstring, n);
+    } else if ((code >= 60 && code <= 79) || (code >= 370 && code <= 389)) {
+        rb->resval.rint = static_cast<short>(std::atoi(value.c_str()));
+    } else if (code >= 90 && code <= 99) {
+        rb->resval.rlong = std::atoi(value.c_str());
+    } else if (code >= 40 && code <= 59) {
+        rb->resval.rreal = std::strtod(value.c_str(), nullptr);
+    } else if (code >= 10 && code <= 19) {
+        const char* p = value.c_str();
+        char* end = nullptr;
+        for (int i = 0; i < 3 && *p; ++i) {
+            rb->resval.rpoint[i] = std::strtod(p, &end);
+            p = *end == ',' ? end + 1 : end;
+        }
+    } else if (code >= 330 && code <= 369) {
+        sdshost_find_handle(value.c_str(), rb->resval.rlname);
+    } else {
+        sds_relrb(rb);
+        return nullptr;
+    }
+    return rb;
+}
+
 std::string HostTranscript()
 {
     std::istringstream all(sdshost_transcript());
@@ -161,9 +215,23 @@ int main(int argc, char** argv)
     int lineNo = 0;
     int status = 0;
     std::string lastHandle;
+    std::map<std::string, std::string> labels;
     AppDataFolder appData;
     while (status == 0 && std::getline(in, line)) {
         ++lineNo;
+        // "@NAME" stands for the handle labelled NAME.
+        for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at)) {
+            size_t end = at + 1;
+            while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+                ++end;
+            auto found = labels.find(line.substr(at + 1, end - at - 1));
+            if (found == labels.end()) {
+                ++at;
+                continue;
+            }
+            line.replace(at, end - at, found->second);
+            at += found->second.size();
+        }
         const std::vector<std::string> w = SplitWords(line);
         if (w.empty() || w[0][0] == '#')
             continue;
@@ -255,6 +323,65 @@ int main(int argc, char** argv)
         } else if (verb == "expect-sets") {
             if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
                 status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
+        } else if (verb == "label") {
+            labels[arg(1)] = lastHandle;
+        } else if (verb == "modify") {
+            sds_name ent = {0, 0};
+            sds_resbuf* list = sdshost_find_handle(arg(1).c_str(), ent) == SDS_OK ? sds_entget(ent) : nullptr;
+            if (!list) {
+                status = Fail(lineNo, "no object with handle " + arg(1));
+                continue;
+            }
+            sds_resbuf* tail = list;
+            while (tail->rbnext)
+                tail = tail->rbnext;
+            sds_resbuf* const lastOwn = tail; // words replace only the object's own groups
+            for (size_t i = 2; i < w.size() && status == 0; ++i) {
+                sds_resbuf* item = ItemOfWord(w[i]);
+                if (!item) {
+                    status = Fail(lineNo, "cannot read " + w[i]);
+                    break;
+                }
+                sds_resbuf* found = nullptr;
+                for (sds_resbuf* rb = list; rb && !found; rb = rb == lastOwn ? nullptr : rb->rbnext)
+                    if (rb->restype == item->restype)
+                        found = rb;
+                if (found) {
+                    // the new value takes the old one's place; the old one is freed with `item`
+                    std::swap(found->resval, item->resval);
+                    sds_relrb(item);
+                } else {
+                    tail->rbnext = item;
+                    tail = item;
+                }
+            }
+            if (status == 0) {
+                const int answer = sds_entmod_ex(list, 1);
+                sdshost_log("modify", (arg(1) + (answer == SDS_OK ? " changed" : " refused")).c_str());
+            }
+            sds_relrb(list);
+        } else if (verb == "dictadd") {
+            sds_name dict = {0, 0}, obj = {0, 0};
+            if (arg(1) == "nod")
+                sds_namedobjdict(dict);
+            else
+                sdshost_find_handle(arg(1).c_str(), dict);
+            sdshost_find_handle(arg(3).c_str(), obj);
+            wchar_t key[256] = L"";
+            MultiByteToWideChar(CP_UTF8, 0, arg(2).c_str(), -1, key, 256);
+            const int answer = sds_dictadd(dict, key, obj);
+            sdshost_log("dictadd", (arg(2) + (answer == SDS_OK ? " added" : " refused")).c_str());
+        } else if (verb == "open-dxf") {
+            if (sdshost_open_dxf(arg(1).c_str()) != SDS_OK)
+                status = Fail(lineNo, sdshost_dxf_error());
+        } else if (verb == "save-dxf") {
+            if (sdshost_save_dxf(arg(1).c_str(), arg(2) == "replace") != SDS_OK)
+                status = Fail(lineNo, sdshost_dxf_error());
+        } else if (verb == "summary") {
+            std::istringstream lines(sdshost_drawing_summary());
+            std::string summaryLine;
+            while (std::getline(lines, summaryLine))
+                sdshost_log("summary", summaryLine.c_str());
         } else if (verb == "appdata") {
             wchar_t base[MAX_PATH], name[MAX_PATH];
             GetTempPathW(MAX_PATH, base);

@@ -1,0 +1,79 @@
+// Drawings in DXF files (ASCII, R2000 and later): what the reader keeps of a
+// file so that the writer can give back, unchanged and in order, everything
+// the stand-in does not model, and write what the session changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostDrawing.h"
+
+namespace host
+{
+
+// One group as it stands in the file: the code and the value line's bytes.
+struct DxfPair
+{
+    int code = 0;
+    std::string value;
+};
+using DxfPairs = std::vector<DxfPair>;
+
+// An object read from the file: its groups, and a fingerprint of its list as
+// it was read; an object whose list still has that fingerprint is written
+// back as it was read.
+struct DxfRaw
+{
+    DxfPairs pairs;
+    uint64_t fingerprint = 0;
+    bool loaded = false;
+    DxfPairs blockBegin; // block headers: the BLOCK entity of the BLOCKS section
+    DxfPairs blockEnd;   // and its ENDBLK
+};
+
+struct DxfTable
+{
+    std::wstring name;            // LAYER, BLOCK_RECORD, ... (upper case)
+    DxfPairs head;                // (0 TABLE)(2 name)... up to the first record
+    std::vector<uint32_t> ids;    // records, in file order; 0: a raw record below
+    std::vector<DxfPairs> rawRecords; // records the stand-in does not model
+    DxfPairs end;                 // (0 ENDTAB)...
+};
+
+struct DxfSection
+{
+    std::string name;  // HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS, or another kept whole
+    DxfPairs pairs;    // sections kept whole: their groups between (2 name) and ENDSEC
+};
+
+struct DxfSource
+{
+    std::wstring path;
+    std::string version;     // $ACADVER
+    unsigned codePage = 1252; // of the texts; 65001 for UTF-8 (R2007 and later)
+    std::vector<DxfSection> sections;
+    std::vector<DxfTable> tables;
+    std::vector<uint32_t> blocks;  // block headers in the order of the BLOCKS section
+    std::vector<uint32_t> objects; // the OBJECTS section, in file order
+    std::vector<DxfRaw> raw;       // index = object id - 1, for the objects read
+};
+
+// Text of a group value in the file's encoding <-> the host's wide text:
+// "\U+XXXX" escapes and ^-escaped control characters are decoded and made again.
+std::wstring DecodeDxfText(const std::string& bytes, unsigned codePage);
+std::string EncodeDxfText(const std::wstring& text, unsigned codePage);
+
+// A fingerprint of the object's list and of the objects it names.
+uint64_t DxfFingerprint(const Object& o);
+
+// Reads the file into a new drawing that takes the place of the current one.
+// False and a message naming the file (and the line) when refused; the current
+// drawing is then kept.
+bool ReadDxf(const std::wstring& path, std::string& error);
+// Writes the drawing; false and a message when it cannot.
+bool WriteDxf(const std::wstring& path, bool replace, std::string& error);
+// The drawing's layers and entities, as text lines.
+std::string DrawingSummary();
+
+} // namespace host

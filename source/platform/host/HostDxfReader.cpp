@@ -1,0 +1,948 @@
+// Reads an ASCII DXF file (R2000 and later) into the stand-in's drawing. Every
+// object of the file becomes an object of the drawing with its handle; its
+// groups are kept as read, so that the writer gives back unchanged what the
+// session did not change.
+#include <windows.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "HostDxf.h"
+#include "HostState.h"
+
+namespace host
+{
+
+namespace
+{
+struct Refusal
+{
+    std::string message;
+};
+
+std::string Trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    return s.substr(a, b - a);
+}
+
+bool ParseInt(const std::string& text, long long& out)
+{
+    const std::string t = Trim(text);
+    if (t.empty())
+        return false;
+    const char* first = t.c_str();
+    if (*first == '+')
+        ++first;
+    const auto r = std::from_chars(first, t.c_str() + t.size(), out);
+    return r.ec == std::errc() && r.ptr == t.c_str() + t.size();
+}
+
+bool ParseReal(const std::string& text, double& out)
+{
+    const std::string t = Trim(text);
+    if (t.empty())
+        return false;
+    const char* first = t.c_str();
+    if (*first == '+')
+        ++first;
+    const auto r = std::from_chars(first, t.c_str() + t.size(), out);
+    return r.ec == std::errc() && r.ptr == t.c_str() + t.size();
+}
+
+bool ParseHandle(const std::string& text, uint32_t& out)
+{
+    const std::string t = Trim(text);
+    if (t.empty() || t.size() > 8)
+        return false;
+    unsigned long long v = 0;
+    const auto r = std::from_chars(t.c_str(), t.c_str() + t.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != t.c_str() + t.size())
+        return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+int HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return -1;
+}
+
+bool IsRecordType(const std::wstring& type)
+{
+    static const wchar_t* const records[] = {L"LAYER", L"STYLE", L"LTYPE", L"BLOCK", L"VIEW", L"DIMSTYLE",
+                                             L"UCS", L"VPORT", L"APPID"};
+    for (const wchar_t* r : records)
+        if (type == r)
+            return true;
+    return false;
+}
+
+bool IsPropCode(int code)
+{
+    return code == 6 || code == 62 || code == 370 || code == 48 || code == 60;
+}
+
+// A group code naming an object by handle whose target is found once all is read.
+struct Fixup
+{
+    uint32_t id;
+    size_t index; // data item
+    uint32_t handle;
+};
+
+class DxfReader
+{
+public:
+    DxfReader(const std::wstring& path) : path_(path), file_(WideToUtf8(path.c_str())) {}
+
+    std::unique_ptr<Drawing> Read();
+
+private:
+    [[noreturn]] void Fail(int line, const std::string& what) const
+    {
+        throw Refusal{file_ + (line > 0 ? " line " + std::to_string(line) : std::string()) + ": " + what};
+    }
+    void Load();
+    void Tokenize(const std::string& data);
+    int Line(size_t i) const { return i < lines_.size() ? lines_[i] : lastLine_; }
+    bool Is(size_t i, int code, const char* value) const
+    {
+        return i < pairs_.size() && pairs_[i].code == code && Trim(pairs_[i].value) == value;
+    }
+    size_t ObjectEnd(size_t i) const
+    {
+        ++i;
+        while (i < pairs_.size() && pairs_[i].code != 0)
+            ++i;
+        return i;
+    }
+    DxfPairs Take(size_t from, size_t to)
+    {
+        DxfPairs out;
+        out.reserve(to - from);
+        for (size_t i = from; i < to; ++i)
+            out.push_back(std::move(pairs_[i]));
+        return out;
+    }
+    size_t ReadHeader(size_t i);
+    size_t KeepSection(size_t i, const std::string& name);
+    size_t ReadTables(size_t i);
+    size_t ReadBlocks(size_t i);
+    size_t ReadEntities(size_t i, uint32_t blockHeader);
+    size_t ReadObjects(size_t i);
+    uint32_t ReadEntity(size_t from, size_t to, uint32_t blockHeader);
+    uint32_t AddObject(Object o, DxfPairs pairs, int line);
+    void Convert(Object& o, const DxfPairs& pairs, int line, size_t dataStart);
+    uint32_t NewRecord(const std::wstring& table, const std::wstring& name);
+    void Finish();
+
+    std::wstring path_;
+    std::string file_;
+    std::vector<DxfPair> pairs_;
+    std::vector<int> lines_;
+    int lastLine_ = 0;
+    Drawing* d_ = nullptr;
+    DxfSource* src_ = nullptr;
+    std::unordered_map<uint32_t, uint32_t> byHandle_;
+    std::vector<Fixup> dataFixups_, entryFixups_;
+    std::vector<std::pair<uint32_t, uint32_t>> ownerFixups_, xdictFixups_;
+    std::vector<std::pair<uint32_t, std::wstring>> missingLayers_; // made once all is read
+    uint32_t maxHandle_ = 0;
+    uint32_t handSeed_ = 0;
+    std::wstring currentLayer_ = L"0";
+    uint32_t subParent_ = 0; // an INSERT or POLYLINE whose ATTRIBs / VERTEXes follow
+    bool sawTables_ = false, sawObjects_ = false;
+};
+
+void DxfReader::Tokenize(const std::string& data)
+{
+    size_t pos = 0;
+    int line = 0;
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        pos = 3;
+    auto nextLine = [&](std::string& out) {
+        if (pos >= data.size())
+            return false;
+        size_t end = data.find('\n', pos);
+        if (end == std::string::npos)
+            end = data.size();
+        size_t stop = end;
+        if (stop > pos && data[stop - 1] == '\r')
+            --stop;
+        out.assign(data, pos, stop - pos);
+        pos = end + 1;
+        ++line;
+        return true;
+    };
+    std::string codeText, value;
+    while (nextLine(codeText)) {
+        const int codeLine = line;
+        if (Trim(codeText).empty() && pos >= data.size())
+            break; // a last empty line
+        long long code = 0;
+        if (!ParseInt(codeText, code) || code < -32768 || code > 32767)
+            Fail(codeLine, "a group code expected, found \"" + codeText.substr(0, 40) + "\"");
+        if (!nextLine(value))
+            Fail(codeLine, "the file ends inside group " + std::to_string(code) + " (truncated)");
+        pairs_.push_back(DxfPair{static_cast<int>(code), std::move(value)});
+        lines_.push_back(codeLine);
+    }
+    lastLine_ = line;
+}
+
+std::unique_ptr<Drawing> DxfReader::Read()
+{
+    FILE* f = _wfopen(path_.c_str(), L"rb");
+    if (!f)
+        Fail(0, "cannot open the file (missing or not readable)");
+    std::string data;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.append(buffer, n);
+    std::fclose(f);
+    if (data.empty())
+        Fail(0, "the file is empty");
+    if (data.compare(0, 18, "AutoCAD Binary DXF") == 0)
+        Fail(1, "a binary DXF file; only ASCII DXF is read");
+    if (data.size() >= 6 && data.compare(0, 3, "AC1") == 0 && data.find('\0') < 128)
+        Fail(1, "a DWG drawing, not a DXF file");
+    const size_t probe = data.size() < 65536 ? data.size() : 65536;
+    if (std::memchr(data.data(), '\0', probe))
+        Fail(1, "binary data, not an ASCII DXF file");
+    Tokenize(data);
+    std::string().swap(data);
+
+    auto drawing = std::make_unique<Drawing>();
+    drawing->dxf = std::make_shared<DxfSource>();
+    drawing->dxf->path = path_;
+    Drawing* previous = SwapDrawing(drawing.get());
+    d_ = drawing.get();
+    src_ = drawing->dxf.get();
+    try {
+        Load();
+    } catch (...) {
+        SwapDrawing(previous);
+        throw;
+    }
+    // The caller decides whether the new drawing stays.
+    SwapDrawing(previous);
+    return drawing;
+}
+
+void DxfReader::Load()
+{
+    size_t i = 0;
+    bool eof = false;
+    while (i < pairs_.size()) {
+        if (pairs_[i].code == 999) {
+            ++i;
+            continue;
+        }
+        if (Is(i, 0, "EOF")) {
+            eof = true;
+            break;
+        }
+        if (!Is(i, 0, "SECTION"))
+            Fail(Line(i), "SECTION or EOF expected, found (" + std::to_string(pairs_[i].code) + " \"" +
+                              pairs_[i].value.substr(0, 40) + "\")");
+        if (i + 1 >= pairs_.size() || pairs_[i + 1].code != 2)
+            Fail(Line(i + 1), "a section name (group 2) expected after SECTION");
+        const std::string name = Trim(pairs_[i + 1].value);
+        const int sectionLine = Line(i);
+        i += 2;
+        if (name == "HEADER")
+            i = ReadHeader(i);
+        else if (src_->version.empty() && name != "CLASSES")
+            Fail(sectionLine, "no $ACADVER in a HEADER section first: only DXF R2000 and later is read");
+        else if (name == "TABLES")
+            i = ReadTables(i);
+        else if (name == "BLOCKS")
+            i = ReadBlocks(i);
+        else if (name == "ENTITIES")
+            i = ReadEntities(i, 0);
+        else if (name == "OBJECTS")
+            i = ReadObjects(i);
+        else
+            i = KeepSection(i, name);
+        if (i >= pairs_.size() || !Is(i, 0, "ENDSEC"))
+            Fail(Line(i), "section " + name + " (line " + std::to_string(sectionLine) +
+                              ") is not closed by ENDSEC (truncated)");
+        ++i; // ENDSEC
+        if (name == "TABLES" || name == "BLOCKS" || name == "ENTITIES" || name == "OBJECTS") {
+            DxfSection s;
+            s.name = name;
+            src_->sections.push_back(std::move(s));
+        }
+    }
+    if (!eof)
+        Fail(lastLine_, "the file ends without EOF (truncated)");
+    if (src_->version.empty())
+        Fail(lastLine_, "no HEADER with $ACADVER: only DXF R2000 and later is read");
+    if (!sawTables_ || !sawObjects_)
+        Fail(lastLine_, std::string("no ") + (sawTables_ ? "OBJECTS" : "TABLES") + " section");
+    Finish();
+}
+
+size_t DxfReader::KeepSection(size_t i, const std::string& name)
+{
+    size_t end = i;
+    while (end < pairs_.size() && !Is(end, 0, "ENDSEC"))
+        ++end;
+    DxfSection s;
+    s.name = name;
+    s.pairs = Take(i, end);
+    src_->sections.push_back(std::move(s));
+    return end;
+}
+
+size_t DxfReader::ReadHeader(size_t i)
+{
+    const size_t start = i;
+    const size_t end = KeepSection(i, "HEADER");
+    const DxfPairs& header = src_->sections.back().pairs;
+    std::string var;
+    std::string codePage;
+    int versionLine = Line(start);
+    for (size_t k = 0; k < header.size(); ++k) {
+        const DxfPair& p = header[k];
+        if (p.code == 9) {
+            var = Trim(p.value);
+            continue;
+        }
+        if (var == "$ACADVER" && p.code == 1) {
+            src_->version = Trim(p.value);
+            versionLine = Line(start + k);
+        } else if (var == "$DWGCODEPAGE" && p.code == 3) {
+            codePage = Trim(p.value);
+        } else if (var == "$HANDSEED" && p.code == 5) {
+            ParseHandle(p.value, handSeed_);
+        }
+    }
+    const std::string& v = src_->version;
+    if (v.empty())
+        Fail(Line(start), "no $ACADVER in the HEADER section: only DXF R2000 and later is read");
+    if (v.size() != 6 || v.compare(0, 2, "AC") != 0 || v < "AC1015")
+        Fail(versionLine, "DXF version " + v + " is older than R2000 (AC1015) and is not read");
+    if (v >= "AC1021") {
+        src_->codePage = CP_UTF8;
+    } else {
+        std::string upper;
+        for (char c : codePage)
+            upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        long long number = 0;
+        if (upper.compare(0, 5, "ANSI_") == 0 && ParseInt(upper.substr(5), number))
+            src_->codePage = static_cast<unsigned>(number);
+        else if (upper.compare(0, 3, "DOS") == 0 && ParseInt(upper.substr(3), number))
+            src_->codePage = static_cast<unsigned>(number);
+        else if (!upper.empty())
+            Log("dxf", "unknown code page " + codePage + " read as ANSI_1252");
+        CPINFO info;
+        if (!IsValidCodePage(src_->codePage) || !GetCPInfo(src_->codePage, &info)) {
+            Log("dxf", "code page " + codePage + " not available; read as ANSI_1252");
+            src_->codePage = 1252;
+        }
+    }
+    for (size_t k = 0; k + 1 < header.size(); ++k)
+        if (header[k].code == 9 && Trim(header[k].value) == "$CLAYER" && header[k + 1].code == 8)
+            currentLayer_ = DecodeDxfText(header[k + 1].value, src_->codePage);
+    return end;
+}
+
+uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
+{
+    o.id = static_cast<uint32_t>(d_->objects.size() + 1);
+    if (o.handle) {
+        if (!byHandle_.emplace(o.handle, o.id).second)
+            Fail(line, "handle " + WideToUtf8(HandleText(o.handle).c_str()) + " is used twice");
+        if (o.handle > maxHandle_)
+            maxHandle_ = o.handle;
+    }
+    d_->objects.push_back(std::move(o));
+    src_->raw.resize(d_->objects.size());
+    DxfRaw& raw = src_->raw.back();
+    raw.pairs = std::move(pairs);
+    raw.loaded = true;
+    return d_->objects.back().id;
+}
+
+uint32_t DxfReader::NewRecord(const std::wstring& table, const std::wstring& name)
+{
+    Object o;
+    o.type = table;
+    o.table = table;
+    o.cls = ObjectClass::Record;
+    Item it;
+    it.code = 2;
+    it.kind = ValueKind::Text;
+    it.text = name;
+    o.data.push_back(it);
+    NormalizeObject(o);
+    o.id = static_cast<uint32_t>(d_->objects.size() + 1);
+    d_->objects.push_back(std::move(o));
+    src_->raw.resize(d_->objects.size()); // not loaded: written as a new record
+    d_->tables[table].push_back(d_->objects.back().id);
+    return d_->objects.back().id;
+}
+
+// The groups of an object as items of the host's list.
+void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataStart)
+{
+    const unsigned cp = src_->codePage;
+    const bool graphic = o.cls == ObjectClass::Graphic;
+    bool subclassSeen = false, entityHead = graphic;
+    bool xrecordFlag = false;
+    std::wstring key;
+    for (size_t k = dataStart; k < pairs.size(); ++k) {
+        const int code = pairs[k].code;
+        const std::string& value = pairs[k].value;
+        const int at = line + 2 * static_cast<int>(k);
+        if (code == 5 || (code == 105 && o.type == L"DIMSTYLE")) {
+            if (!ParseHandle(value, o.handle))
+                Fail(at, "a handle expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            continue;
+        }
+        if (code == 102) {
+            const bool xdict = Trim(value) == "{ACAD_XDICTIONARY";
+            for (++k; k < pairs.size() && pairs[k].code != 102; ++k) {
+                uint32_t h = 0;
+                if (xdict && pairs[k].code == 360 && ParseHandle(pairs[k].value, h) && h)
+                    xdictFixups_.push_back({o.id, h});
+            }
+            continue;
+        }
+        if (code == 330 && !subclassSeen) {
+            uint32_t h = 0;
+            if (ParseHandle(value, h) && h)
+                ownerFixups_.push_back({o.id, h});
+            continue;
+        }
+        if (code == 100) {
+            subclassSeen = true;
+            entityHead = graphic && Trim(value) == "AcDbEntity";
+            xrecordFlag = o.cls == ObjectClass::Xrecord;
+            continue;
+        }
+        if (code == 0)
+            continue;
+        if (o.cls == ObjectClass::Xrecord && xrecordFlag && code == 280) {
+            xrecordFlag = false;
+            continue;
+        }
+        xrecordFlag = false;
+        if (o.cls == ObjectClass::Dictionary) {
+            if (code == 3) {
+                key = DecodeDxfText(value, cp);
+                continue;
+            }
+            if (code == 350 || code == 360) {
+                uint32_t h = 0;
+                if (!ParseHandle(value, h))
+                    Fail(at, "a handle expected in group " + std::to_string(code));
+                entryFixups_.push_back({o.id, o.entries.size(), h});
+                o.entries.push_back({key, 0});
+                continue;
+            }
+            if (code == 280 || code == 281)
+                continue;
+        }
+        const bool headCode = code == 8 || code == 67 || IsPropCode(code);
+        if (graphic && (entityHead || (!subclassSeen && headCode))) {
+            // What the host keeps of the entity's common part; the rest stays in the file's groups.
+            if (code == 8) {
+                const std::wstring name = DecodeDxfText(value, cp);
+                Object* layer = FindRecord(L"LAYER", name);
+                o.layer = layer ? layer->id : 0;
+                if (!layer)
+                    missingLayers_.push_back({o.id, name.empty() ? L"0" : name});
+                continue;
+            }
+            if (code == 67) {
+                long long v = 0;
+                o.paperSpace = ParseInt(value, v) && v != 0;
+                continue;
+            }
+            if (!IsPropCode(code))
+                continue;
+        }
+        Item it;
+        it.code = static_cast<short>(code);
+        it.kind = KindOfCode(code);
+        switch (it.kind) {
+        case ValueKind::Text: it.text = DecodeDxfText(value, cp); break;
+        case ValueKind::Point: {
+            if (!ParseReal(value, it.v[0]))
+                Fail(at, "a number expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            if (k + 1 >= pairs.size() || pairs[k + 1].code != code + 10 || !ParseReal(pairs[k + 1].value, it.v[1]))
+                Fail(at + 2, "group " + std::to_string(code + 10) + " (the Y of point " + std::to_string(code) +
+                                 ") expected");
+            ++k;
+            if (k + 1 < pairs.size() && pairs[k + 1].code == code + 20) {
+                if (!ParseReal(pairs[k + 1].value, it.v[2]))
+                    Fail(at + 4, "a number expected in group " + std::to_string(code + 20));
+                ++k;
+            }
+            break;
+        }
+        case ValueKind::Real:
+            if (!ParseReal(value, it.v[0]))
+                Fail(at, "a number expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            break;
+        case ValueKind::Short:
+        case ValueKind::Long: {
+            long long v = 0;
+            if (!ParseInt(value, v) || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX))
+                Fail(at, "an integer expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            it.i = static_cast<int32_t>(v);
+            break;
+        }
+        case ValueKind::Name: {
+            uint32_t h = 0;
+            if (!ParseHandle(value, h))
+                Fail(at, "a handle expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            if (h)
+                dataFixups_.push_back({o.id, o.data.size(), h});
+            break;
+        }
+        case ValueKind::Binary: {
+            const std::string t = Trim(value);
+            if (t.size() % 2)
+                Fail(at, "hexadecimal bytes expected in group " + std::to_string(code));
+            for (size_t b = 0; b < t.size(); b += 2) {
+                const int hi = HexDigit(static_cast<wchar_t>(t[b])), lo = HexDigit(static_cast<wchar_t>(t[b + 1]));
+                if (hi < 0 || lo < 0)
+                    Fail(at, "hexadecimal bytes expected in group " + std::to_string(code));
+                it.binary += static_cast<char>(hi * 16 + lo);
+            }
+            break;
+        }
+        default: continue; // kept in the file's groups only
+        }
+        if (graphic && IsPropCode(code)) {
+            o.props.push_back(it);
+            continue;
+        }
+        if (graphic && code == 7 && (o.type == L"TEXT" || o.type == L"ATTRIB" || o.type == L"MTEXT"))
+            if (Object* style = FindRecord(L"STYLE", it.text))
+                it.record = style->id;
+        if (graphic && code == 2 && o.type == L"INSERT")
+            if (Object* block = FindRecord(L"BLOCK", it.text))
+                it.record = block->id;
+        o.data.push_back(it);
+    }
+}
+
+size_t DxfReader::ReadTables(size_t i)
+{
+    sawTables_ = true;
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC")) {
+        if (pairs_[i].code == 999) {
+            ++i;
+            continue;
+        }
+        if (!Is(i, 0, "TABLE"))
+            Fail(Line(i), "TABLE expected in the TABLES section, found (" + std::to_string(pairs_[i].code) + " \"" +
+                              pairs_[i].value.substr(0, 40) + "\")");
+        const int tableLine = Line(i);
+        size_t headEnd = ObjectEnd(i);
+        DxfTable table;
+        for (size_t k = i + 1; k < headEnd; ++k)
+            if (pairs_[k].code == 2) {
+                table.name = Utf8ToWide(Trim(pairs_[k].value).c_str());
+                break;
+            }
+        table.name = UpperWide(table.name);
+        if (table.name.empty())
+            Fail(tableLine, "a table without a name (group 2)");
+        table.head = Take(i, headEnd);
+        i = headEnd;
+        const std::wstring recordType = table.name == L"BLOCK_RECORD" ? L"BLOCK" : table.name;
+        const bool modelled = IsRecordType(recordType);
+        while (i < pairs_.size() && !Is(i, 0, "ENDTAB") && !Is(i, 0, "ENDSEC") && !Is(i, 0, "TABLE")) {
+            const size_t end = ObjectEnd(i);
+            const int line = Line(i);
+            const std::wstring type = UpperWide(Utf8ToWide(Trim(pairs_[i].value).c_str()));
+            const std::wstring wanted = table.name;
+            if (!modelled || type != wanted) {
+                // Records the stand-in does not model (or strays) stay as they are.
+                table.ids.push_back(0);
+                table.rawRecords.push_back(Take(i, end));
+                i = end;
+                continue;
+            }
+            Object o;
+            o.type = recordType;
+            o.table = recordType;
+            o.cls = ObjectClass::Record;
+            o.id = static_cast<uint32_t>(d_->objects.size() + 1);
+            DxfPairs raw = Take(i, end);
+            Convert(o, raw, line, 1);
+            if (recordType == L"BLOCK") {
+                // The header's list is that of its BLOCK entity; the record gives the name.
+                std::vector<Item> name;
+                for (const Item& it : o.data)
+                    if (it.code == 2)
+                        name.push_back(it);
+                o.data = name;
+            }
+            if (RecordName(o).empty())
+                Fail(line, "a " + WideToUtf8(table.name.c_str()) + " record without a name (group 2)");
+            const uint32_t id = AddObject(std::move(o), std::move(raw), line);
+            table.ids.push_back(id);
+            d_->tables[recordType].push_back(id);
+            i = end;
+        }
+        if (!Is(i, 0, "ENDTAB"))
+            Fail(Line(i), "table " + WideToUtf8(table.name.c_str()) + " (line " + std::to_string(tableLine) +
+                              ") is not closed by ENDTAB");
+        const size_t end = ObjectEnd(i);
+        table.end = Take(i, end);
+        i = end;
+        src_->tables.push_back(std::move(table));
+    }
+    return i;
+}
+
+size_t DxfReader::ReadBlocks(size_t i)
+{
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC")) {
+        if (pairs_[i].code == 999) {
+            ++i;
+            continue;
+        }
+        if (!Is(i, 0, "BLOCK"))
+            Fail(Line(i), "BLOCK expected in the BLOCKS section, found (" + std::to_string(pairs_[i].code) + " \"" +
+                              pairs_[i].value.substr(0, 40) + "\")");
+        const int blockLine = Line(i);
+        const size_t beginEnd = ObjectEnd(i);
+        DxfPairs begin = Take(i, beginEnd);
+        i = beginEnd;
+        // The block's own groups, read as a record's.
+        Object b;
+        b.type = L"BLOCK";
+        b.cls = ObjectClass::Record;
+        b.table = L"BLOCK";
+        Convert(b, begin, blockLine, 1);
+        uint32_t recordHandle = 0;
+        for (const DxfPair& p : begin)
+            if (p.code == 330) {
+                ParseHandle(p.value, recordHandle);
+                break;
+            }
+        // Its handles (owner, layer references) are the record's business.
+        auto unnamed = [](const auto& f) { return f.first == 0; };
+        ownerFixups_.erase(std::remove_if(ownerFixups_.begin(), ownerFixups_.end(), unnamed), ownerFixups_.end());
+        xdictFixups_.erase(std::remove_if(xdictFixups_.begin(), xdictFixups_.end(), unnamed), xdictFixups_.end());
+        dataFixups_.erase(std::remove_if(dataFixups_.begin(), dataFixups_.end(), [](const Fixup& f) { return f.id == 0; }),
+                          dataFixups_.end());
+        Object* header = nullptr;
+        auto found = byHandle_.find(recordHandle);
+        if (found != byHandle_.end() && FindObjectById(found->second)->type == L"BLOCK")
+            header = FindObjectById(found->second);
+        if (!header)
+            header = FindRecord(L"BLOCK", RecordName(b));
+        if (!header) {
+            // A block with no record: it gets one.
+            const std::wstring name = RecordName(b).empty() ? L"*U" : RecordName(b);
+            header = FindObjectById(NewRecord(L"BLOCK", name));
+        }
+        std::vector<Item> data;
+        for (const Item& it : b.data)
+            if (it.kind != ValueKind::Name)
+                data.push_back(it);
+        header->data = data;
+        const uint32_t headerId = header->id;
+        DxfRaw& raw = src_->raw[headerId - 1];
+        raw.blockBegin = std::move(begin);
+        src_->blocks.push_back(headerId);
+        i = ReadEntities(i, headerId);
+        if (!Is(i, 0, "ENDBLK"))
+            Fail(Line(i), "block " + WideToUtf8(RecordName(*FindObjectById(headerId)).c_str()) + " (line " +
+                              std::to_string(blockLine) + ") is not closed by ENDBLK");
+        const size_t end = ObjectEnd(i);
+        src_->raw[headerId - 1].blockEnd = Take(i, end);
+        i = end;
+    }
+    return i;
+}
+
+uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
+{
+    const int line = Line(from);
+    Object o;
+    o.type = UpperWide(Utf8ToWide(Trim(pairs_[from].value).c_str()));
+    if (o.type.empty())
+        Fail(line, "an entity without a type (group 0)");
+    o.cls = ObjectClass::Graphic;
+    o.id = static_cast<uint32_t>(d_->objects.size() + 1);
+    DxfPairs raw = Take(from, to);
+    Convert(o, raw, line, 1);
+    bool named = !o.layer;
+    for (const auto& m : missingLayers_)
+        named = named && m.first != o.id;
+    if (named) {
+        Object* zero = FindRecord(L"LAYER", L"0");
+        o.layer = zero ? zero->id : 0;
+        if (!zero)
+            missingLayers_.push_back({o.id, L"0"});
+    }
+    const bool sub = subParent_ && (o.type == L"ATTRIB" || o.type == L"VERTEX" || o.type == L"SEQEND");
+    const std::wstring type = o.type;
+    bool follows = false;
+    if (type == L"POLYLINE")
+        follows = true;
+    if (type == L"INSERT")
+        for (const Item& it : o.data)
+            if (it.code == 66 && it.i)
+                follows = true;
+    const uint32_t id = AddObject(std::move(o), std::move(raw), line);
+    Object& made = d_->objects[id - 1];
+    if (sub) {
+        Object& parent = d_->objects[subParent_ - 1];
+        parent.subs.push_back(id);
+        made.isSub = true;
+        made.owner = parent.id;
+        if (type == L"SEQEND")
+            subParent_ = 0;
+        return id;
+    }
+    subParent_ = follows ? id : 0;
+    if (blockHeader) {
+        made.inBlock = true;
+        made.owner = blockHeader;
+        d_->objects[blockHeader - 1].members.push_back(id);
+    } else {
+        d_->mainEntities.push_back(id);
+    }
+    return id;
+}
+
+size_t DxfReader::ReadEntities(size_t i, uint32_t blockHeader)
+{
+    subParent_ = 0;
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC") && !(blockHeader && (Is(i, 0, "ENDBLK") || Is(i, 0, "BLOCK")))) {
+        if (pairs_[i].code != 0)
+            Fail(Line(i), "an entity (group 0) expected, found group " + std::to_string(pairs_[i].code));
+        const size_t end = ObjectEnd(i);
+        ReadEntity(i, end, blockHeader);
+        i = end;
+    }
+    return i;
+}
+
+size_t DxfReader::ReadObjects(size_t i)
+{
+    sawObjects_ = true;
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC")) {
+        if (pairs_[i].code != 0)
+            Fail(Line(i), "an object (group 0) expected, found group " + std::to_string(pairs_[i].code));
+        const size_t end = ObjectEnd(i);
+        const int line = Line(i);
+        Object o;
+        o.type = UpperWide(Utf8ToWide(Trim(pairs_[i].value).c_str()));
+        o.cls = o.type == L"DICTIONARY" ? ObjectClass::Dictionary
+              : o.type == L"XRECORD"    ? ObjectClass::Xrecord
+              : o.type == L"GROUP"      ? ObjectClass::Group
+                                        : ObjectClass::Other;
+        o.id = static_cast<uint32_t>(d_->objects.size() + 1);
+        DxfPairs raw = Take(i, end);
+        Convert(o, raw, line, 1);
+        const uint32_t id = AddObject(std::move(o), std::move(raw), line);
+        src_->objects.push_back(id);
+        i = end;
+    }
+    return i;
+}
+
+void DxfReader::Finish()
+{
+    Drawing& d = *d_;
+    auto resolve = [&](uint32_t handle) -> uint32_t {
+        auto it = byHandle_.find(handle);
+        return it == byHandle_.end() ? 0 : it->second;
+    };
+    for (const auto& f : ownerFixups_)
+        d.objects[f.first - 1].owner = resolve(f.second);
+    for (const auto& f : xdictFixups_)
+        d.objects[f.first - 1].xdict = resolve(f.second);
+    for (const Fixup& f : entryFixups_)
+        d.objects[f.id - 1].entries[f.index].second = resolve(f.handle);
+    for (const Fixup& f : dataFixups_) {
+        Object& o = d.objects[f.id - 1];
+        if (f.index < o.data.size())
+            NameOf(resolve(f.handle), o.data[f.index].name);
+    }
+    for (Object& o : d.objects) {
+        // Entries naming nothing in the file are dropped from the host's list (the file keeps them).
+        std::vector<std::pair<std::wstring, uint32_t>> entries;
+        for (const auto& e : o.entries)
+            if (e.second)
+                entries.push_back(e);
+        o.entries.swap(entries);
+    }
+    Object* model = FindRecord(L"BLOCK", L"*Model_Space");
+    if (!model)
+        Fail(lastLine_, "no *Model_Space block record");
+    d.modelSpace = model->id;
+    Object* paper = FindRecord(L"BLOCK", L"*Paper_Space");
+    d.paperSpace = paper ? paper->id : model->id;
+    for (uint32_t id : d.mainEntities) {
+        Object& o = d.objects[id - 1];
+        if (!o.owner)
+            o.owner = o.paperSpace ? d.paperSpace : d.modelSpace;
+    }
+    for (uint32_t id : src_->objects)
+        if (d.objects[id - 1].cls == ObjectClass::Dictionary) {
+            d.namedObjects = id;
+            break;
+        }
+    if (!d.namedObjects)
+        Fail(lastLine_, "no named-object dictionary in the OBJECTS section");
+    for (const auto& m : missingLayers_) {
+        // A layer named by an entity and missing from the table is made, as a host does.
+        Object* rec = FindRecord(L"LAYER", m.second);
+        d.objects[m.first - 1].layer = rec ? rec->id : NewRecord(L"LAYER", m.second);
+    }
+    Object* layer0 = FindRecord(L"LAYER", L"0");
+    if (!layer0)
+        layer0 = FindObjectById(NewRecord(L"LAYER", L"0"));
+    Object* current = FindRecord(L"LAYER", currentLayer_);
+    d.currentLayer = current ? current->id : layer0->id;
+    // Handles: above every handle of the file and the file's seed.
+    d.nextHandle = maxHandle_ + 1;
+    if (handSeed_ > d.nextHandle)
+        d.nextHandle = handSeed_;
+    if (d.nextHandle < 0x20)
+        d.nextHandle = 0x20;
+    for (Object& o : d.objects)
+        if (!o.handle)
+            o.handle = d.nextHandle++;
+    // The group dictionary the host files groups in.
+    for (const auto& e : d.objects[d.namedObjects - 1].entries)
+        if (UpperWide(e.first) == L"ACAD_GROUP" && d.objects[e.second - 1].cls == ObjectClass::Dictionary)
+            d.groupDict = e.second;
+    if (!d.groupDict) {
+        Object g;
+        g.type = L"DICTIONARY";
+        g.cls = ObjectClass::Dictionary;
+        g.id = static_cast<uint32_t>(d.objects.size() + 1);
+        g.handle = d.nextHandle++;
+        g.owner = d.namedObjects;
+        d.objects.push_back(g);
+        src_->raw.resize(d.objects.size());
+        d.groupDict = g.id;
+        d.objects[d.namedObjects - 1].entries.push_back({L"ACAD_GROUP", g.id});
+    }
+    for (const auto& e : d.objects[d.groupDict - 1].entries)
+        if (e.first.size() > 2 && e.first[0] == L'*' && (e.first[1] == L'A' || e.first[1] == L'a'))
+            d.anonymousGroups = std::max(d.anonymousGroups, static_cast<int>(std::wcstol(e.first.c_str() + 2, nullptr, 10)));
+    for (Object& o : d.objects)
+        if (o.cls == ObjectClass::Graphic || o.cls == ObjectClass::Record || o.cls == ObjectClass::Group)
+            NormalizeObject(o);
+    src_->raw.resize(d.objects.size());
+    for (size_t k = 0; k < d.objects.size(); ++k)
+        if (src_->raw[k].loaded)
+            src_->raw[k].fingerprint = DxfFingerprint(d.objects[k]);
+    d.seedCount = d.objects.size();
+}
+} // namespace
+
+std::wstring DecodeDxfText(const std::string& bytes, unsigned codePage)
+{
+    std::wstring w;
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        w.assign(bytes.begin(), bytes.end());
+    } else {
+        const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        if (n > 0) {
+            w.resize(static_cast<size_t>(n));
+            MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &w[0], n);
+        }
+    }
+    if (w.find(L'\\') == std::wstring::npos && w.find(L'^') == std::wstring::npos)
+        return w;
+    std::wstring out;
+    out.reserve(w.size());
+    for (size_t i = 0; i < w.size(); ++i) {
+        const wchar_t c = w[i];
+        if (c == L'\\' && i + 1 < w.size() && w[i + 1] == L'\\') {
+            out += L"\\\\"; // an escaped backslash: what follows is no escape
+            ++i;
+            continue;
+        }
+        if (c == L'\\' && i + 6 < w.size() + 0 && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+') {
+            int v = 0;
+            bool hex = true;
+            for (int k = 3; k < 7 && hex; ++k) {
+                const int digit = HexDigit(w[i + static_cast<size_t>(k)]);
+                hex = digit >= 0;
+                v = v * 16 + digit;
+            }
+            if (hex) {
+                out += static_cast<wchar_t>(v);
+                i += 6;
+                continue;
+            }
+        }
+        if (c == L'^' && i + 1 < w.size()) {
+            const wchar_t next = w[i + 1];
+            if (next == L' ') {
+                out += L'^';
+                ++i;
+                continue;
+            }
+            if (next >= L'@' && next <= L'_') {
+                out += static_cast<wchar_t>(next - 64);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool ReadDxf(const std::wstring& path, std::string& error)
+{
+    try {
+        DxfReader reader(path);
+        std::unique_ptr<Drawing> drawing = reader.Read();
+        const size_t objects = drawing->objects.size();
+        const size_t entities = drawing->mainEntities.size();
+        delete SwapDrawing(drawing.release());
+        Log("dxf", "opened " + WideToUtf8(path.c_str()) + ": " + std::to_string(objects) + " objects, " +
+                       std::to_string(entities) + " entities in model and paper space");
+        return true;
+    } catch (const Refusal& r) {
+        error = r.message;
+    } catch (const std::bad_alloc&) {
+        error = WideToUtf8(path.c_str()) + ": not enough memory to read the file";
+    } catch (const std::exception& e) {
+        error = WideToUtf8(path.c_str()) + ": cannot be read (" + e.what() + ")";
+    }
+    Log("dxf", "refused: " + error);
+    return false;
+}
+
+} // namespace host
