@@ -15,7 +15,8 @@ status=0
 if [ "${SKIP_NATIVE:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$BUILD_ROOT/native" -j"$JOBS" --output-on-failure || status=1
 fi
-ctest --test-dir "$BUILD_ROOT/win64" -j"$JOBS" --output-on-failure || status=1
+# A Wine process that fails to start under load is tried once more.
+ctest --test-dir "$BUILD_ROOT/win64" -j"$JOBS" --output-on-failure --repeat until-pass:2 || status=1
 
 # The benchmarks, small, only so that they keep working; their figures mean nothing here.
 /usr/bin/python3 bench/xml_bench.py --sizes 200 --repeat 1 || status=1

@@ -1,6 +1,7 @@
 #include "SfcTestApp.h"
 
 #include "Configuration.h"
+#include "DialogServices.h"
 #include "SdsEntityName.h"
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
@@ -51,6 +52,11 @@ int RunCommand()
 
 CSfcTestApp::CSfcTestApp()
 {
+    // The dialogs show numbers with the configured decimals, once loaded.
+    SetDialogPrecisionSource([this] {
+        const CConfiguration* pConfiguration = GetConfiguration();
+        return pConfiguration ? CString(pConfiguration->GetPrecision().c_str()) : CString("2");
+    });
     AddCommand("c:qmk_trian2d", &CSfcTestApp::CmdTrian2d);
     AddCommand("c:qmk_rect2d", &CSfcTestApp::CmdRect2d);
     AddCommand("c:qmk_objlist", &CSfcTestApp::CmdObjList);

@@ -1,5 +1,8 @@
 #include "TakeoffCommands.h"
 
+#include "GradientRatesTreeDlg.h"
+#include "SdsApp.h"
+
 // The commands whose work is not here yet end at once, as a command the user
 // cancelled does.
 bool CTakeoffCommands::MeasureTriangleArea() { return false; }
@@ -24,8 +27,16 @@ bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
 bool CTakeoffCommands::CloneObject() { return false; }
-bool CTakeoffCommands::ShowGradientRates() { return false; }
 bool CTakeoffCommands::MeasureRectangleSlopeArea() { return false; }
 bool CTakeoffCommands::MeasureTriangleSlopeArea() { return false; }
 bool CTakeoffCommands::MeasureClosedSlopeArea() { return false; }
 bool CTakeoffCommands::ShowObjectProperties(const sds_name) { return false; }
+
+// The slope-rate table, kept in edit mode; what the dialog answers is not
+// needed here.
+bool CTakeoffCommands::ShowGradientRates()
+{
+    CGradientRatesTreeDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <windows.h>
 
 #include "TempFolder.h"
 #include "sdshost.h"
@@ -289,4 +292,35 @@ TEST_F(SettingsTest, ARefusedLoadLeavesNoSettingsBehind)
     EXPECT_EQ(sdshost_notify(0, "ENTPROP", 0), SDS_OK);
     EXPECT_NE(sdshost_call_entry(2), SDS_ERROR); // what escaped would be answered so
     EXPECT_EQ(::GetFileAttributesA(IniPath().c_str()), INVALID_FILE_ATTRIBUTES) << "the settings were written";
+}
+
+namespace
+{
+// Cancels the plug-in's modal dialog as it comes up, noting its caption (the
+// dialog runs its own loop, where this timer fires).
+std::vector<std::string> g_dialogsSeen;
+void CALLBACK CancelPlugInDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hDialog = ::FindWindowA("#32770", nullptr);
+    if (!hDialog || !::IsWindowVisible(hDialog))
+        return;
+    char caption[256] = {};
+    ::GetWindowTextA(hDialog, caption, sizeof caption);
+    if (!g_dialogsSeen.empty() && g_dialogsSeen.back() == caption)
+        return;
+    g_dialogsSeen.push_back(caption);
+    ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+}
+} // namespace
+
+TEST_F(PluginTest, TheSlopeRateCommandOpensTheRateTree)
+{
+    Load();
+    g_dialogsSeen.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, CancelPlugInDialogs);
+    sdshost_clear_transcript();
+    EXPECT_EQ(sdshost_invoke("qmk_grate"), 0);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(g_dialogsSeen, std::vector<std::string>{"Wsp\xF3\xB3" "czynniki nachylenia"});
+    EXPECT_NE(Transcript().find("[retvoid]"), std::string::npos) << Transcript();
 }

@@ -14,13 +14,20 @@ if(WIN32)
         ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc)
     set_target_properties(sfctest_recording PROPERTIES PREFIX "")
     target_include_directories(sfctest_recording PRIVATE ${CMAKE_SOURCE_DIR}/source/sfctest)
-    target_link_libraries(sfctest_recording PRIVATE sfcconfig sds formula takeoffrecords dialogs)
+    target_link_libraries(sfctest_recording PRIVATE sfcconfig sds formula takeoffrecords dialogs slopedialogs)
 endif()
 
-# The main job's script, played by the runner against the plug-in.
+# The main job's script, played by the runner against the plug-in, on the
+# floor plan made afresh beside the runner (as scripts/run-main.sh does).
 if(WIN32)
+    add_test(NAME sfctest_floor_plan
+        COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/samples/make_floor_plan.py floor-plan.dxf)
+    set_tests_properties(sfctest_floor_plan PROPERTIES
+        FIXTURES_SETUP floor_plan
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     add_test(NAME sfctest_main_session COMMAND sdsrunner ${CMAKE_SOURCE_DIR}/scripts/main-session.script)
     set_tests_properties(sfctest_main_session PROPERTIES
+        FIXTURES_REQUIRED floor_plan
         RESOURCE_LOCK appdata
         TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

@@ -66,7 +66,19 @@
 #define IDS_LAYER_OBJ_MINUS          6291
 #define IDS_PROMPT_VECTOR            6294
 #define IDS_CONFIG_WRITE_ERROR       6298
+#define IDS_RATES_ROOT               6301
+#define IDS_RATES_GENTLE             6302
+#define IDS_RATES_MEDIUM             6303
+#define IDS_RATES_STEEP              6304
+#define IDS_RATES_FLAT               6305
+#define IDS_RATES_ROOT_NOT_CHANGED   6306
+#define IDS_RATES_NEW_GROUP          6307
+#define IDS_RATES_ROOT_NOT_DELETED   6308
+#define IDS_RATES_CONFIRM_DELETE     6309
 #define IDS_PARAM_SLOPE              6310
+#define IDS_RATES_NEW_RATE           6311
+#define IDS_SLOPE_BAD_ANGLE          6312
+#define IDS_SLOPE_BAD_LENGTHS        6313
 #define IDS_SYNTAX_ERROR             6314
 #define IDS_EXTRA_PARAM_SYNTAX_ERROR 6315
 #define IDS_PROMPT_PROPERTIES        6316
@@ -75,3 +87,28 @@
 // Dialog templates and their controls.
 #define IDD_CLONE                    6229
 #define IDC_CLONE_TARGET             8492
+
+// Slope coefficient dialog.
+#define IDD_GRADIENT_RATE            6231
+#define IDB_SLOPE_FORMULA_LENGTHS    6232
+#define IDB_SLOPE_FORMULA_ANGLE      6233
+#define IDB_SLOPE_TRIANGLE           6242
+#define IDC_SLOPE_ANGLE_MODE         8406
+#define IDC_SLOPE_LENGTHS_MODE       8407
+#define IDC_SLOPE_COEFFICIENT        8455
+#define IDC_SLOPE_NAME               8456
+#define IDC_SLOPE_FIRST_VALUE        8457
+#define IDC_SLOPE_RISE               8458
+#define IDC_SLOPE_NAME_LABEL         8508
+#define IDC_SLOPE_FIRST_LABEL        8509
+#define IDC_SLOPE_FORMULA_FRAME      8510
+#define IDC_SLOPE_RISE_LABEL         8511
+#define IDC_SLOPE_TRIANGLE_FRAME     8513
+
+// Slope rate tree dialog.
+#define IDD_GRADIENT_RATES_TREE      6236
+#define IDC_RATES_NEW                8475
+#define IDC_RATES_NEW_GROUP          8477
+#define IDC_RATES_CHANGE             8478
+#define IDC_RATES_DELETE             8479
+#define IDC_RATES_TREE               8507

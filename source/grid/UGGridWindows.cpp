@@ -1,0 +1,116 @@
+#include "UGGridWindows.h"
+
+#include "UGCtrl.h"
+
+namespace
+{
+const char* ChildClass()
+{
+    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
+}
+
+const RECT kEmpty = {0, 0, 0, 0};
+} // namespace
+
+BEGIN_MESSAGE_MAP(CUGSectionWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+BOOL CUGSectionWnd::CreateChild(CWnd* parent, UINT id)
+{
+    return CWnd::Create(ChildClass(), "", WS_CHILD | WS_VISIBLE, kEmpty, parent, id);
+}
+
+void CUGSectionWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    RECT client;
+    GetClientRect(&client);
+    const COLORREF colour = m_ctrl ? m_ctrl->OnDefaultBackColor(m_section)
+                                   : ::GetSysColor(m_section == GRIDAREA_CELLS ? COLOR_WINDOW : COLOR_BTNFACE);
+    dc.FillSolidRect(&client, colour);
+}
+
+BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
+    ON_WM_SETFOCUS()
+    ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
+
+void CUGGrid::OnSetFocus(CWnd*)
+{
+    if (m_ctrl)
+        m_ctrl->OnCellAreaFocusGained(GRIDAREA_CELLS);
+}
+
+void CUGGrid::RedrawAll()
+{
+    Invalidate(FALSE);
+}
+
+CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
+
+void CUGTopHdg::Refresh()
+{
+    Invalidate(FALSE);
+}
+
+CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
+
+void CUGSideHdg::Refresh()
+{
+    Invalidate(FALSE);
+}
+
+CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
+
+void CUGCnrBtn::Refresh()
+{
+    Invalidate(FALSE);
+}
+
+CUGTab::CUGTab() : CUGSectionWnd(GRIDAREA_TABS) {}
+
+void CUGTab::Refresh()
+{
+    Invalidate(FALSE);
+}
+
+BOOL CUGVScroll::CreateChild(CWnd* parent, UINT id)
+{
+    return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_VERT, kEmpty, parent, id);
+}
+
+void CUGVScroll::Update()
+{
+    Invalidate(FALSE);
+}
+
+BOOL CUGHScroll::CreateChild(CWnd* parent, UINT id)
+{
+    return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, kEmpty, parent, id);
+}
+
+void CUGHScroll::Update()
+{
+    Invalidate(FALSE);
+}
+
+BOOL CUGHint::Create(CWnd* parent)
+{
+    const char* cls = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(nullptr, IDC_ARROW));
+    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, cls, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                    parent ? parent->GetSafeHwnd() : nullptr, nullptr);
+}
+
+BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
+{
+    return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
+}
+
+BOOL CUGMaskedEdit::CreateChild(CWnd* parent, UINT id)
+{
+    return CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, kEmpty, parent, id);
+}

@@ -1,0 +1,41 @@
+#include "DialogServices.h"
+
+#include <cctype>
+
+namespace
+{
+std::function<CString()>& PrecisionSource()
+{
+    static std::function<CString()> source;
+    return source;
+}
+} // namespace
+
+void SetDialogPrecisionSource(std::function<CString()> source)
+{
+    PrecisionSource() = std::move(source);
+}
+
+CString GetDialogPrecision()
+{
+    CString precision = PrecisionSource() ? PrecisionSource()() : CString("2");
+    // The text goes into a format: only digits may reach it.
+    bool digits = !precision.IsEmpty() && precision.GetLength() <= 2;
+    for (int i = 0; digits && i < precision.GetLength(); ++i)
+        digits = std::isdigit(static_cast<unsigned char>(precision[i])) != 0;
+    return digits ? precision : CString("2");
+}
+
+CString FormatWithPrecision(double value)
+{
+    CString text;
+    text.Format(CString("%." + GetDialogPrecision() + "f"), value);
+    return text;
+}
+
+CString LoadDialogString(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
