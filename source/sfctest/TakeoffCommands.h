@@ -3,12 +3,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ObjectRecord.h"
 #include "afxstr.h"
 #include "sds.h"
 
 class CDescriptionRecord;
+class CSdsHatch;
+class CSdsPolyline;
 class CSdsBlockInst;
 class CSdsLayer;
 class CSdsRecord;
@@ -137,4 +140,13 @@ public:
 
     // True when the path names a folder, existing or made now.
     bool CreateFolderIfMissing(const std::string& path);
+
+    // Figure pickers of the area family: SDS_OK with the outline drawn, or
+    // SDS_CANCEL. The hatch is not touched.
+    int PickRectangle(double& width, double& height, CSdsPolyline& outline, CSdsHatch& spare, CSdsVector& first,
+                      CSdsVector& second);
+    int PickTriangle(double& sideA, double& sideB, double& sideC, CSdsPolyline& outline, CSdsHatch& spare,
+                     CSdsVector& first, CSdsVector& second, CSdsVector& third);
+    int PickClosedArea(CSdsPolyline& outline, CSdsHatch& spare, std::vector<CSdsVector>& points,
+                       CSdsVector& current, std::vector<double>& lengths, double& area);
 };
