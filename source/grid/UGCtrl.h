@@ -66,6 +66,14 @@ struct CUGColumnInfo
 
 // Everything one sheet holds: sizes, counts, positions, options, default
 // cells, its own in-memory source and selection.
+// A format object a cell may name; the cell does not own it.
+class CUGCellFormat : public CObject
+{
+public:
+    virtual void ApplyFormat(CUGCell* cell) {}
+    virtual int RemoveFormat(CUGCell* cell) { return 0; }
+};
+
 class CUGGridInfo : public CObject
 {
 public:
@@ -308,6 +316,36 @@ public:
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
+    int DeleteCellValue(int column, int row);
+    int WriteCellRange(int firstColumn, int firstRow, int lastColumn, int lastRow, CUGCell* cell);
+    int CopyStoredCell(int targetColumn, int targetRow, int sourceColumn, int sourceRow);
+    // Valid only until the grid's scratch cell is used again.
+    const char* GetCellText(int column, int row);
+    int CopyCellText(int column, int row, CString* text);
+    int SetCellText(int column, int row, const char* text);
+    int SetCellNumber(int column, int row, double number);
+    int SetCellMaskText(int column, int row, const char* text);
+    int SetCellAuxText(int column, int row, const char* text);
+    int SetCellForeColor(int column, int row, COLORREF color);
+    int SetCellFillColor(int column, int row, COLORREF color);
+    int SetCellSelectedForeColor(int column, int row, COLORREF color);
+    int SetCellSelectedFillColor(int column, int row, COLORREF color);
+    int SetCellAlignment(int column, int row, short alignment);
+    int SetCellBorderMask(int column, int row, short mask);
+    int SetCellBorderPen(int column, int row, CPen* pen);
+    int SetCellFontObject(int column, int row, CFont* font);
+    int SetCellFontIndex(int column, int row, int index);
+    int SetCellBitmapObject(int column, int row, CBitmap* bitmap);
+    int SetCellBitmapIndex(int column, int row, int index);
+    int SetCellTypeAt(int column, int row, int index);
+    int SetCellTypeStyleAt(int column, int row, int style);
+
+    // ---- joins ----
+    int JoinCells(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int UnjoinCells(int column, int row);
+    int GetJoinRange(int* column, int* row, int* lastColumn, int* lastRow);
+    int GetJoinOriginCell(int* column, int* row, CUGCell* cell);
+    int GetJoinOrigin(int* column, int* row);
 
     // ---- fonts: the font table ----
     int GetFontReferenceCount(int index) const { return m_fontList.GetValueAt(index); }
@@ -480,6 +518,11 @@ private:
     void TellCellTypesOfWidth(int column, int* width);
     void TellCellTypesOfHeight(int row, int* height);
     int WindowShowsCells();
+    CUGDataSource* SourceForColumn(int column, int* sourceColumn);
+    // A write that answers what the source answered.
+    int StoreCell(int column, int row, CUGCell* cell);
+    template <typename Setter>
+    int SetStoredProperty(int column, int row, Setter set);
 
     std::vector<CUGDataSource*> m_dataSources;  // index 0 stays empty: the sheet's own source
     int m_highestDataSource = 0;

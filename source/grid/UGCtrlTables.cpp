@@ -159,23 +159,37 @@ int CUGCtrl::SetDefaultFontObject(CFont* font)
 
 // ------------------------------------------------------------------ cells --
 
+CUGDataSource* CUGCtrl::SourceForColumn(int column, int* sourceColumn)
+{
+    CUGGridInfo* gi = m_GI;
+    if (column >= 0 && column < gi->m_numberCols)
+    {
+        const CUGColumnInfo& info = gi->m_colInfo[static_cast<size_t>(column)];
+        *sourceColumn = info.dataSourceColumn;
+        return info.dataSource ? info.dataSource : gi->m_defDataSource;
+    }
+    // Headings keep their own negative numbers in the sheet's source.
+    *sourceColumn = column;
+    return gi->m_defDataSource;
+}
+
 int CUGCtrl::ReadStoredCell(int column, int row, CUGCell* cell)
 {
     if (!cell)
         return 1;
-    cell->Reset();
-    cell->SetPropertyMask(0);
-    CUGGridInfo* gi = m_GI;
-    if (column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols || row < -gi->m_numberTopHdgRows ||
-        row >= gi->m_numberRows)
-        return 1;
-    if (column >= 0)
+    // An out-of-range read must not leave the caller's old cell behind.
+    if (column >= m_GI->m_numberCols)
     {
-        const CUGColumnInfo& info = gi->m_colInfo[static_cast<size_t>(column)];
-        CUGDataSource* source = info.dataSource ? info.dataSource : gi->m_CUGMem;
-        return source->ReadCell(info.dataSourceColumn, row, cell);
+        cell->Reset();
+        cell->SetPropertyMask(0);
+        return 1;
     }
-    return gi->m_defDataSource->ReadCell(column, row, cell);
+    cell->SetPropertyMask(0);
+    int sourceColumn = 0;
+    CUGDataSource* source = SourceForColumn(column, &sourceColumn);
+    if (!source)
+        return 1;
+    return source->ReadCell(sourceColumn, row, cell);
 }
 
 int CUGCtrl::ReadCell(int column, int row, CUGCell* cell)
@@ -183,17 +197,298 @@ int CUGCtrl::ReadCell(int column, int row, CUGCell* cell)
     if (!cell)
         return 1;
     CUGGridInfo* gi = m_GI;
-    CUGCell stored;
-    const int result = ReadStoredCell(column, row, &stored);
-    cell->Reset();
-    if (column < 0 || row < 0)
+    cell->SetPropertyMask(0);
+    if (column < 0 || row < 0 || column >= gi->m_numberCols)
+    {
         cell->CopyFrom(gi->m_hdgDefaults);
-    else if (column < gi->m_numberCols)
-        cell->CopyFrom(gi->m_colInfo[static_cast<size_t>(column)].defaultCell);
-    if (result == 0)
-        stored.MergeInto(cell);
-    OnCellRead(GetDataSourceColumn(column), row, cell);
-    return result;
+        if (row == -gi->m_numberTopHdgRows)
+            cell->SetThemePart(32);
+        else if (column == -gi->m_numberSideHdgCols)
+            cell->SetThemePart(64);
+    }
+    else if (CUGCell* columnDefault = gi->m_colInfo[static_cast<size_t>(column)].defaultCell)
+        cell->CopyFrom(columnDefault);
+    if (row >= gi->m_numberRows)
+        return 0;
+    int sourceColumn = 0;
+    if (CUGDataSource* source = SourceForColumn(column, &sourceColumn))
+        source->ReadCell(sourceColumn, row, cell);
+    OnCellRead(sourceColumn, row, cell);
+    if (cell->TestProperty(CELLPROP_FORMAT))
+        if (CUGCellFormat* format = cell->GetFormatObject())
+            format->ApplyFormat(cell);
+    if (cell->TestProperty(CELLPROP_STYLECELL))
+        if (CUGCell* style = cell->GetStyleCell())
+            if (style != cell)
+                style->MergeInto(cell);
+    return 0;
+}
+
+int CUGCtrl::StoreCell(int column, int row, CUGCell* cell)
+{
+    CUGGridInfo* gi = m_GI;
+    // One row past the end is allowed: the source grows the row.
+    if (!cell || column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols ||
+        row < -gi->m_numberTopHdgRows || row > gi->m_numberRows)
+        return 1;
+    OnCellWrite(column, row, cell);
+    int sourceColumn = 0;
+    CUGDataSource* source = SourceForColumn(column, &sourceColumn);
+    if (!source)
+        return 1;
+    return source->WriteCell(sourceColumn, row, cell);
+}
+
+int CUGCtrl::WriteCell(int column, int row, CUGCell* cell)
+{
+    CUGGridInfo* gi = m_GI;
+    if (!cell || column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols ||
+        row < -gi->m_numberTopHdgRows || row > gi->m_numberRows)
+        return 1;
+    // Programs rely on a write inside the grid answering 0.
+    StoreCell(column, row, cell);
+    return 0;
+}
+
+int CUGCtrl::DeleteCellValue(int column, int row)
+{
+    if (column >= m_GI->m_numberCols)
+        return 1;
+    int sourceColumn = 0;
+    CUGDataSource* source = SourceForColumn(column, &sourceColumn);
+    if (!source)
+        return 1;
+    return source->RemoveCell(sourceColumn, row);
+}
+
+int CUGCtrl::WriteCellRange(int firstColumn, int firstRow, int lastColumn, int lastRow, CUGCell* cell)
+{
+    int failed = 0;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            if (WriteCell(column, row, cell) != 0)
+                ++failed;
+    return failed;
+}
+
+int CUGCtrl::CopyStoredCell(int targetColumn, int targetRow, int sourceColumn, int sourceRow)
+{
+    CUGCell cell;
+    if (ReadStoredCell(sourceColumn, sourceRow, &cell) != 0)
+        return 1;
+    return WriteCell(targetColumn, targetRow, &cell);
+}
+
+const char* CUGCtrl::GetCellText(int column, int row)
+{
+    // The pointer lives in the scratch cell: callers copy before the next call.
+    ReadCell(column, row, &m_cell);
+    return m_cell.GetDisplayText();
+}
+
+int CUGCtrl::CopyCellText(int column, int row, CString* text)
+{
+    if (!text)
+        return 1;
+    CUGCell cell;
+    ReadCell(column, row, &cell);
+    const char* display = cell.GetDisplayText();
+    *text = display ? display : "";
+    return 0;
+}
+
+// ---------------------------------------------------- single-property setters --
+
+template <typename Setter>
+int CUGCtrl::SetStoredProperty(int column, int row, Setter set)
+{
+    // Only what is stored goes back: defaults must not be written into the cell.
+    if (column >= m_GI->m_numberCols || column < -m_GI->m_numberSideHdgCols || row < -m_GI->m_numberTopHdgRows ||
+        row > m_GI->m_numberRows)
+        return 1;
+    m_cell.Reset();
+    ReadStoredCell(column, row, &m_cell);
+    set(m_cell);
+    return StoreCell(column, row, &m_cell);
+}
+
+int CUGCtrl::SetCellText(int column, int row, const char* text)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetString(text); });
+}
+
+int CUGCtrl::SetCellNumber(int column, int row, double number)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetNumberValue(number); });
+}
+
+int CUGCtrl::SetCellMaskText(int column, int row, const char* text)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetMaskText(text); });
+}
+
+int CUGCtrl::SetCellAuxText(int column, int row, const char* text)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetAuxText(text); });
+}
+
+int CUGCtrl::SetCellForeColor(int column, int row, COLORREF color)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetForeColor(color); });
+}
+
+int CUGCtrl::SetCellFillColor(int column, int row, COLORREF color)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetFillColor(color); });
+}
+
+int CUGCtrl::SetCellSelectedForeColor(int column, int row, COLORREF color)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetSelectedForeColor(color); });
+}
+
+int CUGCtrl::SetCellSelectedFillColor(int column, int row, COLORREF color)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetSelectedFillColor(color); });
+}
+
+int CUGCtrl::SetCellAlignment(int column, int row, short alignment)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetTextAlignment(alignment); });
+}
+
+int CUGCtrl::SetCellBorderMask(int column, int row, short mask)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetBorderMask(mask); });
+}
+
+int CUGCtrl::SetCellBorderPen(int column, int row, CPen* pen)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetBorderPen(pen); });
+}
+
+int CUGCtrl::SetCellFontObject(int column, int row, CFont* font)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetFontObject(font); });
+}
+
+int CUGCtrl::SetCellFontIndex(int column, int row, int index)
+{
+    CFont* font = GetFontAt(index);
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetFontObject(font); });
+}
+
+int CUGCtrl::SetCellBitmapObject(int column, int row, CBitmap* bitmap)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetBitmapObject(bitmap); });
+}
+
+int CUGCtrl::SetCellBitmapIndex(int column, int row, int index)
+{
+    CBitmap* bitmap = static_cast<CBitmap*>(m_bitmapList.GetPointerAt(index));
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetBitmapObject(bitmap); });
+}
+
+int CUGCtrl::SetCellTypeAt(int column, int row, int index)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetCellTypeIndex(index); });
+}
+
+int CUGCtrl::SetCellTypeStyleAt(int column, int row, int style)
+{
+    return SetStoredProperty(column, row, [&](CUGCell& c) { c.SetCellTypeStyle(style); });
+}
+
+// ------------------------------------------------------------------ joins --
+
+int CUGCtrl::JoinCells(int firstColumn, int firstRow, int lastColumn, int lastRow)
+{
+    CUGGridInfo* gi = m_GI;
+    if (lastColumn < firstColumn || lastRow < firstRow || lastColumn >= gi->m_numberCols ||
+        lastRow >= gi->m_numberRows || firstColumn < -gi->m_numberSideHdgCols || firstRow < -gi->m_numberTopHdgRows)
+        return 1;
+    CUGCell cell;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column)
+        {
+            ReadStoredCell(column, row, &cell);
+            cell.SetJoinInfo(0, -(column - firstColumn), -(row - firstRow));
+            WriteCell(column, row, &cell);
+        }
+    ReadStoredCell(firstColumn, firstRow, &cell);
+    cell.SetJoinInfo(1, lastColumn - firstColumn, lastRow - firstRow);
+    WriteCell(firstColumn, firstRow, &cell);
+    return 0;
+}
+
+int CUGCtrl::UnjoinCells(int column, int row)
+{
+    int lastColumn = 0;
+    int lastRow = 0;
+    if (GetJoinRange(&column, &row, &lastColumn, &lastRow) != 0)
+        return 0;
+    CUGCell cell;
+    for (int r = row; r <= lastRow; ++r)
+        for (int c = column; c <= lastColumn; ++c)
+        {
+            ReadStoredCell(c, r, &cell);
+            cell.DropProperty(CELLPROP_JOIN);
+            WriteCell(c, r, &cell);
+        }
+    return 0;
+}
+
+int CUGCtrl::GetJoinRange(int* column, int* row, int* lastColumn, int* lastRow)
+{
+    if (!column || !row || !lastColumn || !lastRow)
+        return 1;
+    if (!m_GI->m_enableJoins)
+        return 1;
+    CUGCell cell;
+    ReadCell(*column, *row, &cell);
+    if (!cell.TestProperty(CELLPROP_JOIN))
+        return 2;
+    int origin = 0;
+    int columnOffset = 0;
+    int rowOffset = 0;
+    cell.GetJoinInfo(&origin, &columnOffset, &rowOffset);
+    if (!origin)
+    {
+        *column += columnOffset;
+        *row += rowOffset;
+        ReadCell(*column, *row, &cell);
+        cell.GetJoinInfo(&origin, &columnOffset, &rowOffset);
+    }
+    *lastColumn = *column + columnOffset;
+    *lastRow = *row + rowOffset;
+    return 0;
+}
+
+int CUGCtrl::GetJoinOriginCell(int* column, int* row, CUGCell* cell)
+{
+    if (!column || !row || !cell)
+        return 1;
+    if (!m_GI->m_enableJoins)
+        return 1;
+    ReadCell(*column, *row, cell);
+    if (!cell->TestProperty(CELLPROP_JOIN))
+        return 2;
+    int origin = 0;
+    int columnOffset = 0;
+    int rowOffset = 0;
+    cell->GetJoinInfo(&origin, &columnOffset, &rowOffset);
+    if (!origin)
+    {
+        *column += columnOffset;
+        *row += rowOffset;
+        ReadCell(*column, *row, cell);
+    }
+    return 0;
+}
+
+int CUGCtrl::GetJoinOrigin(int* column, int* row)
+{
+    return GetJoinOriginCell(column, row, &m_cell);
 }
 
 // ------------------------------------------------------------------ moves --
