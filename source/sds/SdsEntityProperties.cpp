@@ -25,6 +25,17 @@ void WriteBack(const CSdsResBufOwner& list)
         CSdsException::Throw(result);
 }
 
+void MoveTextPoints(const CSdsResBufOwner& list, const CSdsVector& displacement)
+{
+    sds_resbuf* insertion = RequireItem(list, 10);
+    sds_resbuf* alignment = RequireItem(list, 11);
+    StorePoint(insertion, ItemPoint(insertion) + displacement);
+    const CSdsVector aligned = ItemPoint(alignment);
+    if (!aligned.IsZero())
+        StorePoint(alignment, aligned + displacement);
+    WriteBack(list);
+}
+
 std::string ItemText(const sds_resbuf* item)
 {
     return ConvertWideToNarrow(item->resval.rstring ? item->resval.rstring : L"");

@@ -33,6 +33,9 @@ CSdsVector ItemPoint(const sds_resbuf* item);
 // Replaces the item's text with a new host copy.
 void StoreText(sds_resbuf* item, const char* text);
 void StorePoint(sds_resbuf* item, const CSdsVector& point);
+// Moves a text or attribute by its list: the insertion point, and the
+// alignment point unless it is unset (0,0,0); writes the list back.
+void MoveTextPoints(const CSdsResBufOwner& list, const CSdsVector& displacement);
 bool TextsEqual(const wchar_t* present, const char* wanted, TextComparison comparison);
 
 // Fresh items made by the host, filled in.

@@ -54,15 +54,7 @@ bool CSdsText::Move(const CSdsVector& displacement)
 {
     if (displacement.IsZero())
         return false;
-    const CSdsResBufOwner list = EntGet();
-    sds_resbuf* insertion = RequireItem(list, 10);
-    sds_resbuf* alignment = RequireItem(list, 11);
-    StorePoint(insertion, ItemPoint(insertion) + displacement);
-    // an unset alignment point stays unset
-    const CSdsVector aligned = ItemPoint(alignment);
-    if (!aligned.IsZero())
-        StorePoint(alignment, aligned + displacement);
-    WriteBack(list);
+    MoveTextPoints(EntGet(), displacement);
     return true;
 }
 
