@@ -12,9 +12,6 @@
 
 // The constants are defined before the application object: both are built
 // during the module's static initialisation, in this order.
-const std::string APP_MAKER_NAME = "Kormavent";
-const std::string APP_PRODUCT_NAME = "Kormavent-Quantara";
-const std::string APP_VERSION = "1.7";
 const std::string APP_RECORD_KEY = TAKEOFF_RECORD_KEY;
 const CString APP_PRECISION_TEXT("3");
 

@@ -18,10 +18,7 @@ std::unique_ptr<CConfiguration> g_configuration;
 } // namespace
 
 // What the plug-in's application gives the services, played by the test:
-// its names and its configuration.
-const std::string APP_MAKER_NAME = "Kormavent";
-const std::string APP_PRODUCT_NAME = "Kormavent-Quantara";
-const std::string APP_VERSION = "1.7";
+// its configuration.
 
 CConfiguration* GetAppConfiguration()
 {
