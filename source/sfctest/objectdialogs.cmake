@@ -4,6 +4,7 @@
 if(WIN32)
     add_library(objectdialogs STATIC
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/ExtraParametersPanel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/dialogs/ObjectNamesInUse.cpp
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/InsertObjectDlg.cpp
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/ObjectPropertiesDlg.cpp)
     target_include_directories(objectdialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR}/dialogs)

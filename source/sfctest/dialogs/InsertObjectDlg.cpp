@@ -6,13 +6,8 @@
 #include "GradientRateDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "NumericFilter.h"
-#include "ObjectRecord.h"
-#include "SdsBlockInst.h"
-#include "SdsDictionary.h"
-#include "SdsRecord.h"
-#include "SdsSelSet.h"
+#include "ObjectNamesInUse.h"
 #include "TakeoffCodes.h"
-#include "TakeoffRecordStorage.h"
 #include "res/resource.h"
 
 namespace
@@ -62,7 +57,7 @@ BOOL CInsertObjectDlg::OnInitDialog()
         m_minusRadio.ShowWindow(SW_HIDE);
         m_plusRadio.ShowWindow(SW_HIDE);
     }
-    FillNamesInUse();
+    FillObjectNamesInUse(m_nameBox);
     m_nameBox.SetCurSel(0);
     m_plusRadio.SetCheck(BST_CHECKED);
 
@@ -81,32 +76,6 @@ BOOL CInsertObjectDlg::OnInitDialog()
 
     m_nameBox.SetFocus();
     return FALSE;
-}
-
-// The names of the drawing's take-off objects, each once.
-void CInsertObjectDlg::FillNamesInUse()
-{
-    CSdsAutoSelSet all(false);
-    if (!all.Select(SELECT_WHOLE_DRAWING))
-        return;
-    const int length = all.GetLength();
-    for (int i = 0; i < length; ++i) {
-        CSdsEntityName name;
-        all.GetEntity(i, name);
-        CSdsBlockInst insert;
-        CSdsDictionary dictionary;
-        if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
-            !dictionary.Contains(TAKEOFF_RECORD_KEY))
-            continue;
-        CSdsRecord stored;
-        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
-            continue;
-        CObjectRecord record;
-        record.ReadFrom(stored);
-        const CString objectName = record.GetName();
-        if (!objectName.IsEmpty() && m_nameBox.FindStringExact(-1, objectName) == CB_ERR)
-            m_nameBox.AddString(objectName);
-    }
 }
 
 void CInsertObjectDlg::ResizeForPanel(int width, int height)

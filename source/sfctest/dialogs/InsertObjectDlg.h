@@ -43,7 +43,6 @@ protected:
     void AcceptCommonFields();
     // Tells the user that a field must be filled.
     void RequireField(UINT fieldNameId);
-    void FillNamesInUse();
     void ResizeForPanel(int width, int height);
     void PlaceButtonsForPanel(int direction);
 
