@@ -215,25 +215,42 @@ TEST_F(ObjectPropertiesDlgTest, SignChangeOnALayerOfNoPairIsStoredAndTheLayerKep
     EXPECT_EQ(GetEntityLayer(insert.GetName()), "zwykla");
 }
 
-TEST_F(ObjectPropertiesDlgTest, CountObjectsOfferNoSign)
+// A count object keeps the sign of its group, and OK gives the whole group
+// (the objects sharing its number) its name, description and parameters.
+TEST_F(ObjectPropertiesDlgTest, CountObjectsOfferNoSignAndOkCarriesTheEditToTheirGroup)
 {
-    CObjectRecord record = ObjectOf(OBJECT_KIND_POINT_COUNT, 3.0, {Param(PARAM_TYPE_NUMBER, 0.0, "P1")});
-    record.SetName("Punkty");
-    const CSdsBlockInst insert = PlaceObject(record, "0");
+    auto count = [](const char* number, const char* description) {
+        CObjectRecord record = ObjectOf(OBJECT_KIND_POINT_COUNT, 1.0,
+                                        {Param(PARAM_TYPE_NUMBER, 0.0, number), UserParam(PARAM_TYPE_USER, "k", "2", 2)});
+        record.SetName("Punkty");
+        record.SetDescription(description);
+        return record;
+    };
+    const CSdsBlockInst picked = PlaceObject(count("1A", "stary"), "0");
+    const CSdsBlockInst sibling = PlaceObject(count("1A", "stary"), "0");
+    const CSdsBlockInst outsider = PlaceObject(count("2B", "obcy"), "0");
     bool signShown = true;
-    EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
+    EXPECT_EQ(Run(picked, DialogScript(IDD_OBJECT_PROPERTIES)
                               .Do([&](CDialog& d) {
                                   signShown = IsShown(d, IDC_OBJECT_SIGN_LABEL) || IsShown(d, IDC_OBJECT_PLUS) ||
                                               IsShown(d, IDC_OBJECT_MINUS);
                               })
+                              .SetText(IDC_OBJECT_NAME, "Gniazda")
                               .SetText(IDC_OBJECT_DESCRIPTION, "nowy")
                               .Click(IDOK)),
               IDOK);
     EXPECT_FALSE(signShown);
-    const CObjectRecord after = StoredObject(insert);
-    EXPECT_EQ(after.GetDescription(), "nowy");
-    ASSERT_EQ(after.m_extraParameters.size(), 1u);
-    EXPECT_EQ(after.m_extraParameters[0].GetType(), PARAM_TYPE_NUMBER);
+    for (const CSdsBlockInst* member : {&picked, &sibling}) {
+        const CObjectRecord after = StoredObject(*member);
+        EXPECT_EQ(after.GetName(), "Gniazda");
+        EXPECT_EQ(after.GetDescription(), "nowy");
+        ASSERT_EQ(after.m_extraParameters.size(), 2u);
+        EXPECT_EQ(after.m_extraParameters[0].GetType(), PARAM_TYPE_NUMBER) << "the number stays first";
+        EXPECT_EQ(after.m_extraParameters[0].GetName(), "1A");
+        EXPECT_EQ(after.m_extraParameters[1].GetName(), "k");
+    }
+    EXPECT_EQ(StoredObject(outsider).GetDescription(), "obcy");
+    EXPECT_EQ(StoredObject(outsider).m_extraParameters[0].GetName(), "2B");
 }
 
 // A record that cannot be read whole is told about and never written: the

@@ -243,11 +243,12 @@ void CObjectPropertiesDlg::OnOK()
     record.m_extraParameters = parameters;
     WriteObject(record);
 
+    CTakeoffCommands services;
     CSdsBlockInst insert;
-    if (OpenTyped(m_insertName, insert)) {
-        CTakeoffCommands services;
+    if (HasFixedSign(record.GetKind()))
+        services.SyncNumberedObjects(record);
+    else if (OpenTyped(m_insertName, insert))
         services.RefreshObjectLabels(insert);
-    }
     EndDialog(IDOK);
 }
 
