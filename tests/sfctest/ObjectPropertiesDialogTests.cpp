@@ -254,28 +254,48 @@ TEST_F(ObjectPropertiesDlgTest, CountObjectsOfferNoSignAndOkCarriesTheEditToThei
 }
 
 // A record that cannot be read whole is told about and never written: the
-// dialog ends as cancelled.
+// dialog ends as cancelled, at opening or when OK finds it damaged.
 TEST_F(ObjectPropertiesDlgTest, DamagedRecordIsToldAndLeftAsItIs)
 {
-    const CSdsBlockInst insert = PlaceArea(-2.0, "pow_minus");
-    CSdsDictionary dictionary;
-    ASSERT_TRUE(insert.GetExtensionDictionary(dictionary));
-    CSdsRecord damaged;
-    ASSERT_TRUE(damaged.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
-    damaged.m_entries.erase(damaged.m_entries.begin() + 5, damaged.m_entries.end()); // cut in the fixed fields
-    damaged.m_entries.push_back(damaged.m_entries[1]); // a text where a real belongs
-    damaged.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
-    const std::string before = Describe(damaged);
+    auto damage = [](const CSdsBlockInst& insert) {
+        CSdsDictionary dictionary;
+        EXPECT_TRUE(insert.GetExtensionDictionary(dictionary));
+        CSdsRecord damaged;
+        EXPECT_TRUE(damaged.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
+        damaged.m_entries.erase(damaged.m_entries.begin() + 5, damaged.m_entries.end()); // cut in the fixed fields
+        damaged.m_entries.push_back(damaged.m_entries[1]); // a text where a real belongs
+        damaged.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
+        return Describe(damaged);
+    };
+    auto stored = [](const CSdsBlockInst& insert) {
+        CSdsDictionary dictionary;
+        EXPECT_TRUE(insert.GetExtensionDictionary(dictionary));
+        CSdsRecord now;
+        EXPECT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
+        return Describe(now);
+    };
+    const std::string told = Ansi(u8"nie można odczytać").GetString();
 
+    const CSdsBlockInst atOpening = PlaceArea(-2.0, "pow_minus");
+    const std::string before = damage(atOpening);
     CObjectPropertiesDlg dlg;
-    dlg.m_insertName = CSdsEntityName(insert.GetName());
+    dlg.m_insertName = CSdsEntityName(atOpening.GetName());
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ASSERT_EQ(driver.Boxes().size(), 1u);
-    EXPECT_NE(driver.Boxes()[0].find(Ansi(u8"nie można odczytać").GetString()), std::string::npos);
-    CSdsRecord now;
-    ASSERT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
-    EXPECT_EQ(Describe(now), before);
-    EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_minus");
+    EXPECT_NE(driver.Boxes()[0].find(told), std::string::npos);
+    EXPECT_EQ(stored(atOpening), before);
+
+    const CSdsBlockInst atOk = PlaceArea(-3.0, "pow_minus");
+    std::string damagedAtOk;
+    EXPECT_EQ(Run(atOk, DialogScript(IDD_OBJECT_PROPERTIES)
+                            .SetText(IDC_OBJECT_DESCRIPTION, "zmiana")
+                            .Do([&](CDialog&) { damagedAtOk = damage(atOk); })
+                            .Click(IDOK)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 2u);
+    EXPECT_NE(driver.Boxes()[1].find(told), std::string::npos);
+    EXPECT_EQ(stored(atOk), damagedAtOk);
+    EXPECT_EQ(GetEntityLayer(atOk.GetName()), "pow_minus");
 }
 
 // The one door to the dialog answers whether the entity was a take-off
