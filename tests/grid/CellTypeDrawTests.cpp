@@ -763,3 +763,124 @@ TEST(AutoFit, EachCellIsMeasuredByItsOwnType)
     ASSERT_EQ(0, grid.AutoFitColumns(1, 1, 3, 0));
     EXPECT_EQ(125, grid.ColumnWidth(1));
 }
+
+// ------------------------------------------------------ slots and identity --
+
+TEST(CellTypeSlots, TheBaseAnswersItsDefaultsAndForwardsEventsToTheGrid)
+{
+    class EventGrid : public DrawGrid
+    {
+    public:
+        EventGrid() : DrawGrid(2, 2) {}
+        int OnCellTypeEvent(int typeIndex, int column, int row, int message, LONG_PTR param) override
+        {
+            events.push_back({typeIndex, column, row, message, static_cast<int>(param)});
+            return 42;
+        }
+        std::vector<std::vector<int>> events;
+    };
+    EventGrid grid;
+    CUGCellType own;
+    const int index = grid.RegisterCellType(&own);
+    ASSERT_GT(index, 3);
+    EXPECT_EQ(index, own.GetTypeIndex());
+    EXPECT_STREQ("Normal Cell Type (default)", own.GetTypeName());
+    const GUID expected = {0x78a705c1, 0xf3e9, 0x11d0, {0x9c, 0x7b, 0x00, 0x80, 0xc8, 0x3f, 0x71, 0x2f}};
+    EXPECT_TRUE(IsEqualGUID(expected, *own.GetTypeGuid()));
+
+    RECT rect = {1, 2, 3, 4};
+    POINT point = {5, 6};
+    UINT key = VK_RETURN;
+    EXPECT_EQ(0, own.ShrinkEditRect(&rect));
+    EXPECT_EQ(Text(RECT{1, 2, 3, 4}), Text(rect));
+    EXPECT_EQ(-1, own.OnReserved13(0, 0));
+    EXPECT_EQ(-1, own.OnReserved14(0, 0));
+    EXPECT_EQ(0, own.OnClick(0, 0, 1, &rect, &point) + own.OnRightClick(0, 0, 1, &rect, &point) +
+                     own.OnDoubleClick(0, 0, &rect, &point) + own.OnKeyPressed(0, 0, &key) +
+                     own.OnKeyReleased(0, 0, &key) + own.OnCharTyped(0, 0, &key) +
+                     own.OnPointerMove(0, 0, &point, 0) + own.DrawFocusFrame(nullptr, &rect, 0, 0) +
+                     own.OnSysColorChange() + own.OnCustomMessage(7));
+    EXPECT_EQ(static_cast<UINT>(VK_RETURN), key);
+    int width = 50;
+    own.OnColumnWidthSet(0, 0, &width);
+    own.OnColumnWidthDragging(0, 0, &width);
+    own.OnRowHeightSet(0, 0, &width);
+    own.OnRowHeightDragging(0, 0, &width);
+    EXPECT_EQ(50, width);
+
+    EXPECT_EQ(42, own.NotifyGrid(index, 1, 0, 7, 99));
+    ASSERT_EQ(1u, grid.events.size());
+    EXPECT_EQ((std::vector<int>{index, 1, 0, 7, 99}), grid.events[0]);
+
+    EXPECT_EQ(1, own.IsEditable());
+    own.SetEditable(5);
+    EXPECT_EQ(1, own.IsEditable());
+    own.SetEditable(0);
+    EXPECT_EQ(0, own.IsEditable());
+    // Visual styles are off: the caller always draws the text itself.
+    Canvas canvas(20, 20);
+    EXPECT_EQ(0, own.DrawVisualText(&canvas.dc, 0, 0, &rect, "x", 1, 0, 16, 1));
+    EXPECT_EQ(0, canvas.Picture().Count(afxtest::Rgb(kPaper), CRect(0, 0, 20, 20)) - 400);
+}
+
+// Heading cells read with the heading defaults come out raised on the
+// button face, with no grid lines.
+TEST(CellTypeSlots, HeadingCellsDrawRaisedOnTheButtonFace)
+{
+    DrawGrid grid(2, 2, 60, 20);
+    grid.SetCellText(0, -1, "HH");
+    Canvas canvas(60, 20);
+    CUGCell cell;
+    grid.ReadCell(0, -1, &cell);
+    RECT rect = {0, 0, 60, 20};
+    grid.NormalType()->OnDrawCell(&canvas.dc, &rect, 0, -1, &cell, 0, 0);
+    const afxtest::Picture picture = canvas.Picture();
+    EXPECT_EQ(afxtest::Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)), picture.At(0, 10));
+    EXPECT_EQ(afxtest::Rgb(GetSysColor(COLOR_BTNSHADOW)), picture.At(59, 10));
+    EXPECT_EQ(afxtest::Rgb(GetSysColor(COLOR_BTNFACE)), picture.At(58, 17));
+    EXPECT_EQ(0, picture.Count(afxtest::Rgb(kGridLine), CRect(0, 0, 60, 20)));
+    // The rectangle is handed back as what is inside the frame.
+    EXPECT_EQ(Text(RECT{1, 1, 59, 19}), Text(rect));
+}
+
+// Several looks side by side, for a person to look at.
+TEST(CellTypeSlots, SamplerPicture)
+{
+    DrawGrid grid(4, 5, 90, 24);
+    const int font = grid.AddFontByFace("Tahoma", 14, FW_BOLD);
+    SolidBitmap bitmap(12, 12, RGB(0, 128, 255));
+    const char* texts[5][4] = {
+        {"Left", "Right", "Centre", "Disabled"},
+        {"Overflowing text runs on", "", "", "end"},
+        {"Bitmap", "Bold", "Selected", "Current"},
+        {"Ellipsis for a long text", "Wrapped words in a cell", "Border", "Frame"},
+        {"12.5", "", "", ""},
+    };
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.SetCellText(c, r, texts[r][c]);
+    grid.SetCellAlignment(1, 0, 0x2);
+    grid.SetCellAlignment(2, 0, 0x24);
+    grid.SetCellTypeStyleAt(3, 0, 0x4000);
+    grid.SetCellBitmapObject(0, 2, &bitmap.bitmap);
+    grid.SetCellFontObject(1, 2, grid.GetFontAt(font));
+    grid.SetCellTypeStyleAt(0, 3, 0x4);
+    grid.SetCellTypeStyleAt(1, 3, 0x2);
+    grid.SetCellBorderMask(2, 3, 0x111);
+    grid.SetCellBorderMask(3, 3, 0x1000);
+    grid.SetCellNumber(0, 4, 12.5);
+    grid.SetCellAlignment(0, 4, 0x2);
+    grid.SetCurrentCellMode(3);
+    Canvas canvas(360, 120);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            RECT rect = {c * 90, r * 24, c * 90 + 90, r * 24 + 24};
+            CUGCell cell;
+            grid.ReadCell(c, r, &cell);
+            grid.NormalType()->OnDrawCell(&canvas.dc, &rect, c, r, &cell, r == 2 && c == 2, r == 2 && c == 3);
+        }
+    const afxtest::Picture picture = canvas.Picture();
+    EXPECT_FALSE(picture.Save("celltype_sampler").empty());
+    EXPECT_GT(picture.Count(afxtest::Rgb(kSelFill), CRect(180, 48, 360, 72)), 1000);
+}
