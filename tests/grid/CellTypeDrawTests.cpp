@@ -422,6 +422,54 @@ TEST(CellText, LongTextIsClippedEllipsizedOrWrapped)
     }
 }
 
+// Wrapped text is aligned left, right or centred inside the margins but
+// always starts at the top; an ellipsis line follows the vertical alignment.
+TEST(CellText, WrappedAndEllipsisTextKeepTheirAlignment)
+{
+    struct Case
+    {
+        int style;
+        short alignment;
+        int inkLeftMin, inkLeftMax, inkRightMin, inkRightMax;  // -1: not checked
+        bool atTop;
+    };
+    const int lineHeight = [] {
+        Canvas c(1, 1);
+        return static_cast<int>(c.dc.GetTextExtent("H", 1).cy);
+    }();
+    const Case cases[] = {
+        {0x2, 0x1, 4, 6, -1, 96, true},    // left: the margin in from the left
+        {0x2, 0x2, -1, -1, 84, 96, true},  // right: the margin in from the right
+        {0x2, 0x12, -1, -1, 84, 96, true}, // bottom alignment is not applied
+        {0x4, 0x1, 3, 5, -1, 100, true},   // ellipsis: 3 pixels in
+        {0x4, 0x11, 3, 5, -1, 100, false}, // at the bottom when bottom-aligned
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.style) + "/" + std::to_string(c.alignment));
+        DrawGrid grid(1, 1, 100, 60);
+        grid.EnableGridLines(0);
+        grid.SetCellText(0, 0, "HHHH HHHH HHHH HHHH HHHH HHHH");
+        grid.SetCellTypeStyleAt(0, 0, c.style);
+        grid.SetCellAlignment(0, 0, c.alignment);
+        Canvas canvas(100, 60);
+        grid.Draw(canvas.dc, 0, 0);
+        const RECT ink = InkBox(canvas.Picture(), kInk, CRect(0, 0, 100, 60));
+        if (c.inkLeftMin >= 0)
+        {
+            EXPECT_GE(ink.left, c.inkLeftMin);
+            EXPECT_LE(ink.left, c.inkLeftMax);
+        }
+        if (c.inkRightMin >= 0)
+            EXPECT_GE(ink.right, c.inkRightMin);
+        EXPECT_LE(ink.right, c.inkRightMax);
+        if (c.atTop)
+            EXPECT_LE(ink.top, 1 + lineHeight / 2);
+        else
+            EXPECT_GE(ink.top, 60 - 1 - lineHeight);
+    }
+}
+
 TEST(CellText, AuxTextShownWithStyleBitOrTypeFlag)
 {
     for (int how : {0, 1, 2})
@@ -608,6 +656,24 @@ TEST(CellOverflow, StopsAtTextAndIsAbsentForUnalignedStyledOrJoinedCells)
                 EXPECT_EQ(0, ink) << col;
         }
     }
+}
+
+// Continued text is drawn over the grid lines between the cells it covers,
+// so an underline runs on unbroken.
+TEST(CellOverflow, ContinuedTextCoversTheGridLinesItCrosses)
+{
+    OverflowRow row;
+    row.grid.EnableGridLines(1);
+    row.grid.SetCellText(0, 0, std::string(40, '_').c_str());
+    const afxtest::Picture picture = row.DrawRow();
+    picture.Save("celltype_overflow_gridlines");
+    int underline = -1;
+    for (int y = 0; y < 20 && underline < 0; ++y)
+        if (picture.At(10, y) == afxtest::Rgb(kRed))
+            underline = y;
+    ASSERT_GE(underline, 0);
+    for (int x = 5; x < 159; ++x)
+        EXPECT_EQ(afxtest::Rgb(kRed), picture.At(x, underline)) << x;
 }
 
 // An empty cell the text does not reach keeps its own look, even when every
