@@ -130,11 +130,12 @@ public:
     CUGPaintRangeList repaint;
 };
 
-// A bitmap of one colour, in the screen's format.
+// A bitmap of one colour, in the screen's format; its right half may have
+// another.
 struct SolidBitmap
 {
     CBitmap bitmap;
-    SolidBitmap(int w, int h, COLORREF colour)
+    SolidBitmap(int w, int h, COLORREF colour, COLORREF rightHalf = CLR_INVALID)
     {
         HDC screen = GetDC(nullptr);
         bitmap.Attach(CreateCompatibleBitmap(screen, w, h));
@@ -144,6 +145,13 @@ struct SolidBitmap
         RECT all = {0, 0, w, h};
         FillRect(memory, &all, brush);
         DeleteObject(brush);
+        if (rightHalf != CLR_INVALID)
+        {
+            brush = CreateSolidBrush(rightHalf);
+            RECT half = {w / 2, 0, w, h};
+            FillRect(memory, &half, brush);
+            DeleteObject(brush);
+        }
         SelectObject(memory, old);
         DeleteDC(memory);
         ReleaseDC(nullptr, screen);
@@ -510,11 +518,13 @@ TEST(CellBitmap, BitmapsAreCentredOrShrunkAndPushTheTextRight)
         {10, 16, 20, {2, 2, 12, 18}},
         {30, 30, 20, {2, 2, 2 + 15, 18}},  // 16 high, (16*100/30)*30/100 = 15 wide
         {20, 40, 24, {2, 2, 2 + 10, 22}},  // 20 high, (20*100/40)*20/100 = 10 wide
+        {200, 10, 20, {2, 5, 98, 15}},     // never wider than the cell less the margins
+        {400, 40, 24, {2, 2, 98, 22}},     // shrunk to 200 wide, then cut, not squeezed
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.bitmapWidth) + "x" + std::to_string(c.bitmapHeight));
-        SolidBitmap bitmap(c.bitmapWidth, c.bitmapHeight, red);
+        SolidBitmap bitmap(c.bitmapWidth, c.bitmapHeight, red, c.bitmapWidth >= 400 ? RGB(0, 0, 255) : CLR_INVALID);
         DrawGrid grid(1, 1, 100, c.rowHeight);
         grid.EnableGridLines(0);
         grid.SetCellText(0, 0, "HH");
@@ -526,10 +536,13 @@ TEST(CellBitmap, BitmapsAreCentredOrShrunkAndPushTheTextRight)
         const int width = c.expected.right - c.expected.left;
         EXPECT_EQ(width * (c.expected.bottom - c.expected.top),
                   picture.Count(afxtest::Rgb(red), CRect(0, 0, 100, c.rowHeight)));
-        const RECT ink = InkBox(picture, kInk, CRect(0, 0, 100, c.rowHeight));
-        const int textStart = width + 4 + 4;  // bitmap, its margins, the text margin
-        EXPECT_GE(ink.left, textStart);
-        EXPECT_LE(ink.left, textStart + 2);
+        if (width < 90)
+        {
+            const RECT ink = InkBox(picture, kInk, CRect(0, 0, 100, c.rowHeight));
+            const int textStart = width + 4 + 4;  // bitmap, its margins, the text margin
+            EXPECT_GE(ink.left, textStart);
+            EXPECT_LE(ink.left, textStart + 2);
+        }
         picture.Save("celltype_bitmap_" + std::to_string(c.bitmapWidth) + "x" + std::to_string(c.bitmapHeight));
     }
 }
