@@ -93,7 +93,10 @@ void CUGVScroll::Update()
             m_multiPos = static_cast<double>(gi->m_numberRows) / kScaledRows;
             if (gi->m_vScrollMode == 2)
             {
-                si.fMask = SIF_RANGE;
+                // The page goes too: one left from before would cover the
+                // three positions and keep the thumb off the middle.
+                si.fMask = SIF_PAGE | SIF_RANGE;
+                si.nPage = 0;
                 si.nMin = 0;
                 si.nMax = 2;
                 m_multiRange = 1.0;
