@@ -176,7 +176,9 @@ void CUGVScroll::VScroll(UINT code, UINT position)
     case SB_THUMBTRACK:
         if (gi->m_vScrollMode == 1)
             grid->SetTopRow(row);
-        m_trackRowPos = row;
+        // The range reaches one position past the last row (the page is
+        // added to it): the tip names the last row, never one that is not there.
+        m_trackRowPos = std::max(0, std::min(row, gi->m_numberRows - 1));
         if (gi->m_enableVScrollHints && grid->m_CUGHint)
         {
             CString text;
@@ -288,7 +290,7 @@ void CUGHScroll::HScroll(UINT code, UINT position)
     case SB_THUMBTRACK:
         if (gi->m_hScrollMode == 1)
             grid->SetLeftColumn(column);
-        m_trackColPos = column;
+        m_trackColPos = std::max(0, std::min(column, gi->m_numberCols - 1));
         if (gi->m_enableHScrollHints && grid->m_CUGHint)
         {
             CString text;

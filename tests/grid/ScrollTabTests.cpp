@@ -61,12 +61,14 @@ public:
     int OnVScrollTipText(int row, CString* text) override
     {
         tipRows.push_back(row);
+        tipWhileShown.push_back(m_CUGHint->IsWindowVisible() != FALSE);
         *text = ("Wiersz " + std::to_string(row)).c_str();
         return 1;
     }
     int OnHScrollTipText(int column, CString* text) override
     {
         tipColumns.push_back(column);
+        tipWhileShown.push_back(m_CUGHint->IsWindowVisible() != FALSE);
         *text = ("Kolumna " + std::to_string(column)).c_str();
         return 1;
     }
@@ -81,6 +83,7 @@ public:
 
     std::vector<int> tipRows;
     std::vector<int> tipColumns;
+    std::vector<bool> tipWhileShown;
     std::vector<Scrolled> scrolled;
     std::vector<MenuOpened> menus;
     std::vector<TabChange> tabs;
@@ -89,7 +92,7 @@ public:
 // A top-level host with the grid filling its client area.
 class GridHost : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
@@ -451,6 +454,120 @@ TEST_F(Tips, DraggedVerticalThumbShowsTheRowBesideTheBar)
     VScroll(SB_THUMBPOSITION, 50);
     EXPECT_FALSE(hint->IsWindowVisible());
     EXPECT_EQ(50, grid.GetFirstVisibleRow());
+}
+
+// Drags a bar's thumb with the mouse from one end to the other. The control
+// runs its own loop while the thumb is held: the moves and the release wait
+// in the queue for it.
+void DragThumb(HWND bar, bool vertical, bool towardsEnd)
+{
+    RECT r;
+    GetClientRect(bar, &r);
+    const int arrow = vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
+    const int length = vertical ? r.bottom : r.right;
+    const int across = (vertical ? r.right : r.bottom) / 2;
+    auto at = [&](int along) { return vertical ? MAKELPARAM(across, along) : MAKELPARAM(along, across); };
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_ALL;
+    GetScrollInfo(bar, SB_CTL, &si);
+    // The thumb's place: its share of the track past the arrow.
+    const int track = length - 2 * arrow;
+    const int span = si.nMax - si.nMin + 1;
+    const int thumb = std::max(GetSystemMetrics(SM_CYVTHUMB) / 2,
+                               span > 0 ? static_cast<int>(track * static_cast<long long>(si.nPage) / span) / 2 : 0);
+    const int start = arrow + (span > 0 ? static_cast<int>(track * static_cast<long long>(si.nPos - si.nMin) / span) : 0) +
+                      std::min(thumb, 3);
+    const int end = towardsEnd ? length - 1 : 0;
+    // The hint follows the pointer itself, not the messages.
+    POINT p = {vertical ? across : end, vertical ? end : across};
+    ClientToScreen(bar, &p);
+    SetCursorPos(p.x, p.y);
+    PostMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, at((start + end) / 2));
+    PostMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, at(end));
+    PostMessageA(bar, WM_LBUTTONUP, 0, at(end));
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at(start));
+}
+
+TEST_F(Tips, RealThumbDragsNameOnlyRowsAndColumnsThatExist)
+{
+    const struct
+    {
+        const char* what;
+        int rows, columns, locked;
+        bool vertical, towardsEnd;
+        int lastTip;
+        int view;  // top row or left column at the end; -1: the largest one
+    } cases[] = {
+        {"100 rows to the bottom", 100, 3, 0, true, true, 99, -1},
+        {"100,000 rows to the bottom", 100000, 3, 0, true, true, 99999, -1},
+        {"40 columns to the right", 100, 40, 2, false, true, 39, -1},
+        {"back to the left past the locked columns", 100, 40, 2, false, false, 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        grid.SetColumnCount(c.columns, 0);
+        grid.SetRowCount(c.rows, 0);
+        grid.SetLockedColumns(c.locked);
+        grid.LayoutChildWindows();
+        if (!c.towardsEnd)
+            grid.SetLeftColumn(grid.m_GI->m_maxLeftCol);
+        grid.EnableVScrollTips(1);
+        grid.EnableHScrollTips(1);
+        grid.tipRows.clear();
+        grid.tipColumns.clear();
+        grid.tipWhileShown.clear();
+        CWnd* bar = c.vertical ? static_cast<CWnd*>(grid.m_CUGVScroll) : grid.m_CUGHScroll;
+        DragThumb(bar->GetSafeHwnd(), c.vertical, c.towardsEnd);
+        Pump();
+        const std::vector<int>& tips = c.vertical ? grid.tipRows : grid.tipColumns;
+        ASSERT_GE(tips.size(), 2u);
+        EXPECT_EQ(c.lastTip, tips.back());
+        for (int tip : tips)
+            EXPECT_LT(tip, c.vertical ? c.rows : c.columns);
+        // Shown from the first tip on, gone with the release.
+        EXPECT_TRUE(grid.tipWhileShown.back());
+        EXPECT_FALSE(grid.m_CUGHint->IsWindowVisible());
+        const int view = c.vertical ? grid.GetFirstVisibleRow() : grid.GetFirstVisibleColumn();
+        EXPECT_EQ(c.view < 0 ? (c.vertical ? grid.m_GI->m_maxTopRow : grid.m_GI->m_maxLeftCol) : c.view, view);
+    }
+}
+
+TEST_F(Tips, HintDuringARealDragIsPictured)
+{
+    Rows(100000);
+    grid.EnableVScrollTips(1);
+    HWND bar = grid.m_CUGVScroll->GetSafeHwnd();
+    RECT r;
+    GetClientRect(bar, &r);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    // Held in the middle: the release comes after the picture.
+    POINT p = {r.right / 2, r.bottom / 2};
+    ClientToScreen(bar, &p);
+    SetCursorPos(p.x, p.y);
+    PostMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+    PostMessageA(grid.m_hWnd, WM_USER + 7, 0, 0);
+    PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+    // The grid's message map ignores WM_USER + 7; a hook on the thread's
+    // messages takes the picture when it passes through the control's loop.
+    static GridHost* self = nullptr;
+    static HHOOK hook = nullptr;
+    self = this;
+    hook = SetWindowsHookExA(
+        WH_MSGFILTER,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+            if (code == MSGF_SCROLLBAR && msg->message == WM_USER + 7)
+                self->PictureWithHint("grid_scroll_drag_tip");
+            return CallNextHookEx(hook, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, arrow + 3));
+    UnhookWindowsHookEx(hook);
+    Pump();
+    ASSERT_FALSE(grid.tipRows.empty());
+    EXPECT_NEAR(50000, grid.tipRows.back(), 10000);
 }
 
 TEST_F(Tips, TipsOffShowNoHint)
