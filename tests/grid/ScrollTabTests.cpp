@@ -750,6 +750,8 @@ protected:
     }
     void Press(UINT message, int x)
     {
+        // The pointer comes to the place first, as a user's does.
+        Bar().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, 5));
         Bar().SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(x, 5));
         if (message == WM_LBUTTONDOWN)
             Bar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
@@ -764,6 +766,75 @@ TEST_F(Tabs, ProgramGridsShowNoBar)
     // The bar and its own scroll bar exist all the same.
     EXPECT_NE(nullptr, GetDlgItem(Bar().GetSafeHwnd(), UG_TAB_SCROLL_ID));
     EXPECT_TRUE(Bar().GetStyle() & WS_CLIPCHILDREN);
+}
+
+TEST_F(Tabs, OwnScrollBarSitsAtTheLeftEndBelowTheTopEdge)
+{
+    ShowBar(200);
+    HWND scroll = GetDlgItem(Bar().GetSafeHwnd(), UG_TAB_SCROLL_ID);
+    RECT r = {};
+    GetWindowRect(scroll, &r);
+    MapWindowPoints(nullptr, Bar().GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    RECT bar = {};
+    Bar().GetClientRect(&bar);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(1, r.top);
+    EXPECT_EQ(2 * GetSystemMetrics(SM_CXHSCROLL), r.right);
+    EXPECT_EQ(bar.bottom, r.bottom);
+}
+
+TEST_F(Tabs, AnotherFontMeasuresEveryTabAgain)
+{
+    ShowBar(200);
+    grid.AddTab("Arkusz pierwszy", 1);
+    grid.AddTab("Arkusz drugi", 2);
+    const int before0 = Bar().GetTabWidth(0);
+    const int before1 = Bar().GetTabWidth(1);
+    // Fonts the bar only borrows: they outlive it.
+    static CFont big;
+    if (!big.m_hObject)
+        big.CreateFont(28, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    EXPECT_EQ(0, Bar().SetTabFont(&big));
+    EXPECT_GT(Bar().GetTabWidth(0), before0 + 20);
+    EXPECT_GT(Bar().GetTabWidth(1), before1 + 20);
+    const int excess = Bar().GetScrollWidth() + Bar().GetTabWidth(0) + Bar().GetTabWidth(1) - 200;
+    EXPECT_EQ(excess > 0 ? excess + 20 : 0, Bar().GetMaxScrollOffset());
+    EXPECT_EQ(0, Bar().SetTabFont(nullptr));  // keeps the font in use
+    EXPECT_GT(Bar().GetTabWidth(0), before0 + 20);
+    static CFont small;
+    if (!small.m_hObject)
+        small.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    Bar().SetTabFont(&small);
+    EXPECT_EQ(before0, Bar().GetTabWidth(0));
+}
+
+TEST_F(Tabs, HelpRequestsNameTheBarsSection)
+{
+    struct HelpGrid : RecordingGrid
+    {
+        int OnHelpTopicRequest(int column, int row, int section) override
+        {
+            asked.push_back(section);
+            return 4000 + section;
+        }
+        std::vector<int> asked;
+    };
+    HelpGrid help;
+    const RECT rect = {0, 0, kGridWidth, kGridHeight};
+    grid.DestroyWindow();
+    ASSERT_TRUE(help.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, &host, 3));
+    const UINT hitTest = 0x0366;
+    EXPECT_EQ(4007, help.m_CUGTab->SendMessage(hitTest));
+    EXPECT_EQ(4006, help.m_CUGVScroll->SendMessage(hitTest));
+    EXPECT_EQ(4005, help.m_CUGHScroll->SendMessage(hitTest));
+    // A help request about a menu item is not the bar's.
+    HELPINFO info = {};
+    info.cbSize = sizeof(info);
+    info.iContextType = HELPINFO_MENUITEM;
+    EXPECT_EQ(0, help.m_CUGTab->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(0, help.m_CUGVScroll->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ((std::vector<int>{GRIDAREA_TABS, GRIDAREA_VSCROLL, GRIDAREA_HSCROLL}), help.asked);
+    help.DestroyWindow();
 }
 
 TEST_F(Tabs, SixtyFourTabsAndNoMore)
