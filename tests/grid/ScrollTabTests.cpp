@@ -990,6 +990,44 @@ TEST_F(Tabs, PressesChooseTabsAndTellTheGrid)
     EXPECT_EQ(2, Bar().GetCurrentTab());
 }
 
+TEST_F(Tabs, ChosenTabsAreScrolledIntoView)
+{
+    ShowBar(200);
+    for (int i = 1; i <= 8; ++i)
+        grid.AddTab(("Arkusz " + std::to_string(i)).c_str(), i);
+    const int sbw = Bar().GetScrollWidth();
+    auto rightOf = [&](int i) { return LeftOf(i) + Bar().GetTabWidth(i); };
+
+    // A press on the tab cut by the right edge brings its right end in.
+    int cut = 0;
+    while (rightOf(cut) + 19 <= 200)
+        ++cut;
+    ASSERT_LT(cut, 8);
+    ASSERT_LT(LeftOf(cut), 200);
+    Press(WM_LBUTTONDOWN, LeftOf(cut) + 3);
+    EXPECT_EQ(cut, Bar().GetCurrentTab());
+    EXPECT_GT(Bar().GetScrollOffset(), 0);
+    EXPECT_LE(rightOf(cut) + 19, 200);
+
+    // The last tab by the program: the offset goes no further than its largest.
+    Bar().SetCurrentTabAt(7);
+    EXPECT_EQ(Bar().GetMaxScrollOffset(), Bar().GetScrollOffset());
+    EXPECT_LE(rightOf(7), 200);
+
+    // A press on a tab cut by the bar's own scroll bar brings its left end out.
+    int hidden = 7;
+    while (hidden > 0 && LeftOf(hidden) - 5 >= sbw)
+        --hidden;
+    ASSERT_GT(rightOf(hidden) + 2, sbw);
+    Press(WM_LBUTTONDOWN, std::max(sbw + 1, LeftOf(hidden) + 3));
+    EXPECT_EQ(hidden, Bar().GetCurrentTab());
+    EXPECT_TRUE(LeftOf(hidden) - 5 >= sbw || Bar().GetScrollOffset() == 0);
+
+    // The first tab by the program: all the way back.
+    Bar().SetCurrentTabAt(0);
+    EXPECT_EQ(0, Bar().GetScrollOffset());
+}
+
 TEST_F(Tabs, RemovingTheCurrentTabTellsTheGridWhichTabIsCurrentNow)
 {
     grid.AddTab("A", 1);
