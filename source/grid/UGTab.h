@@ -46,14 +46,15 @@ public:
     virtual void Refresh();
 
     // What the layout and the tests read.
-    int GetTabWidth(int index) const { return index >= 0 && index < m_tabCount ? m_tabWidth[index] : 0; }
+    int GetTabWidth(int index) const { return Has(index) ? m_tabWidth[index] : 0; }
     int GetScrollOffset() const { return m_scrollPos; }
     int GetMaxScrollOffset() const { return m_maxScrollPos; }
     int GetScrollWidth() const { return m_scrollWidth; }
-    COLORREF GetTabTextColor(int index) const { return m_tabTextColor[Safe(index)]; }
-    COLORREF GetTabBackColor(int index) const { return m_tabBackColor[Safe(index)]; }
-    COLORREF GetCurrentTabTextColor(int index) const { return m_tabHTextColor[Safe(index)]; }
-    COLORREF GetCurrentTabBackColor(int index) const { return m_tabHBackColor[Safe(index)]; }
+    // Colours of the tab at an index; 0 when there is none.
+    COLORREF GetTabTextColor(int index) const { return Has(index) ? m_tabTextColor[index] : 0; }
+    COLORREF GetTabBackColor(int index) const { return Has(index) ? m_tabBackColor[index] : 0; }
+    COLORREF GetCurrentTabTextColor(int index) const { return Has(index) ? m_tabHTextColor[index] : 0; }
+    COLORREF GetCurrentTabBackColor(int index) const { return Has(index) ? m_tabHBackColor[index] : 0; }
     CScrollBar& GetTabScrollBar() { return m_scroll; }
 
 protected:
@@ -73,7 +74,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static int Safe(int index) { return index >= 0 && index < UG_MAX_TABS ? index : 0; }
+    bool Has(int index) const { return index >= 0 && index < m_tabCount; }
     int MeasureLabel(const CString& label) const;
     void ComputeMaxScroll();
     void Press(int x, int button);
