@@ -10,12 +10,16 @@
 #include "afxwin.h"
 
 #include "UGCell.h"
+#include "UGArrowType.h"
 #include "UGCellType.h"
+#include "UGCheckBoxType.h"
 #include "UGDataSource.h"
+#include "UGDropListType.h"
 #include "UGGridLink.h"
 #include "UGGridWindows.h"
 #include "UGMem.h"
 #include "UGMultiSelect.h"
+#include "UGPopupBox.h"
 #include "UGPtrList.h"
 
 enum
@@ -313,6 +317,35 @@ public:
     int GotoRow(int row);
     // Makes the target cell current and reports what changed.
     void CommitMove();
+    // Stand-in until movement and cell-area painting land: the plain layout
+    // from the first visible column and row, no joins or locked cells.
+    int GetCellRectangle(int column, int row, RECT* rect)
+    {
+        if (!rect)
+            return 1;
+        *rect = {0, 0, 0, 0};
+        for (int c = m_GI->m_leftCol; c < column; ++c)
+            rect->left += ColumnWidth(c);
+        for (int r = m_GI->m_topRow; r < row; ++r)
+            rect->top += RowHeight(r);
+        rect->right = rect->left + ColumnWidth(column);
+        rect->bottom = rect->top + RowHeight(row);
+        return 0;
+    }
+    // Stand-in until cell-area painting lands: repaints the whole cell area.
+    int RepaintCell(int column, int row)
+    {
+        if (m_CUGGrid && m_CUGGrid->GetSafeHwnd())
+            ::InvalidateRect(m_CUGGrid->GetSafeHwnd(), nullptr, FALSE);
+        return 0;
+    }
+    // Stand-in until cell-area painting lands.
+    int ForceFullRepaint()
+    {
+        if (m_CUGGrid && m_CUGGrid->GetSafeHwnd())
+            ::InvalidateRect(m_CUGGrid->GetSafeHwnd(), nullptr, FALSE);
+        return 0;
+    }
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
@@ -481,6 +514,9 @@ public:
     CPen m_highlightPen;
     CPen m_shadowPen;
 
+    // The drop-list cells' choice list.
+    CUGPopupBox m_CUGPopupBox;
+
     // Find state.
     int m_findDialogRunning = 0;
     int m_findDialogStarted = 0;
@@ -536,9 +572,9 @@ private:
 
     CUGCellType m_normalCellType;
     // Indices 1 to 3 stay reserved for the drop list, check box and arrows.
-    CUGCellType m_dropListType;
-    CUGCellType m_checkBoxType;
-    CUGCellType m_arrowType;
+    CUGDropListType m_dropListType;
+    CUGCheckBoxType m_checkBoxType;
+    CUGArrowType m_arrowType;
 
     CMenu* m_menu = nullptr;
     CUGCell m_cell;
