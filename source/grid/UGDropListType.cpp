@@ -37,7 +37,12 @@ CUGDropListType::CUGDropListType()
     m_faceBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
 }
 
-CUGDropListType::~CUGDropListType() = default;
+CUGDropListType::~CUGDropListType()
+{
+    if (m_listBox && m_listBox->GetSafeHwnd())
+        m_listBox->DestroyWindow();
+    delete m_listBox;
+}
 
 const char* CUGDropListType::GetTypeName()
 {
@@ -217,6 +222,75 @@ int CUGDropListType::ShowPopup()
     popup.ShowList(&choices, &rect, m_grid->m_CUGGrid, 0, index, font, cell.GetFillColor());
     m_pressed = 1;
     m_grid->RepaintCell(m_listColumn >= 0 ? m_listColumn : column, m_listRow >= 0 ? m_listRow : row);
+    return 0;
+}
+
+int CUGDropListType::ShowListBox()
+{
+    if (!m_grid || !m_grid->m_CUGGrid || !m_grid->m_CUGGrid->GetSafeHwnd())
+        return 1;
+    m_listColumn = m_grid->GetCurrentColumn();
+    m_listRow = m_grid->GetCurrentRow();
+    CUGCell cell;
+    m_grid->ReadCell(m_listColumn, m_listRow, &cell);
+    if (ReadOnly(&cell))
+        return 0;
+    CString current;
+    if (cell.TestProperty(CELLPROP_TEXT))
+        cell.CopyDisplayText(&current);
+    CStringList choices;
+    SplitChoices(cell.TestProperty(CELLPROP_AUXTEXT) ? cell.GetAuxText() : "", &choices);
+    if (!NotifyGrid(m_typeIndex, m_listColumn, m_listRow, CELLTYPE_EVENT_LIST_OPENING,
+                    reinterpret_cast<LONG_PTR>(&choices)))
+        return 1;
+
+    HWND area = m_grid->m_CUGGrid->GetSafeHwnd();
+    CFont* font = cell.TestProperty(CELLPROP_FONT) ? cell.GetFontObject() : nullptr;
+    if (!font)
+        font = m_grid->m_GI->m_defFont;
+    HGDIOBJ fontHandle = font ? font->GetSafeHandle() : ::GetStockObject(SYSTEM_FONT);
+    // The line height of the font as the screen shows it.
+    TEXTMETRICA metrics = {};
+    HDC screen = ::GetDC(area);
+    HGDIOBJ old = ::SelectObject(screen, fontHandle);
+    ::GetTextMetricsA(screen, &metrics);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(area, screen);
+
+    RECT rect = {};
+    m_grid->GetCellRectangle(m_listColumn, m_listRow, &rect);
+    RECT client = {};
+    ::GetClientRect(area, &client);
+    const int lines = std::min(choices.GetCount(), 15);
+    const int height = lines * metrics.tmHeight + 6;
+    const int width = rect.right - rect.left;
+    RECT box = {rect.left, rect.bottom, rect.left + width, rect.bottom + height};
+    if (box.bottom > client.bottom)
+        ::OffsetRect(&box, 0, client.bottom - box.bottom);
+    if (box.right > client.right)
+        ::OffsetRect(&box, client.right - box.right, 0);
+
+    if (m_listBox && m_listBox->GetSafeHwnd())
+        m_listBox->DestroyWindow();
+    delete m_listBox;
+    m_listBox = new CUGLstBox;
+    m_listBox->SetOwner(m_grid, this, m_typeIndex, &m_listColumn, &m_listRow);
+    if (!m_listBox->Create(WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, box,
+                           m_grid->m_CUGGrid, 0))
+        return 1;
+    m_listBox->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), 0);
+    int index = 0, selected = -1;
+    for (POSITION p = choices.GetHeadPosition(); p; ++index)
+    {
+        const CString& text = choices.GetNext(p);
+        m_listBox->AddString(text);
+        if (selected < 0 && text == current)
+            selected = index;
+    }
+    if (selected >= 0)
+        m_listBox->SetCurSel(selected);
+    m_listBox->ShowWindow(SW_SHOW);
+    m_listBox->SetFocus();
     return 0;
 }
 

@@ -19,6 +19,8 @@ enum
     UGCT_DROPLISTHIDEBUTTON = 0x200,
 };
 
+class CUGLstBox;
+
 class CUGDropListType : public CUGCellType
 {
 public:
@@ -43,6 +45,8 @@ public:
     // 1 when nothing opened because there is no grid, a list is open or the
     // grid refused; else 0 once the list has closed.
     int ShowPopup();
+    // The same choices in a list box under the current cell; 1 when nothing opened.
+    int ShowListBox();
 
     // Lines of an aux text, each ended by a newline; a tail without one is no choice.
     static void SplitChoices(const char* text, CStringList* choices);
@@ -60,4 +64,5 @@ private:
     int m_listRow = -1;
     CPen m_facePen;
     CBrush m_faceBrush;
+    CUGLstBox* m_listBox = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "UGPopupBox.h"
 
 #include <algorithm>
+#include <string>
 
 #include "UGCtrl.h"
 #include "UGDropListType.h"
@@ -373,5 +374,92 @@ int CUGPopupBox::CancelList()
     m_chosen = 0;
     m_highlighted = -1;
     GiveFocusBack();
+    return 0;
+}
+
+// ------------------------------------------------------------- list box --
+
+BEGIN_MESSAGE_MAP(CUGLstBox, CListBox)
+    ON_WM_LBUTTONUP()
+    ON_WM_KEYDOWN()
+    ON_WM_KILLFOCUS()
+    ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+void CUGLstBox::SetOwner(CUGCtrl* grid, CUGCellType* type, int typeIndex, int* listColumn, int* listRow)
+{
+    m_grid = grid;
+    m_type = type;
+    m_typeIndex = typeIndex;
+    m_listColumn = listColumn;
+    m_listRow = listRow;
+    m_chosen = 0;
+}
+
+void CUGLstBox::OnLButtonUp(UINT, CPoint point)
+{
+    Default();
+    const LRESULT hit = SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    if (HIWORD(hit) == 0)
+        ChooseItem();
+}
+
+void CUGLstBox::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (key == VK_RETURN)
+        ChooseItem();
+    else if (key == VK_ESCAPE && m_grid && m_grid->m_CUGGrid)
+        ::SetFocus(m_grid->m_CUGGrid->GetSafeHwnd());
+    else
+        Default();
+}
+
+void CUGLstBox::OnKillFocus(CWnd*)
+{
+    Default();
+    if (!m_chosen && m_listColumn && m_listRow)
+        *m_listColumn = *m_listRow = -2;
+    if (m_grid && m_grid->m_CUGGrid && m_grid->m_CUGGrid->GetSafeHwnd())
+        ::InvalidateRect(m_grid->m_CUGGrid->GetSafeHwnd(), nullptr, FALSE);
+    // Closed once the focus change is over.
+    ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+int CUGLstBox::ChooseItem()
+{
+    if (!m_grid || !m_type || !m_listColumn || !m_listRow || m_chosen)
+        return 1;
+    const int index = GetCurSel();
+    if (index < 0)
+        return 1;
+    m_chosen = 1;
+    const int column = *m_listColumn, row = *m_listRow;
+    CUGCell cell;
+    m_grid->ReadCell(column, row, &cell);
+    if (!(cell.TestProperty(CELLPROP_READONLY) && cell.GetReadOnlyFlag()))
+    {
+        CString text;
+        const int length = GetTextLen(index);
+        if (length > 0)
+        {
+            std::string buffer(static_cast<size_t>(length) + 1, '\0');
+            SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&buffer[0]));
+            text = buffer.c_str();
+        }
+        m_type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_INDEX, index);
+        if (m_type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTING,
+                               reinterpret_cast<LONG_PTR>(&text)))
+        {
+            m_grid->ReadCell(column, row, &cell);
+            cell.SetString(text);
+            m_grid->WriteCell(column, row, &cell);
+            m_type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTED,
+                               reinterpret_cast<LONG_PTR>(&text));
+            m_grid->RepaintCell(column, row);
+        }
+    }
+    *m_listColumn = *m_listRow = -1;
+    if (m_grid->m_CUGGrid)
+        ::SetFocus(m_grid->m_CUGGrid->GetSafeHwnd());
     return 0;
 }

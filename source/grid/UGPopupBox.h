@@ -5,6 +5,7 @@
 #include "afxwin.h"
 
 class CUGCtrl;
+class CUGCellType;
 class CUGDropListType;
 
 class CUGPopupBox : public CDialog
@@ -75,4 +76,29 @@ private:
     int m_firstShown = 0;
     // The in-memory template: a popup without controls.
     alignas(4) unsigned char m_template[32] = {};
+};
+
+// The list-box form of the choice list: a child of the cell area under the
+// cell that closes when it loses the focus.
+class CUGLstBox : public CListBox
+{
+public:
+    void SetOwner(CUGCtrl* grid, CUGCellType* type, int typeIndex, int* listColumn, int* listRow);
+    // Writes the selected line into the list cell and hands the focus back.
+    int ChooseItem();
+
+protected:
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnKillFocus(CWnd* newWnd);
+    afx_msg UINT OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CUGCtrl* m_grid = nullptr;
+    CUGCellType* m_type = nullptr;
+    int m_typeIndex = -1;
+    int* m_listColumn = nullptr;
+    int* m_listRow = nullptr;
+    int m_chosen = 0;
 };

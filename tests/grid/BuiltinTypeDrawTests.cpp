@@ -351,6 +351,33 @@ TEST(DropListDrawing, ButtonRaisedSunkenAndGreyWhenReadOnly)
     EXPECT_LT(InkBox(picture, kInk, {0, 0, 130, 20}).right, button.left);
 }
 
+TEST(DropListDrawing, PressedButtonOfTheCurrentCellIsSunken)
+{
+    DrawGrid grid;
+    grid.SetCellTypeAt(0, 0, 1);
+    grid.GotoCell(0, 0);
+    auto* type = static_cast<CUGDropListType*>(grid.GetCellTypeAt(1));
+    const int w = GetSystemMetrics(SM_CXVSCROLL);
+    RECT rect = {0, 0, 120, 20};
+    POINT onButton = {118, 5};
+    const COLORREF light = Sys(COLOR_BTNHIGHLIGHT), shadow = Sys(COLOR_BTNSHADOW);
+    struct Case
+    {
+        const char* what;
+        int down, current;
+        COLORREF topLeft;
+    } cases[] = {{"pressed", 1, 1, shadow}, {"pressed, not current", -1, 0, light}, {"released", 0, 1, light}};
+    for (const Case& c : cases)
+    {
+        // Without a window the list cannot show: the press stays.
+        if (c.down >= 0)
+            type->OnClick(0, 0, c.down, &rect, &onButton);
+        Canvas canvas(130, 30);
+        grid.Draw(canvas.dc, 0, 20, c.current);
+        EXPECT_EQ(afxtest::Rgb(c.topLeft), canvas.Picture().At(119 - w, 8)) << c.what;
+    }
+}
+
 TEST(DropListDrawing, HiddenButtonShowsOnlyOnTheCurrentCell)
 {
     for (int current = 0; current <= 1; ++current)

@@ -439,6 +439,47 @@ TEST(DropListPopup, ButtonOpensAndASecondPressClosesTheList)
     EXPECT_EQ(0, w.Type()->IsPressed());
 }
 
+TEST(DropListBox, ChildListChoosesOnEnterAndClosesOnEscape)
+{
+    struct Case
+    {
+        const char* what;
+        UINT key;
+        std::string text;
+        int listColumn;
+        size_t events;
+    } cases[] = {{"enter", VK_RETURN, "gamma", -1, 4}, {"escape", VK_ESCAPE, "beta", -2, 1}};
+    for (const Case& c : cases)
+    {
+        WindowGrid w;
+        w.grid.GotoCell(0, 1);
+        SetFocus(w.grid.m_CUGGrid->GetSafeHwnd());
+        auto* type = w.Type();
+        ASSERT_EQ(0, type->ShowListBox()) << c.what;
+        ASSERT_EQ(1u, w.grid.events.size());
+        EXPECT_EQ(100, w.grid.events[0].message);
+        HWND list = GetFocus();
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(w.grid.m_CUGGrid->GetSafeHwnd(), GetParent(list));
+        EXPECT_EQ(3, SendMessageA(list, LB_GETCOUNT, 0, 0));
+        EXPECT_EQ(1, SendMessageA(list, LB_GETCURSEL, 0, 0));
+        RECT cell, box;
+        w.grid.GetCellRectangle(0, 1, &cell);
+        GetWindowRect(list, &box);
+        MapWindowPoints(nullptr, w.grid.m_CUGGrid->GetSafeHwnd(), reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_EQ(cell.bottom, box.top) << c.what;
+        SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(list, WM_KEYDOWN, c.key, 0);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        EXPECT_EQ(c.text, w.grid.CellText(0, 1)) << c.what;
+        EXPECT_EQ(c.events, w.grid.events.size()) << c.what;
+        EXPECT_EQ(c.listColumn, type->GetListColumn()) << c.what;
+        EXPECT_FALSE(IsWindow(list)) << c.what;
+    }
+}
+
 // Shows a list of the given length for a cell at a screen position; the
 // popup's window rectangle while it runs.
 RECT PlacePopup(WindowGrid& w, POINT screenCell, int lines, int* visible = nullptr, int* firstShown = nullptr)
