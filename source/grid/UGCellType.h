@@ -6,6 +6,7 @@
 #include "afxwin.h"
 
 class CUGCtrl;
+class CUGCell;
 
 class CUGCellType : public CObject
 {
@@ -17,6 +18,9 @@ public:
 
     virtual const char* GetTypeName() { return "Normal Cell Type (default)"; }
 
+    // Draws one cell; selected is the selection block + 1 (0: not selected).
+    // stand-in until the cell types land
+    virtual void OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current) {}
     // Nonzero when the type drew the current cell's focus frame itself.
     virtual int DrawFocusFrame(CDC* dc, RECT* rect, int column, int row) { return 0; }
     // A type may raise the width or height the grid is about to set.
