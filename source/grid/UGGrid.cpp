@@ -273,6 +273,17 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
             const RECT rect = {x, y, x + w, y + h};
             x += w;
 
+            const int curCol = gi->m_currentCol, curRow = gi->m_currentRow;
+            const bool listed = m_paintRanges.Contains(col, row) != 0;
+            if (!listed && !(row == curRow && col == curCol))
+            {
+                if (x >= width)
+                {
+                    gi->m_rightCol = col;
+                    break;
+                }
+                continue;
+            }
             // A joined block counts as one cell spanning its rectangle.
             int originColumn = col, originRow = row, lastColumn = col, lastRow = row;
             const bool joined = gi->m_enableJoins &&
@@ -282,7 +293,6 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
                 cellRect = RECT{ctrl->ColumnLeft(originColumn), ctrl->RowTop(originRow),
                                 ctrl->ColumnLeft(lastColumn) + ctrl->ColumnWidth(lastColumn),
                                 ctrl->RowTop(lastRow) + ctrl->RowHeight(lastRow)};
-            const int curCol = gi->m_currentCol, curRow = gi->m_currentRow;
             const bool inRows = curRow >= originRow && curRow <= lastRow;
             const bool current =
                 inRows && (gi->m_highlightRowFlag || (curCol >= originColumn && curCol <= lastColumn));
@@ -292,7 +302,7 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
                 focusSeen = true;
             }
 
-            if (m_paintRanges.Contains(col, row))
+            if (listed)
             {
                 const std::pair<int, int> origin(originColumn, originRow);
                 if (!joined || std::find(drawnJoins.begin(), drawnJoins.end(), origin) == drawnJoins.end())
@@ -394,6 +404,8 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
     m_paintRanges.Clear();
     m_paintedLeftCol = gi->m_leftCol;
     m_paintedTopRow = gi->m_topRow;
+    m_paintedLockedColumns = gi->m_numLockCols;
+    m_paintedLockedRows = gi->m_numLockRows;
 
     // What no cell covers.
     CBrush back(ctrl->OnDefaultBackColor(GRIDAREA_CELLS));
@@ -474,7 +486,8 @@ void CUGGrid::RedrawChanged()
     RECT pending;
     // Pixels that cannot be trusted are not scrolled: paint everything.
     if (GetUpdateRect(&pending, FALSE) || ctrl->m_findDialogRunning || gi->m_vScrollMode || gi->m_hScrollMode ||
-        m_paintedLeftCol < 0 || m_fullRepaint || IsCovered())
+        m_paintedLeftCol < 0 || m_fullRepaint || m_paintedLockedColumns != gi->m_numLockCols ||
+        m_paintedLockedRows != gi->m_numLockRows || IsCovered())
     {
         Invalidate(FALSE);
         UpdateWindow();

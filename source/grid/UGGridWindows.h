@@ -98,10 +98,12 @@ private:
 
     int m_doubleBufferMode = 0;
     int m_fullRepaint = 1;
-    // Where the first visible column and row were when the pixels on the
-    // screen were drawn; -1 before the first paint.
+    // What the pixels on the screen show: the first visible column and row
+    // (-1 before the first paint) and the locked counts.
     int m_paintedLeftCol = -1;
     int m_paintedTopRow = -1;
+    int m_paintedLockedColumns = 0;
+    int m_paintedLockedRows = 0;
 };
 
 class CUGTopHdg : public CUGSectionWnd
