@@ -251,12 +251,31 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
     bool columnsEndEarly = false;
     int columnsEnd = 0;
     int y = 0;
-    for (int row = 0; row < gi->m_numberRows; ++row)
+    int askedAt = -1;
+    for (int row = 0;; ++row)
     {
         if (row == lockedRows && row < firstRow)
             row = firstRow;
         if (row >= gi->m_numberRows)
-            break;
+        {
+            // Room is left below the last row: the source and the program
+            // may add rows. Asked once per height reached, so rows that add
+            // no height cannot keep the walk going.
+            if (y >= height || askedAt == y)
+                break;
+            askedAt = y;
+            const int before = gi->m_numberRows;
+            int added = 0;
+            if (CUGDataSource* source = gi->m_defDataSource ? gi->m_defDataSource : gi->m_CUGMem)
+                source->OnRowsNeeded(before, 1, &added);
+            ctrl->OnReachedLastRow(before, 1, added);
+            if (gi->m_numberRows <= before)
+                break;
+            m_paintRanges.AddRange(0, before, gi->m_numberCols, gi->m_numberRows - 1);
+            gi->m_bottomRow = gi->m_numberRows;
+            row = before - 1;
+            continue;
+        }
         const int h = ctrl->RowHeight(row);
         if (h <= 0)
             continue;

@@ -92,6 +92,15 @@ public:
     {
         return section == GRIDAREA_CELLS ? RGB(255, 0, 255) : CUGCtrl::OnDefaultBackColor(section);
     }
+    // Adds rows when asked, up to a limit.
+    void OnReachedLastRow(int rowCount, int rowsWanted, int rowsAdded) override
+    {
+        reached.push_back(rowCount);
+        if (rowCount < growTo)
+            SetRowCount(rowCount + rowsWanted, 0);
+    }
+    std::vector<int> reached;
+    int growTo = 0;
     int DrawCurrentCellFocus(CDC* dc, RECT* rect) override
     {
         frames.push_back(*rect);
@@ -796,4 +805,63 @@ TEST(CellAreaDoubleBuffer, TheOffScreenBitmapGivesTheSamePicture)
     const RECT cell = p.CellRect(2, 2);
     EXPECT_EQ(afxtest::Rgb(ColourOf(2, 2, 0, 1)), p.PixelAtCentre(smaller, cell));
     EXPECT_EQ(0, p.grid.SetDoubleBufferMode(0));
+}
+
+// ---------------------------------------------------------- rows on demand --
+
+TEST(CellAreaRowsOnDemand, RoomBelowTheLastRowAsksForRowsAndDrawsThoseAdded)
+{
+    Painted p(3, 4);
+    // With nobody adding rows each paint asks once and stops.
+    EXPECT_FALSE(p.grid.reached.empty());
+    for (int count : p.grid.reached)
+        EXPECT_EQ(4, count);
+    p.grid.reached.clear();
+    p.FullPaint();
+    EXPECT_EQ(std::vector<int>{4}, p.grid.reached);
+
+    p.grid.growTo = 100;
+    p.grid.reached.clear();
+    p.Forget();
+    p.FullPaint();
+    // Rows are added one at a time until the area is full.
+    CUGGridInfo* gi = p.Sheet();
+    const int fitting = (gi->m_gridHeight + 19) / 20;
+    EXPECT_EQ(fitting, gi->m_numberRows);
+    EXPECT_EQ(static_cast<size_t>(fitting - 4), p.grid.reached.size());
+    for (int row = 4; row < fitting; ++row)
+        EXPECT_EQ(1, p.type.CountOf(2, row)) << row;
+    EXPECT_EQ(fitting - 1, gi->m_bottomRow);
+    const afxtest::Picture picture = p.Picture();
+    EXPECT_EQ(afxtest::Rgb(ColourOf(1, fitting - 1, 0, 0)), picture.At(60, gi->m_gridHeight - 2));
+}
+
+// ------------------------------------------------------------------ moves --
+
+TEST(CellAreaMoves, AMoveRepaintsTheOldAndTheNewCurrentCellOrRow)
+{
+    Painted p;
+    SetFocus(p.Cells());
+    p.FullPaint();
+    const RECT oldCell = p.CellRect(0, 0);
+    p.Forget();
+    p.grid.GotoCell(3, 2);
+    EXPECT_EQ((std::set<std::pair<int, int>>{{0, 0}, {3, 2}}), p.type.Cells());
+    ASSERT_EQ(1u, p.grid.frames.size());
+    EXPECT_TRUE(Same(p.CellRect(3, 2), p.grid.frames[0]));
+    const afxtest::Picture moved = p.Picture();
+    // The old cell lost its current colour and its frame.
+    for (int x = oldCell.left; x < oldCell.right - 1; ++x)
+        EXPECT_EQ(afxtest::Rgb(ColourOf(0, 0, 0, 0)), moved.At(x, oldCell.top)) << x;
+    p.FullPaint();
+    EXPECT_EQ(p.Picture().pixels, moved.pixels);
+
+    p.Sheet()->m_highlightRowFlag = 1;
+    p.FullPaint();
+    p.Forget();
+    p.grid.GotoCell(1, 4);
+    for (const DrawCall& c : p.type.calls)
+        EXPECT_TRUE(c.row == 2 || c.row == 4) << c.column << "," << c.row;
+    EXPECT_EQ(1, p.type.CountOf(5, 2));
+    EXPECT_EQ(1, p.type.CountOf(5, 4));
 }
