@@ -121,6 +121,9 @@ public:
     {
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr, PlainDialogProc, 0);
         EXPECT_EQ(1, grid.AttachToDialogItem(CWnd::FromHandle(dialog), IDC_GRID));
+        // Windows of tests running beside this one would cover the grid and
+        // turn every scroll into a full repaint.
+        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         SetFocus(GetDlgItem(dialog, IDOK));
         grid.GotoCell(0, 0);
         Pump();
@@ -605,14 +608,14 @@ TEST(CellAreaRepaint, UntrustedPixelsFallBackToAFullRepaint)
          [](Painted& q) {
              RECT r;
              GetWindowRect(q.Cells(), &r);
-             return CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, r.left + 20, r.top + 20, 60, 40, nullptr,
+             return CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, r.left + 20, r.top + 20, 60, 40, nullptr,
                                     nullptr, GetModuleHandleA(nullptr), nullptr);
          }},
         {"a popup beside the dialog", false,
          [](Painted& q) {
              RECT r;
              GetWindowRect(q.dialog, &r);
-             return CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, r.right + 20, r.top, 60, 40, nullptr,
+             return CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, r.right + 20, r.top, 60, 40, nullptr,
                                     nullptr, GetModuleHandleA(nullptr), nullptr);
          }},
         {"a sibling above the cell area", true,
@@ -864,4 +867,24 @@ TEST(CellAreaMoves, AMoveRepaintsTheOldAndTheNewCurrentCellOrRow)
         EXPECT_TRUE(c.row == 2 || c.row == 4) << c.column << "," << c.row;
     EXPECT_EQ(1, p.type.CountOf(5, 2));
     EXPECT_EQ(1, p.type.CountOf(5, 4));
+}
+
+TEST(CellAreaScrollState, RepaintsAfterAViewChangeScrollOnlyOnceForIt)
+{
+    // The view moves without the move being committed, and two repaints
+    // follow: the pixels must be scrolled once, not once per repaint.
+    Painted p;
+    p.Sheet()->m_leftCol = 1;
+    p.Sheet()->m_topRow = 2;
+    p.grid.RepaintCell(4, 4);
+    p.grid.RepaintCell(5, 5);
+    const afxtest::Picture twice = p.Picture();
+    p.FullPaint();
+    EXPECT_EQ(p.Picture().pixels, twice.pixels);
+
+    // Locking columns changes what each position shows: nothing is scrolled.
+    p.grid.SetLockedColumns(2);
+    p.Forget();
+    p.grid.RepaintCell(4, 4);
+    EXPECT_EQ(p.Visible(), p.type.Cells());
 }
