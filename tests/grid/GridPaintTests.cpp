@@ -18,8 +18,25 @@ namespace
 {
 CWinApp theTestApp;
 
-const UINT IDD_GRID = 2000;
+const UINT IDD_GRID_PAINT = 2010;
 const UINT IDC_GRID = 2001;
+
+// The dialog's own class: a dialog that stays above other tests' windows
+// must not be one that they look for.
+void RegisterHostClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefDlgProcA;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "SfcGridPaintHost";
+    registered = RegisterClassA(&wc) != 0;
+}
 
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -119,7 +136,9 @@ class Painted
 public:
     explicit Painted(int columns = 10, int rows = 30) : grid(&type, columns, rows)
     {
-        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr, PlainDialogProc, 0);
+        RegisterHostClass();
+        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID_PAINT), nullptr,
+                                    PlainDialogProc, 0);
         EXPECT_EQ(1, grid.AttachToDialogItem(CWnd::FromHandle(dialog), IDC_GRID));
         // Windows of tests running beside this one would cover the grid and
         // turn every scroll into a full repaint.
