@@ -215,6 +215,14 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
     if (!ctrl || !gi || !dc)
         return;
     CDC* draw = memDC ? memDC : dc;
+    // A cell type asking for a repaint while it draws gets it with the
+    // next paint, not by painting again from inside this one.
+    struct Busy
+    {
+        int& flag;
+        explicit Busy(int& f) : flag(f) { flag = 1; }
+        ~Busy() { flag = 0; }
+    } busy(m_drawing);
     const int savedDraw = draw->SaveDC();
     const int savedWindow = memDC ? dc->SaveDC() : 0;
     if (gi->m_defFont)
@@ -500,7 +508,7 @@ void CUGGrid::RedrawChanged()
 {
     CUGCtrl* ctrl = m_ctrl;
     CUGGridInfo* gi = m_GI;
-    if (!ctrl || !gi || !GetSafeHwnd() || !gi->m_paintMode)
+    if (!ctrl || !gi || !GetSafeHwnd() || !gi->m_paintMode || m_drawing)
         return;
     RECT pending;
     // Pixels that cannot be trusted are not scrolled: paint everything.

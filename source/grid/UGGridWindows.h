@@ -98,6 +98,7 @@ private:
 
     int m_doubleBufferMode = 0;
     int m_fullRepaint = 1;
+    int m_drawing = 0;
     // What the pixels on the screen show: the first visible column and row
     // (-1 before the first paint) and the locked counts.
     int m_paintedLeftCol = -1;

@@ -73,6 +73,8 @@ public:
     {
         calls.push_back({column, row, selected, current, *rect});
         dc->FillSolidRect(rect, ColourOf(column, row, selected, current));
+        if (onDraw)
+            onDraw(column, row);
     }
     std::set<std::pair<int, int>> Cells() const
     {
@@ -88,6 +90,7 @@ public:
         }));
     }
     std::vector<DrawCall> calls;
+    std::function<void(int, int)> onDraw;
 };
 
 class PaintGrid : public CUGCtrl
@@ -905,5 +908,29 @@ TEST(CellAreaScrollState, RepaintsAfterAViewChangeScrollOnlyOnceForIt)
     p.grid.SetLockedColumns(2);
     p.Forget();
     p.grid.RepaintCell(4, 4);
+    EXPECT_EQ(p.Visible(), p.type.Cells());
+}
+
+TEST(CellAreaRepaint, ACellTypeAskingForRepaintsWhileDrawingDoesNotPaintWithinThePaint)
+{
+    Painted p;
+    int depth = 0, deepest = 0;
+    p.type.onDraw = [&](int column, int row) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        p.grid.RepaintCell(column, row);
+        p.grid.RepaintRange(0, 0, 3, 3);
+        --depth;
+    };
+    p.Forget();
+    p.FullPaint();
+    EXPECT_EQ(1, deepest);
+    EXPECT_EQ(p.Visible().size(), p.type.calls.size());
+    // A full repaint asked for while drawing comes with the next paint.
+    p.type.onDraw = [&](int, int) { p.grid.ForceFullRepaint(); };
+    p.FullPaint();
+    p.type.onDraw = nullptr;
+    p.Forget();
+    p.grid.RepaintCell(1, 1);
     EXPECT_EQ(p.Visible(), p.type.Cells());
 }
