@@ -100,10 +100,13 @@ public:
     void OnGridCreated() override
     {
         // New columns take the grid's default cell, so it comes first.
-        CUGCell cell;
-        GetGridDefaultCell(&cell);
-        cell.SetCellTypeIndex(RegisterCellType(m_type));
-        SetGridDefaultCell(&cell);
+        if (m_type)
+        {
+            CUGCell cell;
+            GetGridDefaultCell(&cell);
+            cell.SetCellTypeIndex(RegisterCellType(m_type));
+            SetGridDefaultCell(&cell);
+        }
         SetDefaultColumnWidth(40);
         SetColumnCount(m_columns, 0);
         SetRowCount(m_rows, 0);
@@ -137,7 +140,9 @@ private:
 class Painted
 {
 public:
-    explicit Painted(int columns = 10, int rows = 30) : grid(&type, columns, rows)
+    // Without the recording type the cells keep the normal type.
+    explicit Painted(int columns = 10, int rows = 30, bool recording = true)
+        : grid(recording ? &type : nullptr, columns, rows)
     {
         RegisterHostClass();
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID_PAINT), nullptr,
@@ -933,4 +938,51 @@ TEST(CellAreaRepaint, ACellTypeAskingForRepaintsWhileDrawingDoesNotPaintWithinTh
     p.Forget();
     p.grid.RepaintCell(1, 1);
     EXPECT_EQ(p.Visible(), p.type.Cells());
+}
+
+// ------------------------------------------------------------ normal type --
+
+TEST(CellAreaNormalType, TheNormalTypeDrawsTextsAndGridLinesWithAndWithoutTheBitmap)
+{
+    std::vector<uint32_t> pictures[2];
+    for (int buffered = 0; buffered < 2; ++buffered)
+    {
+        Painted p(10, 30, false);
+        for (int row = 0; row < 30; ++row)
+            for (int col = 0; col < 10; ++col)
+                p.grid.SetCellText(col, row, (std::to_string(row + 1) + "." + std::to_string(col + 1)).c_str());
+        p.grid.SetLockedColumns(1);
+        p.grid.JoinCells(2, 3, 3, 4);
+        p.grid.SetCellText(2, 3, "z\xB3\xB9" "czone");  // code page 1250
+        p.grid.GotoCell(4, 2);
+        SetFocus(p.Cells());
+        ASSERT_EQ(0, p.grid.SetDoubleBufferMode(buffered));
+        p.FullPaint();
+        afxtest::CaptureWindow(p.dialog).Save(buffered ? "grid_paint_normal_30x10_buffered" : "grid_paint_normal_30x10");
+        const afxtest::Picture picture = p.Picture();
+        pictures[buffered] = picture.pixels;
+
+        // Grid lines close every cell on the right and at the bottom.
+        const RECT cell = p.CellRect(2, 1);
+        EXPECT_EQ(0xDCDCDCu, picture.At(cell.right - 1, (cell.top + cell.bottom) / 2));
+        EXPECT_EQ(0xDCDCDCu, picture.At((cell.left + cell.right) / 2, cell.bottom - 1));
+        // The join has no line inside it.
+        const RECT join = p.CellRect(2, 3);
+        EXPECT_NE(0xDCDCDCu, picture.At(p.CellRect(2, 3).left + 39, join.bottom - 3));
+        // Every visible cell shows dark text pixels.
+        for (const auto& c : p.Visible())
+        {
+            RECT r = p.CellRect(c.first, c.second);
+            r.right = std::min<LONG>(r.right, p.Sheet()->m_gridWidth);
+            r.bottom = std::min<LONG>(r.bottom, p.Sheet()->m_gridHeight);
+            if (r.right - r.left < 20 || r.bottom - r.top < 15)
+                continue;
+            int dark = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    dark += (picture.At(x, y) & 0xFF) < 0x60 && ((picture.At(x, y) >> 16) & 0xFF) < 0x60;
+            EXPECT_GT(dark, 3) << c.first << "," << c.second;
+        }
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
