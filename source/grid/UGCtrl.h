@@ -317,35 +317,6 @@ public:
     int GotoRow(int row);
     // Makes the target cell current and reports what changed.
     void CommitMove();
-    // Stand-in until movement and cell-area painting land: the plain layout
-    // from the first visible column and row, no joins or locked cells.
-    int GetCellRectangle(int column, int row, RECT* rect)
-    {
-        if (!rect)
-            return 1;
-        *rect = {0, 0, 0, 0};
-        for (int c = m_GI->m_leftCol; c < column; ++c)
-            rect->left += ColumnWidth(c);
-        for (int r = m_GI->m_topRow; r < row; ++r)
-            rect->top += RowHeight(r);
-        rect->right = rect->left + ColumnWidth(column);
-        rect->bottom = rect->top + RowHeight(row);
-        return 0;
-    }
-    // Stand-in until cell-area painting lands: repaints the whole cell area.
-    int RepaintCell(int column, int row)
-    {
-        if (m_CUGGrid && m_CUGGrid->GetSafeHwnd())
-            ::InvalidateRect(m_CUGGrid->GetSafeHwnd(), nullptr, FALSE);
-        return 0;
-    }
-    // Stand-in until cell-area painting lands.
-    int ForceFullRepaint()
-    {
-        if (m_CUGGrid && m_CUGGrid->GetSafeHwnd())
-            ::InvalidateRect(m_CUGGrid->GetSafeHwnd(), nullptr, FALSE);
-        return 0;
-    }
 
     // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
     // back, 3 a page forward, 4 to the start, 5 to the end) ----
@@ -353,6 +324,32 @@ public:
     int SetLeftColumn(int column);
     int ScrollTopRow(int code);
     int ScrollLeftColumn(int code);
+
+    // ---- geometry and repaints (cell-area coordinates) ----
+    int GetCellRectangle(int column, int row, RECT* rect);
+    // The same; a joined cell's column and row become its join's origin.
+    int GetCellRectangleEx(int* column, int* row, RECT* rect);
+    int GetRangeRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow, RECT* rect);
+    // 1 when no cell lies under the point.
+    int CellFromPoint(int x, int y, int* column, int* row);
+    int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
+    // The cell under the point itself, even inside a join.
+    int CellFromPointKeepJoins(int x, int y, int* column, int* row, RECT* rect);
+    int RepaintCell(int column, int row);
+    int RepaintRow(int row);
+    int RepaintColumn(int column);
+    int RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int ForceFullRepaint();
+    // Left edge of a visible column and top of a visible row in the order
+    // the cell area shows them (locked first, then from the left column or
+    // top row); a column scrolled out of view sits left of the first
+    // visible one, at a negative offset from it.
+    int ColumnLeft(int column);
+    int RowTop(int row);
+    // The column and row under x and y; the count when beyond the last, -1
+    // when the coordinate is negative.
+    int ColumnAtX(int x);
+    int RowAtY(int y);
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
@@ -504,7 +501,7 @@ public:
 
     int MoveColumn(int column, int position, int before);
 
-    CUGPaintRangeList* GetRepaintRangeList() override { return nullptr; }
+    CUGPaintRangeList* GetRepaintRangeList() override;
 
     // ---- state read by the children ----
     CUGGridInfo* m_GI = nullptr;
