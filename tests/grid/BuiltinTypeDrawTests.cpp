@@ -259,6 +259,40 @@ TEST(CheckBoxDrawing, LabelFollowsTheBoxUnlessAlignedAlone)
     }
 }
 
+TEST(CheckBoxDrawing, SamplerOfStylesAndValuesIsPictured)
+{
+    const int styles[] = {0, 0x100, 0x200, 0x400, 0x1000, 0x2000, 0x2000 | 0x1000, 0x2000 | 0x400};
+    const int count = sizeof styles / sizeof styles[0];
+    Canvas canvas(3 * 120, count * 20);
+    DrawGrid grid(count);
+    for (int i = 0; i < count; ++i)
+        for (int value = 0; value < 3; ++value)
+        {
+            grid.SetCellTypeAt(0, i, 2);
+            grid.SetCellTypeStyleAt(0, i, styles[i]);
+            grid.SetCellNumber(0, i, value);
+            grid.SetCellAuxText(0, i, "Tak");
+            grid.SetRowHeight(i, 20);
+            RECT rect = {value * 120, i * 20, value * 120 + 120, i * 20 + 20};
+            CUGCell cell;
+            grid.ReadCell(0, i, &cell);
+            grid.GetCellTypeAt(2)->OnDrawCell(&canvas.dc, &rect, 0, i, &cell, 0, 0);
+        }
+    const auto picture = canvas.Picture();
+    picture.Save("checkbox-sampler");
+    for (int i = 0; i < count; ++i)
+        for (int value = 0; value < 3; ++value)
+        {
+            // Every box has its outline and every label its text.
+            const RECT box = {value * 120, i * 20, value * 120 + 17, i * 20 + 19};
+            const RECT label = {value * 120 + 21, i * 20, value * 120 + 119, i * 20 + 19};
+            EXPECT_GT(picture.Count(afxtest::Rgb(kBlack), box) + picture.Count(afxtest::Rgb(Sys(COLOR_BTNSHADOW)), box),
+                      10)
+                << styles[i] << "/" << value;
+            EXPECT_GT(picture.Count(afxtest::Rgb(kInk), label), 5) << styles[i] << "/" << value;
+        }
+}
+
 TEST(CheckBoxMeasuring, AlignedBoxIsEighteenWideAndALabelAddsItsWidth)
 {
     Canvas canvas(10, 10);

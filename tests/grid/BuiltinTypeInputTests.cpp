@@ -764,6 +764,18 @@ TEST(ExpandRows, ButtonClickTogglesAtOnceCaptionOnlyWhenCurrentTwice)
     EXPECT_EQ(0, o.grid.RowHeight(1));
 }
 
+TEST(ExpandRows, ReapplyingHeightsHidesAndShowsTheHeaderRows)
+{
+    Outline o;
+    o.grid.SetRowHeight(5, 27);
+    o.expand.ReapplyRowHeights(0);
+    EXPECT_EQ((std::vector<int>{0, 20, 20, 20, 20, 0, 20, 20, 20, 20}), o.Heights());
+    o.expand.ReapplyRowHeights(1);
+    EXPECT_EQ((std::vector<int>{20, 20, 20, 20, 20, 27, 20, 20, 20, 20}), o.Heights());
+    o.expand.ClearSavedHeights();
+    EXPECT_EQ(-1, o.expand.GetSavedHeight(5));
+}
+
 TEST(ExpandRows, RightClickReportsEventZeroWithThePoint)
 {
     Outline o;
