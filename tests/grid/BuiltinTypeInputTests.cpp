@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -34,6 +35,15 @@ std::string Text(const RECT& r)
 {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom) + ")";
+}
+
+std::string GuidText(const GUID& g)
+{
+    char text[40];
+    snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+             static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+             g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return text;
 }
 
 std::ostream& operator<<(std::ostream& out, const Event& e)
@@ -202,6 +212,22 @@ TEST(BuiltinTypes, ConstructorRegistersThemAtOneToThree)
     EXPECT_STREQ("DropList", grid.GetCellTypeAt(1)->GetTypeName());
     EXPECT_STREQ("CheckBox", grid.GetCellTypeAt(2)->GetTypeName());
     EXPECT_STREQ("Side Arrows", grid.GetCellTypeAt(3)->GetTypeName());
+    // The identifiers stored drawings and program grids know the types by.
+    struct Known
+    {
+        CUGCellType* type;
+        const char* guid;
+    } known[] = {{grid.GetCellTypeAt(1), "{1667A6A0-F746-11D0-9C7F-0080C83F712F}"},
+                 {grid.GetCellTypeAt(2), "{93AAB8D0-F749-11D0-9C7F-0080C83F712F}"},
+                 {grid.GetCellTypeAt(3), "{F5C12593-D930-11D5-9B36-0050BAD44BCD}"}};
+    CUGExpandType expand;
+    CUGButtonType button;
+    EXPECT_STREQ("Expand Button", expand.GetTypeName());
+    EXPECT_STREQ(grid.GetCellTypeAt(0)->GetTypeName(), button.GetTypeName());
+    EXPECT_EQ(grid.GetCellTypeAt(0)->GetTypeGuid(), button.GetTypeGuid());
+    for (const Known& k : known)
+        EXPECT_EQ(k.guid, GuidText(*k.type->GetTypeGuid()));
+    EXPECT_EQ("{03ED578E-BE0C-11DA-B012-B622A1EF5492}", GuidText(*expand.GetTypeGuid()));
     EXPECT_EQ(0, grid.GetCellTypeAt(2)->IsEditable());
     EXPECT_EQ(0, grid.GetCellTypeAt(3)->IsEditable());
     EXPECT_EQ(1, grid.GetCellTypeAt(1)->IsEditable());
