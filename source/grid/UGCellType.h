@@ -6,6 +6,7 @@
 #include "afxwin.h"
 
 class CUGCtrl;
+class CUGCell;
 
 class CUGCellType : public CObject
 {
@@ -22,6 +23,15 @@ public:
     // A type may raise the width or height the grid is about to set.
     virtual void OnColumnWidthSet(int column, int row, int* width) {}
     virtual void OnRowHeightSet(int column, int row, int* height) {}
+    // stand-in until the cell types land
+    virtual int OnClick(int column, int row, int down, RECT* rect, POINT* point) { return 0; }
+    virtual int OnRightClick(int column, int row, int down, RECT* rect, POINT* point) { return 0; }
+    virtual int OnDoubleClick(int column, int row, RECT* rect, POINT* point) { return 0; }
+    virtual void OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current) {}
+    virtual void OnColumnWidthDragging(int column, int row, int* width) {}
+    virtual void OnRowHeightDragging(int column, int row, int* height) {}
+    virtual int CanOverflow(CUGCell* cell) { return m_mayOverflow; }
+    // end of stand-in
     virtual int OnSysColorChange() { return 0; }
     virtual int OnCustomMessage(LPARAM param) { return 0; }
     // Reports an event of this type to the grid; its answer.

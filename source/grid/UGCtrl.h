@@ -451,6 +451,13 @@ public:
 
     int MoveColumn(int column, int position, int before);
 
+    // stand-in until moving and editing land
+    int EndEdit(const char* text, int cancelled, int continueFlag, int nextColumn, int nextRow);
+    int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
+    int ScrollLeftColumn(int direction);
+    int ShowPopupMenu(int column, int row, POINT* point, int section);
+    // end of stand-in
+
     CUGPaintRangeList* GetRepaintRangeList() override { return nullptr; }
 
     // ---- state read by the children ----

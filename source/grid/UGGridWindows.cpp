@@ -50,27 +50,6 @@ void CUGGrid::RedrawAll()
     Invalidate(FALSE);
 }
 
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
-
-void CUGTopHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
-
-void CUGSideHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
-
-void CUGCnrBtn::Refresh()
-{
-    Invalidate(FALSE);
-}
-
 CUGTab::CUGTab() : CUGSectionWnd(GRIDAREA_TABS) {}
 
 void CUGTab::Refresh()
@@ -103,14 +82,4 @@ BOOL CUGHint::Create(CWnd* parent)
     const char* cls = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(nullptr, IDC_ARROW));
     return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, cls, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
                     parent ? parent->GetSafeHwnd() : nullptr, nullptr);
-}
-
-BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
-}
-
-BOOL CUGMaskedEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, kEmpty, parent, id);
 }
