@@ -96,6 +96,8 @@ protected:
     bool AcceptTypedChar(UINT& ch) override;
 
 private:
+    void PasteThroughMask();
+
     int m_busy = 0;
     int m_maskActive = 0;
     CString m_maskText;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "UGCtrl.h"
@@ -120,12 +121,46 @@ LRESULT CUGMaskedEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PASTE && m_maskActive && !m_busy)
     {
-        // Pasted text goes through the mask as typed text would.
-        m_busy = 1;
-        const LRESULT result = CUGEditBase::WindowProc(message, wParam, lParam);
-        m_busy = 0;
-        ReformatText();
-        return result;
+        // Pasted text goes through the mask as typed text would, whole:
+        // the control's own paste would cut it at the limit first.
+        PasteThroughMask();
+        return 0;
     }
     return CUGEditBase::WindowProc(message, wParam, lParam);
+}
+
+void CUGMaskedEdit::PasteThroughMask()
+{
+    if (GetStyle() & ES_READONLY)
+        return;
+    std::string pasted;
+    if (::IsClipboardFormatAvailable(CF_TEXT) && ::OpenClipboard(m_hWnd))
+    {
+        if (HANDLE data = ::GetClipboardData(CF_TEXT))
+        {
+            if (const char* text = static_cast<const char*>(::GlobalLock(data)))
+            {
+                pasted = text;
+                ::GlobalUnlock(data);
+            }
+        }
+        ::CloseClipboard();
+    }
+    if (pasted.empty())
+        return;
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    CString current;
+    GetWindowText(current);
+    const std::string text = current.GetString();
+    const std::string before = m_mask.Apply(text.substr(0, static_cast<size_t>(start)) + pasted);
+    const std::string after = m_mask.Apply(text.substr(0, static_cast<size_t>(start)) + pasted +
+                                           text.substr(std::min(text.size(), static_cast<size_t>(end))));
+    m_busy = 1;
+    SetWindowText(after.c_str());
+    const int caret = static_cast<int>(std::min(before.size(), after.size()));
+    SetSel(caret, caret);
+    SendMessage(EM_SCROLLCARET);
+    m_busy = 0;
 }
