@@ -415,8 +415,11 @@ TEST_F(Editors, EditorGrowsWithItsTextToCellEdges)
         if (c.grows)
         {
             EXPECT_GT(after.right, before.right) << c.what;
-            // It ends one pixel short of a column's right edge.
-            EXPECT_EQ(0, (after.right + 1) % 75) << c.what << " right " << after.right;
+            // It ends one pixel short of a column's right edge or the area's.
+            RECT area;
+            grid.m_CUGGrid->GetClientRect(&area);
+            EXPECT_TRUE((after.right + 1) % 75 == 0 || after.right + 1 == area.right)
+                << c.what << " right " << after.right;
             afxtest::CaptureWindow(dialog.hwnd).Save("editor_grown");
         }
         else
