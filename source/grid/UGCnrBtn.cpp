@@ -80,6 +80,8 @@ void CUGCnrBtn::OnMouseMove(UINT flags, CPoint point)
         m_ctrl->LayoutChildWindows();
         return;
     }
+    if (m_GI->m_userSizingMode <= 0)
+        m_canSize = 0;
     if ((flags & (MK_LBUTTON | MK_RBUTTON)) || m_GI->m_userSizingMode <= 0)
         return;
     RECT client;

@@ -396,7 +396,9 @@ void CUGSideHdg::OnMouseMove(UINT flags, CPoint point)
         DragTo(point);
         return;
     }
-    if (!(flags & (MK_LBUTTON | MK_RBUTTON)) && m_GI->m_userSizingMode > 0)
+    if (m_GI->m_userSizingMode <= 0)
+        m_canSize = 0;
+    else if (!(flags & (MK_LBUTTON | MK_RBUTTON)))
         Hover(point);
 }
 

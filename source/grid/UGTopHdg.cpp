@@ -368,10 +368,17 @@ void CUGTopHdg::DragTo(CPoint point)
     if (m_sizingHeadingRow)
     {
         const int delta = point.y - m_startPos;
+        const int oldHeight = gi->m_topHdgHeights[static_cast<size_t>(m_index)];
+        const int oldTotal = gi->m_topHdgHeight;
         m_ctrl->SetTopHeadingRowHeight(-(m_index + 1), std::max(0, m_startSize + delta));
         int total = std::max(0, m_startTotal + delta);
         if (m_ctrl->OnTopHeadingResizing(&total) != 1)
+        {
+            // Refused: the row keeps its height as well as the heading its total.
+            m_ctrl->SetTopHeadingRowHeight(-(m_index + 1), oldHeight);
+            gi->m_topHdgHeight = oldTotal;
             return;
+        }
         gi->m_topHdgHeight = total;
         m_ctrl->LayoutChildWindows();
         return;
@@ -442,7 +449,9 @@ void CUGTopHdg::OnMouseMove(UINT flags, CPoint point)
         MoveColumnTo(point);
         return;
     }
-    if (!(flags & (MK_LBUTTON | MK_RBUTTON)) && m_GI->m_userSizingMode > 0)
+    if (m_GI->m_userSizingMode <= 0)
+        m_canSize = 0;
+    else if (!(flags & (MK_LBUTTON | MK_RBUTTON)))
         Hover(point);
 }
 
