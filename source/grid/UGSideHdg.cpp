@@ -94,11 +94,50 @@ void CUGSideHdg::Refresh()
 
 void CUGSideHdg::OnViewMoved()
 {
-    if (!m_GI || !m_hWnd)
+    CUGGridInfo* gi = m_GI;
+    if (!gi || !m_ctrl || !m_hWnd)
         return;
-    if (m_GI->m_topRow == m_GI->m_lastTopRow && m_GI->m_currentRow == m_GI->m_lastRow)
+    if (gi->m_topRow == gi->m_lastTopRow && gi->m_currentRow == gi->m_lastRow)
         return;
-    Invalidate(FALSE);
+    if (::GetUpdateRect(m_hWnd, nullptr, FALSE))
+    {
+        UpdateWindow();
+        return;
+    }
+    RECT client;
+    GetClientRect(&client);
+    if (gi->m_topRow != gi->m_lastTopRow)
+    {
+        // The rows between the two top rows are the distance the drawn
+        // headings move; the locked rows stay where they are.
+        const int from = std::min(gi->m_topRow, gi->m_lastTopRow);
+        const int to = std::max(gi->m_topRow, gi->m_lastTopRow);
+        long long shift = 0;
+        for (int row = from; row < to && shift <= client.bottom; ++row)
+            shift += m_ctrl->RowHeight(row);
+        RECT moving = client;
+        moving.top = std::min(static_cast<int>(client.bottom), gi->m_lockRowHeight);
+        if (shift >= moving.bottom - moving.top)
+        {
+            InvalidateRect(&moving, FALSE);
+        }
+        else
+        {
+            const int dy = static_cast<int>(gi->m_topRow > gi->m_lastTopRow ? -shift : shift);
+            ::ScrollWindowEx(m_hWnd, 0, dy, &moving, &moving, nullptr, nullptr, SW_INVALIDATE);
+        }
+    }
+    // The headings of the row that was current and the one that is now.
+    for (int row : {gi->m_lastRow, gi->m_currentRow})
+    {
+        WalkRows(m_ctrl, gi->m_gridHeight, [&](int r, int top, int bottom) {
+            if (r != row)
+                return false;
+            RECT band = {0, top, client.right, bottom};
+            InvalidateRect(&band, FALSE);
+            return true;
+        });
+    }
     UpdateWindow();
 }
 
@@ -221,6 +260,10 @@ void CUGSideHdg::OnPaint()
                         return false;
                 }
             }
+            // Cells outside the part being painted are left alone.
+            RECT common;
+            if (!::IntersectRect(&common, &rect, &dc.m_ps.rcPaint))
+                return false;
             m_ctrl->ReadCell(c, r, &m_cell);
             TypeOf(m_ctrl, &m_cell)->OnDrawCell(&dc, &rect, c, r, &m_cell, 0, 0);
             return false;

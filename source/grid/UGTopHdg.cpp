@@ -256,6 +256,10 @@ void CUGTopHdg::OnPaint()
                         return false;
                 }
             }
+            // Cells outside the part being painted are left alone.
+            RECT common;
+            if (!::IntersectRect(&common, &rect, &dc.m_ps.rcPaint))
+                return false;
             m_ctrl->ReadCell(c, r, &m_cell);
             const int selected = (c == m_dragSource && m_dropPosition >= 0) ? 1 : 0;
             TypeOf(m_ctrl, &m_cell)->OnDrawCell(&dc, &rect, c, r, &m_cell, selected, 0);

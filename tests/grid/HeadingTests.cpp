@@ -535,3 +535,56 @@ TEST_F(Headings, HeadingsDrawTheirCellsThroughTheCellType)
     // The joined block's fill runs over both columns.
     EXPECT_EQ(afxtest::Rgb(kHeadingFill), strip.At(75, 10));
 }
+
+TEST_F(Headings, RowHeadingsScrollAndDrawOnlyWhatWasUncovered)
+{
+    struct Case
+    {
+        const char* what;
+        int topRow;
+        int currentRow;
+        bool everything;
+    };
+    const Case cases[] = {
+        {"down two rows", 2, -1, false},
+        {"back up one", 1, -1, false},
+        {"current row moves, view stays", 1, 3, false},
+        {"farther than the window is high", 25, 3, true},
+        {"back to the top", 0, -1, true},
+    };
+    grid.SetRowCount(40);
+    for (int r = 10; r < 40; ++r)
+        grid.SetCellText(-1, r, std::to_string(r + 1).c_str());
+    CUGGridInfo* gi = grid.m_GI;
+    side->Invalidate(FALSE);
+    side->UpdateWindow();
+    RECT client;
+    side->GetClientRect(&client);
+    for (const Case& c : cases)
+    {
+        framed.drawn.clear();
+        gi->m_lastTopRow = gi->m_topRow;
+        gi->m_lastRow = gi->m_currentRow;
+        gi->m_topRow = c.topRow;
+        gi->m_currentRow = c.currentRow;
+        grid.m_CUGSideHdg->OnViewMoved();
+        const afxtest::Picture moved = afxtest::CaptureWindow(side->m_hWnd);
+        const size_t drawnByMove = framed.drawn.size();
+        side->Invalidate(FALSE);
+        side->UpdateWindow();
+        const afxtest::Picture full = afxtest::CaptureWindow(side->m_hWnd);
+        // What the move drew, together with what it shifted, is the full picture.
+        EXPECT_TRUE(moved.pixels == full.pixels) << c.what;
+        if (c.everything)
+            EXPECT_EQ(drawnByMove, framed.drawn.size() - drawnByMove) << c.what;
+        else
+            EXPECT_LT(drawnByMove, framed.drawn.size() - drawnByMove) << c.what;
+    }
+    // A move that changes nothing draws nothing.
+    framed.drawn.clear();
+    gi->m_lastTopRow = gi->m_topRow;
+    gi->m_lastRow = gi->m_currentRow;
+    grid.m_CUGSideHdg->OnViewMoved();
+    EXPECT_TRUE(framed.drawn.empty());
+    afxtest::CaptureWindow(side->m_hWnd).Save("row_headings_scrolled");
+}
