@@ -637,24 +637,33 @@ void CUGTopHdg::ScrollWhileOutside(CPoint point)
     const DWORD delay = static_cast<DWORD>(std::max(10, gi->m_ballisticDelay));
     for (;;)
     {
-        // Repeats only while the view moves, paced by the ballistic delay.
+        // Repeats only while the view moves, paced by the ballistic delay;
+        // other messages are served while it waits.
         if (m_ctrl->ScrollLeftColumn(direction) != 0)
             return;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, delay, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        const DWORD start = ::GetTickCount();
+        for (;;)
         {
-            if (msg.message == WM_QUIT)
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            {
+                if (msg.message == WM_QUIT)
+                    return;
+                if (msg.hwnd == m_hWnd && (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP))
+                    return;
+                // Take exactly the message looked at, never one behind it.
+                if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE))
+                    continue;
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (GetCapture() != this || m_dragSource < 0)
                 return;
-            if (msg.hwnd == m_hWnd &&
-                (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP || msg.message == WM_CAPTURECHANGED))
-                return;
-            ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            const DWORD waited = ::GetTickCount() - start;
+            if (waited >= delay)
+                break;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, delay - waited, QS_ALLINPUT);
         }
-        if (GetCapture() != this || m_dragSource < 0)
-            return;
     }
 }
 

@@ -588,3 +588,51 @@ TEST_F(Headings, RowHeadingsScrollAndDrawOnlyWhatWasUncovered)
     EXPECT_TRUE(framed.drawn.empty());
     afxtest::CaptureWindow(side->m_hWnd).Save("row_headings_scrolled");
 }
+
+TEST_F(Headings, CarryingAColumnPastTheEdgeScrollsAtTheBallisticPace)
+{
+    grid.SetColumnCount(8);
+    grid.EnableColumnSwapping(1);
+    grid.SetBallisticDelay(25);
+    CUGGridInfo* gi = grid.m_GI;
+    ASSERT_GT(gi->m_maxLeftCol, 1);
+    const int beyond = gi->m_gridWidth + 20;
+
+    Mouse(top, WM_MOUSEMOVE, 30, 10);
+    Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
+    const DWORD start = GetTickCount();
+    top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(beyond, 10));
+    const DWORD elapsed = GetTickCount() - start;
+    // It scrolled to the end and stopped there, waiting between steps
+    // instead of racing or spinning.
+    EXPECT_EQ(gi->m_maxLeftCol, gi->m_leftCol);
+    EXPECT_GE(elapsed + 10, static_cast<DWORD>(25 * (gi->m_maxLeftCol - 1)));
+    Mouse(top, WM_LBUTTONUP, 100, 10);
+    EXPECT_EQ(nullptr, ::GetCapture());
+
+    // A quit message arriving meanwhile ends the loop and stays queued.
+    gi->m_leftCol = 0;
+    Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
+    PostQuitMessage(0);
+    top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(beyond, 10));
+    EXPECT_EQ(1, gi->m_leftCol);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    Mouse(top, WM_LBUTTONUP, 100, 10);
+}
+
+TEST_F(Headings, LostCaptureEndsASizingDrag)
+{
+    Mouse(top, WM_MOUSEMOVE, 75, 5);
+    Mouse(top, WM_LBUTTONDOWN, 75, 5, MK_LBUTTON);
+    Mouse(top, WM_MOUSEMOVE, 90, 5, MK_LBUTTON);
+    ASSERT_EQ(top->m_hWnd, ::GetCapture());
+    grid.log.clear();
+    ::SetCapture(dialog.hwnd);
+    Pump();
+    EXPECT_EQ((std::vector<std::string>{"resized 0 90"}), grid.log);
+    ::ReleaseCapture();
+    // Later moves are hovers again, not drags.
+    Mouse(top, WM_MOUSEMOVE, 120, 5);
+    EXPECT_EQ(90, grid.ColumnWidth(0));
+}
