@@ -162,7 +162,12 @@ int CUGSideHdg::GetCellRect(int* column, int* row, RECT* rect)
         if (r >= firstRow && r <= lastRow)
         {
             if (!haveRows)
+            {
+                // A block scrolled partly out of view starts above the window.
                 top = y0;
+                for (int hidden = firstRow; hidden < r; ++hidden)
+                    top -= m_ctrl->RowHeight(hidden);
+            }
             haveRows = true;
             bottom = y1;
         }

@@ -142,13 +142,15 @@ int CUGTopHdg::GetCellRect(int* column, int* row, RECT* rect)
     GetClientRect(&client);
     bool haveLeft = false;
     bool haveRight = false;
-    // A block that starts left of the view starts off the window.
     int left = 0;
     int right = 0;
     WalkColumns(m_ctrl, INT_MAX, [&](int c, int x0, int x1) {
-        if (c == firstColumn || (!haveLeft && c > firstColumn && c <= lastColumn))
+        if (!haveLeft && c >= firstColumn && c <= lastColumn)
         {
-            left = c == firstColumn ? x0 : x0 - 1;
+            // A block scrolled partly out of view starts left of the window.
+            left = x0;
+            for (int hidden = firstColumn; hidden < c; ++hidden)
+                left -= m_ctrl->ColumnWidth(hidden);
             haveLeft = true;
         }
         if (c >= firstColumn && c <= lastColumn)

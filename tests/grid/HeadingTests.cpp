@@ -636,3 +636,46 @@ TEST_F(Headings, LostCaptureEndsASizingDrag)
     Mouse(top, WM_MOUSEMOVE, 120, 5);
     EXPECT_EQ(90, grid.ColumnWidth(0));
 }
+
+TEST_F(Headings, HeadingCellsAnswerTheirJoinedBlock)
+{
+    grid.JoinCells(0, -1, 1, -1);
+    grid.JoinCells(-1, 2, -1, 3);
+    struct Case
+    {
+        const char* what;
+        int window;
+        int leftColumn;
+        int topRow;
+        POINT point;
+        int column;
+        int row;
+        const char* rect;
+    };
+    const Case cases[] = {
+        {"plain heading", 0, 0, 0, {160, 5}, 2, -1, "150,0,225,20"},
+        {"second cell of a block", 0, 0, 0, {100, 5}, 0, -1, "0,0,150,20"},
+        // Scrolled by one column, the block starts left of the window.
+        {"block partly scrolled away", 0, 1, 0, {10, 5}, 0, -1, "-75,0,75,20"},
+        {"row block", 1, 0, 0, {10, 65}, -1, 2, "0,40,40,80"},
+        {"row block partly scrolled away", 1, 0, 3, {10, 5}, -1, 2, "0,-20,40,20"},
+        {"below the rows", 1, 0, 9, {10, 150}, -1, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        grid.m_GI->m_leftCol = c.leftColumn;
+        grid.m_GI->m_topRow = c.topRow;
+        int column = 0;
+        int row = 0;
+        RECT rect = {};
+        const int answer = c.window == 0 ? grid.m_CUGTopHdg->HitTest(c.point, &column, &row, &rect)
+                                         : grid.m_CUGSideHdg->HitTest(c.point, &column, &row, &rect);
+        EXPECT_EQ(*c.rect ? 0 : 1, answer) << c.what;
+        EXPECT_EQ(c.column, column) << c.what;
+        EXPECT_EQ(c.row, row) << c.what;
+        if (*c.rect)
+            EXPECT_EQ(c.rect, Rect(&rect)) << c.what;
+    }
+    grid.m_GI->m_leftCol = 0;
+    grid.m_GI->m_topRow = 0;
+}
