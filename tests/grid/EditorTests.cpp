@@ -87,10 +87,11 @@ public:
         }
         return 1;
     }
+    // Recorded and declined, so that each case is one edit.
     int OnEditMoveOn(int, int, int* newColumn, int* newRow) override
     {
         moves.push_back({*newColumn, *newRow});
-        return 1;
+        return 0;
     }
     int OnEditCharCheck(int, int, CWnd*, UINT* character) override
     {
@@ -338,6 +339,8 @@ TEST_F(Editors, TwoRefusingEditorsDoNotTradeTheFocusForEver)
     // Each end was asked about once for the one focus change, not without end.
     EXPECT_LE(grid.ends.size() + other.ends.size(), 3u);
     EXPECT_EQ(other.m_defEditCtrl.m_hWnd, GetFocus());
+    grid.refuseEnds = 0;
+    other.refuseEnds = 0;
     grid.m_editInProgress = 0;
     other.m_editInProgress = 0;
 }
