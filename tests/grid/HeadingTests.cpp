@@ -211,6 +211,16 @@ protected:
     {
         ASSERT_NE(nullptr, dialog.hwnd);
         ASSERT_EQ(1, grid.AttachToDialogItem(dialog.Wnd(), IDC_GRID));
+        // The keyboard focus goes only to the active window's children; a
+        // freshly started desktop may not have activated the dialog yet.
+        SetForegroundWindow(dialog.hwnd);
+        SetActiveWindow(dialog.hwnd);
+        // Let late activation messages of a new desktop arrive before the test.
+        for (int round = 0; round < 20; ++round)
+        {
+            Pump();
+            Sleep(5);
+        }
         const int index = grid.RegisterCellType(&framed);
         CUGCell heading;
         grid.GetHeadingDefaultCell(&heading);
