@@ -30,10 +30,12 @@ BOOL CUGEditBase::CreateChild(CWnd* parent, UINT id)
     return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
 }
 
+// An editor a program made without naming its grid belongs to the grid it
+// sits in, directly or through the section window it edits over.
 void CUGEditBase::FindGrid()
 {
-    if (!m_ctrl)
-        m_ctrl = dynamic_cast<CUGCtrl*>(GetParent());
+    for (HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr; parent && !m_ctrl; parent = ::GetParent(parent))
+        m_ctrl = dynamic_cast<CUGCtrl*>(CWnd::FromHandlePermanent(parent));
 }
 
 int CUGEditBase::EditColumn() const

@@ -116,6 +116,23 @@ public:
     bool refuseDelete = false;
 };
 
+// A column's own source: refuses q and turns c into d, before the grid asks.
+class CheckingSource : public CUGDataSource
+{
+public:
+    int OnEditCharCheck(int column, int row, CWnd*, unsigned int* character) override
+    {
+        log->push_back("source " + std::to_string(column) + "," + std::to_string(row) + " " +
+                       std::string(1, static_cast<char>(*character)));
+        if (*character == 'q')
+            return 0;
+        if (*character == 'c')
+            *character = 'd';
+        return 1;
+    }
+    std::vector<std::string>* log = nullptr;
+};
+
 // What the grid does when an edit begins, short of the editor choice: the
 // edit cell read, the editor over the cell in the cell area, focused.
 void StartEdit(EditGrid& grid, CEdit* editor, int column, int row, const char* text, const char* mask = nullptr,
@@ -282,6 +299,23 @@ TEST_F(Editors, TypedCharactersPassTheGridsCheck)
     Post(&editor, WM_KEYDOWN, VK_DELETE);
     EXPECT_EQ("cd", TextOf(&editor));
     EXPECT_EQ(127u, grid.checks.back());
+}
+
+TEST_F(Editors, ColumnSourceChecksBeforeTheGrid)
+{
+    std::vector<std::string> log;
+    CheckingSource source;
+    source.log = &log;
+    grid.SetColumnDataSourceObject(3, &source);
+    CUGEdit& editor = grid.m_defEditCtrl;
+    StartEdit(grid, &editor, 3, 4, "");
+    Type(&editor, "qce");
+    // q stops at the source; c reaches the grid as d, which the editor types.
+    EXPECT_EQ("de", TextOf(&editor));
+    EXPECT_EQ((std::vector<std::string>{"source 3,4 q", "source 3,4 c", "source 3,4 e"}), log);
+    EXPECT_EQ((std::vector<UINT>{'d', 'e'}), grid.checks);
+    Post(&editor, WM_KEYDOWN, VK_ESCAPE);
+    grid.m_GI->m_colInfo[3].dataSource = nullptr;
 }
 
 TEST_F(Editors, ControlEnterBreaksTheLineOnlyInMultiLineCells)
@@ -512,4 +546,19 @@ TEST_F(Editors, MaskedEditorLimitsAndFiltersPastedText)
     editor.SetMask(nullptr);
     EXPECT_EQ(1, editor.ApplyMask(text));
     EXPECT_EQ("9z9", std::string(text.GetString()));
+}
+
+TEST_F(Editors, EditorWithoutAGridFindsTheOneItSitsIn)
+{
+    // A program's own editor, made in the cell area, never told its grid.
+    CUGEdit own;
+    ASSERT_TRUE(own.CreateChild(grid.m_CUGGrid, 200));
+    EXPECT_EQ(&grid, own.GetGridCtrl());
+    StartEdit(grid, &own, 1, 0, "");
+    Type(&own, "ax");
+    EXPECT_EQ("b", TextOf(&own));
+    Post(&own, WM_KEYDOWN, VK_DOWN);
+    ASSERT_EQ(1u, grid.ends.size());
+    EXPECT_EQ(std::make_pair(1, 1), grid.moves.at(0));
+    own.DestroyWindow();
 }

@@ -296,15 +296,18 @@ TEST_F(Headings, DraggingADividerSizesTheColumn)
         const char* what;
         int toX;
         int width;
+        int sizingMode;
     };
     const Case cases[] = {
-        {"wider", 110, 110},
-        {"narrower", 50, 50},
+        {"wider", 110, 110, 1},
+        {"narrower", 50, 50, 1},
         // Past the column's left edge the divider stops: a hidden column.
-        {"past the left edge", -30, 0},
+        {"past the left edge", -30, 0, 1},
+        {"the whole grid repainted while dragging", 95, 95, 2},
     };
     for (const Case& c : cases)
     {
+        grid.SetUserSizingMode(c.sizingMode);
         grid.SetColumnWidth(0, 75);
         grid.log.clear();
         Drag(top, 75, 5, c.toX, 5);
@@ -688,4 +691,33 @@ TEST_F(Headings, HeadingCellsAnswerTheirJoinedBlock)
     }
     grid.m_GI->m_leftCol = 0;
     grid.m_GI->m_topRow = 0;
+}
+
+TEST_F(Headings, ColumnHeadingsRedrawWhenTheLeftColumnChanged)
+{
+    CUGGridInfo* gi = grid.m_GI;
+    top->UpdateWindow();
+    struct Case
+    {
+        const char* what;
+        int lastLeft;
+        int left;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"left column unchanged", 0, 0, false},
+        {"scrolled one column", 0, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        gi->m_lastLeftCol = c.lastLeft;
+        gi->m_leftCol = c.left;
+        framed.drawn.clear();
+        grid.m_CUGTopHdg->OnViewMoved();
+        EXPECT_EQ(c.redraws, !framed.drawn.empty()) << c.what;
+        if (c.redraws)
+            EXPECT_EQ("1,-1", framed.drawn.front()) << c.what;
+    }
+    gi->m_leftCol = 0;
+    gi->m_lastLeftCol = 0;
 }
