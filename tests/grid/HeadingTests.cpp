@@ -196,6 +196,17 @@ void Drag(CWnd* wnd, int x0, int y0, int x1, int y1)
     Mouse(wnd, WM_LBUTTONUP, x1, y1);
 }
 
+// The window's client pixels as they stand, without redrawing it first.
+afxtest::Picture AsItStands(CWnd* wnd)
+{
+    RECT client;
+    wnd->GetClientRect(&client);
+    HDC dc = ::GetDC(wnd->m_hWnd);
+    afxtest::Picture picture = afxtest::CaptureDC(dc, client);
+    ::ReleaseDC(wnd->m_hWnd, dc);
+    return picture;
+}
+
 HCURSOR CursorAfterMove(CWnd* wnd, int x, int y)
 {
     ::SetCursor(nullptr);
@@ -581,11 +592,11 @@ TEST_F(Headings, RowHeadingsScrollAndDrawOnlyWhatWasUncovered)
         gi->m_topRow = c.topRow;
         gi->m_currentRow = c.currentRow;
         grid.m_CUGSideHdg->OnViewMoved();
-        const afxtest::Picture moved = afxtest::CaptureWindow(side->m_hWnd);
+        const afxtest::Picture moved = AsItStands(side);
         const size_t drawnByMove = framed.drawn.size();
         side->Invalidate(FALSE);
         side->UpdateWindow();
-        const afxtest::Picture full = afxtest::CaptureWindow(side->m_hWnd);
+        const afxtest::Picture full = AsItStands(side);
         // What the move drew, together with what it shifted, is the full picture.
         EXPECT_TRUE(moved.pixels == full.pixels) << c.what;
         if (c.everything)
@@ -720,4 +731,33 @@ TEST_F(Headings, ColumnHeadingsRedrawWhenTheLeftColumnChanged)
     }
     gi->m_leftCol = 0;
     gi->m_lastLeftCol = 0;
+}
+
+TEST_F(Headings, TrackingLineFollowsTheDragAndLeavesNoTrace)
+{
+    CWnd* cells = grid.m_CUGGrid;
+    auto repainted = [&]() {
+        cells->Invalidate(FALSE);
+        cells->UpdateWindow();
+        return AsItStands(cells);
+    };
+    Mouse(top, WM_MOUSEMOVE, 75, 5);
+    Mouse(top, WM_LBUTTONDOWN, 75, 5, MK_LBUTTON);
+    Mouse(top, WM_MOUSEMOVE, 100, 5, MK_LBUTTON);
+    Mouse(top, WM_MOUSEMOVE, 120, 5, MK_LBUTTON);
+    const afxtest::Picture during = AsItStands(cells);
+    during.Save("column_sizing_line");
+    // Only the line at the pointer is drawn: nothing left at the first one.
+    int changedAt100 = 0;
+    int changedAt120 = 0;
+    for (int y = 0; y < during.height; ++y)
+    {
+        changedAt100 += during.At(100, y) != during.At(105, y);
+        changedAt120 += during.At(120, y) != during.At(125, y);
+    }
+    EXPECT_EQ(0, changedAt100);
+    EXPECT_GT(changedAt120, during.height / 3);
+    Mouse(top, WM_LBUTTONUP, 120, 5);
+    const afxtest::Picture after = AsItStands(cells);
+    EXPECT_TRUE(after.pixels == repainted().pixels);
 }
