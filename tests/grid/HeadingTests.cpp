@@ -558,6 +558,10 @@ TEST_F(Headings, HeadingsDrawTheirCellsThroughTheCellType)
     const afxtest::Picture strip = afxtest::CaptureWindow(top->m_hWnd);
     // The joined block's fill runs over both columns.
     EXPECT_EQ(afxtest::Rgb(kHeadingFill), strip.At(75, 10));
+    // Headings never paint over their siblings or children.
+    for (CWnd* wnd : {top, side})
+        EXPECT_EQ(static_cast<DWORD>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+                  wnd->GetStyle() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
 }
 
 TEST_F(Headings, RowHeadingsScrollAndDrawOnlyWhatWasUncovered)
