@@ -314,6 +314,13 @@ public:
     // Makes the target cell current and reports what changed.
     void CommitMove();
 
+    // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
+    // back, 3 a page forward, 4 to the start, 5 to the end) ----
+    int SetTopRow(int row);
+    int SetLeftColumn(int column);
+    int ScrollTopRow(int code);
+    int ScrollLeftColumn(int code);
+
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
     int DeleteCellValue(int column, int row);
@@ -347,6 +354,19 @@ public:
     int GetJoinOriginCell(int* column, int* row, CUGCell* cell);
     int GetJoinOrigin(int* column, int* row);
 
+    // ---- popup menu, scroll tips and sheet tabs ----
+    int ShowPopupMenu(int column, int row, POINT* point, int section);
+    int EnableVScrollTips(int flag);
+    int EnableHScrollTips(int flag);
+    int AddTab(const char* label, long id);
+    int InsertTab(int position, const char* label, long id);
+    int RemoveTab(long id);
+    int SetTabBackColor(long id, COLORREF colour);
+    int SetTabTextColor(long id, COLORREF colour);
+    int SetTabWidth(int width);
+    int SetCurrentTab(long id);
+    int GetCurrentTab();
+
     // ---- fonts: the font table ----
     int GetFontReferenceCount(int index) const { return m_fontList.GetValueAt(index); }
 
@@ -370,7 +390,7 @@ public:
     virtual int SetDefaultFontIndex(int index);
     virtual int SetDefaultFontObject(CFont* font);
     virtual int StretchColumnsToWidth(int firstColumn, int lastColumn);
-    virtual int AutoFitColumns(int firstColumn, int lastColumn, int rowLimit, int flags) { return 1; }
+    virtual int AutoFitColumns(int firstColumn, int lastColumn, int rowLimit, int flags);
 
     virtual void OnGridCreated() {}
     virtual void OnGridWindowCreated() {}
@@ -454,8 +474,6 @@ public:
     // stand-in until moving and editing land
     int EndEdit(const char* text, int cancelled, int continueFlag, int nextColumn, int nextRow);
     int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
-    int ScrollLeftColumn(int direction);
-    int ShowPopupMenu(int column, int row, POINT* point, int section);
     // end of stand-in
 
     CUGPaintRangeList* GetRepaintRangeList() override { return nullptr; }

@@ -641,7 +641,8 @@ void CUGTopHdg::ScrollWhileOutside(CPoint point)
     {
         // Repeats only while the view moves, paced by the ballistic delay;
         // other messages are served while it waits.
-        if (m_ctrl->ScrollLeftColumn(direction) != 0)
+        const int before = gi->m_leftCol;
+        if (m_ctrl->ScrollLeftColumn(direction) != 0 || gi->m_leftCol == before)
             return;
         const DWORD start = ::GetTickCount();
         for (;;)

@@ -272,9 +272,13 @@ TEST_F(Editors, KeysEndTheEditAndNameTheNextCell)
             EXPECT_EQ("abcd", grid.ends[0].text) << what;
             EXPECT_EQ(c.cancelled, grid.ends[0].cancelled) << what;
             if (c.newColumn == kNoMove)
+            {
                 EXPECT_TRUE(grid.moves.empty()) << what;
+            }
             else
+            {
                 EXPECT_EQ(std::make_pair(c.newColumn, c.newRow), grid.moves.at(0)) << what;
+            }
             // The focus went to the grid, which hands it to its cell area.
             EXPECT_EQ(grid.m_CUGGrid->m_hWnd, GetFocus()) << what;
             EXPECT_FALSE(editor->IsWindowVisible()) << what;

@@ -604,9 +604,13 @@ TEST_F(Headings, RowHeadingsScrollAndDrawOnlyWhatWasUncovered)
         // What the move drew, together with what it shifted, is the full picture.
         EXPECT_TRUE(moved.pixels == full.pixels) << c.what;
         if (c.everything)
+        {
             EXPECT_EQ(drawnByMove, framed.drawn.size() - drawnByMove) << c.what;
+        }
         else
+        {
             EXPECT_LT(drawnByMove, framed.drawn.size() - drawnByMove) << c.what;
+        }
     }
     // A move that changes nothing draws nothing.
     framed.drawn.clear();
@@ -702,7 +706,9 @@ TEST_F(Headings, HeadingCellsAnswerTheirJoinedBlock)
         EXPECT_EQ(c.column, column) << c.what;
         EXPECT_EQ(c.row, row) << c.what;
         if (*c.rect)
+        {
             EXPECT_EQ(c.rect, Rect(&rect)) << c.what;
+        }
     }
     grid.m_GI->m_leftCol = 0;
     grid.m_GI->m_topRow = 0;
@@ -731,7 +737,9 @@ TEST_F(Headings, ColumnHeadingsRedrawWhenTheLeftColumnChanged)
         grid.m_CUGTopHdg->OnViewMoved();
         EXPECT_EQ(c.redraws, !framed.drawn.empty()) << c.what;
         if (c.redraws)
+        {
             EXPECT_EQ("1,-1", framed.drawn.front()) << c.what;
+        }
     }
     gi->m_leftCol = 0;
     gi->m_lastLeftCol = 0;
