@@ -773,3 +773,21 @@ TEST_F(Headings, TrackingLineFollowsTheDragAndLeavesNoTrace)
     const afxtest::Picture after = AsItStands(cells);
     EXPECT_TRUE(after.pixels == repainted().pixels);
 }
+
+TEST_F(Headings, HeadingsDrawnByTheNormalTypeArePictured)
+{
+    CUGCell heading;
+    grid.GetHeadingDefaultCell(&heading);
+    heading.SetCellTypeIndex(0);
+    grid.SetHeadingDefaultCell(&heading);
+    grid.SetColumnWidth(1, 110);
+    grid.RepaintAll();
+    Pump();
+    const afxtest::Picture picture = afxtest::CaptureWindow(dialog.hwnd);
+    picture.Save("headings_normal_type");
+    // Nothing is left to the framed test type.
+    framed.drawn.clear();
+    top->Invalidate(FALSE);
+    top->UpdateWindow();
+    EXPECT_TRUE(framed.drawn.empty());
+}
