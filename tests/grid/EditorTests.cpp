@@ -544,6 +544,13 @@ TEST_F(Editors, MaskedEditorLimitsAndFiltersPastedText)
     CloseClipboard();
     Post(&editor, WM_PASTE, 0);
     EXPECT_EQ("12-34", TextOf(&editor));
+    // Ctrl+V, as the control gets it from the keyboard, pastes the same way.
+    editor.SetSel(0, -1);
+    Post(&editor, WM_CHAR, 0x16);
+    EXPECT_EQ("12-34", TextOf(&editor));
+    editor.SetSel(2, 5);
+    Post(&editor, WM_CHAR, 0x16);
+    EXPECT_EQ("12-12", TextOf(&editor));
     Post(&editor, WM_KEYDOWN, VK_ESCAPE);
 
     CString text = "9z9";
