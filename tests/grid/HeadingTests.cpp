@@ -791,3 +791,40 @@ TEST_F(Headings, HeadingsDrawnByTheNormalTypeArePictured)
     top->UpdateWindow();
     EXPECT_TRUE(framed.drawn.empty());
 }
+
+namespace
+{
+HWND g_captureThief = nullptr;
+void CALLBACK StealCapture(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    SetCapture(g_captureThief);
+}
+} // namespace
+
+TEST_F(Headings, CarryingAColumnEndsWhenTheCaptureIsLost)
+{
+    grid.SetColumnCount(12);
+    grid.EnableColumnSwapping(1);
+    grid.SetBallisticDelay(40);
+    CUGGridInfo* gi = grid.m_GI;
+    ASSERT_GT(gi->m_maxLeftCol, 4);
+    Mouse(top, WM_MOUSEMOVE, 30, 10);
+    Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
+    // Another window takes the mouse (Alt+Tab, a popup) while it scrolls.
+    g_captureThief = dialog.hwnd;
+    SetTimer(nullptr, 0, 50, StealCapture);
+    top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(gi->m_gridWidth + 20, 10));
+    EXPECT_EQ(dialog.hwnd, ::GetCapture());
+    EXPECT_LT(gi->m_leftCol, gi->m_maxLeftCol);
+    ::ReleaseCapture();
+    // The carry is over: a release later moves nothing.
+    grid.log.clear();
+    Mouse(top, WM_LBUTTONUP, 100, 10);
+    std::string order;
+    for (int column = 0; column < 4; ++column)
+        order += grid.GetCellText(column, -1);
+    EXPECT_EQ("ABCD", order);
+    for (const std::string& e : grid.log)
+        EXPECT_EQ(std::string::npos, e.find("moved")) << e;
+}
