@@ -10,12 +10,16 @@
 #include "afxwin.h"
 
 #include "UGCell.h"
+#include "UGArrowType.h"
 #include "UGCellType.h"
+#include "UGCheckBoxType.h"
 #include "UGDataSource.h"
+#include "UGDropListType.h"
 #include "UGGridLink.h"
 #include "UGGridWindows.h"
 #include "UGMem.h"
 #include "UGMultiSelect.h"
+#include "UGPopupBox.h"
 #include "UGPtrList.h"
 
 enum
@@ -321,6 +325,32 @@ public:
     int ScrollTopRow(int code);
     int ScrollLeftColumn(int code);
 
+    // ---- geometry and repaints (cell-area coordinates) ----
+    int GetCellRectangle(int column, int row, RECT* rect);
+    // The same; a joined cell's column and row become its join's origin.
+    int GetCellRectangleEx(int* column, int* row, RECT* rect);
+    int GetRangeRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow, RECT* rect);
+    // 1 when no cell lies under the point.
+    int CellFromPoint(int x, int y, int* column, int* row);
+    int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
+    // The cell under the point itself, even inside a join.
+    int CellFromPointKeepJoins(int x, int y, int* column, int* row, RECT* rect);
+    int RepaintCell(int column, int row);
+    int RepaintRow(int row);
+    int RepaintColumn(int column);
+    int RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int ForceFullRepaint();
+    // Left edge of a visible column and top of a visible row in the order
+    // the cell area shows them (locked first, then from the left column or
+    // top row); a column scrolled out of view sits left of the first
+    // visible one, at a negative offset from it.
+    int ColumnLeft(int column);
+    int RowTop(int row);
+    // The column and row under x and y; the count when beyond the last, -1
+    // when the coordinate is negative.
+    int ColumnAtX(int x);
+    int RowAtY(int y);
+
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
     int DeleteCellValue(int column, int row);
@@ -471,7 +501,10 @@ public:
 
     int MoveColumn(int column, int position, int before);
 
-    CUGPaintRangeList* GetRepaintRangeList() override { return nullptr; }
+    // stand-in until editing lands
+    int EndEdit(const char* text, int cancelled, int continueFlag, int nextColumn, int nextRow);
+
+    CUGPaintRangeList* GetRepaintRangeList() override;
 
     // ---- state read by the children ----
     CUGGridInfo* m_GI = nullptr;
@@ -500,6 +533,9 @@ public:
 
     CPen m_highlightPen;
     CPen m_shadowPen;
+
+    // The drop-list cells' choice list.
+    CUGPopupBox m_CUGPopupBox;
 
     // Find state.
     int m_findDialogRunning = 0;
@@ -556,9 +592,9 @@ private:
 
     CUGCellType m_normalCellType;
     // Indices 1 to 3 stay reserved for the drop list, check box and arrows.
-    CUGCellType m_dropListType;
-    CUGCellType m_checkBoxType;
-    CUGCellType m_arrowType;
+    CUGDropListType m_dropListType;
+    CUGCheckBoxType m_checkBoxType;
+    CUGArrowType m_arrowType;
 
     CMenu* m_menu = nullptr;
     CUGCell m_cell;

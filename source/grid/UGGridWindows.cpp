@@ -35,6 +35,10 @@ void CUGSectionWnd::OnPaint()
 BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
     ON_WM_SETFOCUS()
     ON_WM_GETDLGCODE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_THEMECHANGED, &CUGGrid::OnThemeChanged)
 END_MESSAGE_MAP()
 
 CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
@@ -43,40 +47,4 @@ void CUGGrid::OnSetFocus(CWnd*)
 {
     if (m_ctrl)
         m_ctrl->OnCellAreaFocusGained(GRIDAREA_CELLS);
-}
-
-void CUGGrid::RedrawAll()
-{
-    Invalidate(FALSE);
-}
-
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
-
-void CUGTopHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
-
-void CUGSideHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
-
-void CUGCnrBtn::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
-}
-
-BOOL CUGMaskedEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, kEmpty, parent, id);
 }
