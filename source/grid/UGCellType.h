@@ -6,6 +6,7 @@
 #include "afxwin.h"
 
 class CUGCtrl;
+class CUGCell;
 
 class CUGCellType : public CObject
 {
@@ -22,6 +23,19 @@ public:
     // A type may raise the width or height the grid is about to set.
     virtual void OnColumnWidthSet(int column, int row, int* width) {}
     virtual void OnRowHeightSet(int column, int row, int* height) {}
+    // stand-in until the cell types land: the events the grid's moves, edits and cell area send.
+    virtual int ShrinkEditRect(RECT* rect) { return 0; }
+    virtual int OnClick(int column, int row, int down, RECT* rect, POINT* point) { return 0; }
+    virtual int OnRightClick(int column, int row, int down, RECT* rect, POINT* point) { return 0; }
+    virtual int OnDoubleClick(int column, int row, RECT* rect, POINT* point) { return 0; }
+    virtual int OnKeyPressed(int column, int row, UINT* key) { return 0; }
+    virtual int OnKeyReleased(int column, int row, UINT* key) { return 0; }
+    virtual int OnCharTyped(int column, int row, UINT* character) { return 0; }
+    virtual int OnPointerMove(int column, int row, POINT* point, UINT keyFlags) { return 0; }
+    virtual void OnBecameCurrent(int column, int row, CUGCell* cell) {}
+    virtual void OnLeftCurrent(int column, int row, CUGCell* cell) {}
+    virtual void OnViewScrolled(int column, int row, CUGCell* cell) {}
+    int GetEditable() const { return m_editable; }
     virtual int OnSysColorChange() { return 0; }
     virtual int OnCustomMessage(LPARAM param) { return 0; }
     // Reports an event of this type to the grid; its answer.

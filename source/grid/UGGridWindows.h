@@ -57,14 +57,50 @@ public:
     }
     int GetDoubleBufferMode() const { return m_doubleBufferMode; }
     void RedrawAll();
+    // stand-in until the cell-area painting lands: every repaint redraws the window.
+    void RedrawChanged() { Invalidate(FALSE); }
+    void RepaintCell(int column, int row) { Invalidate(FALSE); }
+    void RepaintRow(int row) { Invalidate(FALSE); }
+    void RepaintColumn(int column) { Invalidate(FALSE); }
+    void RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow) { Invalidate(FALSE); }
+    void PaintRectNow(RECT* rect)
+    {
+        ::InvalidateRect(m_hWnd, rect, FALSE);
+        UpdateWindow();
+    }
+
+    int HasFocus() const { return m_hasFocus; }
 
 protected:
-    afx_msg void OnSetFocus(CWnd* oldWnd);
     afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+    // Input: mouse, keys, wheel and focus.
+    afx_msg void OnSetFocus(CWnd* oldWnd);
+    afx_msg void OnKillFocus(CWnd* newWnd);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void DragSelect(CPoint point, UINT flags);
     int m_doubleBufferMode = 0;
+    int m_buttonDown = 0;
+    int m_keyRepeatCount = 0;
+    int m_hasFocus = 0;
+    int m_typeOwnsPointer = 0;
+    int m_dragging = 0;
 };
 
 class CUGTopHdg : public CUGSectionWnd
