@@ -159,7 +159,8 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
         ReadCell(column, row, &cell);
         // Text the user left as it was shown is not written back, so that
         // a value is never rounded to what the editor showed of it.
-        if (std::strcmp(text, m_editCell.GetDisplayText()) != 0)
+        const char* shown = m_editCell.GetDisplayText();
+        if (std::strcmp(text, shown ? shown : "") != 0)
         {
             const int type = cell.GetDataType();
             cell.SetString(text);
