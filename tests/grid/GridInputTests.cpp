@@ -113,6 +113,10 @@ public:
         log.push_back("moveOn(" + Args({oc, orow, *nc, *nr}) + ")");
         return 1;
     }
+    void OnTrackingWindowMoved(RECT* oldRect, RECT* newRect) override
+    {
+        log.push_back("tracking(" + Args({oldRect->left, oldRect->top, newRect->left, newRect->top}) + ")");
+    }
     void OnCellWrite(int column, int row, CUGCell*) override
     {
         log.push_back("write(" + Args({column, row}) + ")");
@@ -552,4 +556,50 @@ TEST_F(GridInput, MovingOnReportsInOrderAndWrapsAround)
     EXPECT_EQ("1,13", Current());
     grid.HideEditor();
     Picture("grid_input_moved_on");
+}
+
+TEST_F(GridInput, TrackingWindowKeepsOffTheCurrentCell)
+{
+    EXPECT_EQ(1, grid.SetTrackingWindow(nullptr));
+    // A small window right over cell (1, 2).
+    RECT cell = {};
+    grid.GetCellRectangle(1, 2, &cell);
+    MapWindowPoints(grid.Cells(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, cell.left, cell.top, 40, 15,
+                                 dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, popup);
+    CWnd* tracking = CWnd::FromHandle(popup);
+    EXPECT_EQ(0, grid.SetTrackingWindow(tracking));
+    EXPECT_TRUE(GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    grid.log.clear();
+    ASSERT_EQ(0, grid.GotoCell(1, 2));
+    RECT now = {};
+    GetWindowRect(popup, &now);
+    RECT overlap = {};
+    EXPECT_FALSE(IntersectRect(&overlap, &now, &cell)) << "moved off the cell";
+    EXPECT_EQ(cell.right + 5, now.left) << "to the right first";
+    EXPECT_EQ("tracking(" + Args({cell.left, cell.top, cell.right + 5, cell.top}) + ")", grid.log.back());
+
+    // Not covering the new cell: it stays where it is.
+    grid.log.clear();
+    grid.GotoCell(0, 6);
+    RECT after = {};
+    GetWindowRect(popup, &after);
+    EXPECT_EQ(now.left, after.left);
+    EXPECT_EQ(now.top, after.top);
+    for (const std::string& s : grid.log)
+        EXPECT_NE(0u, s.rfind("tracking", 0)) << s;
+
+    // Mode 1 places it beside the cell every time.
+    grid.SetTrackingWindowMode(1);
+    grid.GotoCell(0, 7);
+    RECT target = {};
+    grid.GetCellRectangle(0, 7, &target);
+    MapWindowPoints(grid.Cells(), nullptr, reinterpret_cast<POINT*>(&target), 2);
+    GetWindowRect(popup, &after);
+    EXPECT_EQ(target.right + 30, after.left);
+    EXPECT_EQ(target.top, after.top);
+    EXPECT_EQ(40, after.right - after.left);
+    DestroyWindow(popup);
 }
