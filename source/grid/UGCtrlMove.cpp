@@ -608,9 +608,9 @@ void CUGCtrl::CommitMove()
         if (IsUsable(m_CUGGrid))
             m_CUGGrid->RedrawChanged();
         if (IsUsable(m_CUGSideHdg))
-            m_CUGSideHdg->Refresh();
-        if (IsUsable(m_CUGTopHdg) && gi->m_lastLeftCol != gi->m_leftCol)
-            m_CUGTopHdg->Refresh();
+            m_CUGSideHdg->OnViewMoved();
+        if (IsUsable(m_CUGTopHdg))
+            m_CUGTopHdg->OnViewMoved();
         if (IsUsable(m_CUGVScroll))
             m_CUGVScroll->Update();
         if (IsUsable(m_CUGHScroll))

@@ -60,6 +60,15 @@ void CUGGrid::OnKillFocus(CWnd* newWnd)
         RepaintCell(m_GI->m_currentCol, m_GI->m_currentRow);
 }
 
+UINT CUGGrid::OnGetDlgCode()
+{
+    // An editor inside the cells takes every key it is given.
+    const HWND focus = ::GetFocus();
+    if (focus && focus != m_hWnd && ::IsChild(m_hWnd, focus))
+        return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    return static_cast<UINT>(Default()) | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+}
+
 BOOL CUGGrid::OnSetCursor(CWnd*, UINT, UINT)
 {
     if (m_GI && m_GI->m_arrowCursor)

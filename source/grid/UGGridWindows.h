@@ -72,8 +72,8 @@ public:
     int HasFocus() const { return m_hasFocus; }
 
 protected:
-    afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     // Input: mouse, keys, wheel and focus.
+    afx_msg UINT OnGetDlgCode();
     afx_msg void OnSetFocus(CWnd* oldWnd);
     afx_msg void OnKillFocus(CWnd* newWnd);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
@@ -108,6 +108,8 @@ class CUGTopHdg : public CUGSectionWnd
 public:
     CUGTopHdg();
     void Refresh();
+    // stand-in until the headings land: redraws after every committed move.
+    void OnViewMoved() { Refresh(); }
 };
 
 class CUGSideHdg : public CUGSectionWnd
@@ -115,6 +117,8 @@ class CUGSideHdg : public CUGSectionWnd
 public:
     CUGSideHdg();
     void Refresh();
+    // stand-in until the headings land: redraws after every committed move.
+    void OnViewMoved() { Refresh(); }
 };
 
 class CUGCnrBtn : public CUGSectionWnd

@@ -533,3 +533,32 @@ TEST(GridGeometry, RectanglesAndPointsAgree)
     EXPECT_EQ(Args({3, 1}), Args({column, row}));
     EXPECT_EQ(Args({50, 20, 150, 60}), Args({r.left, r.top, r.right, r.bottom}));
 }
+
+TEST(GridGeometry, RangeRectangleReachesPastTheViewAtOpenEnds)
+{
+    MoveGrid grid;
+    RECT r = {};
+    grid.GetRangeRectangle(1, 1, 2, 3, &r);
+    EXPECT_EQ(Args({50, 20, 150, 80}), Args({r.left, r.top, r.right, r.bottom}));
+    // Ends outside the grid keep the margin around the cell area.
+    grid.GetRangeRectangle(-1, -1, 99, 999, &r);
+    EXPECT_EQ(Args({-10, -10, 210, 210}), Args({r.left, r.top, r.right, r.bottom}));
+}
+
+TEST(GridMoves, ResetLeavesNoCurrentCellAndNoSelection)
+{
+    MoveGrid grid;
+    grid.m_GI->m_multiSelectFlag = 1;
+    grid.m_GI->m_multiSelect->SetMode(1);
+    grid.m_GI->m_multiSelect->StartBlock(1, 1);
+    grid.GotoCell(2, 2);
+    EXPECT_EQ(0, grid.ResetCurrentCell());
+    EXPECT_EQ(-1, grid.GetCurrentColumn());
+    EXPECT_EQ(-1, grid.GetCurrentRow());
+    EXPECT_EQ(0, grid.m_GI->m_multiSelect->GetBlockCount());
+    // The next move starts afresh and reports the cell as new.
+    grid.log.clear();
+    grid.m_GI->m_multiSelectFlag = 0;
+    EXPECT_EQ(0, grid.GotoCell(1, 1));
+    EXPECT_EQ("cell(-1,1,-1,1)", grid.Committed().back());
+}

@@ -78,6 +78,10 @@ public:
     {
         log.push_back("click(" + Args({column, row, down}) + ")");
     }
+    void OnCellRightClick(int column, int row, int down, RECT*, POINT*, int) override
+    {
+        log.push_back("rclick(" + Args({column, row, down}) + ")");
+    }
     void OnCellDoubleClick(int column, int row, RECT*, POINT*, int) override
     {
         log.push_back("dblclick(" + Args({column, row}) + ")");
@@ -243,6 +247,13 @@ TEST_F(GridInput, ClickMovesFirstThenTellsTheTypeThenTheGrid)
     EXPECT_EQ((std::vector<std::string>{"dblclick(1,1)"}), grid.log);
     EXPECT_EQ("2,3", Current());
     Picture("grid_input_click");
+
+    // The right button moves too, and is reported down and up.
+    grid.log.clear();
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, At(0, 4));
+    Post(WM_RBUTTONUP, 0, At(0, 4));
+    EXPECT_EQ("0,4", Current());
+    EXPECT_EQ((std::vector<std::string>{"cell(2,0,3,4)", "rclick(0,4,1)", "rclick(0,4,0)"}), grid.log);
 }
 
 TEST_F(GridInput, KeysMoveTheCurrentCell)
