@@ -360,6 +360,8 @@ public:
     int IsEditing() const { return m_editInProgress; }
     int GetEditColumn() const { return m_editColumn; }
     int GetEditRow() const { return m_editRow; }
+    // The cell as it was read when the edit began.
+    CUGCell* GetEditCell() { return &m_editCell; }
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);

@@ -22,12 +22,15 @@ int CUGCtrl::BeginEditAt(int column, int row, UINT key)
     if (column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols || row < -gi->m_numberTopHdgRows ||
         row >= gi->m_numberRows || (column < 0 && row < 0))
         return 1;
+    const bool heading = column < 0 || row < 0;
+    // A joined cell is edited at its origin, where the move takes it.
+    if (!heading && gi->m_enableJoins)
+        GetJoinOrigin(&column, &row);
     m_editInProgress = 1;
     m_editColumn = column;
     m_editRow = row;
     m_editCell.Reset();
 
-    const bool heading = column < 0 || row < 0;
     // A heading edit leaves the current cell where it is.
     if (!heading && (column != gi->m_currentCol || row != gi->m_currentRow))
     {

@@ -252,11 +252,11 @@ void CUGGrid::DragSelect(CPoint point, UINT flags)
             }
             else
             {
-                if (gi->m_dragCol >= gi->m_numLockCols && column < gi->m_numLockCols && gi->m_leftCol > gi->m_numLockCols)
+                if (gi->m_dragCol >= gi->m_numLockCols && column < gi->m_numLockCols)
                     grid->MoveCurrentColumn(0);
                 else
                     grid->GotoColumn(column);
-                if (gi->m_dragRow >= gi->m_numLockRows && row < gi->m_numLockRows && gi->m_topRow > gi->m_numLockRows)
+                if (gi->m_dragRow >= gi->m_numLockRows && row < gi->m_numLockRows)
                     grid->MoveCurrentRow(0);
                 else
                     grid->GotoRow(row);

@@ -164,6 +164,14 @@ protected:
         ASSERT_NE(nullptr, dialog);
         const RECT rect = {0, 0, 240, 200};
         ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(dialog), 3001));
+        // Let the dialog's activation settle first: it moves the focus when it comes.
+        SetForegroundWindow(dialog);
+        SetActiveWindow(dialog);
+        for (int i = 0; i < 10; ++i)
+        {
+            Pump();
+            Sleep(10);
+        }
         SetFocus(grid.Cells());
         Pump();
         grid.log.clear();
@@ -192,6 +200,17 @@ protected:
     HWND dialog = nullptr;
     InputGrid grid;
 };
+
+double ThreadCpuMilliseconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
 
 // Posts a message from a timer while a loop of the grid runs.
 struct Later
@@ -231,20 +250,20 @@ int Later::action = 0;
 TEST_F(GridInput, ClickMovesFirstThenTellsTheTypeThenTheGrid)
 {
     Post(WM_LBUTTONDOWN, MK_LBUTTON, At(2, 3));
-    EXPECT_EQ((std::vector<std::string>{"cell(0,2,0,3)", "type.click(2,3,1)", "click(2,3,1)"}), grid.log);
+    EXPECT_EQ((std::vector<std::string>{"cell(0,2,0,3)", "type.click(2,3,1)", "click(2,3,1)"}), grid.Edits());
     EXPECT_EQ(grid.Cells(), GetCapture());
     grid.log.clear();
     // Released beyond the last column: still reported, with no cell.
     Post(WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
-    EXPECT_EQ((std::vector<std::string>{"click(-1,-1,0)"}), grid.log);
+    EXPECT_EQ((std::vector<std::string>{"click(-1,-1,0)"}), grid.Edits());
     EXPECT_EQ(nullptr, GetCapture());
     // A release without a press of this window is not reported.
     grid.log.clear();
     Post(WM_LBUTTONUP, 0, At(1, 1));
-    EXPECT_TRUE(grid.log.empty());
+    EXPECT_TRUE(grid.Edits().empty());
     // A double click reports without moving.
     Post(WM_LBUTTONDBLCLK, MK_LBUTTON, At(1, 1));
-    EXPECT_EQ((std::vector<std::string>{"dblclick(1,1)"}), grid.log);
+    EXPECT_EQ((std::vector<std::string>{"dblclick(1,1)"}), grid.Edits());
     EXPECT_EQ("2,3", Current());
     Picture("grid_input_click");
 
@@ -253,7 +272,7 @@ TEST_F(GridInput, ClickMovesFirstThenTellsTheTypeThenTheGrid)
     Post(WM_RBUTTONDOWN, MK_RBUTTON, At(0, 4));
     Post(WM_RBUTTONUP, 0, At(0, 4));
     EXPECT_EQ("0,4", Current());
-    EXPECT_EQ((std::vector<std::string>{"cell(2,0,3,4)", "rclick(0,4,1)", "rclick(0,4,0)"}), grid.log);
+    EXPECT_EQ((std::vector<std::string>{"cell(2,0,3,4)", "rclick(0,4,1)", "rclick(0,4,0)"}), grid.Edits());
 }
 
 TEST_F(GridInput, KeysMoveTheCurrentCell)
@@ -286,7 +305,7 @@ TEST_F(GridInput, KeysMoveTheCurrentCell)
     // The program sees the key; other keys do not move.
     grid.log.clear();
     Key('A');
-    EXPECT_EQ((std::vector<std::string>{"key(65)", "char(97)"}), grid.log);
+    EXPECT_EQ((std::vector<std::string>{"key(65)", "char(97)"}), grid.Edits());
     EXPECT_EQ("0,0", Current());
     Picture("grid_input_keys");
 }
@@ -313,12 +332,22 @@ TEST_F(GridInput, HeldKeysSpeedUpWithTheDivisor)
     Post(WM_KEYDOWN, VK_DOWN, 1);
     EXPECT_EQ(21, grid.GetCurrentRow());
 
-    // A very long hold moves far but stays within the grid.
-    for (int i = 0; i < 2000; ++i)
+    // A very long hold (q^3 + 1 would pass the int range after 1,290
+    // repeats with divisor 1) keeps moving the same way, within the grid.
+    Post(WM_KEYUP, VK_DOWN, 0xC0000001);
+    grid.SetKeyBallisticDivisor(1);
+    for (int i = 0; i < 3000; ++i)
+    {
         SendMessageA(grid.Cells(), WM_KEYDOWN, VK_DOWN, 1);
+        ASSERT_GE(grid.GetCurrentRow(), 22) << "repeat " << i + 1;
+    }
     EXPECT_EQ(39, grid.GetCurrentRow());
-    for (int i = 0; i < 2000; ++i)
+    Post(WM_KEYUP, VK_DOWN, 0xC0000001);
+    for (int i = 0; i < 3000; ++i)
+    {
         SendMessageA(grid.Cells(), WM_KEYDOWN, VK_UP, 1);
+        ASSERT_LE(grid.GetCurrentRow(), 38) << "repeat " << i + 1;
+    }
     EXPECT_EQ(0, grid.GetCurrentRow());
 }
 
@@ -354,10 +383,13 @@ TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
     // the button comes up.
     grid.moves = 0;
     Later::Schedule(400, 0, grid.Cells(), WM_LBUTTONUP, 0, MAKELPARAM(70, 400));
+    const double cpuBefore = ThreadCpuMilliseconds();
     const DWORD start = GetTickCount();
     Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 400));
     const DWORD held = GetTickCount() - start;
     EXPECT_GE(held, 300u);
+    // Between steps the loop waits: the thread is mostly idle while held.
+    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, held / 2.0);
     const int steps = grid.GetCurrentRow();  // the current cell stays at the block's origin
     EXPECT_EQ(1, steps);
     ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
@@ -379,7 +411,7 @@ TEST_F(GridInput, DragEndsWhenTheCaptureIsLostOrTheThreadQuits)
     // The lost press reports no release.
     grid.log.clear();
     Post(WM_LBUTTONUP, 0, At(0, 0));
-    EXPECT_TRUE(grid.log.empty());
+    EXPECT_TRUE(grid.Edits().empty());
 
     // A quit taken by the drag's own loop is posted again for the caller.
     grid.GotoRow(0);
