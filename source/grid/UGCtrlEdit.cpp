@@ -43,7 +43,7 @@ int CUGCtrl::BeginEditAt(int column, int row, UINT key)
 
     ReadCell(column, row, &m_editCell);
     CUGCellType* type = GetCellTypeOfCell(column, row);
-    if (!type || !type->GetEditable())
+    if (!type || !type->IsEditable())
     {
         m_editInProgress = 0;
         return 1;
