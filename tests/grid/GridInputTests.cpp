@@ -646,3 +646,26 @@ TEST_F(GridInput, TrackingWindowKeepsOffTheCurrentCell)
     EXPECT_EQ(40, after.right - after.left);
     DestroyWindow(popup);
 }
+
+TEST_F(GridInput, ArrowKeysStepOverJoinedCells)
+{
+    grid.JoinCells(1, 10, 2, 12);
+    grid.GotoCell(1, 9);
+    struct Step
+    {
+        UINT key;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {VK_DOWN, "1,10"},   // onto the block's origin
+        {VK_DOWN, "1,13"},   // past its last row
+        {VK_UP, "1,12"},     // back into it from below
+        {VK_UP, "1,9"},      // out above it
+        {VK_RIGHT, "2,9"},   {VK_DOWN, "2,10"}, {VK_LEFT, "0,10"},  // across it sideways
+    };
+    for (const Step& s : steps)
+    {
+        Key(s.key);
+        EXPECT_EQ(s.expected, Current()) << s.key;
+    }
+}
