@@ -396,6 +396,19 @@ public:
     int GetJoinOriginCell(int* column, int* row, CUGCell* cell);
     int GetJoinOrigin(int* column, int* row);
 
+    // ---- popup menu, scroll tips and sheet tabs ----
+    int ShowPopupMenu(int column, int row, POINT* point, int section);
+    int EnableVScrollTips(int flag);
+    int EnableHScrollTips(int flag);
+    int AddTab(const char* label, long id);
+    int InsertTab(int position, const char* label, long id);
+    int RemoveTab(long id);
+    int SetTabBackColor(long id, COLORREF colour);
+    int SetTabTextColor(long id, COLORREF colour);
+    int SetTabWidth(int width);
+    int SetCurrentTab(long id);
+    int GetCurrentTab();
+
     // ---- fonts: the font table ----
     int GetFontReferenceCount(int index) const { return m_fontList.GetValueAt(index); }
 

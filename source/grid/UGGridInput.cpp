@@ -156,6 +156,12 @@ void CUGGrid::OnRButtonDown(UINT flags, CPoint point)
         m_ctrl->GotoCell(column, row);
         const int processed = m_ctrl->GetCellTypeOfCell(column, row)->OnRightClick(column, row, 1, &rect, &point);
         m_ctrl->OnCellRightClick(column, row, 1, &rect, &point, processed);
+        if (m_GI->m_enablePopupMenu)
+        {
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            m_ctrl->ShowPopupMenu(column, row, &screen, GRIDAREA_CELLS);
+        }
     }
     m_GI->m_moveType = 0;
     m_buttonDown = 1;
