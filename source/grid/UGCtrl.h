@@ -316,15 +316,11 @@ public:
     int GotoRow(int row);
     int MoveCurrentRowBy(int delta) { return GotoRow(m_GI->m_dragRow + delta); }
     int MoveCurrentColumnBy(int delta) { return GotoColumn(m_GI->m_dragCol + delta); }
-    // Direction codes: 0 back, 1 forward, 2 page back, 3 page forward, 4 first, 5 last.
+    // Direction codes as for scrolling below.
     int MoveCurrentRow(int direction);
     int MoveCurrentColumn(int direction);
-    int SetTopRow(int row);
-    int SetLeftColumn(int column);
     int ScrollTopRowBy(int delta) { return SetTopRow(m_GI->m_topRow + delta); }
     int ScrollLeftColumnBy(int delta) { return SetLeftColumn(m_GI->m_leftCol + delta); }
-    int ScrollTopRow(int direction);
-    int ScrollLeftColumn(int direction);
     int ResetCurrentCell();
     int ClampTargetRow(int* row);
     int ClampTargetColumn(int* column);
@@ -334,17 +330,6 @@ public:
     void CommitMove();
     // Last visible column and row from the sizes, as the cell area finds them.
     void ComputeLastVisible();
-    int GetCellRectangle(int column, int row, RECT* rect);
-    int GetCellRectangleEx(int* column, int* row, RECT* rect);
-    int GetRangeRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow, RECT* rect);
-    int CellFromPoint(int x, int y, int* column, int* row);
-    int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
-    int CellFromPointKeepJoins(int x, int y, int* column, int* row, RECT* rect);
-    int RepaintCell(int column, int row);
-    int RepaintRow(int row);
-    int RepaintColumn(int column);
-    int RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
-    int ForceFullRepaint();
     int SetTrackingWindow(CWnd* window);
     int SetTrackingWindowMode(int mode);
     int MoveTrackingWindowClear();
@@ -362,6 +347,29 @@ public:
     int GetEditRow() const { return m_editRow; }
     // The cell as it was read when the edit began.
     CUGCell* GetEditCell() { return &m_editCell; }
+
+    // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
+    // back, 3 a page forward, 4 to the start, 5 to the end) ----
+    int SetTopRow(int row);
+    int SetLeftColumn(int column);
+    int ScrollTopRow(int code);
+    int ScrollLeftColumn(int code);
+
+    // ---- geometry and repaints (cell-area coordinates) ----
+    int GetCellRectangle(int column, int row, RECT* rect);
+    // The same; a joined cell's column and row become its join's origin.
+    int GetCellRectangleEx(int* column, int* row, RECT* rect);
+    int GetRangeRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow, RECT* rect);
+    // 1 when no cell lies under the point.
+    int CellFromPoint(int x, int y, int* column, int* row);
+    int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
+    // The cell under the point itself, even inside a join.
+    int CellFromPointKeepJoins(int x, int y, int* column, int* row, RECT* rect);
+    int RepaintCell(int column, int row);
+    int RepaintRow(int row);
+    int RepaintColumn(int column);
+    int RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int ForceFullRepaint();
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
