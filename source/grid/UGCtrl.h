@@ -370,6 +370,16 @@ public:
     int RepaintColumn(int column);
     int RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
     int ForceFullRepaint();
+    // Left edge of a visible column and top of a visible row in the order
+    // the cell area shows them (locked first, then from the left column or
+    // top row); a column scrolled out of view sits left of the first
+    // visible one, at a negative offset from it.
+    int ColumnLeft(int column);
+    int RowTop(int row);
+    // The column and row under x and y; the count when beyond the last, -1
+    // when the coordinate is negative.
+    int ColumnAtX(int x);
+    int RowAtY(int y);
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
@@ -521,7 +531,7 @@ public:
 
     int MoveColumn(int column, int position, int before);
 
-    CUGPaintRangeList* GetRepaintRangeList() override { return nullptr; }
+    CUGPaintRangeList* GetRepaintRangeList() override;
 
     // ---- state read by the children ----
     CUGGridInfo* m_GI = nullptr;

@@ -78,6 +78,8 @@ int PageColumns(CUGCtrl* grid, CUGGridInfo* gi, int start, int step, bool stopAt
 }
 } // namespace
 
+// The row (column) that reaches the bottom (right) edge, as the cell area's
+// painting finds it; the count when the cells end before the edge.
 void CUGCtrl::ComputeLastVisible()
 {
     CUGGridInfo* gi = m_GI;
@@ -90,7 +92,7 @@ void CUGCtrl::ComputeLastVisible()
         if (row >= gi->m_numberRows)
             break;
         y += RowHeight(row);
-        if (y > gi->m_gridHeight)
+        if (y >= gi->m_gridHeight)
         {
             gi->m_bottomRow = row;
             break;
@@ -105,7 +107,7 @@ void CUGCtrl::ComputeLastVisible()
         if (column >= gi->m_numberCols)
             break;
         x += ColumnWidth(column);
-        if (x > gi->m_gridWidth)
+        if (x >= gi->m_gridWidth)
         {
             gi->m_rightCol = column;
             break;
@@ -603,7 +605,9 @@ void CUGCtrl::CommitMove()
     }
 
     ComputeLastVisible();
-    if (gi->m_paintMode && m_enableUpdate)
+    // A grid still without rows or columns (being set up) has nothing to
+    // redraw for a move; its first paint shows it whole.
+    if (gi->m_paintMode && m_enableUpdate && gi->m_numberRows > 0 && gi->m_numberCols > 0)
     {
         if (IsUsable(m_CUGGrid))
             m_CUGGrid->RedrawChanged();

@@ -51,14 +51,13 @@ BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
     ON_WM_MOUSEACTIVATE()
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_THEMECHANGED, &CUGGrid::OnThemeChanged)
 END_MESSAGE_MAP()
 
 CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
-
-void CUGGrid::RedrawAll()
-{
-    Invalidate(FALSE);
-}
 
 CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
 

@@ -6,6 +6,9 @@
 
 #include "afxwin.h"
 
+#include "UGCell.h"
+#include "UGPaintRangeList.h"
+
 class CUGCtrl;
 class CUGGridInfo;
 
@@ -49,27 +52,31 @@ class CUGGrid : public CUGSectionWnd
 {
 public:
     CUGGrid();
-    // Double-buffer mode 1 paints through an off-screen bitmap.
-    int SetDoubleBufferMode(int mode)
-    {
-        m_doubleBufferMode = mode;
-        return 0;
-    }
+    ~CUGGrid() override;
+    // Double-buffer mode 1 paints through an off-screen bitmap; 1 when the
+    // bitmap could not be made (the mode is then 0).
+    int SetDoubleBufferMode(int mode);
     int GetDoubleBufferMode() const { return m_doubleBufferMode; }
     void RedrawAll();
-    // stand-in until the cell-area painting lands: every repaint redraws the window.
-    void RedrawChanged() { Invalidate(FALSE); }
-    void RepaintCell(int column, int row) { Invalidate(FALSE); }
-    void RepaintRow(int row) { Invalidate(FALSE); }
-    void RepaintColumn(int column) { Invalidate(FALSE); }
-    void RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow) { Invalidate(FALSE); }
-    void PaintRectNow(RECT* rect)
-    {
-        ::InvalidateRect(m_hWnd, rect, FALSE);
-        UpdateWindow();
-    }
-
     int HasFocus() const { return m_hasFocus; }
+
+    // ---- painting ----
+    // Scrolls what is drawn by the change of the first visible column and
+    // row and paints the cells listed, the uncovered ones and the moved
+    // current cell.
+    virtual void RedrawChanged();
+    void RepaintCell(int column, int row);
+    void RepaintRow(int row);
+    void RepaintColumn(int column);
+    void RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    // Paints the listed cells within the rectangle now.
+    void PaintRectNow(RECT* rect);
+    // The painting core: the listed cells into memDC when given (then copied
+    // to dc), else into dc.
+    virtual void DrawCells(CDC* dc, CDC* memDC);
+    CUGPaintRangeList* GetRepaintRangeList() { return &m_paintRanges; }
+    // The next paint draws every cell.
+    void ForceFullRepaint() { m_fullRepaint = 1; }
 
 protected:
     // Input: mouse, keys, wheel and focus.
@@ -91,16 +98,37 @@ protected:
     afx_msg int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
     afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+    CUGPaintRangeList m_paintRanges;
+    CBitmap* m_bitmap = nullptr;
+    CUGCell m_cell;
 
 private:
     void DragSelect(CPoint point, UINT flags);
-    int m_doubleBufferMode = 0;
     int m_buttonDown = 0;
     int m_keyRepeatCount = 0;
     int m_hasFocus = 0;
     int m_typeOwnsPointer = 0;
     int m_dragging = 0;
+    bool MakeBitmap();
+    bool IsCovered();
+    void ListAll();
+    void ListCurrent();
+
+    int m_doubleBufferMode = 0;
+    int m_fullRepaint = 1;
+    int m_drawing = 0;
+    // What the pixels on the screen show: the first visible column and row
+    // (-1 before the first paint) and the locked counts.
+    int m_paintedLeftCol = -1;
+    int m_paintedTopRow = -1;
+    int m_paintedLockedColumns = 0;
+    int m_paintedLockedRows = 0;
 };
 
 class CUGTopHdg : public CUGSectionWnd

@@ -489,15 +489,16 @@ TEST(GridMoves, ViewScrolledReachesTheCellTypesOfTheNewEdge)
     // Nothing scrolled: only the current cell's type hears of it.
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}}), grid.type.scrolled);
 
-    // Scrolled down: the new top row and the old last row on every visible
-    // column (0 to 4, the last one partly), then the current cell.
+    // Scrolled down: the new top row and the old last row (9, reaching the
+    // bottom edge) on every visible column (0 to 3, the last one reaching
+    // the right edge), then the current cell.
     grid.type.scrolled.clear();
     grid.GotoRow(50);
     std::vector<std::pair<int, int>> expected;
-    for (int column = 0; column <= 4; ++column)
+    for (int column = 0; column <= 3; ++column)
     {
         expected.push_back({column, 41});
-        expected.push_back({column, 10});
+        expected.push_back({column, 9});
     }
     expected.push_back({0, 50});
     EXPECT_EQ(expected, grid.type.scrolled);

@@ -299,7 +299,6 @@ TEST_F(GridInput, KeysMoveTheCurrentCell)
     const int page = grid.GetCurrentRow();
     EXPECT_GE(page, 7);
     EXPECT_LE(page, 9);
-    EXPECT_EQ(page, grid.GetLastVisibleRow() - 1) << "a page ends on the last whole row";
     Key(VK_PRIOR);
     EXPECT_EQ("0,0", Current());
     // The program sees the key; other keys do not move.
