@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -144,8 +145,9 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
         HideEditor();
         return 1;
     }
-    if (!text)
-        text = "";
+    // The editor's own buffer may change while the edit ends.
+    const std::string ended = text ? text : "";
+    text = ended.c_str();
     const int column = m_editColumn;
     const int row = m_editRow;
     CWnd* editor = m_editCtrl;
@@ -156,9 +158,10 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
         OnEditEnd(column, row, editor, text, cancelled) == 0)
         return 0;
 
+    CUGCell cell;
+    bool write = false;
     if (!cancelled)
     {
-        CUGCell cell;
         ReadCell(column, row, &cell);
         // Text the user left as it was shown is not written back, so that
         // a value is never rounded to what the editor showed of it.
@@ -175,13 +178,19 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
                     editor->SetFocus();
                 return 0;
             }
-            if (IsUsable(editor))
-                editor->ShowWindow(SW_HIDE);
-            WriteCell(column, row, &cell);
+            write = true;
         }
     }
+
+    // The edit is over before the editor loses the focus, so that its
+    // losing the focus does not end the edit a second time.
+    m_editInProgress = 0;
+    if (IsUsable(editor) && ::GetFocus() == editor->GetSafeHwnd() && IsUsable(m_CUGGrid))
+        m_CUGGrid->SetFocus();
     if (IsUsable(editor))
         editor->ShowWindow(SW_HIDE);
+    if (write)
+        WriteCell(column, row, &cell);
 
     // Text wider than its column may run into an empty neighbour.
     if (!cancelled && column >= 0 && row >= 0 && gi->m_enableCellOverLap && column + 1 < gi->m_numberCols &&
@@ -207,11 +216,8 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
         }
     }
 
-    m_editInProgress = 0;
-    const bool inCells = m_editParent == m_CUGGrid && column >= 0 && row >= 0;
+    const bool inCells = column >= 0 && row >= 0;  // heading cells have a negative one
     m_editParent = nullptr;
-    if (::GetFocus() == (editor ? editor->GetSafeHwnd() : nullptr) && IsUsable(m_CUGGrid))
-        m_CUGGrid->SetFocus();
 
     if (moveOn && inCells)
     {

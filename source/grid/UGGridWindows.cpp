@@ -58,34 +58,3 @@ BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
 END_MESSAGE_MAP()
 
 CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
-
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
-
-void CUGTopHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
-
-void CUGSideHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
-
-void CUGCnrBtn::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
-}
-
-BOOL CUGMaskedEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, kEmpty, parent, id);
-}
