@@ -10,6 +10,10 @@
 //   notify-during CALL TYPE [TEXT [VALUE]]
 //                                  fire it from inside the plug-in's next host call CALL
 //   messagebox ANSWER              answer the next message box (1 OK, 2 Cancel, 6 Yes, 7 No)
+//   dialog TEMPLATE STEP... ok|cancel
+//                                  answer the next modal dialog, which must be of that
+//                                  template: each step "ID=TEXT" sets a control's text,
+//                                  "click=ID" clicks a button; then OK or Cancel
 //   sysvar NAME VALUE              set a system variable (a number, or a text)
 //   drawing open|closed            whether a drawing view is open
 //   commands                       list the registered commands
@@ -217,6 +221,8 @@ int main(int argc, char** argv)
     std::string lastHandle;
     std::map<std::string, std::string> labels;
     AppDataFolder appData;
+    // No dialog of a session waits for a user who is not there.
+    sdshost_answer_dialogs(1);
     while (status == 0 && std::getline(in, line)) {
         ++lineNo;
         // "@NAME" stands for the handle labelled NAME.
@@ -254,6 +260,10 @@ int main(int argc, char** argv)
             sdshost_notify(static_cast<int>(num(1)), arg(2).c_str(), num(3));
         } else if (verb == "notify-during") {
             sdshost_notify_during(arg(1).c_str(), static_cast<int>(num(2)), arg(3).c_str(), num(4));
+        } else if (verb == "dialog") {
+            const size_t at = line.find("dialog") + 6;
+            if (sdshost_queue_dialog(line.substr(at).c_str()) != SDS_OK)
+                status = Fail(lineNo, "a dialog answer begins with its template id");
         } else if (verb == "messagebox") {
             sdshost_queue_messagebox_answer(static_cast<int>(num(1)));
         } else if (verb == "sysvar") {
