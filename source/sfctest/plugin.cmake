@@ -7,6 +7,6 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/res/sfctest.rc)
     set_target_properties(sfctest PROPERTIES PREFIX "" OUTPUT_NAME "Tarvelonium")
     target_include_directories(sfctest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(sfctest PRIVATE sfcconfig sds formula takeoffrecords takeoffcore takeoffpickers areacommands dialogs
-                                          slopedialogs)
+    target_link_libraries(sfctest PRIVATE sfcconfig sds formula takeoffrecords takeoffcore takeoffpickers areacommands
+                                          dialogs slopedialogs objectdialogs)
 endif()
