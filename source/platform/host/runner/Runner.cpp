@@ -48,6 +48,9 @@
 //   save-dxf PATH [replace]        save the drawing as DXF to a new file ("replace":
 //                                  an existing file, the drawing's own included)
 //   summary                        log the drawing's layers and entity counts
+//   xrecords TYPE KEY              for every live entity of TYPE whose extension
+//                                  dictionary holds KEY: its handle, layer, and the
+//                                  values of the xrecords under KEY, in order
 // The user's files:
 //   appdata temp                   a fresh, empty application-data folder for the
 //                                  session (the default comes back at the end)
@@ -196,6 +199,98 @@ struct AppDataFolder
         RemoveTree(path);
     }
 };
+
+std::string ValueText(const sds_resbuf* rb)
+{
+    const int code = rb->restype;
+    char number[64];
+    if ((code >= 0 && code <= 9) || (code >= 300 && code <= 309) || (code >= 1000 && code <= 1009)) {
+        return rb->resval.rstring ? Convert(rb->resval.rstring, CP_UTF8) : std::string();
+    } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289)) {
+        std::snprintf(number, sizeof number, "%d", rb->resval.rint);
+    } else if ((code >= 90 && code <= 99) || (code >= 1071 && code <= 1071)) {
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(rb->resval.rlong));
+    } else if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149) || (code >= 1040 && code <= 1042)) {
+        std::snprintf(number, sizeof number, "%.10g", rb->resval.rreal);
+    } else if (code >= 10 && code <= 19) {
+        std::snprintf(number, sizeof number, "%.10g,%.10g", rb->resval.rpoint[0], rb->resval.rpoint[1]);
+    } else {
+        return "?";
+    }
+    return number;
+}
+
+// The values an xrecord holds: what follows its own header groups, the first
+// 70 (a type mark) left out.
+std::string XrecordValues(const sds_name xrecord)
+{
+    sds_resbuf* list = sds_entget(xrecord);
+    std::string out;
+    bool markSeen = false;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+        const int code = rb->restype;
+        if (code == -1 || code == 0 || code == 5 || code == 100 || code == 102 || code == 330 || code == 360 ||
+            code == 280)
+            continue;
+        if (code == 70 && !markSeen) {
+            markSeen = true;
+            continue;
+        }
+        out += (out.empty() ? "" : " ") + ValueText(rb);
+    }
+    sds_relrb(list);
+    return out;
+}
+
+// Logs the records of every live entity of the type kept under the key.
+void LogXrecords(const std::string& type, const std::string& key)
+{
+    const std::wstring wideType = FromUtf8(type), wideKey = FromUtf8(key);
+    sds_name ent = {0, 0}, next = {0, 0};
+    for (int ok = sds_entnext(nullptr, next); ok == SDS_OK; ok = sds_entnext(ent, next)) {
+        ent[0] = next[0];
+        ent[1] = next[1];
+        sds_resbuf* list = sds_entget(ent);
+        std::wstring entType, layer;
+        sds_name xdict = {0, 0};
+        for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == 0 && rb->resval.rstring)
+                entType = rb->resval.rstring;
+            else if (rb->restype == 8 && rb->resval.rstring)
+                layer = rb->resval.rstring;
+            else if (rb->restype == 360 && !xdict[0] && !xdict[1]) {
+                xdict[0] = rb->resval.rlname[0];
+                xdict[1] = rb->resval.rlname[1];
+            }
+        }
+        sds_relrb(list);
+        if (entType != wideType || (!xdict[0] && !xdict[1]))
+            continue;
+        sds_resbuf* entry = sds_dictsearch(xdict, wideKey.c_str(), 0);
+        sds_name holder = {0, 0};
+        for (const sds_resbuf* rb = entry; rb; rb = rb->rbnext)
+            if (rb->restype == -1) {
+                holder[0] = rb->resval.rlname[0];
+                holder[1] = rb->resval.rlname[1];
+            }
+        sds_relrb(entry);
+        if (!holder[0] && !holder[1])
+            continue;
+        std::string values;
+        for (sds_resbuf* item = sds_dictnext(holder, 1); item; item = sds_dictnext(holder, 0)) {
+            sds_name xrecord = {0, 0};
+            for (const sds_resbuf* rb = item; rb; rb = rb->rbnext)
+                if (rb->restype == -1) {
+                    xrecord[0] = rb->resval.rlname[0];
+                    xrecord[1] = rb->resval.rlname[1];
+                }
+            sds_relrb(item);
+            values += (values.empty() ? "" : " | ") + XrecordValues(xrecord);
+        }
+        sdshost_log("xrecords", (type + " " + sdshost_handle_of(ent) + " on " + Convert(layer, CP_UTF8) + ": " +
+                                 values).c_str());
+    }
+}
 
 int Fail(int lineNo, const std::string& message)
 {
@@ -387,6 +482,8 @@ int main(int argc, char** argv)
         } else if (verb == "save-dxf") {
             if (sdshost_save_dxf(arg(1).c_str(), arg(2) == "replace") != SDS_OK)
                 status = Fail(lineNo, sdshost_dxf_error());
+        } else if (verb == "xrecords") {
+            LogXrecords(arg(1), arg(2));
         } else if (verb == "summary") {
             std::istringstream lines(sdshost_drawing_summary());
             std::string summaryLine;
