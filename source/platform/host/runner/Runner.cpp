@@ -42,6 +42,7 @@
 //   sets                           log how many selection sets are open
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
+//   expect-undo N                  fail unless N undo groups are open
 //   print                          print the transcript so far and clear it
 // Drawing files (paths relative to the runner's folder or absolute):
 //   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
@@ -428,6 +429,9 @@ int main(int argc, char** argv)
         } else if (verb == "expect-sets") {
             if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
                 status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
+        } else if (verb == "expect-undo") {
+            if (sdshost_undo_depth() != static_cast<int>(num(1)))
+                status = Fail(lineNo, std::to_string(sdshost_undo_depth()) + " undo groups open");
         } else if (verb == "label") {
             labels[arg(1)] = lastHandle;
         } else if (verb == "modify") {
