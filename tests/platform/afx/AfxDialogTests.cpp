@@ -240,6 +240,7 @@ struct IdleSeen
     DWORD helpContext = 0;
 };
 IdleSeen g_idle;
+HWND g_idleOwner = nullptr;
 LRESULT CALLBACK IdleOwnerProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_ENTERIDLE) {
@@ -258,8 +259,11 @@ LRESULT CALLBACK IdleOwnerProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
 // rather than left waiting.
 void CALLBACK CancelForgottenDialog(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (HWND hDialog = ::FindWindowA("#32770", nullptr))
-        ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    // the dialog this test's owner owns, never another program's
+    for (HWND hDialog = ::FindWindowExA(nullptr, nullptr, "#32770", nullptr); hDialog;
+         hDialog = ::FindWindowExA(nullptr, hDialog, "#32770", nullptr))
+        if (::GetWindow(hDialog, GW_OWNER) == g_idleOwner)
+            ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 } // namespace
 
@@ -273,6 +277,7 @@ TEST(AfxDialog, TheOwnerIsToldWhenTheLoopWaitsAndCanAnswerTheDialog)
     HWND hOwner = ::CreateWindowExA(0, "IdleOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                                     wc.hInstance, nullptr);
     ASSERT_TRUE(hOwner);
+    g_idleOwner = hOwner;
     g_idle = IdleSeen();
     CDataDlg dlg(CWnd::FromHandle(hOwner));
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 5000, CancelForgottenDialog);
