@@ -314,6 +314,17 @@ public:
     // Makes the target cell current and reports what changed.
     void CommitMove();
 
+    // ---- row shape and single-cell selection ----
+    int AddRow();
+    int InsertRowBefore(int row);
+    int RemoveRow(int row);
+    int ClearSelection();
+    int SelectSingleCell(int column, int row);
+    // stand-in until editing lands
+    int BeginEditCurrent();
+    int BeginEditCurrentWithKey(UINT key);
+    int BeginEditAt(int column, int row, UINT key);
+
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
     int DeleteCellValue(int column, int row);
