@@ -117,10 +117,12 @@ void GridCtrl::SetRowHeights(int value, int mode)
 
 bool GridCtrl::SetRowHeightInternal(int row, int height)
 {
+    // Only a height the grid took counts: a heading height above its limit
+    // is answered with 2 and changes nothing.
     if (row >= -1 && row <= GetRowCount() - m_headingRows)
-        return SetRowHeight(row, height) != 1;
+        return SetRowHeight(row, height) == 0;
     if (row >= -m_headingRows && row <= -2)
-        return SetTopHeadingRowHeight(row, height) != 1;
+        return SetTopHeadingRowHeight(row, height) == 0;
     return false;
 }
 
@@ -155,10 +157,10 @@ int GridCtrl::FitToClient(int first, int last, int mode)
 
     if (mode == 1 || mode == 2)
     {
-        const int rowEnd = GetRowCount() + m_headingRows;
-        const int rowHi = hi < 0 ? rowEnd - 1 : hi;
-        if (rowHi >= rowEnd)
+        if (hi >= GetRowCount() + m_headingRows)
             return 0;
+        // Only rows the grid has take part, so the last of them takes the rest.
+        const int rowHi = hi < 0 ? GetRowCount() - 1 : std::min(hi, GetRowCount() - 1);
         std::vector<int> heights;
         for (int r = std::max(lo, 0); r <= rowHi; ++r)
         {
