@@ -156,7 +156,10 @@ int ExtraParametersGrid::OnEditEnd(int column, int row, CWnd*, const char* text,
         ReadStoredCell(COL_FORMULA, row, &formulaCell);
         if (newText.IsEmpty())
         {
+            // Nothing left to be faulty: the red goes with the mark.
             SetCellText(COL_VALUE, row, "");
+            SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
+            formulaCell.SetForeColor(TEXT_BLACK);
             formulaCell.SetUserValue(0);
             WriteCell(COL_FORMULA, row, &formulaCell);
         }

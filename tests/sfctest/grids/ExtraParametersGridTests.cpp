@@ -305,6 +305,8 @@ TEST_F(ExtraGrid, AFaultyFormulaBlocksValidationUntilCorrectedOrDeleted)
     Type(grid, Grid::COL_FORMULA, 0, "((");
     Type(grid, Grid::COL_FORMULA, 0, "");
     EXPECT_EQ(0, Mark(grid, 0));
+    EXPECT_EQ(RGB(0, 0, 0), Fore(grid, Grid::COL_FORMULA, 0));
+    EXPECT_EQ(RGB(0, 0, 0), Fore(grid, Grid::COL_VALUE, 0));
     EXPECT_EQ("", Text(grid, 3, 0));
     EXPECT_TRUE(grid.ValidateFormulas());
 }
