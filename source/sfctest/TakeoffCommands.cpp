@@ -1,6 +1,12 @@
 #include "TakeoffCommands.h"
 
 #include "GradientRatesTreeDlg.h"
+#include "ObjectPropertiesDlg.h"
+#include "SdsBlockInst.h"
+#include "SdsDictionary.h"
+#include "SdsRecord.h"
+#include "TakeoffCodes.h"
+#include "TakeoffRecordStorage.h"
 #include "SdsApp.h"
 
 // The commands whose work is not here yet end at once, as a command the user
@@ -30,13 +36,33 @@ bool CTakeoffCommands::CloneObject() { return false; }
 bool CTakeoffCommands::MeasureRectangleSlopeArea() { return false; }
 bool CTakeoffCommands::MeasureTriangleSlopeArea() { return false; }
 bool CTakeoffCommands::MeasureClosedSlopeArea() { return false; }
-bool CTakeoffCommands::ShowObjectProperties(const sds_name) { return false; }
 
 // The slope-rate table, kept in edit mode; what the dialog answers is not
 // needed here.
 bool CTakeoffCommands::ShowGradientRates()
 {
     CGradientRatesTreeDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
+// Only a take-off object's insert gets the dialog; whatever the user does in
+// it, the entity was one.
+bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
+{
+    CObjectPropertiesDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    const CSdsEntityName name(entity);
+    if (name.IsNull())
+        return false;
+    CSdsBlockInst insert;
+    CSdsDictionary dictionary;
+    if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
+        !dictionary.Contains(TAKEOFF_RECORD_KEY))
+        return false;
+    CSdsRecord stored;
+    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
+        return false;
+    dlg.m_insertName = name;
     dlg.DoModal();
     return true;
 }

@@ -84,6 +84,7 @@
 #define IDS_EXTRA_PARAM_SYNTAX_ERROR 6315
 #define IDS_PROMPT_PROPERTIES        6316
 #define IDS_RECORD_NOT_WRITTEN       6320
+#define IDS_OBJECT_NOT_READ          6321
 
 // Dialog templates and their controls.
 #define IDD_CLONE                    6229
@@ -113,3 +114,28 @@
 #define IDC_RATES_CHANGE             8478
 #define IDC_RATES_DELETE             8479
 #define IDC_RATES_TREE               8507
+
+// New take-off object dialogs and the object properties dialog.
+#define IDD_INSERT_OBJECT_2D         7101
+#define IDD_OBJECT_PROPERTIES        7104
+#define IDD_INSERT_OBJECT_3D         7106
+#define IDD_INSERT_OBJECT_4D         7108
+#define IDD_INSERT_OBJECT_SLOPE      7110
+#define IDC_OBJECT_NAME              8290
+#define IDC_OBJECT_PLUS              8406
+#define IDC_OBJECT_MINUS             8407
+#define IDC_OBJECT_DESCRIPTION       8434
+#define IDC_OBJECT_HEIGHT            8435
+#define IDC_OBJECT_VALUE             8435
+#define IDC_OBJECT_END_HEIGHT        8436
+#define IDC_OBJECT_MEASURE           8436
+#define IDC_OBJECT_UNIT              8437
+#define IDC_OBJECT_COMPUTE_RATE      8438
+#define IDC_OBJECT_GRID              8439
+#define IDC_OBJECT_PANEL_TOGGLE      8441
+#define IDC_OBJECT_PANEL_FRAME       8442
+#define IDC_OBJECT_CHOOSE_RATE       8475
+#define IDC_OBJECT_SIGN_LABEL        8482
+#define IDC_OBJECT_MEASURE_LABEL     8483
+#define IDC_OBJECT_START_HEIGHT      8484
+#define IDC_OBJECT_SLOPE             8512
