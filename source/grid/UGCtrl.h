@@ -381,7 +381,7 @@ public:
     virtual int SetDefaultFontIndex(int index);
     virtual int SetDefaultFontObject(CFont* font);
     virtual int StretchColumnsToWidth(int firstColumn, int lastColumn);
-    virtual int AutoFitColumns(int firstColumn, int lastColumn, int rowLimit, int flags) { return 1; }
+    virtual int AutoFitColumns(int firstColumn, int lastColumn, int rowLimit, int flags);
 
     virtual void OnGridCreated() {}
     virtual void OnGridWindowCreated() {}
