@@ -223,7 +223,7 @@ int CUGCtrl::CreateChildWindows()
     failed |= !m_CUGTab->CreateChild(this, UG_ID_TAB);
     failed |= !m_CUGVScroll->CreateChild(this, UG_ID_VSCROLL);
     failed |= !m_CUGHScroll->CreateChild(this, UG_ID_HSCROLL);
-    failed |= !m_CUGHint->Create(this);
+    failed |= !m_CUGHint->Create();
     failed |= !m_defEditCtrl.CreateChild(this, UG_ID_EDIT);
     failed |= !m_defMaskedEditCtrl.CreateChild(this, UG_ID_MASKEDIT);
     return failed ? 1 : 0;

@@ -324,6 +324,12 @@ public:
     int BeginEditCurrent();
     int BeginEditCurrentWithKey(UINT key);
     int BeginEditAt(int column, int row, UINT key);
+    // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
+    // back, 3 a page forward, 4 to the start, 5 to the end) ----
+    int SetTopRow(int row);
+    int SetLeftColumn(int column);
+    int ScrollTopRow(int code);
+    int ScrollLeftColumn(int code);
 
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
@@ -357,6 +363,19 @@ public:
     int GetJoinRange(int* column, int* row, int* lastColumn, int* lastRow);
     int GetJoinOriginCell(int* column, int* row, CUGCell* cell);
     int GetJoinOrigin(int* column, int* row);
+
+    // ---- popup menu, scroll tips and sheet tabs ----
+    int ShowPopupMenu(int column, int row, POINT* point, int section);
+    int EnableVScrollTips(int flag);
+    int EnableHScrollTips(int flag);
+    int AddTab(const char* label, long id);
+    int InsertTab(int position, const char* label, long id);
+    int RemoveTab(long id);
+    int SetTabBackColor(long id, COLORREF colour);
+    int SetTabTextColor(long id, COLORREF colour);
+    int SetTabWidth(int width);
+    int SetCurrentTab(long id);
+    int GetCurrentTab();
 
     // ---- fonts: the font table ----
     int GetFontReferenceCount(int index) const { return m_fontList.GetValueAt(index); }

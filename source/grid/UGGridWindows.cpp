@@ -71,40 +71,6 @@ void CUGCnrBtn::Refresh()
     Invalidate(FALSE);
 }
 
-CUGTab::CUGTab() : CUGSectionWnd(GRIDAREA_TABS) {}
-
-void CUGTab::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGVScroll::CreateChild(CWnd* parent, UINT id)
-{
-    return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_VERT, kEmpty, parent, id);
-}
-
-void CUGVScroll::Update()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGHScroll::CreateChild(CWnd* parent, UINT id)
-{
-    return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, kEmpty, parent, id);
-}
-
-void CUGHScroll::Update()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGHint::Create(CWnd* parent)
-{
-    const char* cls = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(nullptr, IDC_ARROW));
-    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, cls, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
-                    parent ? parent->GetSafeHwnd() : nullptr, nullptr);
-}
-
 BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
 {
     return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);

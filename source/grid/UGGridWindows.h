@@ -88,37 +88,6 @@ public:
     void Refresh();
 };
 
-class CUGTab : public CUGSectionWnd
-{
-public:
-    CUGTab();
-    void Refresh();
-};
-
-class CUGVScroll : public CScrollBar, public CUGChildLink
-{
-public:
-    BOOL CreateChild(CWnd* parent, UINT id);
-    void Update();
-    // A scroll message the grid passes on.
-    void VScroll(UINT code, UINT position) {}
-};
-
-class CUGHScroll : public CScrollBar, public CUGChildLink
-{
-public:
-    BOOL CreateChild(CWnd* parent, UINT id);
-    void Update();
-    void HScroll(UINT code, UINT position) {}
-};
-
-// The hint is a popup of its own, owned by the grid and never shown yet.
-class CUGHint : public CWnd, public CUGChildLink
-{
-public:
-    BOOL Create(CWnd* parent);
-};
-
 class CUGEdit : public CEdit
 {
 public:
@@ -140,3 +109,8 @@ public:
 protected:
     CUGCtrl* m_ctrl = nullptr;
 };
+
+// The scroll bars, hint and sheet tabs live in their own headers.
+#include "UGHint.h"
+#include "UGScroll.h"
+#include "UGTab.h"
