@@ -497,3 +497,31 @@ TEST_F(ExtraGrid, ClickSelectsOnlyTheClickedCell)
     EXPECT_FALSE(grid.m_GI->m_multiSelect->IsSelected(0, 0));
     EXPECT_FALSE(grid.m_GI->m_multiSelect->IsSelected(1, 1));
 }
+
+TEST_F(ExtraGrid, AFaultyFormulaIsPaintedRedUntilCorrected)
+{
+    GridHost<Grid> host(6);
+    Grid& grid = host.grid;
+    Type(grid, Grid::COL_NAME, 0, "a");
+    Type(grid, Grid::COL_FORMULA, 0, "2*(3+");
+
+    // Pixels of a colour in one cell of row 0, as the cell area shows it.
+    auto count = [&](int column, uint32_t rgb) {
+        HWND cells = grid.m_CUGGrid->m_hWnd;
+        RedrawWindow(cells, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        gridtest::Pump();
+        RECT rect = {};
+        grid.GetCellRectangle(column, 0, &rect);
+        return afxtest::CaptureWindow(cells).Count(rgb, rect);
+    };
+    const uint32_t red = 0xFF0000, black = 0x000000;
+    EXPECT_GT(count(Grid::COL_FORMULA, red), 10);
+    EXPECT_GT(count(Grid::COL_VALUE, red), 10);
+    EXPECT_EQ(0, count(Grid::COL_NAME, red));
+    EXPECT_GT(count(Grid::COL_NAME, black), 0);
+
+    Type(grid, Grid::COL_FORMULA, 0, "2*(3+4)");
+    EXPECT_EQ(0, count(Grid::COL_FORMULA, red));
+    EXPECT_EQ(0, count(Grid::COL_VALUE, red));
+    EXPECT_GT(count(Grid::COL_VALUE, black), 10);
+}
