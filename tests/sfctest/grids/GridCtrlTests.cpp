@@ -236,17 +236,12 @@ TEST(GridRowHeights, SingleRowHeightsWithinTheHeadingsAndRows)
     EXPECT_FALSE(host.grid.SetRowHeightInternal(-1, 5000));
 }
 
-TEST(GridRows, TheUserNeverResizesARow)
+// Drags the border below row 1 down by 15 pixels in the side heading.
+template <class Grid>
+void DragSecondRowBorder(Grid& grid)
 {
-    Host host(6, 300, 200);
-    host.grid.SetRowHeights(6, 4);
-    for (int row : {-1, 0, 3, 5, 99})
-        EXPECT_EQ(0, host.grid.OnCanResizeRow(row)) << row;
-
-    // Drag the border below row 1 down by 15 pixels in the side heading.
-    const std::vector<int> before = Heights(host.grid);
-    HWND side = host.grid.m_CUGSideHdg->m_hWnd;
-    const int border = 2 * host.grid.RowHeight(0) - 1;
+    HWND side = grid.m_CUGSideHdg->m_hWnd;
+    const int border = grid.RowHeight(0) + grid.RowHeight(1) - 1;
     auto at = [](int x, int y) { return static_cast<LPARAM>(MAKELONG(x, y)); };
     SendMessageA(side, WM_MOUSEMOVE, 0, at(5, border));
     SendMessageA(side, WM_LBUTTONDOWN, MK_LBUTTON, at(5, border));
@@ -254,7 +249,31 @@ TEST(GridRows, TheUserNeverResizesARow)
     SendMessageA(side, WM_MOUSEMOVE, MK_LBUTTON, at(5, border + 15));
     SendMessageA(side, WM_LBUTTONUP, 0, at(5, border + 15));
     gridtest::Pump();
+}
+
+// The same grid with the grid control's default answer, to show the drag bites.
+class ResizableGrid : public PlainGrid
+{
+public:
+    int OnCanResizeRow(int) override { return 1; }
+};
+
+TEST(GridRows, TheUserNeverResizesARow)
+{
+    Host host(6, 300, 200);
+    host.grid.SetRowHeights(6, 4);
+    for (int row : {-1, 0, 3, 5, 99})
+        EXPECT_EQ(0, host.grid.OnCanResizeRow(row)) << row;
+
+    const std::vector<int> before = Heights(host.grid);
+    DragSecondRowBorder(host.grid);
     EXPECT_EQ(before, Heights(host.grid));
+
+    GridHost<ResizableGrid> resizable(6);
+    resizable.grid.SetRowHeights(6, 4);
+    const int height = resizable.grid.RowHeight(1);
+    DragSecondRowBorder(resizable.grid);
+    EXPECT_EQ(height + 15, resizable.grid.RowHeight(1));
 }
 
 TEST(GridKeys, DeleteRemovesTheCurrentCellAndRepaintsOnlyWhenItDid)
