@@ -59,6 +59,7 @@ public:
     int SetDoubleBufferMode(int mode);
     int GetDoubleBufferMode() const { return m_doubleBufferMode; }
     void RedrawAll();
+    int HasFocus() const { return m_hasFocus; }
 
     // ---- painting ----
     // Scrolls what is drawn by the change of the first visible column and
@@ -79,8 +80,25 @@ public:
     void ForceFullRepaint() { m_fullRepaint = 1; }
 
 protected:
+    // Input: mouse, keys, wheel and focus.
+    afx_msg UINT OnGetDlgCode();
     afx_msg void OnSetFocus(CWnd* oldWnd);
-    afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+    afx_msg void OnKillFocus(CWnd* newWnd);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -92,6 +110,12 @@ protected:
     CUGCell m_cell;
 
 private:
+    void DragSelect(CPoint point, UINT flags);
+    int m_buttonDown = 0;
+    int m_keyRepeatCount = 0;
+    int m_hasFocus = 0;
+    int m_typeOwnsPointer = 0;
+    int m_dragging = 0;
     bool MakeBitmap();
     bool IsCovered();
     void ListAll();
