@@ -352,6 +352,12 @@ public:
     // The cell as it was read when the edit began.
     CUGCell* GetEditCell() { return &m_editCell; }
 
+    // ---- row shape and single-cell selection ----
+    int AddRow();
+    int InsertRowBefore(int row);
+    int RemoveRow(int row);
+    int ClearSelection();
+    int SelectSingleCell(int column, int row);
     // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
     // back, 3 a page forward, 4 to the start, 5 to the end) ----
     int SetTopRow(int row);

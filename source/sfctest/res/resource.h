@@ -66,6 +66,7 @@
 #define IDS_LAYER_OBJ_MINUS          6291
 #define IDS_PROMPT_VECTOR            6294
 #define IDS_CONFIG_WRITE_ERROR       6298
+#define IDS_HEIGHT_BELOW_ZERO        6300
 #define IDS_RATES_ROOT               6301
 #define IDS_RATES_GENTLE             6302
 #define IDS_RATES_MEDIUM             6303
