@@ -1,0 +1,14 @@
+# The XML form of an export (windowless: native and under wine); read back by
+# xmllint and lxml in the native build, where those readers run.
+sfc_add_test(export_xml_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/export/ExportXmlTests.cpp
+    LIBS exportxml)
+target_include_directories(export_xml_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/export)
+if(NOT WIN32)
+    sfc_add_test(export_xml_reader_tests
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/export/ExportXmlReaderTests.cpp
+        LIBS exportxml)
+    target_include_directories(export_xml_reader_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/export)
+    target_compile_definitions(export_xml_reader_tests PRIVATE
+        EXPORT_XML_READER="${CMAKE_CURRENT_LIST_DIR}/export/read_export_xml.py")
+endif()
