@@ -12,3 +12,10 @@ if(NOT WIN32)
     target_compile_definitions(export_xml_reader_tests PRIVATE
         EXPORT_XML_READER="${CMAKE_CURRENT_LIST_DIR}/export/read_export_xml.py")
 endif()
+
+# Whole files written beside their target (under wine: Win32 files).
+if(WIN32)
+    sfc_add_test(replacing_file_writer_tests
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/export/ReplacingFileWriterTests.cpp
+        LIBS exportfiles)
+endif()
