@@ -26,7 +26,7 @@ bool CTakeoffCommands::MeasureClosedArea() { return false; }
 bool CTakeoffCommands::MeasureClosedAreaVolume() { return false; }
 bool CTakeoffCommands::CountPoints() { return false; }
 bool CTakeoffCommands::MeasureSegments() { return false; }
-bool CTakeoffCommands::ShowExport() { return false; }
+
 bool CTakeoffCommands::MeasurePathSurface() { return false; }
 bool CTakeoffCommands::MeasureTrapezoidSurface() { return false; }
 bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }

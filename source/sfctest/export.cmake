@@ -9,3 +9,12 @@ if(WIN32)
     target_include_directories(exportfiles PUBLIC ${CMAKE_CURRENT_LIST_DIR}/export)
     target_link_libraries(exportfiles PUBLIC afxvalue)
 endif()
+
+# exportdialog: the export dialog and its grid.
+if(WIN32)
+    add_library(exportdialog STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/export/ExportGrid.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/export/ExportDlg.cpp)
+    target_include_directories(exportdialog PUBLIC ${CMAKE_CURRENT_LIST_DIR}/export)
+    target_link_libraries(exportdialog PUBLIC exportxml exportfiles grid dialogs takeoffcore afx)
+endif()
