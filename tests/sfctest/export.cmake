@@ -19,3 +19,13 @@ if(WIN32)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/export/ReplacingFileWriterTests.cpp
         LIBS exportfiles)
 endif()
+
+# The export dialog on real windows over the stand-in host's drawing.
+if(WIN32)
+    sfc_add_test(export_dialog_tests
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/export/ExportDialogTests.cpp
+                ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc
+        LIBS exportdialog objectdialogs afx_test_driver)
+    target_include_directories(export_dialog_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)
+    set_tests_properties(export_dialog_tests PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK appdata)
+endif()
