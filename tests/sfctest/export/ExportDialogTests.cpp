@@ -235,6 +235,8 @@ TEST_F(ExportDialogTest, TickAllButtonAlternatesWhateverWasTicked)
                       .Do([&](CDialog&) { first = Ticks(dialog); })
                       .Click(IDC_EXPORT_CHECK_ALL)
                       .Do([&](CDialog&) { second = Ticks(dialog); })
+                      .Click(IDC_EXPORT_EXPAND)
+                      .Capture("export-dialog-expanded")
                       .Click(IDCANCEL));
     dialog.DoModal();
     EXPECT_EQ(first, "000000");
