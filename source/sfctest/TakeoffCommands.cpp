@@ -1,5 +1,6 @@
 #include "TakeoffCommands.h"
 
+#include "ExportDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockInst.h"
@@ -32,6 +33,15 @@ bool CTakeoffCommands::MeasureTrapezoidSurface() { return false; }
 bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
+
+// "c:qmk_export": the export dialog over the host's main window; whatever
+// the export did, the command itself succeeded.
+bool CTakeoffCommands::ShowExport()
+{
+    CExportDlg dialog(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
+    dialog.DoModal();
+    return true;
+}
 bool CTakeoffCommands::CloneObject() { return false; }
 bool CTakeoffCommands::MeasureRectangleSlopeArea() { return false; }
 bool CTakeoffCommands::MeasureTriangleSlopeArea() { return false; }

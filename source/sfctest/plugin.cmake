@@ -4,7 +4,6 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/SfcTestApp.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TakeoffCommands.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TakeoffCommandPickers.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/export/ExportCommand.cpp
         ${CMAKE_CURRENT_LIST_DIR}/res/sfctest.rc)
     set_target_properties(sfctest PROPERTIES PREFIX "" OUTPUT_NAME "Tarvelonium")
     target_include_directories(sfctest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
