@@ -32,7 +32,8 @@ void ExportGrid::OnGridCreated()
         flag = 1;
     m_precisionText = "2";
 
-    SetCurrentCellMode(2); // the whole current row is highlighted
+    // stand-in until the grid's whole-row highlight setter lands: the same flag
+    m_GI->m_highlightRowFlag = 1;
     SetRowCount(m_initialRowCount);
     SetColumnCount(m_columnCount);
     SetSideHeadingColumnCount(2);

@@ -376,3 +376,60 @@ TEST_F(ExportDialogTest, XmlExportWritesWhatTheGridSaysIsTicked)
     EXPECT_NE(text.find("<Description value=\"\"/>"), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ExportDialogTest, AnExportTypeOfNoWriterFailsWithoutAFileDialog)
+{
+    PlaceDrawing();
+    CDocumentRecord record;
+    ASSERT_TRUE(record.ReadFromDrawing());
+    record.SetExportType(12345);
+    ASSERT_TRUE(record.WriteToDrawing());
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT).Click(IDOK).Click(IDCANCEL));
+    dialog.DoModal();
+    ASSERT_EQ(driver.Boxes().size(), 2u); // the count left out, then the export
+    EXPECT_NE(driver.Boxes()[1].find("Dane nie zosta"), std::string::npos) << driver.Boxes()[1];
+}
+
+TEST_F(ExportDialogTest, PrecisionTextsThatAreNoNumberOfDecimalsShowTwo)
+{
+    const struct
+    {
+        const char* precision;
+        const char* value;
+    } cases[] = {{"3", "4.000"}, {"0", "4"}, {"2f%s", "4.00"}, {"99", "4.00"}, {"", "4.00"}};
+    PlaceDrawing();
+    for (const auto& c : cases)
+    {
+        CDocumentRecord record;
+        ASSERT_TRUE(record.ReadFromDrawing());
+        record.SetExportPrecision(c.precision);
+        ASSERT_TRUE(record.WriteToDrawing());
+        std::string value;
+        Run([&](TestExportDlg& d) { value = Text(d, 3, 2); }); // the wall's second user parameter
+        EXPECT_EQ(value, c.value) << c.precision;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExportDialogTest, WithNeitherCurrentNorDefaultListTheFirstListIsShown)
+{
+    PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Dachówka", "Dach", {}));
+    PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Okno", "Inne", {}));
+    CDocumentRecord record;
+    record.m_listNames = {"Inne", "Dach"};
+    ASSERT_TRUE(record.WriteToDrawing());
+    std::vector<std::string> names;
+    CString shown;
+    Run([&](TestExportDlg& d) {
+        names = Names(d);
+        d.m_lists.GetWindowText(shown);
+    });
+    EXPECT_STREQ(shown.GetString(), "Dach"); // the box sorts its lists
+    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Dachówka").GetString()}));
+}
+} // namespace
