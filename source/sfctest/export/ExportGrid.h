@@ -3,7 +3,7 @@
 // child rows stay ticked consistently; nothing is edited in place.
 #pragma once
 
-#include "ExpandTypeStandIn.h"
+#include "UGExpandType.h"
 #include "ExportXml.h"
 #include "GridCtrlStandIn.h"
 #include "TakeoffCodes.h"
