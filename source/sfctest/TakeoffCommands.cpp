@@ -1,5 +1,6 @@
 #include "TakeoffCommands.h"
 
+#include "ExportDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockInst.h"
@@ -20,12 +21,21 @@ bool CTakeoffCommands::CopyObjects() { return false; }
 bool CTakeoffCommands::MeasurePolylineLength() { return false; }
 bool CTakeoffCommands::CountPoints() { return false; }
 bool CTakeoffCommands::MeasureSegments() { return false; }
-bool CTakeoffCommands::ShowExport() { return false; }
+
 bool CTakeoffCommands::MeasurePathSurface() { return false; }
 bool CTakeoffCommands::MeasureTrapezoidSurface() { return false; }
 bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
+
+// "c:qmk_export": the export dialog over the host's main window; whatever
+// the export did, the command itself succeeded.
+bool CTakeoffCommands::ShowExport()
+{
+    CExportDlg dialog(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
+    dialog.DoModal();
+    return true;
+}
 bool CTakeoffCommands::CloneObject() { return false; }
 
 // The slope-rate table, kept in edit mode; what the dialog answers is not

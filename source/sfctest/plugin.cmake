@@ -8,5 +8,5 @@ if(WIN32)
     set_target_properties(sfctest PROPERTIES PREFIX "" OUTPUT_NAME "Tarvelonium")
     target_include_directories(sfctest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(sfctest PRIVATE sfcconfig sds formula takeoffrecords takeoffcore takeoffpickers areacommands
-                                          dialogs slopedialogs objectdialogs)
+                                          dialogs slopedialogs objectdialogs exportdialog)
 endif()

@@ -13,7 +13,7 @@ if(WIN32)
                 ${CMAKE_SOURCE_DIR}/source/sfctest/TakeoffCommands.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/NewObjectDialog.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc
-        LIBS sfcconfig formula takeoffrecords slopedialogs objectdialogs areacommands)
+        LIBS sfcconfig formula takeoffrecords slopedialogs objectdialogs areacommands exportdialog)
     target_include_directories(configuration_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)
     set_tests_properties(configuration_tests PROPERTIES RESOURCE_LOCK appdata)
 endif()

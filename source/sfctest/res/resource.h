@@ -49,6 +49,14 @@
 #define IDS_TIP_MOVE_DOWN            6259
 #define IDS_TIP_CHANGE_UNITS         6260
 #define IDS_TIP_GROUP                6264
+#define IDS_EXPORT_HEADING_NUMBER    6265
+#define IDS_EXPORT_HEADING_NAME      6266
+#define IDS_EXPORT_HEADING_DESC      6267
+#define IDS_EXPORT_HEADING_MEASURE   6268
+#define IDS_EXPORT_HEADING_VALUE     6269
+#define IDS_EXPORT_HEADING_UNIT      6271
+#define IDS_EXPORT_DONE_TEXT         6274
+#define IDS_EXPORT_FAILED_TEXT       6275
 #define IDS_VERSION_TEXT             6276
 #define IDS_SEGMENT_ZERO             6277
 #define IDS_PROMPT_CLONE             6278
@@ -139,3 +147,18 @@
 #define IDC_OBJECT_MEASURE_LABEL     8483
 #define IDC_OBJECT_START_HEIGHT      8484
 #define IDC_OBJECT_SLOPE             8512
+
+// The export dialog.
+#define IDD_EXPORT_DIALOG            7107
+#define IDR_EXPORT_MENU_BAR          6218
+#define IDC_EXPORT_GRID_PLACE        8443
+#define IDC_EXPORT_LIST_BOX          8445
+#define IDC_EXPORT_MOVE_UP_BUTTON    8486
+#define IDC_EXPORT_MOVE_DOWN_BUTTON  8487
+#define IDC_EXPORT_UNITS_BUTTON      8488
+#define IDC_EXPORT_GROUP_BUTTON      8489
+#define ID_EXPORT_OPTIONS            7031
+#define ID_EXPORT_SAVE_DEFAULTS      7026
+#define ID_EXPORT_LOAD_DEFAULTS      7027
+#define ID_EXPORT_RESET              7028
+#define ID_EXPORT_CLOSE              7029

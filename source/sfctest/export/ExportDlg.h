@@ -1,0 +1,102 @@
+// The export dialog: the take-off objects of one object list in the export
+// grid, with row and column choice, moves, and the export to a file of the
+// type the drawing's document record names. It stays open after an export.
+#pragma once
+
+#include <vector>
+
+#include "afxwin.h"
+#include "afxctl.h"
+#include "afxdlg.h"
+
+#include "ButtonXP.h"
+#include "DocumentRecord.h"
+#include "ExportGrid.h"
+#include "ToolTipRessourceButton.h"
+
+#define IDD_EXPORT 7107
+#define IDR_EXPORT_MENU 6218
+#define IDC_EXPORT_GRID 8443
+#define IDC_EXPORT_LISTS 8445
+#define IDC_EXPORT_EXPAND 4
+#define IDC_EXPORT_CHECK_ALL 9
+#define IDC_EXPORT_MOVE_UP 8486
+#define IDC_EXPORT_MOVE_DOWN 8487
+#define IDC_EXPORT_UNITS 8488
+#define IDC_EXPORT_GROUP 8489
+#define IDS_EXPORT_DONE 6274
+#define IDS_EXPORT_FAILED 6275
+
+// One grid row: the cells of columns -2 to 4 (and 5 when read back from a
+// grid that has it); cell c sits at index c + 2.
+typedef std::vector<CUGCell> ExportRow;
+typedef std::vector<ExportRow> ExportRowStore;
+typedef std::vector<std::vector<int>> ExportIndexLists;
+
+class CExportDlg : public CDialog
+{
+public:
+    explicit CExportDlg(CWnd* pParent = nullptr);
+    ~CExportDlg() override;
+
+    ExportRowStore CollectListRows(CString listName, ExportIndexLists& indexLists);
+    void ShowRows(const ExportRowStore& rows);
+    void RenumberRows();
+    ExportRowStore CaptureGridRows();
+    void Regroup(bool reapplyUnits, bool regroup);
+
+    // The unit change of a row: nothing yet, the conversion comes with the
+    // unit change of export rows.
+    void ConvertRowUnit(int row, CString unitPrefix);
+
+    bool ExportToXml(CString path);
+    CString BuildXmlDocument();
+
+    ExportGrid& GetGrid() { return m_grid; }
+    CDocumentRecord& GetRecord() { return m_record; }
+    // Only for the dialog's own objects: how many were left out at the last
+    // collection because their records lack what their kind needs.
+    int GetSkippedObjectCount() const { return m_skippedObjects; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg void OnListChanged();
+    afx_msg void OnExpandCollapseAll();
+    afx_msg void OnCheckUncheckAll();
+    afx_msg void OnMoveUp();
+    afx_msg void OnMoveDown();
+    afx_msg void OnChangeAllUnits();
+    afx_msg void OnGroupSelected();
+
+    void ShowListRows();
+    void Move(bool up);
+    void TellUser(const CString& text);
+
+    ExportGrid m_grid;
+    int m_collapsed = 1;
+    bool m_checkAll = true;
+    ExportRowStore m_baseRows;
+    ExportRowStore m_shownRows;
+    ExportIndexLists m_baseIndexLists;
+    ExportIndexLists m_shownIndexLists;
+    bool m_grouped = false;
+    CDocumentRecord m_record;
+    CButtonXP m_ok;
+    CButtonXP m_close;
+    CToolTipRessourceButton m_expandButton;
+    CToolTipRessourceButton m_checkAllButton;
+    CToolTipRessourceButton m_moveUpButton;
+    CToolTipRessourceButton m_moveDownButton;
+    CToolTipRessourceButton m_unitsButton;
+    CToolTipRessourceButton m_groupButton;
+    CComboBox m_lists;
+    CString m_registryKey;
+    CString m_settingsFileName;
+    int m_skippedObjects = 0;
+
+    DECLARE_MESSAGE_MAP()
+};

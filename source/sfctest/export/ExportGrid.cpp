@@ -1,0 +1,199 @@
+#include "ExportGrid.h"
+
+#include "ExportDlg.h"
+
+namespace
+{
+const int kHeadingIds[ExportGrid::kColumnCount] = {6266, 6267, 6268, 6269, 6271};
+const char* const kHeadingTexts[ExportGrid::kColumnCount] = {"Nazwa", "Opis", "Obmiar", "Warto\x9c\xe6", "Jedn."};
+
+CString LoadText(UINT id, const char* fallback)
+{
+    CString text;
+    if (!text.LoadString(id) || text.IsEmpty())
+        text = fallback;
+    return text;
+}
+} // namespace
+
+ExportGrid::ExportGrid() = default;
+
+ExportGrid::~ExportGrid() = default;
+
+void ExportGrid::OnGridCreated()
+{
+    CString headings[kColumnCount];
+    const CString corner = LoadText(6265, "Lp.");
+    for (int c = 0; c < kColumnCount; ++c)
+        headings[c] = LoadText(kHeadingIds[c], kHeadingTexts[c]);
+
+    m_expandTypeIndex = RegisterCellType(&m_expandType);
+    for (unsigned char& flag : m_resizeFlags)
+        flag = 1;
+    m_precisionText = "2";
+
+    // stand-in until the grid's whole-row highlight setter lands: the same flag
+    m_GI->m_highlightRowFlag = 1;
+    SetRowCount(m_initialRowCount);
+    SetColumnCount(m_columnCount);
+    SetSideHeadingColumnCount(2);
+    SetSideHeadingWidth(75);
+    SetSideHeadingColumnWidth(-2, 25);
+    SetSideHeadingColumnWidth(-1, 50);
+    SetCellText(-1, -1, corner);
+
+    CUGCell cell;
+    for (int c = 0; c < kColumnCount; ++c)
+    {
+        ReadStoredCell(c, -1, &cell);
+        cell.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
+        cell.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
+        cell.SetAuxText(headings[c]);
+        cell.SetString(headings[c]);
+        cell.SetNumberValue(1.0);
+        WriteCell(c, -1, &cell);
+    }
+
+    RECT client{};
+    if (GetSafeHwnd())
+        ::GetClientRect(GetSafeHwnd(), &client);
+    const int widths[kColumnCount] = {200, 200, 300, 100, (client.right - client.left) - 875};
+    for (int c = 0; c < kColumnCount; ++c)
+        SetColumnWidth(c, widths[c] > 0 ? widths[c] : 0);
+
+    for (int r = 0; r < m_initialRowCount; ++r)
+    {
+        CString number;
+        number.Format("%d", r + 1);
+        SetCellText(-1, r, number);
+        ReadStoredCell(-2, r, &cell);
+        cell.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
+        cell.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
+        WriteCell(-2, r, &cell);
+    }
+    LayoutChildWindows();
+    m_headingRows = 1;
+    m_headingColumns = 1;
+}
+
+int ExportGrid::OnCanResizeColumn(int column)
+{
+    // Only the data columns can be resized, each as its flag says.
+    if (column < 0 || column >= kColumnCount)
+        return 0;
+    return m_resizeFlags[column] ? 1 : 0;
+}
+
+void ExportGrid::SetResizeFlag(int column, bool flag)
+{
+    if (column >= 0 && column < kColumnCount)
+        m_resizeFlags[column] = flag ? 1 : 0;
+}
+
+void ExportGrid::OnCellAreaKeyDown(UINT* key, int processed)
+{
+    if (!key)
+        return;
+    const int column = GetCurrentColumn();
+    const int row = GetCurrentRow();
+    if (*key == VK_TAB && column == 3)
+    {
+        *key = VK_RIGHT;
+        return;
+    }
+    if (*key != VK_DELETE || column == 3 || column == 4 || column < 0 || row < 0)
+        return;
+    // Only the texts go: markers, entity names and cell types stay, as the
+    // moves, the writers and the unit change read them.
+    const int clear[2] = {column, 3};
+    for (int i = 0; i < (column == 2 ? 2 : 1); ++i)
+    {
+        CUGCell cell;
+        ReadStoredCell(clear[i], row, &cell);
+        cell.SetString("");
+        WriteCell(clear[i], row, &cell);
+    }
+    RepaintRow(row);
+}
+
+bool ExportGrid::GetCheck(int column, int row)
+{
+    CUGCell cell;
+    if (ReadCell(column, row, &cell) != 0 && ReadStoredCell(column, row, &cell) != 0)
+        return false;
+    if (cell.GetCellTypeIndex() != EXPORT_CELLTYPE_CHECKBOX)
+        return false;
+    return static_cast<int>(cell.GetNumberValue()) != 0;
+}
+
+void ExportGrid::SetCheck(int column, int row, bool state)
+{
+    CUGCell cell;
+    ReadStoredCell(column, row, &cell);
+    if (cell.GetCellTypeIndex() != EXPORT_CELLTYPE_CHECKBOX)
+        return;
+    const int value = static_cast<int>(cell.GetNumberValue());
+    if ((value == 1 && !state) || (value == 0 && state))
+    {
+        const int states = (cell.GetCellTypeStyle() & EXPORT_CHECKBOX_THREE_STATES) ? 3 : 2;
+        cell.SetNumberValue((value + 1) % states);
+    }
+    WriteCell(column, row, &cell);
+    RepaintCell(column, row);
+}
+
+int ExportGrid::GetRowMarker(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return 0;
+    CUGCell cell;
+    ReadStoredCell(1, row, &cell);
+    return cell.GetUserValue();
+}
+
+bool ExportGrid::IsItemRow(int row)
+{
+    const int marker = GetRowMarker(row);
+    return marker == EXPORT_ROW_WITH_CHILDREN || marker == EXPORT_ROW_SINGLE;
+}
+
+int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message, LONG_PTR param)
+{
+    if (typeIndex == EXPORT_CELLTYPE_CHECKBOX)
+    {
+        // The rules tie child rows to their item row's choice: only the
+        // row-choice column follows them, never a marking or heading box.
+        if (column == -2 && row >= 0)
+        {
+            const int marker = GetRowMarker(row);
+            if (marker == EXPORT_ROW_WITH_CHILDREN && (param == 0 || param == 1))
+            {
+                for (int child = row + 1; child < GetRowCount() && !IsItemRow(child); ++child)
+                {
+                    if (GetCheck(-2, child) != (param == 1))
+                        SetCheck(-2, child, param == 1);
+                }
+            }
+            else if (param == 1 && marker != EXPORT_ROW_SINGLE)
+            {
+                int item = row - 1;
+                while (item >= 0 && !IsItemRow(item))
+                    --item;
+                if (item >= 0 && !GetCheck(-2, item))
+                    SetCheck(-2, item, true);
+            }
+        }
+        RepaintCell(column, row);
+    }
+    else if (typeIndex == EXPORT_CELLTYPE_DROPLIST && message == EXPORT_EVENT_LIST_SELECTED)
+    {
+        CString unit;
+        CopyCellText(4, row, &unit);
+        unit.Remove('2');
+        unit.Remove('3');
+        if (CExportDlg* dialog = dynamic_cast<CExportDlg*>(GetParent()))
+            dialog->ConvertRowUnit(row, unit);
+        RepaintRow(row);
+    }
+    return 1;
+}

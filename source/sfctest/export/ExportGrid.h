@@ -1,0 +1,77 @@
+// The export dialog's grid: one row per exported item or child row, a row
+// choice box per row and a column choice box per heading. Item rows and their
+// child rows stay ticked consistently; nothing is edited in place.
+#pragma once
+
+#include "UGExpandType.h"
+#include "ExportXml.h"
+#include "GridCtrlStandIn.h"
+#include "TakeoffCodes.h"
+
+
+// The built-in cell types the grid registers first.
+constexpr int EXPORT_CELLTYPE_DROPLIST = 1;
+constexpr int EXPORT_CELLTYPE_CHECKBOX = 2;
+constexpr int EXPORT_CHECKBOX_STYLE = 0x1100;
+constexpr int EXPORT_CHECKBOX_THREE_STATES = 0x2000;
+constexpr int EXPORT_EVENT_LIST_SELECTED = 103;
+
+class ExportGrid : public GridCtrl
+{
+public:
+    ExportGrid();
+    ~ExportGrid() override;
+
+    void OnGridCreated() override;
+    int OnCanChangeCurrentCell(int, int, int, int) override { return 1; }
+    int OnCanResizeColumn(int column) override;
+    void OnCellAreaKeyDown(UINT* key, int processed) override;
+    void OnCellRead(int, int, CUGCell*) override {}
+    int OnCellTypeEvent(int typeIndex, int column, int row, int message, LONG_PTR param) override;
+    int OnEditBegin(int column, int row, CWnd** editor) override { return 0; }
+
+    void SetCheck(int column, int row, bool state);
+    bool GetCheck(int column, int row);
+
+    // Item rows carry marker 10023 or 10024 in column 1; any other row is a
+    // child of the nearest item row above it.
+    bool IsItemRow(int row);
+    // The marker of a row; 0 for a row that does not exist.
+    int GetRowMarker(int row);
+
+    CUGExpandType& GetExpandType() { return m_expandType; }
+    int GetExpandTypeIndex() const { return m_expandTypeIndex; }
+    void SetPrecisionText(const CString& text) { m_precisionText = text; }
+    const CString& GetPrecisionText() const { return m_precisionText; }
+    void SetResizeFlag(int column, bool flag);
+
+    static const int kColumnCount = 5;
+
+private:
+    int m_initialRowCount = 1;
+    int m_columnCount = kColumnCount;
+    CUGExpandType m_expandType;
+    int m_expandTypeIndex = -1;
+    CString m_precisionText;
+    unsigned char m_resizeFlags[kColumnCount] = {1, 1, 1, 1, 1};
+};
+
+// What the writers read of the grid: rows, markers, boxes and texts.
+class ExportGridRows : public ExportRowSource
+{
+public:
+    explicit ExportGridRows(ExportGrid& grid) : m_grid(grid) {}
+    int GetRowCount() const override { return m_grid.GetRowCount(); }
+    bool IsItemRow(int row) const override { return m_grid.IsItemRow(row); }
+    bool IsRowTicked(int row) const override { return m_grid.GetCheck(-2, row); }
+    bool IsColumnTicked(int column) const override { return m_grid.GetCheck(column, -1); }
+    CString GetText(int column, int row) const override
+    {
+        CString text;
+        m_grid.CopyCellText(column, row, &text);
+        return text;
+    }
+
+private:
+    ExportGrid& m_grid;
+};

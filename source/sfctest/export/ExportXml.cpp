@@ -1,0 +1,124 @@
+#include "ExportXml.h"
+
+#include "Markup.h"
+
+namespace
+{
+const char kProlog[] = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n";
+const char* const kFieldNames[5] = {"Name", "Description", "Measure", "MeasureValue", "Unit"};
+const int kUserParameterType = 10022;
+
+void AddField(CMarkup& xml, const char* name, const CString& value)
+{
+    xml.AddElement(name);
+    // The document class escapes the value: markup characters as entities,
+    // tab and line breaks as references, control and undefined bytes as "?".
+    xml.SetAttribute("value", value.GetString());
+}
+
+void AddRowFields(CMarkup& xml, const ExportRowSource& rows, const ExportXmlSettings& settings, int row)
+{
+    for (int c = 0; c < 5; ++c)
+        AddField(xml, kFieldNames[c], GetExportColumnText(rows, settings, c, row));
+}
+} // namespace
+
+int GetExportPrecisionDigits(const char* precision)
+{
+    if (!precision || !*precision)
+        return 2;
+    int digits = 0;
+    for (const char* p = precision; *p; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return 2;
+        digits = digits * 10 + (*p - '0');
+        if (digits > 15)
+            return 2;
+    }
+    return digits;
+}
+
+CString GetExportColumnText(const ExportRowSource& rows, const ExportXmlSettings& settings,
+                            int column, int row)
+{
+    if (column < 0 || column > 4 || settings.hideColumn[column] || !rows.IsColumnTicked(column))
+        return CString();
+    return rows.GetText(column, row);
+}
+
+CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& settings)
+{
+    CMarkup xml;
+    xml.SetDocument(kProlog); // the prolog alone holds no element: the answer does not matter
+    xml.AddElement("Kormavent-QuantaraExport");
+    xml.EnterElement();
+    xml.AddElement("Objects");
+    xml.EnterElement();
+
+    const int count = rows.GetRowCount();
+    for (int r = 0; r < count;)
+    {
+        if (!rows.IsRowTicked(r))
+        {
+            ++r;
+            continue;
+        }
+        xml.AddElement("Object");
+        xml.EnterElement();
+        AddRowFields(xml, rows, settings, r);
+        xml.AddElement("ExtraParameters");
+        xml.EnterElement();
+        int number = 0;
+        int j = r + 1;
+        for (; j < count && !rows.IsItemRow(j); ++j)
+        {
+            if (!rows.IsRowTicked(j) || !settings.extraParameters)
+                continue;
+            CString text;
+            text.Format("%d", ++number);
+            xml.AddElement("ExtraParameter");
+            xml.SetAttribute("value", text.GetString());
+            xml.EnterElement();
+            AddRowFields(xml, rows, settings, j);
+            xml.LeaveElement();
+        }
+        xml.LeaveElement();
+        xml.LeaveElement();
+        r = j;
+    }
+    xml.LeaveElement();
+
+    if (settings.extraObjects)
+    {
+        xml.AddElement("ExtraObjects");
+        xml.EnterElement();
+        const int digits = GetExportPrecisionDigits(settings.precision.GetString());
+        for (const ExportExtraObject& extra : settings.drawingExtraObjects)
+        {
+            if (extra.type != kUserParameterType)
+                continue;
+            CString value;
+            value.Format("%.*f", digits, extra.value);
+            xml.AddElement("ExtraObject");
+            xml.EnterElement();
+            AddField(xml, "Name", extra.name);
+            AddField(xml, "Description", extra.description);
+            AddField(xml, "Measure", extra.expression);
+            AddField(xml, "MeasureValue", value);
+            AddField(xml, "Unit", extra.unit);
+            xml.LeaveElement();
+        }
+        xml.LeaveElement();
+    }
+    if (settings.comments)
+    {
+        xml.AddElement("Comments");
+        xml.EnterElement();
+        for (const CString& line : settings.commentLines)
+            AddField(xml, "Comment", line);
+        xml.LeaveElement();
+    }
+    xml.LeaveElement();
+    return xml.GetDocument();
+}

@@ -1,0 +1,435 @@
+// The export dialog on real windows over the stand-in host's drawing: the
+// rows collected from the drawing, the grid's choice boxes and their rules,
+// Delete, the moves, tick-all, and the XML file it writes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ExportDlg.h"
+#include "Markup.h"
+#include "ObjectDialogFixture.h"
+#include "SdsRecord.h"
+#include "TakeoffRecordStorage.h"
+
+using afxtest::DialogScript;
+
+std::unique_ptr<CConfiguration> g_testConfiguration;
+
+CConfiguration* GetAppConfiguration()
+{
+    return g_testConfiguration.get();
+}
+
+namespace
+{
+// The dialog with its insides in reach of the tests.
+class TestExportDlg : public CExportDlg
+{
+public:
+    using CExportDlg::m_baseIndexLists;
+    using CExportDlg::m_grid;
+    using CExportDlg::m_lists;
+};
+
+CExtraParameterRecord UserParam(const char* name, double value, const char* unit = "m")
+{
+    CExtraParameterRecord p = Param(PARAM_TYPE_USER, value, name);
+    p.SetDescription(CString("opis ") + name);
+    p.SetExpression("1+1");
+    p.SetUnit(unit);
+    return p;
+}
+
+CObjectRecord Object(int kind, const char* utf8Name, const char* list, std::initializer_list<CExtraParameterRecord> params)
+{
+    CObjectRecord r = ObjectOf(kind, 2.5, params);
+    r.SetName(Ansi(utf8Name));
+    r.SetDescription(Ansi("opis obiektu"));
+    r.SetListName(list);
+    r.SetUnit("m2");
+    return r;
+}
+
+std::string Text(TestExportDlg& d, int column, int row)
+{
+    CString text;
+    d.m_grid.CopyCellText(column, row, &text);
+    return text.GetString();
+}
+
+class ExportDialogTest : public ObjectDialogTest
+{
+protected:
+    // The take-off of the main list "*": a wall with two user parameters and
+    // a height, two counts sharing a number name, a count lacking its number
+    // parameter, a door; one object on another list.
+    void PlaceDrawing()
+    {
+        PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Ściana", "*",
+                           {UserParam("Tynk", 2.0), Param(PARAM_TYPE_HEIGHT, 3.0, "h"), UserParam("Farba", 4.0)}));
+        PlaceObject(Object(OBJECT_KIND_POINT_COUNT, "Słupek", "*", {Param(PARAM_TYPE_NUMBER, 2.0, "N1")}));
+        PlaceObject(Object(OBJECT_KIND_POINT_COUNT, "Słupek bis", "*", {Param(PARAM_TYPE_NUMBER, 2.0, "N1")}));
+        PlaceObject(Object(OBJECT_KIND_POINT_COUNT, "Zły", "*", {}));
+        PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Drzwi", "*", {UserParam("Klamka", 1.0, "szt.")}));
+        PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Dachówka", "Dach", {}));
+        CDocumentRecord record;
+        record.m_listNames = {"*", "Dach"};
+        EXPECT_TRUE(record.WriteToDrawing());
+    }
+
+    // Runs the dialog with the steps, then closes it.
+    void Run(std::function<void(TestExportDlg&)> steps, const char* picture = nullptr)
+    {
+        TestExportDlg dialog;
+        DialogScript script(IDD_EXPORT);
+        script.Do([&](CDialog&) { steps(dialog); });
+        if (picture)
+            script.Capture(picture);
+        script.Click(IDCANCEL);
+        driver.Expect(script);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+
+    static std::vector<std::string> Headings(TestExportDlg& d)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            out.push_back(Text(d, -1, r));
+        return out;
+    }
+    static std::vector<std::string> Names(TestExportDlg& d)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            out.push_back(Text(d, 0, r));
+        return out;
+    }
+    static std::string Ticks(TestExportDlg& d)
+    {
+        std::string out;
+        for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            out += d.m_grid.GetCheck(-2, r) ? '1' : '0';
+        return out;
+    }
+    static void Click(TestExportDlg& d, int column, int row)
+    {
+        // As the check-box type does: the new value is stored, then the grid is told.
+        CUGCell cell;
+        d.m_grid.ReadStoredCell(column, row, &cell);
+        const int value = static_cast<int>(cell.GetNumberValue()) ? 0 : 1;
+        cell.SetNumberValue(value);
+        d.m_grid.WriteCell(column, row, &cell);
+        d.m_grid.OnCellTypeEvent(EXPORT_CELLTYPE_CHECKBOX, column, row, 53, value);
+    }
+};
+
+TEST_F(ExportDialogTest, OpeningCollectsTheCurrentListWithChildRowsAndCountedNames)
+{
+    PlaceDrawing();
+    std::vector<std::string> headings, names;
+    std::vector<int> markers;
+    std::vector<std::pair<int, int>> entityHalves;
+    std::vector<std::string> lists;
+    Run(
+        [&](TestExportDlg& d) {
+            headings = Headings(d);
+            names = Names(d);
+            for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            {
+                markers.push_back(d.m_grid.GetRowMarker(r));
+                CUGCell a, b;
+                d.m_grid.ReadStoredCell(-1, r, &a);
+                d.m_grid.ReadStoredCell(0, r, &b);
+                entityHalves.push_back({a.GetUserValue(), b.GetUserValue()});
+            }
+            for (int i = 0; i < d.m_lists.GetCount(); ++i)
+            {
+                CString text;
+                d.m_lists.GetLBText(i, text);
+                lists.push_back(text.GetString());
+            }
+            EXPECT_EQ(Ticks(d), "111111");
+        },
+        "export-dialog-collapsed");
+    EXPECT_EQ(headings, (std::vector<std::string>{"1", "1.1", "1.2", "2", "3", "3.1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba",
+                                               Ansi("Słupek").GetString(), "Drzwi", "Klamka"}));
+    EXPECT_EQ(markers, (std::vector<int>{EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, PARAM_TYPE_USER,
+                                         EXPORT_ROW_SINGLE, EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER}));
+    // Child rows carry their item's entity name.
+    EXPECT_EQ(entityHalves[1], entityHalves[0]);
+    EXPECT_EQ(entityHalves[2], entityHalves[0]);
+    EXPECT_NE(entityHalves[3], entityHalves[0]);
+    EXPECT_EQ(lists, (std::vector<std::string>{"*", "Dach"}));
+    // The count without its number parameter is left out, and the user told how many.
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_NE(driver.Boxes()[0].find(": 1."), std::string::npos) << driver.Boxes()[0];
+}
+
+TEST_F(ExportDialogTest, OpeningADrawingWithoutRecordStoresTheDefaults)
+{
+    CDocumentRecord before;
+    {
+        CSdsDictionary named = GetNamedObjectsDictionary();
+        ASSERT_FALSE(named.Contains(TAKEOFF_RECORD_KEY));
+    }
+    std::vector<std::string> lists;
+    int rows = -1;
+    Run([&](TestExportDlg& d) {
+        rows = d.m_grid.GetRowCount();
+        for (int i = 0; i < d.m_lists.GetCount(); ++i)
+        {
+            CString text;
+            d.m_lists.GetLBText(i, text);
+            lists.push_back(text.GetString());
+        }
+    });
+    CSdsDictionary named = GetNamedObjectsDictionary();
+    EXPECT_TRUE(named.Contains(TAKEOFF_RECORD_KEY));
+    CDocumentRecord stored;
+    EXPECT_TRUE(stored.ReadFromDrawing());
+    EXPECT_TRUE(stored.IsEqual(before));
+    EXPECT_EQ(lists, (std::vector<std::string>{"*"}));
+    EXPECT_EQ(rows, 0);
+}
+
+TEST_F(ExportDialogTest, TickRulesTieChildRowsToTheirItem)
+{
+    PlaceDrawing();
+    // Rows: 0 item with children 1 and 2, 3 single item, 4 item with child 5.
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> clicks; // column, row
+        const char* ticks;
+    } cases[] = {
+        {"untick an item", {{-2, 0}}, "000111"},
+        {"tick it again", {{-2, 0}, {-2, 0}}, "111111"},
+        {"tick one child of an unticked item", {{-2, 0}, {-2, 2}}, "101111"},
+        {"untick a child", {{-2, 1}}, "101111"},
+        {"untick and tick a single item", {{-2, 3}, {-2, 3}}, "111111"},
+        {"untick a single item", {{-2, 3}}, "111011"},
+        {"heading box of a column", {{1, -1}}, "111111"},
+        {"untick the last item", {{-2, 4}}, "111100"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string ticks;
+        Run([&](TestExportDlg& d) {
+            for (const auto& click : c.clicks)
+                Click(d, click.first, click.second);
+            ticks = Ticks(d);
+        });
+        EXPECT_EQ(ticks, c.ticks) << c.what;
+    }
+}
+
+TEST_F(ExportDialogTest, TickAllButtonAlternatesWhateverWasTicked)
+{
+    PlaceDrawing();
+    std::string first, second;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT)
+                      .Do([&](CDialog&) { Click(dialog, -2, 3); })
+                      .Click(IDC_EXPORT_CHECK_ALL)
+                      .Do([&](CDialog&) { first = Ticks(dialog); })
+                      .Click(IDC_EXPORT_CHECK_ALL)
+                      .Do([&](CDialog&) { second = Ticks(dialog); })
+                      .Click(IDC_EXPORT_EXPAND)
+                      .Capture("export-dialog-expanded")
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(first, "000000");
+    EXPECT_EQ(second, "111111");
+}
+
+TEST_F(ExportDialogTest, DeleteClearsTextsButKeepsMarkersNamesAndTypes)
+{
+    PlaceDrawing();
+    const struct
+    {
+        int column;
+        bool nameCleared, formulaCleared, valueCleared;
+    } cases[] = {
+        {0, true, false, false},
+        {2, false, true, true},
+        {3, false, false, false},
+        {4, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        Run([&](TestExportDlg& d) {
+            const std::string unitBefore = Text(d, 4, 0);
+            CUGCell before[7];
+            for (int col = -2; col <= 4; ++col)
+                d.m_grid.ReadStoredCell(col, 0, &before[col + 2]);
+            d.m_grid.GotoCell(c.column, 0);
+            UINT key = VK_DELETE;
+            d.m_grid.OnCellAreaKeyDown(&key, 0);
+            EXPECT_EQ(Text(d, 0, 0).empty(), c.nameCleared) << c.column;
+            EXPECT_EQ(Text(d, 2, 0).empty(), c.formulaCleared) << c.column;
+            EXPECT_EQ(Text(d, 3, 0).empty(), c.valueCleared) << c.column;
+            EXPECT_EQ(Text(d, 4, 0), unitBefore);
+            for (int col = -2; col <= 4; ++col)
+            {
+                CUGCell after;
+                d.m_grid.ReadStoredCell(col, 0, &after);
+                EXPECT_EQ(after.GetUserValue(), before[col + 2].GetUserValue()) << c.column << "/" << col;
+                EXPECT_EQ(after.GetCellTypeIndex(), before[col + 2].GetCellTypeIndex()) << c.column << "/" << col;
+            }
+            EXPECT_TRUE(d.m_grid.IsItemRow(0));
+            // Tab in the value column moves on as the arrow does.
+            d.m_grid.GotoCell(3, 0);
+            UINT tab = VK_TAB;
+            d.m_grid.OnCellAreaKeyDown(&tab, 0);
+            EXPECT_EQ(tab, static_cast<UINT>(VK_RIGHT));
+        });
+    }
+}
+
+TEST_F(ExportDialogTest, MovesKeepChildRowsWithTheirItems)
+{
+    PlaceDrawing();
+    const std::string wall = Ansi("Ściana").GetString();
+    const std::string post = Ansi("Słupek").GetString();
+    const struct
+    {
+        const char* what;
+        int row;
+        int button;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"single item up past a group", 3, IDC_EXPORT_MOVE_UP, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
+        {"group down past a single item", 0, IDC_EXPORT_MOVE_DOWN, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
+        {"group up past a single item", 4, IDC_EXPORT_MOVE_UP, {wall, "Tynk", "Farba", "Drzwi", "Klamka", post}},
+        {"child down among siblings", 1, IDC_EXPORT_MOVE_DOWN, {wall, "Farba", "Tynk", post, "Drzwi", "Klamka"}},
+        {"first group up", 0, IDC_EXPORT_MOVE_UP, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"last group down", 4, IDC_EXPORT_MOVE_DOWN, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"first child up", 1, IDC_EXPORT_MOVE_UP, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"last child down", 2, IDC_EXPORT_MOVE_DOWN, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"only child down", 5, IDC_EXPORT_MOVE_DOWN, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> names, headings;
+        std::vector<std::vector<int>> lists;
+        TestExportDlg dialog;
+        driver.Expect(DialogScript(IDD_EXPORT)
+                          .Do([&](CDialog&) { dialog.m_grid.GotoRow(c.row); })
+                          .Click(c.button)
+                          .Do([&](CDialog&) {
+                              names = Names(dialog);
+                              headings = Headings(dialog);
+                              lists = dialog.m_baseIndexLists;
+                          })
+                          .Click(IDCANCEL));
+        dialog.DoModal();
+        EXPECT_EQ(names, c.names) << c.what;
+        // Numbering follows the new order; the index lists are one per row again.
+        int items = 0, child = 0;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            const bool isItem = names[i] == wall || names[i] == post || names[i] == "Drzwi";
+            if (isItem)
+            {
+                ++items;
+                child = 0;
+                EXPECT_EQ(headings[i], std::to_string(items)) << c.what;
+            }
+            else
+                EXPECT_EQ(headings[i], std::to_string(items) + "." + std::to_string(++child)) << c.what;
+            ASSERT_LT(i, lists.size());
+            EXPECT_EQ(lists[i], std::vector<int>{static_cast<int>(i)}) << c.what;
+        }
+    }
+}
+
+TEST_F(ExportDialogTest, XmlExportWritesWhatTheGridSaysIsTicked)
+{
+    PlaceDrawing();
+    const std::string path = m_appData.File("eksport \xbf\xf3\xb3w.xml");
+    const std::string taken = m_appData.File("taken.xml");
+    ASSERT_TRUE(::CreateDirectoryA(taken.c_str(), nullptr));
+    bool written = false, refused = true;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT)
+                      .Do([&](CDialog&) {
+                          Click(dialog, 1, -1); // the description column off
+                          Click(dialog, -2, 4); // the door and its child off
+                      })
+                      .Capture("export-dialog-description-unticked")
+                      .Do([&](CDialog&) {
+                          written = dialog.ExportToXml(path.c_str());
+                          refused = !dialog.ExportToXml(taken.c_str());
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(refused);
+    const std::string text = ReadBytes(path);
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDocument(text.c_str())) << xml.GetError().GetString();
+    EXPECT_NE(text.find("<Name value=\"" + std::string(Ansi("Ściana").GetString()) + "\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<ExtraParameter value=\"2\">"), std::string::npos);
+    EXPECT_EQ(text.find("Drzwi"), std::string::npos);
+    EXPECT_EQ(text.find("opis"), std::string::npos) << "descriptions were unticked";
+    EXPECT_NE(text.find("<Description value=\"\"/>"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExportDialogTest, AnExportTypeOfNoWriterFailsWithoutAFileDialog)
+{
+    PlaceDrawing();
+    CDocumentRecord record;
+    ASSERT_TRUE(record.ReadFromDrawing());
+    record.SetExportType(12345);
+    ASSERT_TRUE(record.WriteToDrawing());
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT).Click(IDOK).Click(IDCANCEL));
+    dialog.DoModal();
+    ASSERT_EQ(driver.Boxes().size(), 2u); // the count left out, then the export
+    EXPECT_NE(driver.Boxes()[1].find("Dane nie zosta"), std::string::npos) << driver.Boxes()[1];
+}
+
+TEST_F(ExportDialogTest, PrecisionTextsThatAreNoNumberOfDecimalsShowTwo)
+{
+    const struct
+    {
+        const char* precision;
+        const char* value;
+    } cases[] = {{"3", "4.000"}, {"0", "4"}, {"2f%s", "4.00"}, {"99", "4.00"}, {"", "4.00"}};
+    PlaceDrawing();
+    for (const auto& c : cases)
+    {
+        CDocumentRecord record;
+        ASSERT_TRUE(record.ReadFromDrawing());
+        record.SetExportPrecision(c.precision);
+        ASSERT_TRUE(record.WriteToDrawing());
+        std::string value;
+        Run([&](TestExportDlg& d) { value = Text(d, 3, 2); }); // the wall's second user parameter
+        EXPECT_EQ(value, c.value) << c.precision;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExportDialogTest, WithNeitherCurrentNorDefaultListTheFirstListIsShown)
+{
+    PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Dachówka", "Dach", {}));
+    PlaceObject(Object(OBJECT_KIND_RECT_AREA, "Okno", "Inne", {}));
+    CDocumentRecord record;
+    record.m_listNames = {"Inne", "Dach"};
+    ASSERT_TRUE(record.WriteToDrawing());
+    std::vector<std::string> names;
+    CString shown;
+    Run([&](TestExportDlg& d) {
+        names = Names(d);
+        d.m_lists.GetWindowText(shown);
+    });
+    EXPECT_STREQ(shown.GetString(), "Dach"); // the box sorts its lists
+    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Dachówka").GetString()}));
+}
+} // namespace
