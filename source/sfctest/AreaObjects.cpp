@@ -26,6 +26,11 @@ struct CTakeoffCommands::AreaObjectFigure
     double value = 0.0; // signed and scaled
     std::vector<double> measured;
     bool redrawInsert = true;
+    // Path kinds bring their own unit power ("" for lengths) and the
+    // parameters that follow the measured ones.
+    bool ownParameters = false;
+    std::string unitSuffix;
+    std::vector<CExtraParameterRecord> commandParameters;
 };
 
 namespace
@@ -206,14 +211,18 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
     record.SetName(name);
     record.SetDescription(description);
     record.SetValue(figure.value);
-    record.SetUnit(CString((unit + (IsVolumeKind(objectKind) ? "3" : "2")).c_str()));
+    const std::string suffix = figure.ownParameters ? figure.unitSuffix : (IsVolumeKind(objectKind) ? "3" : "2");
+    record.SetUnit(CString((unit + suffix).c_str()));
     record.SetListName(CString(c.GetCurrentList().c_str()));
     record.SetInsertHandle(CString(insert.GetHandle().c_str()));
     record.SetBlockHandle(CString(block.GetHandle().c_str()));
     record.SetKind(objectKind);
     for (double value : figure.measured)
         record.m_extraParameters.push_back(MeasuredParameter(value));
-    if (IsVolumeKind(objectKind) || IsSlopeKind(objectKind)) {
+    if (figure.ownParameters) {
+        record.m_extraParameters.insert(record.m_extraParameters.end(), figure.commandParameters.begin(),
+                                        figure.commandParameters.end());
+    } else if (IsVolumeKind(objectKind) || IsSlopeKind(objectKind)) {
         CExtraParameterRecord parameter;
         parameter.SetType(PARAM_TYPE_HEIGHT);
         parameter.SetName(AppString(IsVolumeKind(objectKind) ? IDS_PARAM_HEIGHT : IDS_PARAM_SLOPE));
@@ -236,4 +245,34 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
                       valueText, c.GetTextName(), c.GetTextDescription(), c.GetTextMeasure(),
                       c.GetTextMeasureValue(), layerName.c_str(), insert);
     rollback.Finished();
+}
+
+CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(unsigned int nameId, double height)
+{
+    const CConfiguration& c = Config();
+    CExtraParameterRecord parameter;
+    parameter.SetType(PARAM_TYPE_HEIGHT);
+    parameter.SetName(AppString(nameId));
+    parameter.SetExpression(FormatWithPrecision(height, c.GetPrecision().c_str()));
+    parameter.SetValue(height);
+    parameter.SetUnit(CString(c.GetUnit().c_str()));
+    return parameter;
+}
+
+void CTakeoffCommands::CreatePathObject(int takeoffKind, int objectKind, CSdsPolyline& outline,
+                                        const CSdsVector& basePoint, const CSdsVector& labelAnchor, double measured,
+                                        const std::vector<double>& lengths, const char* unitSuffix,
+                                        const std::vector<CExtraParameterRecord>& commandParameters, int sign,
+                                        const CString& name, const CString& description,
+                                        const std::vector<CExtraParameterRecord>& userParameters)
+{
+    AreaObjectFigure figure;
+    figure.basePoint = basePoint;
+    figure.labelAnchor = labelAnchor;
+    figure.value = Scale() * (sign * measured);
+    figure.measured = lengths;
+    figure.ownParameters = true;
+    figure.unitSuffix = unitSuffix;
+    figure.commandParameters = commandParameters;
+    CreateAreaObject(figure, takeoffKind, objectKind, outline, sign, name, description, 0.0, userParameters);
 }

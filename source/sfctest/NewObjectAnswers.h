@@ -14,6 +14,7 @@ enum NewObjectDialogKind
     NEW_OBJECT_DIALOG_FLAT = 0,   // name, description, sign, parameters
     NEW_OBJECT_DIALOG_HEIGHT = 1, // and a height
     NEW_OBJECT_DIALOG_SLOPE = 2,  // and a slope coefficient
+    NEW_OBJECT_DIALOG_TRAPEZOID = 3, // and a start and an end height
 };
 
 struct NewObjectAnswers
@@ -25,8 +26,11 @@ struct NewObjectAnswers
     double height = 0.0;
     CString heightText;
     double slopeCoefficient = 0.0;
+    double startHeight = 0.0;
+    double endHeight = 0.0;
 };
 
 // Runs the dialog of the kind modally over the host's main window; on IDOK
 // the answers hold what the user confirmed. Any other answer: cancelled.
-intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers);
+// Without the sign choice the answers' sign stays +1.
+intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign = false);

@@ -11,17 +11,18 @@ void CopyCommonResults(const CInsertObjectDlg& dlg, NewObjectAnswers& answers)
 {
     answers.name = dlg.m_name;
     answers.description = dlg.m_description;
-    answers.sign = dlg.m_sign == -1 ? -1 : 1;
+    answers.sign = !dlg.m_hideSign && dlg.m_sign == -1 ? -1 : 1;
     answers.extraParameters = dlg.m_extraParameters;
 }
 } // namespace
 
-intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers)
+intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign)
 {
     CWnd* parent = CWnd::FromHandle(GetHostMainWindow());
     switch (kind) {
     case NEW_OBJECT_DIALOG_HEIGHT: {
         CInsertObject3DDlg dlg(parent);
+        dlg.m_hideSign = hideSign;
         const INT_PTR result = dlg.DoModal();
         if (result == IDOK) {
             CopyCommonResults(dlg, answers);
@@ -32,6 +33,7 @@ intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers)
     }
     case NEW_OBJECT_DIALOG_SLOPE: {
         CInsertObjectGDlg dlg(parent);
+        dlg.m_hideSign = hideSign;
         const INT_PTR result = dlg.DoModal();
         if (result == IDOK) {
             CopyCommonResults(dlg, answers);
@@ -39,8 +41,20 @@ intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers)
         }
         return result;
     }
+    case NEW_OBJECT_DIALOG_TRAPEZOID: {
+        CInsertObject4DDlg dlg(parent);
+        dlg.m_hideSign = hideSign;
+        const INT_PTR result = dlg.DoModal();
+        if (result == IDOK) {
+            CopyCommonResults(dlg, answers);
+            answers.startHeight = dlg.m_startHeight;
+            answers.endHeight = dlg.m_endHeight;
+        }
+        return result;
+    }
     default: {
         CInsertObject2DDlg dlg(parent);
+        dlg.m_hideSign = hideSign;
         const INT_PTR result = dlg.DoModal();
         if (result == IDOK)
             CopyCommonResults(dlg, answers);

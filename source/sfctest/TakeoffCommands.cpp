@@ -18,13 +18,6 @@ bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
 bool CTakeoffCommands::CopyObjects() { return false; }
-bool CTakeoffCommands::MeasurePolylineLength() { return false; }
-bool CTakeoffCommands::CountPoints() { return false; }
-bool CTakeoffCommands::MeasureSegments() { return false; }
-
-bool CTakeoffCommands::MeasurePathSurface() { return false; }
-bool CTakeoffCommands::MeasureTrapezoidSurface() { return false; }
-bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
 

@@ -176,7 +176,22 @@ public:
                                CString description, double figureValue, double spareValue,
                                std::vector<CExtraParameterRecord> userParameters);
 
+    // A take-off object of a path picked point by point: the open outline
+    // goes into the object's block at the base point; the value is the
+    // signed and scaled measured length; the command's parameters follow one
+    // measured parameter per length, and the user's follow them.
+    void CreatePathObject(int takeoffKind, int objectKind, CSdsPolyline& outline, const CSdsVector& basePoint,
+                          const CSdsVector& labelAnchor, double measured, const std::vector<double>& lengths,
+                          const char* unitSuffix, const std::vector<CExtraParameterRecord>& commandParameters,
+                          int sign, const CString& name, const CString& description,
+                          const std::vector<CExtraParameterRecord>& userParameters);
+    // A height parameter named by the string, its expression in the
+    // configured precision and the base unit.
+    CExtraParameterRecord MakeHeightParameter(unsigned int nameId, double height);
+
 private:
+    // Markers at clicked locations, one object each, numbered as one group.
+    bool PlaceNumberedMarkers(bool withHeight);
     struct AreaObjectFigure;
     void CreateAreaObject(const AreaObjectFigure& figure, int takeoffKind, int objectKind, CSdsPolyline& outline,
                           int sign, const CString& name, const CString& description, double figureValue,

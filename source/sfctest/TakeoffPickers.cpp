@@ -218,3 +218,83 @@ int PickClosedAreaFigure(const CPickSettings& settings, CSdsPolyline& outline, C
     DrawOutline(outline, vertices, settings.outlineLayer, 256);
     return SDS_OK;
 }
+
+std::string PickPrompt(unsigned int id) { return Prompt(id); }
+
+void EchoPickedPoint(const CSdsVector& point) { Echo(point); }
+
+double PlanDistance(const CSdsVector& a, const CSdsVector& b) { return Distance(a, b); }
+
+namespace
+{
+const double kZeroLength = 0.001;
+
+void DrawOpenOutline(CSdsPolyline& outline, const std::vector<CSdsPolylineVertex>& vertices, const std::string& layer)
+{
+    outline.Create(vertices, 0, layer.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
+}
+} // namespace
+
+int PickPathFigure(const CPickSettings& settings, CSdsPolyline& outline, std::vector<CSdsVector>& points,
+                   std::vector<double>& lengths, double& total)
+{
+    points.clear();
+    lengths.clear();
+    total = 0.0;
+    CSdsVector first;
+    if (PromptPoint(nullptr, Prompt(IDS_PROMPT_AREA_FIRST).c_str(), first) != SDS_OK)
+        return SDS_CANCEL;
+    Echo(first);
+    std::vector<CSdsPolylineVertex> vertices{Vertex(first.x, first.y)};
+    points.push_back(first);
+
+    int answer = SDS_OK;
+    {
+        CTemporaryEntities temporary;
+        const std::string next = Prompt(IDS_PROMPT_AREA_NEXT);
+        for (;;)
+        {
+            CSdsVector point;
+            CSdsVector last = points.back();
+            answer = PromptPoint(&last, next.c_str(), point);
+            if (answer != SDS_OK)
+                break;
+            Echo(point);
+            temporary.AddLine(last, point);
+            const double length = Distance(last, point);
+            total += length;
+            vertices.push_back(Vertex(point.x, point.y));
+            points.push_back(point);
+            lengths.push_back(length);
+        }
+        temporary.EraseAll();
+    }
+    if (answer == SDS_CANCEL)
+        return SDS_CANCEL;
+    if (points.size() < 2 || !std::isfinite(total) || std::fabs(total) < kZeroLength)
+    {
+        ShowMessage(IDS_SEGMENT_ZERO);
+        return SDS_CANCEL;
+    }
+    DrawOpenOutline(outline, vertices, settings.outlineLayer);
+    return SDS_OK;
+}
+
+int PickSegmentFigure(const CPickSettings& settings, CSdsPolyline& outline, CSdsVector& start, CSdsVector& end,
+                      double& length)
+{
+    if (PromptPoint(nullptr, Prompt(IDS_PROMPT_TRAPEZOID_START).c_str(), start) != SDS_OK)
+        return SDS_CANCEL;
+    Echo(start);
+    if (PromptPoint(&start, Prompt(IDS_PROMPT_TRAPEZOID_END).c_str(), end) != SDS_OK)
+        return SDS_CANCEL;
+    Echo(end);
+    length = Distance(start, end);
+    if (!std::isfinite(length) || std::fabs(length) < kZeroLength)
+    {
+        ShowMessage(IDS_SEGMENT_ZERO);
+        return SDS_CANCEL;
+    }
+    DrawOpenOutline(outline, {Vertex(start.x, start.y), Vertex(end.x, end.y)}, settings.outlineLayer);
+    return SDS_OK;
+}

@@ -30,3 +30,21 @@ int PickTriangleFigure(const CPickSettings& settings, double& sideA, double& sid
 int PickClosedAreaFigure(const CPickSettings& settings, CSdsPolyline& outline, CSdsEntity& spare,
                          std::vector<CSdsVector>& points, CSdsVector& current, std::vector<double>& lengths,
                          double& area);
+
+// The prompt of the string-table text, on a line of its own.
+std::string PickPrompt(unsigned int id);
+// The picked point as the command line shows it.
+void EchoPickedPoint(const CSdsVector& point);
+// Plan length from a to b; z does not count.
+double PlanDistance(const CSdsVector& a, const CSdsVector& b);
+
+// An open path clicked point by point until ENTER. SDS_OK with the open
+// outline drawn through the points on the settings' layer; SDS_CANCEL on Esc
+// or a missing first point, and after telling the user that a path of fewer
+// than two points or no length is refused. lengths holds one plan length per
+// segment.
+int PickPathFigure(const CPickSettings& settings, CSdsPolyline& outline, std::vector<CSdsVector>& points,
+                   std::vector<double>& lengths, double& total);
+// One straight segment, start then end; the same answers as a path.
+int PickSegmentFigure(const CPickSettings& settings, CSdsPolyline& outline, CSdsVector& start, CSdsVector& end,
+                      double& length);

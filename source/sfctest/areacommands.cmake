@@ -5,7 +5,8 @@ if(WIN32)
     add_library(areacommands STATIC
         ${CMAKE_CURRENT_LIST_DIR}/TakeoffCommandPickers.cpp
         ${CMAKE_CURRENT_LIST_DIR}/AreaObjects.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/AreaCommands.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/AreaCommands.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LinearCommands.cpp)
     target_include_directories(areacommands PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(areacommands PUBLIC takeoffcore takeoffpickers)
 endif()

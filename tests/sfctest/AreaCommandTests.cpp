@@ -395,6 +395,58 @@ TEST_F(AreaCommandTest, SignAndScaleFactor)
     }
 }
 
+// Paths measure in plan and are scaled once; the lengths and heights kept as
+// parameters stay as drawn and typed.
+TEST_F(AreaCommandTest, PathCommandsSignAndScaleFactor)
+{
+    struct Case
+    {
+        const char* name;
+        Command command;
+        std::vector<Pick> picks;
+        int sign;
+        double scale;
+        const char* layer;
+        double value;
+        std::vector<double> parameters; // measured, then heights
+        const char* unit;
+    } cases[] = {
+        {"plus length", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, 1, 2.0,
+         "przedmiar_lin_plus", 6, {3}, "m"},
+        {"minus length", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, -1, 2.0,
+         "przedmiar_lin_minus", -6, {3}, "m"},
+        {"minus path surface", &CTakeoffCommands::MeasurePathSurface, {P(0, 0), P(4, 0), P(4, 3), kEnter}, -1,
+         1.0, "przedmiar_pow_minus", -7, {4, 3, 1.5}, "m2"},
+        {"scaled path surface", &CTakeoffCommands::MeasurePathSurface, {P(0, 0), P(4, 0), P(4, 3), kEnter}, 1,
+         0.5, "przedmiar_pow_plus", 3.5, {4, 3, 1.5}, "m2"},
+        {"scaled trapezoid", &CTakeoffCommands::MeasureTrapezoidSurface, {P(0, 0), P(6, 8)}, 1, 3.0,
+         "przedmiar_pow_plus", 30, {10, 1, 3}, "m2"},
+        {"minus trapezoid", &CTakeoffCommands::MeasureTrapezoidSurface, {P(0, 0), P(6, 8)}, -1, 1.0,
+         "przedmiar_pow_minus", -10, {10, 1, 3}, "m2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        config().SetScaleFactor(c.scale);
+        ScriptedNewObject answer = Ok("X", c.sign, 1.5);
+        answer.answers.startHeight = 1;
+        answer.answers.endHeight = 3;
+        QueueNewObject(answer);
+        Run(c.command, c.picks);
+        const CSdsBlockInst insert = OnlyInsert();
+        ASSERT_TRUE(EntityExists(insert.GetName()));
+        EXPECT_EQ(c.layer, insert.GetLayer());
+        const CObjectRecord record = StoredObject(insert);
+        EXPECT_DOUBLE_EQ(c.value, record.GetValue());
+        EXPECT_STREQ(c.unit, record.GetUnit().GetString());
+        // the command's parameters, then the dialog's one
+        ASSERT_EQ(c.parameters.size() + 1, record.m_extraParameters.size());
+        for (size_t i = 0; i < c.parameters.size(); ++i)
+            EXPECT_DOUBLE_EQ(c.parameters[i], record.m_extraParameters[i].GetValue()) << i;
+        EXPECT_EQ(PARAM_TYPE_USER, record.m_extraParameters.back().GetType());
+    }
+}
+
 // ---- Ending without an object --------------------------------------------
 
 // Esc at any prompt, a refused figure, or Cancel in the dialog: the drawing is

@@ -56,3 +56,15 @@ if(WIN32)
         FAIL_REGULAR_EXPRESSION "wine: Unhandled"
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
 endif()
+
+# The length, segment, marker and path surface commands played by the runner
+# with the real dialogs.
+if(WIN32)
+    add_test(NAME sfctest_linear_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/linear-commands.script)
+    set_tests_properties(sfctest_linear_commands PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()

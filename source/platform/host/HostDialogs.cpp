@@ -66,6 +66,11 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
             problem = "no control " + std::to_string(id);
             return false;
         }
+        // a user reaches only what the dialog shows and lets him use
+        if (key == "click" && (!IsWindowVisible(control) || !IsWindowEnabled(control))) {
+            problem = "control " + std::to_string(id) + " cannot be clicked";
+            return false;
+        }
         if (key == "click")
             SendMessageW(control, BM_CLICK, 0, 0);
         else

@@ -511,6 +511,12 @@ try {
 }
 HOST_CATCH(void())
 
+SDS_API int sdshost_pickfirst_count(void)
+try {
+    return static_cast<int>(Sel().pickfirst.size());
+}
+HOST_CATCH(0)
+
 SDS_API void sdshost_clear_pickfirst(void)
 try {
     Sel().gripped.clear();

@@ -132,6 +132,8 @@ SDS_API int sdshost_peak_selection_sets(void);
 SDS_API void sdshost_set_selection_cap(int cap);
 /* The host's pick-first (gripped 0) and gripped (gripped 1) sets. */
 SDS_API void sdshost_add_pickfirst(const sds_name ent, int gripped);
+/* How many entities the pick-first set holds (the gripped ones apart). */
+SDS_API int sdshost_pickfirst_count(void);
 SDS_API void sdshost_clear_pickfirst(void);
 SDS_API int sdshost_pickfirst_length(int gripped);
 SDS_API int sdshost_pickfirst_member(int gripped, int index, sds_name ent);

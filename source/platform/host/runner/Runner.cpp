@@ -43,6 +43,7 @@
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
 //   expect-undo N                  fail unless N undo groups are open
+//   expect-pickfirst N             fail unless the pick-first set holds N entities
 //   print                          print the transcript so far and clear it
 // Drawing files (paths relative to the runner's folder or absolute):
 //   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
@@ -432,6 +433,9 @@ int main(int argc, char** argv)
         } else if (verb == "expect-undo") {
             if (sdshost_undo_depth() != static_cast<int>(num(1)))
                 status = Fail(lineNo, std::to_string(sdshost_undo_depth()) + " undo groups open");
+        } else if (verb == "expect-pickfirst") {
+            if (sdshost_pickfirst_count() != static_cast<int>(num(1)))
+                status = Fail(lineNo, std::to_string(sdshost_pickfirst_count()) + " entities in the pick-first set");
         } else if (verb == "label") {
             labels[arg(1)] = lastHandle;
         } else if (verb == "modify") {

@@ -1,0 +1,439 @@
+// The path, segment and marker commands: each picks on the command line,
+// asks what the new object is, then creates it, or leaves the drawing as it
+// found it when the user cancels. One undo group holds each run.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Configuration.h"
+#include "NewObjectAnswers.h"
+#include "PrecisionFormat.h"
+#include "SdsApp.h"
+#include "SdsBlockDef.h"
+#include "SdsBlockInst.h"
+#include "SdsDictionary.h"
+#include "SdsEntity.h"
+#include "SdsException.h"
+#include "SdsInput.h"
+#include "SdsLayer.h"
+#include "SdsLine.h"
+#include "SdsPolyline.h"
+#include "SdsSelSet.h"
+#include "SdsTextStyle.h"
+#include "SdsUndoGroup.h"
+#include "SdsVector.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffPickers.h"
+#include "TakeoffRecordStorage.h"
+#include "TextUtilities.h"
+#include "res/resource.h"
+
+namespace
+{
+const intptr_t kDialogOk = 1;
+const double kZeroLength = 0.001;
+
+CConfiguration& Config()
+{
+    CConfiguration* configuration = GetAppConfiguration();
+    if (!configuration)
+        CSdsException::Throw(SDS_ERROR);
+    return *configuration;
+}
+
+// The outline goes unless a created object took it over.
+class COpenOutlineGuard
+{
+public:
+    explicit COpenOutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
+    ~COpenOutlineGuard()
+    {
+        try {
+            if (EntityExists(m_outline.GetName()))
+                m_outline.Erase();
+        } catch (CSdsException* e) {
+            e->Delete();
+        }
+    }
+
+private:
+    CSdsPolyline& m_outline;
+};
+
+void ClearPickfirst()
+{
+    const int result = sds_sssetfirst(nullptr, nullptr);
+    if (result != SDS_OK)
+        CSdsException::Throw(result);
+}
+
+void ShowPickfirst(const CSdsSelSet& set)
+{
+    const int result = sds_sssetfirst(set.GetName(), set.GetName());
+    if (result != SDS_OK)
+        CSdsException::Throw(result);
+}
+
+CExtraParameterRecord Measured(double value)
+{
+    CExtraParameterRecord parameter;
+    parameter.SetType(PARAM_TYPE_MEASURED);
+    parameter.SetValue(value);
+    return parameter;
+}
+
+void Tell(unsigned int id)
+{
+    std::string text;
+    LoadAppString(id, text);
+    ShowMessageBox("%s", text.c_str());
+}
+} // namespace
+
+bool CTakeoffCommands::MeasurePolylineLength()
+{
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plusLayer, minusLayer);
+    CSdsUndoGroup undo(true);
+    CSdsPolyline outline;
+    COpenOutlineGuard guard(outline);
+    CPickSettings settings;
+    settings.outlineLayer = Config().GetCurrentLayerLinePlus();
+    std::vector<CSdsVector> points;
+    std::vector<double> lengths;
+    double total = 0.0;
+    if (PickPathFigure(settings, outline, points, lengths, total) == SDS_OK) {
+        NewObjectAnswers answers;
+        if (AskNewObject(NEW_OBJECT_DIALOG_FLAT, answers) == kDialogOk)
+            CreatePathObject(TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, points.back(),
+                             CSdsVector(points.front().x, points.front().y, 0.0), total, lengths, "", {},
+                             answers.sign, answers.name, answers.description, answers.extraParameters);
+    }
+    undo.End();
+    return true;
+}
+
+bool CTakeoffCommands::MeasurePathSurface()
+{
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(TAKEOFF_KIND_AREA, plusLayer, minusLayer);
+    CSdsUndoGroup undo(true);
+    CSdsPolyline outline;
+    COpenOutlineGuard guard(outline);
+    CPickSettings settings;
+    settings.outlineLayer = Config().GetCurrentLayerAreaPlus();
+    std::vector<CSdsVector> points;
+    std::vector<double> lengths;
+    double total = 0.0;
+    if (PickPathFigure(settings, outline, points, lengths, total) == SDS_OK) {
+        NewObjectAnswers answers;
+        if (AskNewObject(NEW_OBJECT_DIALOG_HEIGHT, answers) == kDialogOk)
+            CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, points.back(),
+                             CSdsVector(points.front().x, points.front().y, 0.0), total, lengths, "2",
+                             {MakeHeightParameter(IDS_PARAM_HEIGHT, answers.height)}, answers.sign, answers.name,
+                             answers.description, answers.extraParameters);
+    }
+    undo.End();
+    return true;
+}
+
+bool CTakeoffCommands::MeasureTrapezoidSurface()
+{
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(TAKEOFF_KIND_AREA, plusLayer, minusLayer);
+    CSdsUndoGroup undo(true);
+    CSdsPolyline outline;
+    COpenOutlineGuard guard(outline);
+    CPickSettings settings;
+    settings.outlineLayer = Config().GetCurrentLayerAreaPlus();
+    CSdsVector start, end;
+    double length = 0.0;
+    if (PickSegmentFigure(settings, outline, start, end, length) == SDS_OK) {
+        NewObjectAnswers answers;
+        if (AskNewObject(NEW_OBJECT_DIALOG_TRAPEZOID, answers) == kDialogOk)
+            CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length,
+                             {length}, "2",
+                             {MakeHeightParameter(IDS_PARAM_START_HEIGHT, answers.startHeight),
+                              MakeHeightParameter(IDS_PARAM_END_HEIGHT, answers.endHeight)},
+                             answers.sign, answers.name, answers.description, answers.extraParameters);
+    }
+    undo.End();
+    return true;
+}
+
+bool CTakeoffCommands::CountPoints() { return PlaceNumberedMarkers(false); }
+
+bool CTakeoffCommands::MeasureLinesAtPoints() { return PlaceNumberedMarkers(true); }
+
+bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
+{
+    const int objectKind = withHeight ? OBJECT_KIND_LINE_WITH_HEIGHT : OBJECT_KIND_POINT_COUNT;
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plusLayer, minusLayer);
+    CSdsTextStyle style;
+    double h = 1.0;
+    GetLabelTextStyle(style, h);
+    CSdsUndoGroup undo(true);
+    const CConfiguration& c = Config();
+    const std::string layer = c.GetCurrentLayerLinePlus();
+    const std::string prompt = PickPrompt(IDS_PROMPT_LOCATION);
+
+    std::vector<CSdsBlockInst> markers;
+    int answer = SDS_OK;
+    for (;;) {
+        CSdsVector at;
+        answer = PromptPoint(nullptr, prompt.c_str(), at);
+        if (answer != SDS_OK)
+            break;
+        EchoPickedPoint(at);
+        CSdsLine across, along;
+        across.Create(CSdsVector(at.x - h, at.y, 0.0), CSdsVector(at.x + h, at.y, 0.0), "0", 256, "BYLAYER", 1.0,
+                      0.0, -1);
+        along.Create(CSdsVector(at.x, at.y - h, 0.0), CSdsVector(at.x, at.y + h, 0.0), "0", 256, "BYLAYER", 1.0,
+                     0.0, -1);
+        CSdsBlockDef block;
+        std::string blockName;
+        {
+            CSdsAutoSelSet contents(false);
+            contents.Add(across.GetName());
+            contents.Add(along.GetName());
+            blockName = block.Create(contents, at, "*BL", "", "0", false);
+        }
+        CSdsBlockInst insert;
+        if (EntityExists(block.GetName()))
+            insert.Create(blockName.c_str(), at, 1.0, 1.0, 1.0, 0.0, layer.c_str());
+        across.Erase();
+        along.Erase();
+        if (!EntityExists(insert.GetName()))
+            CSdsException::Throw(SDS_ERROR);
+        markers.push_back(insert);
+        CObjectRecord record;
+        record.SetType(RECORD_TYPE_OBJECT);
+        record.SetInsertHandle(CString(insert.GetHandle().c_str()));
+        record.SetBlockHandle(CString(block.GetHandle().c_str()));
+        record.SetKind(objectKind);
+        CSdsDictionary dictionary;
+        insert.CreateExtensionDictionary(dictionary);
+        if (!record.WriteToDictionary(dictionary))
+            CSdsException::Throw(SDS_ERROR);
+        insert.Redraw(REDRAW_DRAW);
+    }
+
+    const auto eraseMarkers = [&markers]() {
+        for (CSdsBlockInst& marker : markers)
+            if (EntityExists(marker.GetName()))
+                marker.Erase();
+    };
+    if (answer == SDS_CANCEL || markers.empty()) {
+        eraseMarkers();
+        undo.End();
+        return true;
+    }
+    NewObjectAnswers answers;
+    if (AskNewObject(withHeight ? NEW_OBJECT_DIALOG_HEIGHT : NEW_OBJECT_DIALOG_FLAT, answers, true) != kDialogOk) {
+        eraseMarkers();
+        undo.End();
+        return true;
+    }
+
+    const int n = static_cast<int>(markers.size());
+    const std::string precision = c.GetPrecision();
+    const CString unit(c.GetUnit().c_str());
+    CString formula;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            formula += "+";
+        formula += withHeight ? answers.heightText : CString("1");
+    }
+    CExtraParameterRecord number;
+    number.SetType(PARAM_TYPE_NUMBER);
+    number.SetName(CString(markers.front().GetHandle().c_str()));
+
+    for (CSdsBlockInst& marker : markers) {
+        CSdsDictionary dictionary;
+        if (!marker.GetExtensionDictionary(dictionary))
+            continue;
+        CObjectRecord record;
+        if (!dictionary.Contains(TAKEOFF_RECORD_KEY) || !ReadTakeoffRecord(record, dictionary) ||
+            record.GetType() != RECORD_TYPE_OBJECT)
+            continue;
+        record.SetName(answers.name);
+        record.SetDescription(answers.description);
+        record.SetValue(n);
+        record.SetMeasureFormula(formula);
+        record.SetUnit(unit);
+        record.SetListName(CString(c.GetCurrentList().c_str()));
+        record.m_extraParameters.clear();
+        record.m_extraParameters.push_back(number);
+        if (withHeight)
+            record.m_extraParameters.push_back(MakeHeightParameter(IDS_PARAM_HEIGHT, answers.height));
+        record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
+                                        answers.extraParameters.end());
+        if (!record.WriteToDictionary(dictionary))
+            continue;
+
+        const CSdsVector at = marker.GetInsertionPoint();
+        CString valueText(" ");
+        CString measureText(" ");
+        bool showValue = false;
+        if (withHeight) {
+            measureText = "";
+            valueText = FormatWithPrecision(answers.height, precision.c_str());
+            if (c.GetTextUnit())
+                valueText += unit;
+            showValue = c.GetTextMeasureValue();
+        }
+        WriteObjectLabels(at.x, at.y - 2.0 * h, at.z, answers.name, answers.description, measureText, valueText,
+                          c.GetTextName(), c.GetTextDescription(), false, showValue, layer.c_str(), marker);
+    }
+    undo.End();
+    return true;
+}
+
+// Lines already in the drawing, picked one by one. Each pick is kept with its
+// own length, so dropping a line always drops that line's length.
+bool CTakeoffCommands::MeasureSegments()
+{
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plusLayer, minusLayer);
+    CSdsUndoGroup undo(true);
+    ClearPickfirst();
+
+    struct Pick
+    {
+        CSdsEntityName line;
+        double length;
+    };
+    std::vector<Pick> picks;
+    CSdsVector lastStart;
+    const auto pickSet = [&picks](CSdsSelSet& set) {
+        for (const Pick& pick : picks)
+            set.Add(pick.line);
+    };
+
+    int answer = SDS_OK;
+    std::string prompt = PickPrompt(IDS_PROMPT_SEGMENT);
+    const std::string next = PickPrompt(IDS_PROMPT_NEXT_SEGMENT);
+    bool first = true;
+    for (;;) {
+        sds_name picked = {0, 0};
+        sds_point where = {0.0, 0.0, 0.0};
+        answer = sds_entsel(NarrowToWide(prompt.c_str()).c_str(), picked, where);
+        prompt = next;
+        if (first && answer != SDS_OK)
+            break;
+        first = false;
+        if (answer == SDS_OK) {
+            CSdsLine line;
+            if (!OpenEntityOfType(CSdsEntityName(picked), "LINE", line))
+                continue;
+            CSdsVector start, end;
+            line.GetPoints(start, end);
+            lastStart = start;
+            const CSdsEntityName name(picked);
+            auto found = picks.end();
+            for (auto it = picks.begin(); it != picks.end(); ++it)
+                if (EntityNamesEqual(it->line, name))
+                    found = it;
+            if (found != picks.end()) {
+                ClearPickfirst();
+                picks.erase(found);
+                CSdsAutoSelSet shown(false);
+                pickSet(shown);
+                if (!picks.empty())
+                    ShowPickfirst(shown);
+            } else {
+                line.AddToPickfirstSet();
+                picks.push_back({name, PlanDistance(start, end)});
+            }
+        } else if (answer == SDS_CANCEL) {
+            if (picks.empty())
+                break;
+            ClearPickfirst();
+            picks.pop_back();
+            CSdsAutoSelSet shown(false);
+            pickSet(shown);
+            if (!picks.empty())
+                ShowPickfirst(shown);
+        } else {
+            break;
+        }
+    }
+    if (picks.empty()) {
+        undo.End();
+        return true;
+    }
+    double total = 0.0;
+    for (const Pick& pick : picks)
+        total += pick.length;
+    if (!std::isfinite(total) || std::fabs(total) < kZeroLength) {
+        ClearPickfirst();
+        Tell(IDS_SEGMENT_ZERO);
+        undo.End();
+        return true;
+    }
+    NewObjectAnswers answers;
+    if (AskNewObject(NEW_OBJECT_DIALOG_FLAT, answers) != kDialogOk) {
+        ClearPickfirst();
+        undo.End();
+        return true;
+    }
+
+    const CConfiguration& c = Config();
+    const std::string layer = answers.sign == -1 ? c.GetCurrentLayerLineMinus() : c.GetCurrentLayerLinePlus();
+    CSdsBlockDef block;
+    std::string blockName;
+    {
+        CSdsAutoSelSet contents(false);
+        pickSet(contents);
+        blockName = block.Create(contents, lastStart, "*BL", "", "0", false);
+    }
+    CSdsBlockInst insert;
+    if (EntityExists(block.GetName()))
+        insert.Create(blockName.c_str(), lastStart, 1.0, 1.0, 1.0, 0.0, layer.c_str());
+    if (!EntityExists(insert.GetName()))
+        CSdsException::Throw(SDS_ERROR);
+    std::vector<CSdsEntityName> copies;
+    block.ListEntities(copies);
+    for (const CSdsEntityName& copy : copies)
+        SetEntityLayer(copy, layer.c_str());
+    ClearPickfirst();
+    sds_redraw(nullptr, REDRAW_UNHIGHLIGHT);
+
+    const std::string precision = c.GetPrecision();
+    CObjectRecord record;
+    record.SetType(RECORD_TYPE_OBJECT);
+    record.SetName(answers.name);
+    record.SetDescription(answers.description);
+    record.SetValue(c.GetScaleFactor() * (answers.sign * total));
+    record.SetUnit(CString(c.GetUnit().c_str()));
+    record.SetListName(CString(c.GetCurrentList().c_str()));
+    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
+    record.SetBlockHandle(CString(block.GetHandle().c_str()));
+    record.SetKind(OBJECT_KIND_SEGMENTS_LENGTH);
+    for (const Pick& pick : picks)
+        record.m_extraParameters.push_back(Measured(pick.length));
+    record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
+                                    answers.extraParameters.end());
+    CSdsDictionary dictionary;
+    insert.CreateExtensionDictionary(dictionary);
+    if (!record.WriteToDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
+
+    CSdsLine earliest;
+    CSdsVector anchor;
+    if (OpenEntityOfType(picks.front().line, "LINE", earliest)) {
+        CSdsVector start;
+        earliest.GetPoints(start, anchor);
+    }
+    const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
+    const CString valueText =
+        BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
+    WriteObjectLabels(anchor.x, anchor.y, anchor.z, answers.name, answers.description, measure, valueText,
+                      c.GetTextName(), c.GetTextDescription(), c.GetTextMeasure(), c.GetTextMeasureValue(),
+                      layer.c_str(), insert);
+    undo.End();
+    return true;
+}
