@@ -18,7 +18,7 @@ if(WIN32)
                 ${CMAKE_CURRENT_LIST_DIR}/ObjectPropertiesDialogTests.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/TakeoffCommands.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc
-        LIBS objectdialogs afx_test_driver)
+        LIBS objectdialogs exportdialog afx_test_driver)
     target_include_directories(object_dialog_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)
     set_tests_properties(object_dialog_tests PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK appdata)
 endif()
