@@ -356,6 +356,33 @@ public:
 
     // ---- popup menu, scroll tips and sheet tabs ----
     int ShowPopupMenu(int column, int row, POINT* point, int section);
+    int EnablePopupMenu(int flag);
+    CMenu* GetPopupMenu() { return m_menu; }
+    int EmptyPopupMenu();
+    int AddPopupMenuItem(int id, const char* text);
+    int RemovePopupMenuItem(int id);
+
+    // ---- clipboard, find and replace, sorting, bitmaps ----
+    int CopySelected() { return CopyOrCutSelected(0); }
+    int CutSelected() { return CopyOrCutSelected(1); }
+    int CopyOrCutSelected(int cut);
+    int BuildSelectedText(CString* text, int cut);
+    int PutTextOnClipboard(const char* text);
+    int GetTextFromClipboard(CString* text);
+    int PasteFromClipboard();
+    int PasteText(const char* text);
+    int SetFindAllColumns(int flag);
+    int FindFirst(const char* text, int* column, int* row, long flags);
+    int FindNext(const char* text, int* column, int* row, long flags);
+    // One press of the find dialog's buttons (FR_* flags); 0 found, 1 not found.
+    int FindOrReplace(const char* findText, const char* replaceText, DWORD frFlags);
+    int SortByColumns(int* columns, int count, int flags);
+    int SortByColumn(int column, int flags);
+    int AddBitmapResource(UINT id, const char* name);
+    int AddBitmapFile(const char* fileName);
+    int RemoveBitmap(int index);
+    int RemoveAllBitmaps();
+    CBitmap* GetBitmapAt(int index);
     int EnableVScrollTips(int flag);
     int EnableHScrollTips(int flag);
     int AddTab(const char* label, long id);
@@ -553,6 +580,7 @@ private:
     // Fonts and bitmaps the grid made; they live as long as the grid, since
     // cells may still name them after their table entries are released.
     std::vector<std::unique_ptr<CFont>> m_ownedFonts;
+    std::vector<std::unique_ptr<CBitmap>> m_ownedBitmaps;
 
     CUGCellType m_normalCellType;
     // Indices 1 to 3 stay reserved for the drop list, check box and arrows.
