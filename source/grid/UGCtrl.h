@@ -376,6 +376,11 @@ public:
     int FindNext(const char* text, int* column, int* row, long flags);
     // One press of the find dialog's buttons (FR_* flags); 0 found, 1 not found.
     int FindOrReplace(const char* findText, const char* replaceText, DWORD frFlags);
+    int OpenFindDialog();
+    int OpenReplaceDialog();
+    LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
+    static BOOL CALLBACK FindReplaceChildProc(HWND child, LPARAM lParam);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int SortByColumns(int* columns, int count, int flags);
     int SortByColumn(int column, int flags);
     int AddBitmapResource(UINT id, const char* name);
@@ -532,6 +537,7 @@ public:
     int m_findDialogRunning = 0;
     int m_findDialogStarted = 0;
     int m_findInAllCols = 0;
+    std::unique_ptr<CFindReplaceDialog> m_findDialog;
 
     // Popup context: where the menu was last opened.
     int m_menuColumn = 0;

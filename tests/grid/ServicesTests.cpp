@@ -503,3 +503,83 @@ TEST_F(Services, ARemovedBitmapStaysUsableForTheCellsThatNameIt)
     afxtest::CaptureWindow(grid.m_hWnd).Save("grid_services_bitmap_removed");
 }
 } // namespace
+
+namespace
+{
+HWND FindDialogWindow()
+{
+    struct Search
+    {
+        HWND found = nullptr;
+    } search;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND wnd, LPARAM p) -> BOOL {
+            char cls[32] = "";
+            ::GetClassNameA(wnd, cls, sizeof cls);
+            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(wnd) && ::GetDlgItem(wnd, 0x480))
+            {
+                reinterpret_cast<Search*>(p)->found = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string ItemText(HWND dialog, int id)
+{
+    char text[128] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+void Click(HWND dialog, int id)
+{
+    ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+} // namespace
+
+TEST_F(Services, TheFindDialogSearchesReplacesAndSaysWhenNothingIsFound)
+{
+    afxtest::DialogDriver driver;
+    Fill({"ab|x|", "x|ab|", "||abc"});
+    grid.GotoCell(0, 0);
+    grid.SetFindAllColumns(1);
+    ASSERT_EQ(grid.OpenReplaceDialog(), 0);
+    EXPECT_EQ(grid.OpenFindDialog(), 1);  // one at a time
+    Pump();
+    HWND dialog = FindDialogWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ItemText(dialog, 0x410), "Match &entire cell text");
+    afxtest::CaptureWindow(dialog).Save("grid_services_replace_dialog");
+
+    ::SetDlgItemTextA(dialog, 0x480, "ab");
+    Click(dialog, IDOK);
+    Pump();
+    EXPECT_EQ(grid.GetCurrentColumn(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+
+    // Whole cells only: "abc" is no match, and the search wraps back to (0, 0).
+    ::SendMessageA(::GetDlgItem(dialog, 0x410), BM_SETCHECK, BST_CHECKED, 0);
+    ::SetDlgItemTextA(dialog, 0x481, "AB!");
+    Click(dialog, 0x401);  // replace all
+    Pump();
+    EXPECT_EQ(All(), "AB!|x|/x|AB!|/||abc/");
+    EXPECT_TRUE(driver.Boxes().empty());
+
+    ::SetDlgItemTextA(dialog, 0x480, "nic");
+    Click(dialog, IDOK);
+    Pump();
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_NE(driver.Boxes()[0].find("Item not found"), std::string::npos);
+
+    Click(dialog, IDCANCEL);
+    Pump();
+    EXPECT_EQ(grid.m_findDialogRunning, 0);
+    EXPECT_EQ(FindDialogWindow(), nullptr);
+    EXPECT_EQ(grid.OpenFindDialog(), 0);
+    Pump();
+    EXPECT_NE(FindDialogWindow(), nullptr);
+}
