@@ -56,6 +56,8 @@ enum
     UG_ID_MASKEDIT = 124,
 };
 
+class CUGPrintJob;
+
 struct CUGColumnInfo
 {
     int width = 0;
@@ -388,6 +390,15 @@ public:
     int RemoveBitmap(int index);
     int RemoveAllBitmaps();
     CBitmap* GetBitmapAt(int index);
+
+    // ---- printing (the grid's print job) ----
+    int PrintPrepare(CDC* dc, void* dialog, int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int PrintPage(CDC* dc, int page);
+    int SetPrintOption(int option, long value);
+    int GetPrintOption(int option, long* value);
+    int SetPrintMarginOption(int option, long value);
+    int SetPrintScale(int percent);
+    CUGPrintJob* GetPrintJob();
     int EnableVScrollTips(int flag);
     int EnableHScrollTips(int flag);
     int AddTab(const char* label, long id);
@@ -538,6 +549,8 @@ public:
     int m_findDialogStarted = 0;
     int m_findInAllCols = 0;
     std::unique_ptr<CFindReplaceDialog> m_findDialog;
+    // Made on first use; shared so that its type may stay incomplete here.
+    std::shared_ptr<CUGPrintJob> m_CUGPrint;
 
     // Popup context: where the menu was last opened.
     int m_menuColumn = 0;
