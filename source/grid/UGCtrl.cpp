@@ -395,8 +395,7 @@ int CUGCtrl::EnableUpdates(int flag)
 
 int CUGCtrl::SetDoubleBufferMode(int mode)
 {
-    m_CUGGrid->SetDoubleBufferMode(mode);
-    return 0;
+    return m_CUGGrid ? m_CUGGrid->SetDoubleBufferMode(mode) : 1;
 }
 
 int CUGCtrl::SetEditorWindow(CWnd* editor)

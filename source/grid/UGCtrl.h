@@ -323,6 +323,32 @@ public:
     int ScrollTopRow(int code);
     int ScrollLeftColumn(int code);
 
+    // ---- geometry and repaints (cell-area coordinates) ----
+    int GetCellRectangle(int column, int row, RECT* rect);
+    // The same; a joined cell's column and row become its join's origin.
+    int GetCellRectangleEx(int* column, int* row, RECT* rect);
+    int GetRangeRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow, RECT* rect);
+    // 1 when no cell lies under the point.
+    int CellFromPoint(int x, int y, int* column, int* row);
+    int CellFromPointWithRect(int x, int y, int* column, int* row, RECT* rect);
+    // The cell under the point itself, even inside a join.
+    int CellFromPointKeepJoins(int x, int y, int* column, int* row, RECT* rect);
+    int RepaintCell(int column, int row);
+    int RepaintRow(int row);
+    int RepaintColumn(int column);
+    int RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int ForceFullRepaint();
+    // Left edge of a visible column and top of a visible row in the order
+    // the cell area shows them (locked first, then from the left column or
+    // top row); a column scrolled out of view sits left of the first
+    // visible one, at a negative offset from it.
+    int ColumnLeft(int column);
+    int RowTop(int row);
+    // The column and row under x and y; the count when beyond the last, -1
+    // when the coordinate is negative.
+    int ColumnAtX(int x);
+    int RowAtY(int y);
+
     // ---- cells (the reads the cell-type table needs) ----
     int WriteCell(int column, int row, CUGCell* cell);
     int DeleteCellValue(int column, int row);
@@ -514,7 +540,7 @@ public:
 
     int MoveColumn(int column, int position, int before);
 
-    CUGPaintRangeList* GetRepaintRangeList() override { return nullptr; }
+    CUGPaintRangeList* GetRepaintRangeList() override;
 
     // ---- state read by the children ----
     CUGGridInfo* m_GI = nullptr;

@@ -543,6 +543,8 @@ void CUGCtrl::CommitMove()
         OnFirstVisibleColumnChanged(gi->m_lastLeftCol, gi->m_leftCol);
     if (gi->m_lastTopRow != gi->m_topRow)
         OnFirstVisibleRowChanged(gi->m_lastTopRow, gi->m_topRow);
+    if (gi->m_paintMode && m_CUGGrid && m_CUGGrid->GetSafeHwnd())
+        m_CUGGrid->RedrawChanged();
     gi->m_lastCol = gi->m_currentCol;
     gi->m_lastRow = gi->m_currentRow;
     gi->m_lastLeftCol = gi->m_leftCol;

@@ -35,6 +35,10 @@ void CUGSectionWnd::OnPaint()
 BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
     ON_WM_SETFOCUS()
     ON_WM_GETDLGCODE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_THEMECHANGED, &CUGGrid::OnThemeChanged)
 END_MESSAGE_MAP()
 
 CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
@@ -43,11 +47,6 @@ void CUGGrid::OnSetFocus(CWnd*)
 {
     if (m_ctrl)
         m_ctrl->OnCellAreaFocusGained(GRIDAREA_CELLS);
-}
-
-void CUGGrid::RedrawAll()
-{
-    Invalidate(FALSE);
 }
 
 CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}

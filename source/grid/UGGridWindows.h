@@ -6,6 +6,9 @@
 
 #include "afxwin.h"
 
+#include "UGCell.h"
+#include "UGPaintRangeList.h"
+
 class CUGCtrl;
 class CUGGridInfo;
 
@@ -49,22 +52,59 @@ class CUGGrid : public CUGSectionWnd
 {
 public:
     CUGGrid();
-    // Double-buffer mode 1 paints through an off-screen bitmap.
-    int SetDoubleBufferMode(int mode)
-    {
-        m_doubleBufferMode = mode;
-        return 0;
-    }
+    ~CUGGrid() override;
+    // Double-buffer mode 1 paints through an off-screen bitmap; 1 when the
+    // bitmap could not be made (the mode is then 0).
+    int SetDoubleBufferMode(int mode);
     int GetDoubleBufferMode() const { return m_doubleBufferMode; }
     void RedrawAll();
+
+    // ---- painting ----
+    // Scrolls what is drawn by the change of the first visible column and
+    // row and paints the cells listed, the uncovered ones and the moved
+    // current cell.
+    virtual void RedrawChanged();
+    void RepaintCell(int column, int row);
+    void RepaintRow(int row);
+    void RepaintColumn(int column);
+    void RepaintRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    // Paints the listed cells within the rectangle now.
+    void PaintRectNow(RECT* rect);
+    // The painting core: the listed cells into memDC when given (then copied
+    // to dc), else into dc.
+    virtual void DrawCells(CDC* dc, CDC* memDC);
+    CUGPaintRangeList* GetRepaintRangeList() { return &m_paintRanges; }
+    // The next paint draws every cell.
+    void ForceFullRepaint() { m_fullRepaint = 1; }
 
 protected:
     afx_msg void OnSetFocus(CWnd* oldWnd);
     afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
+    CUGPaintRangeList m_paintRanges;
+    CBitmap* m_bitmap = nullptr;
+    CUGCell m_cell;
+
 private:
+    bool MakeBitmap();
+    bool IsCovered();
+    void ListAll();
+    void ListCurrent();
+
     int m_doubleBufferMode = 0;
+    int m_fullRepaint = 1;
+    int m_drawing = 0;
+    // What the pixels on the screen show: the first visible column and row
+    // (-1 before the first paint) and the locked counts.
+    int m_paintedLeftCol = -1;
+    int m_paintedTopRow = -1;
+    int m_paintedLockedColumns = 0;
+    int m_paintedLockedRows = 0;
 };
 
 class CUGTopHdg : public CUGSectionWnd
