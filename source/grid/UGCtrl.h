@@ -57,6 +57,7 @@ enum
 };
 
 class CUGPrintJob;
+class CUGDropTarget;
 
 struct CUGColumnInfo
 {
@@ -425,6 +426,10 @@ public:
     int SetPrintMarginOption(int option, long value);
     int SetPrintScale(int percent);
     CUGPrintJob* GetPrintJob();
+
+    // ---- drops (the grid's drop target on the cell area) ----
+    int EnableDropTarget(int flag);
+    CUGDropTarget* GetDropTarget() { return m_dropTarget.get(); }
     int EnableVScrollTips(int flag);
     int EnableHScrollTips(int flag);
     int AddTab(const char* label, long id);
@@ -577,6 +582,7 @@ public:
     std::unique_ptr<CFindReplaceDialog> m_findDialog;
     // Made on first use; shared so that its type may stay incomplete here.
     std::shared_ptr<CUGPrintJob> m_CUGPrint;
+    std::shared_ptr<CUGDropTarget> m_dropTarget;
 
     // Popup context: where the menu was last opened.
     int m_menuColumn = 0;

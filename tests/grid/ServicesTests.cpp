@@ -583,3 +583,211 @@ TEST_F(Services, TheFindDialogSearchesReplacesAndSaysWhenNothingIsFound)
     Pump();
     EXPECT_NE(FindDialogWindow(), nullptr);
 }
+
+// ------------------------------------------------------------------ drops --
+
+#include "UGDropTarget.h"
+
+namespace
+{
+// A data object holding one text, or none.
+class TextData : public IDataObject
+{
+public:
+    explicit TextData(const char* text, bool terminated = true) : m_text(text ? text : ""), m_has(text != nullptr),
+                                                                  m_terminated(terminated) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject))
+        {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
+    {
+        if (QueryGetData(format) != S_OK)
+            return DV_E_FORMATETC;
+        // Unterminated: the block holds the letters and nothing after them.
+        const size_t size = m_text.size() + (m_terminated ? 1 : 0);
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+        std::memcpy(::GlobalLock(block), m_text.c_str(), size);
+        ::GlobalUnlock(block);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = block;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
+    {
+        return m_has && format && format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL) ? S_OK
+                                                                                                 : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    std::string m_text;
+    bool m_has;
+    bool m_terminated;
+};
+
+class DropGrid : public ServiceGrid
+{
+public:
+    int OnOleDragEnter(void*) override { return DROPEFFECT_COPY; }
+    int OnOleDragOver(void*, int column, int row) override
+    {
+        over.push_back({column, row});
+        return DROPEFFECT_COPY;
+    }
+    int OnOleDrop(void*, int column, int row) override
+    {
+        drops.push_back({column, row});
+        return accept;
+    }
+    std::vector<std::vector<int>> over, drops;
+    int accept = DROPEFFECT_COPY;
+};
+} // namespace
+
+class Drops : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ::OleInitialize(nullptr);
+        const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+        ASSERT_TRUE(host.CreateEx(0, cls, "Upuszczanie", WS_POPUP | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr));
+        const RECT rect = {0, 0, 400, 300};
+        ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, &host, 1));
+        grid.SetColumnCount(10, 0);
+        grid.SetRowCount(50, 0);
+        grid.LayoutChildWindows();
+        ASSERT_EQ(grid.EnableDropTarget(1), 0);
+        target = grid.GetDropTarget()->GetInterface();
+    }
+    void TearDown() override
+    {
+        grid.EnableDropTarget(0);
+        if (grid.m_hWnd)
+            grid.DestroyWindow();
+        if (host.m_hWnd)
+            host.DestroyWindow();
+    }
+    // A point of the cell area's client rectangle, in screen coordinates.
+    POINTL Screen(int x, int y)
+    {
+        POINT p = {x, y};
+        ::ClientToScreen(grid.m_CUGGrid->GetSafeHwnd(), &p);
+        return {p.x, p.y};
+    }
+    DWORD Drop(IDataObject* data, int x, int y)
+    {
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        target->DragEnter(data, 0, Screen(x, y), &effect);
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        target->Drop(data, 0, Screen(x, y), &effect);
+        return effect;
+    }
+    std::string Text(int column, int row)
+    {
+        CString text;
+        grid.CopyCellText(column, row, &text);
+        return static_cast<const char*>(text);
+    }
+
+    CWnd host;
+    DropGrid grid;
+    IDropTarget* target = nullptr;
+};
+
+TEST_F(Drops, DroppedTextIsPastedAtTheCellUnderTheCursor)
+{
+    int column = -1, row = -1;
+    RECT cell = {};
+    ASSERT_EQ(grid.CellFromPointWithRect(150, 70, &column, &row, &cell), 0);
+    TextData data("Beton\tStal\nDrewno");
+    EXPECT_EQ(Drop(&data, 150, 70), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(grid.drops, (std::vector<std::vector<int>>{{column, row}}));
+    EXPECT_EQ(grid.GetCurrentColumn(), column);
+    EXPECT_EQ(grid.GetCurrentRow(), row);
+    EXPECT_EQ(Text(column, row), "Beton");
+    EXPECT_EQ(Text(column + 1, row), "Stal");
+    EXPECT_EQ(Text(column, row + 1), "Drewno");
+    grid.RedrawWindow();
+    afxtest::CaptureWindow(grid.m_hWnd).Save("grid_services_dropped");
+}
+
+TEST_F(Drops, RefusedOrTextlessDropsPasteNothingAndMoveNothing)
+{
+    grid.GotoCell(0, 0);
+    grid.accept = 0;
+    TextData text("Beton");
+    EXPECT_EQ(Drop(&text, 150, 70), static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(grid.GetCurrentColumn(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+
+    grid.accept = DROPEFFECT_COPY;
+    grid.SetCellText(0, 0, "zostaje");
+    TextData nothing(nullptr);
+    Drop(&nothing, 150, 70);
+    EXPECT_EQ(grid.GetCurrentColumn(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    EXPECT_EQ(Text(0, 0), "zostaje");
+
+    // Text without its closing zero is read no further than its block.
+    TextData open("Cegła", false);
+    Drop(&open, 150, 70);
+    EXPECT_EQ(Text(grid.GetCurrentColumn(), grid.GetCurrentRow()).substr(0, 6), "Cegła");
+    EXPECT_LE(Text(grid.GetCurrentColumn(), grid.GetCurrentRow()).size(), std::strlen("Cegła") + 16);
+}
+
+TEST_F(Drops, ACursorNearAnEdgeScrollsOneStepAtATime)
+{
+    RECT client = {};
+    ::GetClientRect(grid.m_CUGGrid->GetSafeHwnd(), &client);
+    grid.SetTopRow(10);
+    grid.SetLeftColumn(3);
+    struct Case
+    {
+        int x, y, left, top;
+    };
+    const int w = client.right, h = client.bottom;
+    const Case cases[] = {
+        {9, h / 2, 2, 10},       // left edge
+        {10, h / 2, 2, 10},      // just inside: no scroll
+        {w - 5, h / 2, 3, 10},   // right edge
+        {w / 2, 5, 3, 9},        // top edge
+        {w / 2, h - 5, 3, 10},   // bottom edge
+        {5, 5, 2, 10},           // a corner scrolls across only
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        DWORD effect = DROPEFFECT_COPY;
+        TextData data("x");
+        target->DragEnter(&data, 0, Screen(k.x, k.y), &effect);
+        target->DragOver(0, Screen(k.x, k.y), &effect);
+        target->DragLeave();
+        EXPECT_EQ(grid.GetFirstVisibleColumn(), k.left);
+        EXPECT_EQ(grid.GetFirstVisibleRow(), k.top);
+    }
+}
