@@ -545,6 +545,9 @@ public:
 
     int MoveColumn(int column, int position, int before);
 
+    // stand-in until editing lands
+    int EndEdit(const char* text, int cancelled, int continueFlag, int nextColumn, int nextRow);
+
     CUGPaintRangeList* GetRepaintRangeList() override;
 
     // ---- state read by the children ----

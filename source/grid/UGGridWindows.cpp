@@ -48,34 +48,3 @@ void CUGGrid::OnSetFocus(CWnd*)
     if (m_ctrl)
         m_ctrl->OnCellAreaFocusGained(GRIDAREA_CELLS);
 }
-
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
-
-void CUGTopHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
-
-void CUGSideHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
-
-void CUGCnrBtn::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
-}
-
-BOOL CUGMaskedEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, kEmpty, parent, id);
-}
