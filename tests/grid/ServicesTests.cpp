@@ -298,6 +298,28 @@ TEST_F(Services, APopupMenuOverAJoinNamesTheJoinsOrigin)
     EXPECT_EQ(grid.opened, (std::vector<std::vector<int>>{{0, 0, 1}, {1, 1, GRIDAREA_TABS}}));
 }
 
+TEST_F(Services, ARightClickOnAHeadingOpensTheMenuForItsColumn)
+{
+    grid.EnablePopupMenu(1);
+    grid.AddPopupMenuItem(1001, "Sortuj");
+    g_menuGrid = &grid;
+    g_seenItems.clear();
+    ::SetTimer(nullptr, 0, 200, AnswerMenu);
+    // The press and release a user's right button sends to the heading.
+    HWND heading = grid.m_CUGTopHdg->GetSafeHwnd();
+    const int x = 10;
+    const int y = grid.GetTopHeadingHeight() / 2;
+    ::SendMessageA(heading, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(heading, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    Pump();
+    ASSERT_EQ(grid.opened.size(), 1u);
+    EXPECT_EQ(grid.opened[0][0], 0);
+    EXPECT_EQ(grid.opened[0][2], GRIDAREA_TOPHEADING);
+    EXPECT_EQ(g_seenItems, (std::vector<int>{1, 1}));
+    ASSERT_EQ(grid.commands.size(), 1u);
+    EXPECT_EQ(grid.commands[0][3], 1001);
+}
+
 // ------------------------------------------------------- find and replace --
 
 struct ReplaceCase
