@@ -10,12 +10,16 @@
 #include "afxwin.h"
 
 #include "UGCell.h"
+#include "UGArrowType.h"
 #include "UGCellType.h"
+#include "UGCheckBoxType.h"
 #include "UGDataSource.h"
+#include "UGDropListType.h"
 #include "UGGridLink.h"
 #include "UGGridWindows.h"
 #include "UGMem.h"
 #include "UGMultiSelect.h"
+#include "UGPopupBox.h"
 #include "UGPtrList.h"
 
 enum
@@ -578,6 +582,9 @@ public:
     CPen m_highlightPen;
     CPen m_shadowPen;
 
+    // The drop-list cells' choice list.
+    CUGPopupBox m_CUGPopupBox;
+
     // Find state.
     int m_findDialogRunning = 0;
     int m_findDialogStarted = 0;
@@ -638,9 +645,9 @@ private:
 
     CUGCellType m_normalCellType;
     // Indices 1 to 3 stay reserved for the drop list, check box and arrows.
-    CUGCellType m_dropListType;
-    CUGCellType m_checkBoxType;
-    CUGCellType m_arrowType;
+    CUGDropListType m_dropListType;
+    CUGCheckBoxType m_checkBoxType;
+    CUGArrowType m_arrowType;
 
     CMenu* m_menu = nullptr;
     CUGCell m_cell;
