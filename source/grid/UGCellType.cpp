@@ -118,21 +118,73 @@ void CUGCellType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* 
     DrawCellText(dc, rect, 0, column, row, cell, selected, current);
 }
 
-// Stand-in until printing lands: the screen drawing without overflow.
+// On paper an empty cell that a neighbour's text runs into is left to that
+// neighbour: only its border is drawn.
 void CUGCellType::DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
                                      int current)
 {
     if (!dc || !rect || !cell)
         return;
+    CUGGridInfo* gi = m_grid ? m_grid->m_GI : nullptr;
+    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0)
+    {
+        int origin = column;
+        CUGCell scratch;
+        if (FindOverflowOrigin(dc, column, row, &origin, &scratch) != 0)
+        {
+            DrawCellBorder(dc, rect, rect, cell);
+            return;
+        }
+    }
     DrawCellBorder(dc, rect, rect, cell);
     DrawCellText(dc, rect, 0, column, row, cell, selected, current);
 }
 
-// Stand-in until printing lands: draws at the screen's scale.
+// Scales the font to the printed row height and draws the cell.
 void CUGCellType::ComputePrintScale(CDC* dc, RECT* rect, int column, int row, CUGCell* cell)
 {
-    m_printScale = 1.0;
+    if (!dc || !rect || !cell || !m_grid)
+        return;
+    CUGGridInfo* gi = m_grid->m_GI;
+    int height = 0;
+    if (m_grid->QueryRowHeight(row, &height) != 0)
+        height = 0;
+    int rows = 1;
+    if (column < 0 && row < 0)
+        rows = std::max(1, gi->m_numberTopHdgRows);
+    else if (column >= 0 && row >= 0)
+    {
+        int c = column, r = row, lastColumn = column, lastRow = row;
+        if (m_grid->GetJoinRange(&c, &r, &lastColumn, &lastRow) == 0)
+            rows = std::max(1, lastRow - r + 1);
+    }
+    // A row of no height has nothing to print.
+    if (height <= 0 || rect->bottom <= rect->top)
+        return;
+    m_printScale = static_cast<double>(rect->bottom - rect->top) / height / rows;
+
+    const bool hadFont = cell->TestProperty(CELLPROP_FONT) != 0;
+    CFont* original = hadFont ? cell->GetFontObject() : nullptr;
+    CFont* source = original ? original : gi->m_defFont;
+    LOGFONTA logFont = {};
+    if (!source || !source->GetObject(sizeof logFont, &logFont))
+    {
+        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    }
+    if (logFont.lfHeight == 0)
+        logFont.lfHeight = -11;
+    logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * m_printScale);
+    logFont.lfWidth = static_cast<LONG>(logFont.lfWidth * m_printScale);
+    CFont scaled;
+    scaled.CreateFontIndirect(&logFont);
+    cell->SetFontObject(&scaled);
     OnDrawCell(dc, rect, column, row, cell, 0, 0);
+    DrawCellBorder(dc, rect, rect, cell);
+    if (hadFont)
+        cell->SetFontObject(original);
+    else
+        cell->DropProperty(CELLPROP_FONT);
+    m_printScale = 1.0;
 }
 
 // ---------------------------------------------------------------- border --

@@ -60,6 +60,9 @@ enum
     UG_ID_MASKEDIT = 124,
 };
 
+class CUGPrintJob;
+class CUGDropTarget;
+
 struct CUGColumnInfo
 {
     int width = 0;
@@ -426,6 +429,51 @@ public:
 
     // ---- popup menu, scroll tips and sheet tabs ----
     int ShowPopupMenu(int column, int row, POINT* point, int section);
+    int EnablePopupMenu(int flag);
+    CMenu* GetPopupMenu() { return m_menu; }
+    int EmptyPopupMenu();
+    int AddPopupMenuItem(int id, const char* text);
+    int RemovePopupMenuItem(int id);
+
+    // ---- clipboard, find and replace, sorting, bitmaps ----
+    int CopySelected() { return CopyOrCutSelected(0); }
+    int CutSelected() { return CopyOrCutSelected(1); }
+    int CopyOrCutSelected(int cut);
+    int BuildSelectedText(CString* text, int cut);
+    int PutTextOnClipboard(const char* text);
+    int GetTextFromClipboard(CString* text);
+    int PasteFromClipboard();
+    int PasteText(const char* text);
+    int SetFindAllColumns(int flag);
+    int FindFirst(const char* text, int* column, int* row, long flags);
+    int FindNext(const char* text, int* column, int* row, long flags);
+    // One press of the find dialog's buttons (FR_* flags); 0 found, 1 not found.
+    int FindOrReplace(const char* findText, const char* replaceText, DWORD frFlags);
+    int OpenFindDialog();
+    int OpenReplaceDialog();
+    LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
+    static BOOL CALLBACK FindReplaceChildProc(HWND child, LPARAM lParam);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    int SortByColumns(int* columns, int count, int flags);
+    int SortByColumn(int column, int flags);
+    int AddBitmapResource(UINT id, const char* name);
+    int AddBitmapFile(const char* fileName);
+    int RemoveBitmap(int index);
+    int RemoveAllBitmaps();
+    CBitmap* GetBitmapAt(int index);
+
+    // ---- printing (the grid's print job) ----
+    int PrintPrepare(CDC* dc, void* dialog, int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int PrintPage(CDC* dc, int page);
+    int SetPrintOption(int option, long value);
+    int GetPrintOption(int option, long* value);
+    int SetPrintMarginOption(int option, long value);
+    int SetPrintScale(int percent);
+    CUGPrintJob* GetPrintJob();
+
+    // ---- drops (the grid's drop target on the cell area) ----
+    int EnableDropTarget(int flag);
+    CUGDropTarget* GetDropTarget() { return m_dropTarget.get(); }
     int EnableVScrollTips(int flag);
     int EnableHScrollTips(int flag);
     int AddTab(const char* label, long id);
@@ -581,6 +629,10 @@ public:
     int m_findDialogRunning = 0;
     int m_findDialogStarted = 0;
     int m_findInAllCols = 0;
+    std::unique_ptr<CFindReplaceDialog> m_findDialog;
+    // Made on first use; shared so that its type may stay incomplete here.
+    std::shared_ptr<CUGPrintJob> m_CUGPrint;
+    std::shared_ptr<CUGDropTarget> m_dropTarget;
 
     // Popup context: where the menu was last opened.
     int m_menuColumn = 0;
@@ -629,6 +681,7 @@ private:
     // Fonts and bitmaps the grid made; they live as long as the grid, since
     // cells may still name them after their table entries are released.
     std::vector<std::unique_ptr<CFont>> m_ownedFonts;
+    std::vector<std::unique_ptr<CBitmap>> m_ownedBitmaps;
 
     CUGCellType m_normalCellType;
     // Indices 1 to 3 stay reserved for the drop list, check box and arrows.

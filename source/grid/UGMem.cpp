@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <list>
+#include <map>
 #include <new>
 
 #include "UGCell.h"
@@ -489,6 +490,13 @@ int CUGMem::SortRowsBy(const int* columns, int count, int flags)
             ++it;
         }
     }
+
+    std::map<CUGMemRow*, int> oldRow;
+    for (size_t k = zero; k < m_rows.size(); ++k)
+        oldRow[m_rows[k].get()] = static_cast<int>(k - zero);
+    m_lastSortOrder.clear();
+    for (CUGMemRow* r : sorted)
+        m_lastSortOrder.push_back(oldRow[r]);
 
     // The rows change places; every row object is owned again exactly once.
     size_t i = zero;

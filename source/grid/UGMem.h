@@ -55,6 +55,8 @@ public:
 
     // Rows stored, heading rows included (for tests and measurements).
     int GetStoredRowCount() const { return static_cast<int>(m_rows.size()); }
+    // After a sort: the old row of each row from 0 on, for what the grid keeps per row.
+    const std::vector<int>& GetLastSortOrder() const { return m_lastSortOrder; }
     int GetFirstStoredRow() const { return m_firstRow; }
 
 private:
@@ -65,6 +67,7 @@ private:
     bool Matches(const CUGCell& cell, const CString& text, int flags) const;
 
     int m_firstRow = 0;                               // row of m_rows[0]
+    std::vector<int> m_lastSortOrder;
     std::vector<std::unique_ptr<CUGMemRow>> m_rows;   // contiguous; the first one made is row 0
     int m_searchColumn = 0;
     int m_searchRow = 0;

@@ -52,7 +52,9 @@ BOOL ShowHelp(CUGCtrl* grid, HELPINFO* info, int section)
     if (!grid || !info || info->iContextType != HELPINFO_WINDOW)
         return FALSE;
     const int topic = grid->OnHelpTopicRequest(grid->GetCurrentColumn(), grid->GetCurrentRow(), section);
-    ::WinHelpA(grid->GetSafeHwnd(), nullptr, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<unsigned>(topic)));
+    // Topic 0 names no help: nothing to open.
+    if (topic)
+        ::WinHelpA(grid->GetSafeHwnd(), nullptr, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<unsigned>(topic)));
     return TRUE;
 }
 } // namespace

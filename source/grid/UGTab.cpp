@@ -548,7 +548,9 @@ BOOL CUGTab::OnHelpInfo(HELPINFO* info)
     if (!m_ctrl || !info || info->iContextType != HELPINFO_WINDOW)
         return FALSE;
     const int topic = m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), GRIDAREA_TABS);
-    ::WinHelpA(m_ctrl->GetSafeHwnd(), nullptr, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<unsigned>(topic)));
+    // Topic 0 names no help: nothing to open.
+    if (topic)
+        ::WinHelpA(m_ctrl->GetSafeHwnd(), nullptr, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<unsigned>(topic)));
     return TRUE;
 }
 

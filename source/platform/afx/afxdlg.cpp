@@ -329,3 +329,47 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     }
     value = static_cast<int>(parsed);
 }
+
+// ------------------------------------------------------- find and replace --
+
+CFindReplaceDialog::CFindReplaceDialog()
+{
+    std::memset(&m_fr, 0, sizeof m_fr);
+    m_szFindWhat[0] = '\0';
+    m_szReplaceWith[0] = '\0';
+    m_fr.lStructSize = sizeof m_fr;
+    m_fr.lpstrFindWhat = m_szFindWhat;
+    m_fr.wFindWhatLen = sizeof m_szFindWhat;
+    m_fr.lpstrReplaceWith = m_szReplaceWith;
+    m_fr.wReplaceWithLen = sizeof m_szReplaceWith;
+    m_fr.lCustData = reinterpret_cast<LPARAM>(this);
+}
+
+CFindReplaceDialog::~CFindReplaceDialog()
+{
+    HWND wnd = m_hWnd;
+    Detach();
+    if (wnd && ::IsWindow(wnd))
+        ::DestroyWindow(wnd);
+}
+
+BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, const char* lpszFindWhat, const char* lpszReplaceWith,
+                                DWORD dwFlags, CWnd* pParentWnd)
+{
+    if (m_hWnd)
+        return FALSE;
+    lstrcpynA(m_szFindWhat, lpszFindWhat ? lpszFindWhat : "", sizeof m_szFindWhat);
+    lstrcpynA(m_szReplaceWith, lpszReplaceWith ? lpszReplaceWith : "", sizeof m_szReplaceWith);
+    m_fr.Flags = dwFlags;
+    m_fr.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+    if (!m_fr.hwndOwner)
+        return FALSE;
+    HWND wnd = bFindDialogOnly ? ::FindTextA(&m_fr) : ::ReplaceTextA(&m_fr);
+    return wnd && Attach(wnd);
+}
+
+CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam)
+{
+    const FINDREPLACEA* fr = reinterpret_cast<const FINDREPLACEA*>(lParam);
+    return fr ? reinterpret_cast<CFindReplaceDialog*>(fr->lCustData) : nullptr;
+}

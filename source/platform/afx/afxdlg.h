@@ -85,3 +85,36 @@ private:
 // with the dialog just shown): lets a test drive dialogs. Null by default.
 typedef void (*AFX_DIALOG_HOOK)(CDialog* pDialog, bool bFirst);
 AFX_DIALOG_HOOK AfxSetDialogHook(AFX_DIALOG_HOOK hook);
+
+// The system's modeless find (or find and replace) dialog. Each button the
+// user presses reaches the parent as the message registered under
+// FINDMSGSTRING; GetNotifier gives the dialog back from its lParam. The
+// owner deletes the object once IsTerminating has been reported.
+class CFindReplaceDialog : public CWnd
+{
+public:
+    CFindReplaceDialog();
+    ~CFindReplaceDialog() override;
+    CFindReplaceDialog(const CFindReplaceDialog&) = delete;
+    CFindReplaceDialog& operator=(const CFindReplaceDialog&) = delete;
+
+    BOOL Create(BOOL bFindDialogOnly, const char* lpszFindWhat, const char* lpszReplaceWith = nullptr,
+                DWORD dwFlags = FR_DOWN, CWnd* pParentWnd = nullptr);
+    static CFindReplaceDialog* GetNotifier(LPARAM lParam);
+
+    CString GetFindString() const { return m_fr.lpstrFindWhat; }
+    CString GetReplaceString() const { return m_fr.lpstrReplaceWith; }
+    BOOL SearchDown() const { return (m_fr.Flags & FR_DOWN) != 0; }
+    BOOL FindNext() const { return (m_fr.Flags & FR_FINDNEXT) != 0; }
+    BOOL MatchCase() const { return (m_fr.Flags & FR_MATCHCASE) != 0; }
+    BOOL MatchWholeWord() const { return (m_fr.Flags & FR_WHOLEWORD) != 0; }
+    BOOL ReplaceCurrent() const { return (m_fr.Flags & FR_REPLACE) != 0; }
+    BOOL ReplaceAll() const { return (m_fr.Flags & FR_REPLACEALL) != 0; }
+    BOOL IsTerminating() const { return (m_fr.Flags & FR_DIALOGTERM) != 0; }
+
+    FINDREPLACEA m_fr;
+
+private:
+    char m_szFindWhat[128];
+    char m_szReplaceWith[128];
+};

@@ -124,7 +124,7 @@ public:
     int SaveDC() { return ::SaveDC(m_hDC); }
     BOOL RestoreDC(int nSavedDC) { return ::RestoreDC(m_hDC, nSavedDC); }
     int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
-    BOOL IsPrinting() const { return FALSE; }
+    BOOL IsPrinting() const { return m_bPrinting; }
 
     // ---- objects ----
     CPen* SelectObject(CPen* pPen);
@@ -250,6 +250,8 @@ public:
     int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
 
     HDC m_hDC = nullptr;
+    // Set by whoever draws into a printer context.
+    BOOL m_bPrinting = FALSE;
     // Set for temporary wrappers: the DC is never deleted.
     bool m_bNoDelete = false;
 };
