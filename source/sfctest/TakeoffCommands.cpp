@@ -16,7 +16,6 @@ bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
-bool CTakeoffCommands::CopyObjects() { return false; }
 bool CTakeoffCommands::MeasurePolylineLength() { return false; }
 bool CTakeoffCommands::CountPoints() { return false; }
 bool CTakeoffCommands::MeasureSegments() { return false; }

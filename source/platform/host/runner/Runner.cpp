@@ -30,6 +30,7 @@
 //   modify HANDLE CODE=VALUE ...   change an object as a plug-in does (sds_entget, then
 //                                  sds_entmod_ex): each word replaces the first group of
 //                                  its code the object had, or is added at the end
+//   erase HANDLE|last              erase an object as the user does (sds_entdel)
 //   dictadd DICT|nod KEY OBJ       add OBJ to the dictionary DICT (handles, or "nod":
 //                                  the named-object dictionary) under KEY
 //   text TEXT                      answer a text or keyword prompt
@@ -469,6 +470,13 @@ int main(int argc, char** argv)
                 sdshost_log("modify", (arg(1) + (answer == SDS_OK ? " changed" : " refused")).c_str());
             }
             sds_relrb(list);
+        } else if (verb == "erase") {
+            sds_name ent = {0, 0};
+            const std::string handle = arg(1) == "last" ? lastHandle : arg(1);
+            if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
+                status = Fail(lineNo, "no object with handle " + handle);
+            else
+                sdshost_log("erase", (handle + (sds_entdel(ent) == SDS_OK ? " erased" : " refused")).c_str());
         } else if (verb == "dictadd") {
             sds_name dict = {0, 0}, obj = {0, 0};
             if (arg(1) == "nod")
