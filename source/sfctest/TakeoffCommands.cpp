@@ -25,7 +25,6 @@ bool CTakeoffCommands::MeasureTrapezoidSurface() { return false; }
 bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
-bool CTakeoffCommands::CloneObject() { return false; }
 
 // The slope-rate table, kept in edit mode; what the dialog answers is not
 // needed here.

@@ -12,7 +12,8 @@
 //   messagebox ANSWER              answer the next message box (1 OK, 2 Cancel, 6 Yes, 7 No)
 //   dialog TEMPLATE STEP... ok|cancel
 //                                  answer the next modal dialog, which must be of that
-//                                  template: each step "ID=TEXT" sets a control's text,
+//                                  template: each step "ID=TEXT" sets a control's text
+//                                  (in a drop-down list, chooses the entry of that text),
 //                                  "click=ID" clicks a button; then OK or Cancel
 //   sysvar NAME VALUE              set a system variable (a number, or a text)
 //   drawing open|closed            whether a drawing view is open
