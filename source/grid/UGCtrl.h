@@ -10,12 +10,16 @@
 #include "afxwin.h"
 
 #include "UGCell.h"
+#include "UGArrowType.h"
 #include "UGCellType.h"
+#include "UGCheckBoxType.h"
 #include "UGDataSource.h"
+#include "UGDropListType.h"
 #include "UGGridLink.h"
 #include "UGGridWindows.h"
 #include "UGMem.h"
 #include "UGMultiSelect.h"
+#include "UGPopupBox.h"
 #include "UGPtrList.h"
 
 enum
@@ -303,16 +307,50 @@ public:
     int SetCancelEditOnFocusLoss(int flag);
     int GetCancelEditOnFocusLoss() const { return m_GI->m_bCancelMode; }
 
-    // ---- current cell (what sizing and counts need of moving) ----
+    // ---- current cell, moving and scrolling ----
+    // Moves answer 0 done, 1 impossible position, 2 vetoed.
     int GetCurrentColumn() override { return m_GI->m_currentCol; }
     int GetCurrentRow() override { return m_GI->m_currentRow; }
     int GetFirstVisibleColumn() const { return m_GI->m_leftCol; }
     int GetFirstVisibleRow() const { return m_GI->m_topRow; }
+    int GetLastVisibleColumn() const { return m_GI->m_rightCol; }
+    int GetLastVisibleRow() const { return m_GI->m_bottomRow; }
     int GotoCell(int column, int row);
     int GotoColumn(int column);
     int GotoRow(int row);
+    int MoveCurrentRowBy(int delta) { return GotoRow(m_GI->m_dragRow + delta); }
+    int MoveCurrentColumnBy(int delta) { return GotoColumn(m_GI->m_dragCol + delta); }
+    // Direction codes as for scrolling below.
+    int MoveCurrentRow(int direction);
+    int MoveCurrentColumn(int direction);
+    int ScrollTopRowBy(int delta) { return SetTopRow(m_GI->m_topRow + delta); }
+    int ScrollLeftColumnBy(int delta) { return SetLeftColumn(m_GI->m_leftCol + delta); }
+    int ResetCurrentCell();
+    int ClampTargetRow(int* row);
+    int ClampTargetColumn(int* column);
+    void ScrollToTargetRow();
+    void ScrollToTargetColumn();
     // Makes the target cell current and reports what changed.
     void CommitMove();
+    // Last visible column and row from the sizes, as the cell area finds them.
+    void ComputeLastVisible();
+    int SetTrackingWindow(CWnd* window);
+    int SetTrackingWindowMode(int mode);
+    int MoveTrackingWindowClear();
+    // Whether a key is held now; grids without a keyboard answer for themselves.
+    virtual int IsKeyHeld(int virtualKey);
+
+    // ---- editing ----
+    int BeginEditAt(int column, int row, UINT key = 0);
+    int BeginEditCurrent() { return BeginEditAt(m_GI->m_currentCol, m_GI->m_currentRow, 0); }
+    int BeginEditCurrentWithKey(UINT key) { return BeginEditAt(m_GI->m_currentCol, m_GI->m_currentRow, key); }
+    int EndEdit(const char* text, int cancelled, int moveOn, int nextColumn, int nextRow);
+    int HideEditor();
+    int IsEditing() const { return m_editInProgress; }
+    int GetEditColumn() const { return m_editColumn; }
+    int GetEditRow() const { return m_editRow; }
+    // The cell as it was read when the edit began.
+    CUGCell* GetEditCell() { return &m_editCell; }
 
     // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
     // back, 3 a page forward, 4 to the start, 5 to the end) ----
@@ -514,6 +552,9 @@ public:
     CUGTab* m_CUGTab = nullptr;
     int m_tabSizing = 0;
     CWnd* m_trackingWnd = nullptr;
+    // Last visible column and row when the last move was committed.
+    int m_lastRightCol = -1;
+    int m_lastBottomRow = -1;
 
     CUGEdit m_defEditCtrl;
     CUGMaskedEdit m_defMaskedEditCtrl;
@@ -526,6 +567,9 @@ public:
 
     CPen m_highlightPen;
     CPen m_shadowPen;
+
+    // The drop-list cells' choice list.
+    CUGPopupBox m_CUGPopupBox;
 
     // Find state.
     int m_findDialogRunning = 0;
@@ -582,9 +626,9 @@ private:
 
     CUGCellType m_normalCellType;
     // Indices 1 to 3 stay reserved for the drop list, check box and arrows.
-    CUGCellType m_dropListType;
-    CUGCellType m_checkBoxType;
-    CUGCellType m_arrowType;
+    CUGDropListType m_dropListType;
+    CUGCheckBoxType m_checkBoxType;
+    CUGArrowType m_arrowType;
 
     CMenu* m_menu = nullptr;
     CUGCell m_cell;

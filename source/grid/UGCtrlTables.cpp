@@ -491,65 +491,7 @@ int CUGCtrl::GetJoinOrigin(int* column, int* row)
     return GetJoinOriginCell(column, row, &m_cell);
 }
 
-// ------------------------------------------------------------------ moves --
-
-int CUGCtrl::GotoCell(int column, int row)
-{
-    CUGGridInfo* gi = m_GI;
-    if (column < 0 || column >= gi->m_numberCols || row < 0 || row >= gi->m_numberRows)
-        return 1;
-    gi->m_dragCol = column;
-    gi->m_dragRow = row;
-    CommitMove();
-    return 0;
-}
-
-int CUGCtrl::GotoColumn(int column)
-{
-    CUGGridInfo* gi = m_GI;
-    if (column < 0 || column >= gi->m_numberCols)
-        return 1;
-    gi->m_dragCol = column;
-    CommitMove();
-    return 0;
-}
-
-int CUGCtrl::GotoRow(int row)
-{
-    CUGGridInfo* gi = m_GI;
-    if (row < 0 || row >= gi->m_numberRows)
-        return 1;
-    gi->m_dragRow = row;
-    CommitMove();
-    return 0;
-}
-
-void CUGCtrl::CommitMove()
-{
-    CUGGridInfo* gi = m_GI;
-    const int oldColumn = gi->m_currentCol;
-    const int oldRow = gi->m_currentRow;
-    if (gi->m_dragCol >= 0 && gi->m_dragCol < gi->m_numberCols)
-        gi->m_currentCol = gi->m_dragCol;
-    if (gi->m_dragRow >= 0 && gi->m_dragRow < gi->m_numberRows)
-        gi->m_currentRow = gi->m_dragRow;
-    if (oldColumn != gi->m_currentCol)
-        OnCurrentColumnChanged(oldColumn, gi->m_currentCol);
-    if (oldRow != gi->m_currentRow)
-        OnCurrentRowChanged(oldRow, gi->m_currentRow);
-    if (oldColumn != gi->m_currentCol || oldRow != gi->m_currentRow)
-        OnCurrentCellChanged(oldColumn, gi->m_currentCol, oldRow, gi->m_currentRow);
-    if (gi->m_lastLeftCol != gi->m_leftCol)
-        OnFirstVisibleColumnChanged(gi->m_lastLeftCol, gi->m_leftCol);
-    if (gi->m_lastTopRow != gi->m_topRow)
-        OnFirstVisibleRowChanged(gi->m_lastTopRow, gi->m_topRow);
-    if (gi->m_paintMode && m_CUGGrid && m_CUGGrid->GetSafeHwnd())
-        m_CUGGrid->RedrawChanged();
-    gi->m_lastCol = gi->m_currentCol;
-    gi->m_lastRow = gi->m_currentRow;
-    gi->m_lastLeftCol = gi->m_leftCol;
-    gi->m_lastTopRow = gi->m_topRow;
-}
+// ---------------------------------------------------------- moving columns --
 
 int CUGCtrl::MoveColumn(int column, int position, int before)
 {

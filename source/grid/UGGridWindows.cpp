@@ -33,8 +33,24 @@ void CUGSectionWnd::OnPaint()
 }
 
 BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
-    ON_WM_SETFOCUS()
     ON_WM_GETDLGCODE()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
@@ -42,40 +58,3 @@ BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
 END_MESSAGE_MAP()
 
 CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
-
-void CUGGrid::OnSetFocus(CWnd*)
-{
-    if (m_ctrl)
-        m_ctrl->OnCellAreaFocusGained(GRIDAREA_CELLS);
-}
-
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
-
-void CUGTopHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
-
-void CUGSideHdg::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
-
-void CUGCnrBtn::Refresh()
-{
-    Invalidate(FALSE);
-}
-
-BOOL CUGEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, kEmpty, parent, id);
-}
-
-BOOL CUGMaskedEdit::CreateChild(CWnd* parent, UINT id)
-{
-    return CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, kEmpty, parent, id);
-}

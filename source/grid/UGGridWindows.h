@@ -7,6 +7,7 @@
 #include "afxwin.h"
 
 #include "UGCell.h"
+#include "UGEditBase.h"
 #include "UGPaintRangeList.h"
 
 class CUGCtrl;
@@ -58,6 +59,7 @@ public:
     int SetDoubleBufferMode(int mode);
     int GetDoubleBufferMode() const { return m_doubleBufferMode; }
     void RedrawAll();
+    int HasFocus() const { return m_hasFocus; }
 
     // ---- painting ----
     // Scrolls what is drawn by the change of the first visible column and
@@ -78,8 +80,25 @@ public:
     void ForceFullRepaint() { m_fullRepaint = 1; }
 
 protected:
+    // Input: mouse, keys, wheel and focus.
+    afx_msg UINT OnGetDlgCode();
     afx_msg void OnSetFocus(CWnd* oldWnd);
-    afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+    afx_msg void OnKillFocus(CWnd* newWnd);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -91,6 +110,12 @@ protected:
     CUGCell m_cell;
 
 private:
+    void DragSelect(CPoint point, UINT flags);
+    int m_buttonDown = 0;
+    int m_keyRepeatCount = 0;
+    int m_hasFocus = 0;
+    int m_typeOwnsPointer = 0;
+    int m_dragging = 0;
     bool MakeBitmap();
     bool IsCovered();
     void ListAll();
@@ -107,47 +132,123 @@ private:
     int m_paintedLockedRows = 0;
 };
 
+// The column headings above the cell area: draw the heading rows through
+// their cell types, size columns and heading rows with the mouse, report
+// clicks, and move a column by dragging it when swapping is on.
 class CUGTopHdg : public CUGSectionWnd
 {
 public:
     CUGTopHdg();
+    BOOL CreateChild(CWnd* parent, UINT id);
     void Refresh();
+    void OnViewMoved();
+    int GetCellRect(int* column, int* row, RECT* rect);
+    // 0 and the heading cell under the point; 1 with -1, -1 off the cells.
+    int HitTest(POINT point, int* column, int* row, RECT* rect);
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Hover(CPoint point);
+    void DragTo(CPoint point);
+    void EndSizing();
+    void TellWidthSet();
+    void MoveColumnTo(CPoint point);
+    void DropColumn();
+    void ScrollWhileOutside(CPoint point);
+    void DrawTrackingLine(const RECT* rect);
+    void ReportClick(CPoint point, int down);
+
+    CUGCell m_cell;
+    int m_isSizing = 0;
+    int m_canSize = 0;
+    int m_sizingHeadingRow = 0;
+    int m_index = 0;
+    int m_startSize = 0;
+    int m_startPos = 0;
+    int m_startTotal = 0;
+    RECT m_trackRect = {-1, 0, -1, 0};
+    int m_dragSource = -1;
+    int m_dropPosition = -1;
 };
 
+// The row headings left of the cell area: the mirror of the column
+// headings with rows, side-heading columns and no column moving.
 class CUGSideHdg : public CUGSectionWnd
 {
 public:
     CUGSideHdg();
+    BOOL CreateChild(CWnd* parent, UINT id);
     void Refresh();
+    void OnViewMoved();
+    int GetCellRect(int* column, int* row, RECT* rect);
+    int HitTest(POINT point, int* column, int* row, RECT* rect);
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Hover(CPoint point);
+    void DragTo(CPoint point);
+    void EndSizing();
+    void DrawTrackingLine(const RECT* rect);
+    void ReportClick(CPoint point, UINT message);
+
+    CUGCell m_cell;
+    int m_isSizing = 0;
+    int m_canSize = 0;
+    int m_sizingRow = 0;
+    int m_index = 0;
+    int m_startSize = 0;
+    int m_startPos = 0;
+    int m_startTotal = 0;
+    int m_rowsAbove = 1;
+    RECT m_trackRect = {0, -1, 0, -1};
 };
 
+// The corner where the headings meet: draws cell (-1, -1), sizes both
+// headings with the mouse and reports clicks.
 class CUGCnrBtn : public CUGSectionWnd
 {
 public:
     CUGCnrBtn();
     void Refresh();
-};
-
-class CUGEdit : public CEdit
-{
-public:
-    BOOL CreateChild(CWnd* parent, UINT id);
-    void SetGridCtrl(CUGCtrl* grid) { m_ctrl = grid; }
-    CUGCtrl* GetGridCtrl() const { return m_ctrl; }
 
 protected:
-    CUGCtrl* m_ctrl = nullptr;
-};
+    afx_msg void OnPaint();
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 
-class CUGMaskedEdit : public CEdit
-{
-public:
-    BOOL CreateChild(CWnd* parent, UINT id);
-    void SetGridCtrl(CUGCtrl* grid) { m_ctrl = grid; }
-    CUGCtrl* GetGridCtrl() const { return m_ctrl; }
-
-protected:
-    CUGCtrl* m_ctrl = nullptr;
+private:
+    int m_isSizing = 0;
+    int m_canSize = 0;
+    int m_sizingTopHeading = 0;
+    int m_sizingSideHeading = 0;
 };
 
 // The scroll bars, hint and sheet tabs live in their own headers.

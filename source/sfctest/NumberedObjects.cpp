@@ -34,3 +34,38 @@ int CTakeoffCommands::CountNumberedObjects(const char* groupName)
     }
     return count;
 }
+
+void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
+{
+    CString group;
+    if (!IsNumberedKind(record.GetKind()) || !GetNumberName(record, group))
+        return;
+    CSdsAutoSelSet all(false);
+    if (!all.Select(SELECT_WHOLE_DRAWING))
+        return;
+    const int length = all.GetLength();
+    for (int i = 0; i < length; ++i) {
+        CSdsEntityName name;
+        all.GetEntity(i, name);
+        CSdsBlockInst insert;
+        CSdsDictionary dictionary;
+        if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
+            !dictionary.Contains(TAKEOFF_RECORD_KEY))
+            continue;
+        CSdsRecord stored;
+        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
+            continue;
+        CObjectRecord member;
+        member.ReadFrom(stored);
+        CString number;
+        if (!IsNumberedKind(member.GetKind()) || !GetNumberName(member, number) || number != group)
+            continue;
+        member.SetName(record.GetName());
+        member.SetDescription(record.GetDescription());
+        member.m_extraParameters = record.m_extraParameters;
+        // A member whose record does not read whole keeps it, labels and all.
+        bool told = false;
+        if (WriteTakeoffRecord(member, dictionary, told))
+            RefreshObjectLabels(insert);
+    }
+}

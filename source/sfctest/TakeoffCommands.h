@@ -91,6 +91,10 @@ public:
     int CountNumberedObjects(const char* groupName);
     // 0 for a record of another kind or without a number parameter.
     int CountGroupOf(const CObjectRecord& record);
+    // Gives every object of the record's group (its own included) the
+    // record's name, description and extra parameters, and rebuilds their
+    // labels. A record without a number names no group: nothing changes.
+    void SyncNumberedObjects(CObjectRecord record);
 
     // The object's unit built from the base unit, and the units it may be
     // shown in (each followed by a line feed).

@@ -472,9 +472,13 @@ TEST(CellText, WrappedAndEllipsisTextKeepTheirAlignment)
             EXPECT_GE(ink.right, c.inkRightMin);
         EXPECT_LE(ink.right, c.inkRightMax);
         if (c.atTop)
+        {
             EXPECT_LE(ink.top, 1 + lineHeight / 2);
+        }
         else
+        {
             EXPECT_GE(ink.top, 60 - 1 - lineHeight);
+        }
     }
 }
 

@@ -83,6 +83,7 @@ TEST(GridReadChain, RowsPastTheCountReadDefaultsOnlyWithoutTheHook)
 {
     HookGrid grid;
     MakeGrid(grid, 2, 2);
+    grid.reads.clear();  // the first current cell was read for its cell type
     CUGCell columnDefault;
     columnDefault.SetFillColor(kColumnFill);
     grid.SetColumnDefaultCell(0, &columnDefault);
@@ -107,6 +108,7 @@ TEST(GridReadChain, HookSeesTheDataSourceColumn)
 {
     HookGrid grid;
     MakeGrid(grid, 3, 1);
+    grid.reads.clear();  // the first current cell was read for its cell type
     grid.SetDataSourceColumn(2, 7);
     CUGCell read;
     grid.ReadCell(2, 0, &read);
@@ -171,6 +173,7 @@ TEST(GridWrites, RangeOfWrites)
 {
     HookGrid grid;
     MakeGrid(grid, 2, 2);
+    grid.reads.clear();  // the first current cell was read for its cell type
     grid.SetTopHeadingRowCount(1);
     grid.SetSideHeadingColumnCount(1);
     CUGCell cell;

@@ -7,9 +7,11 @@
 #include "Configuration.h"
 #include "ObjectLabels.h"
 #include "SdsLayer.h"
+#include "SdsRecord.h"
 #include "SdsTextStyle.h"
 #include "SfcTestApp.h"
 #include "TakeoffCoreFixture.h"
+#include "TakeoffRecordStorage.h"
 #include "TempFolder.h"
 
 namespace
@@ -188,6 +190,53 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
         EXPECT_EQ(rebuiltValue, valueLabel.GetString()) << kind;
         EXPECT_EQ(rebuiltValue != ".", valueLabel.IsVisible()) << kind;
     }
+}
+
+// A group takes name, description and parameters from one record, labels
+// rebuilt; other groups, other kinds and a member whose record does not read
+// whole are left exactly as they were.
+TEST_F(ConfiguredServiceTest, SyncGivesTheWholeGroupTheRecordAndNothingElse)
+{
+    auto member = [](int kind, const char* number, const char* name) {
+        CObjectRecord r = ObjectOf(kind, 2.0, {Param(PARAM_TYPE_NUMBER, 0, number), Param(PARAM_TYPE_HEIGHT, 2.0, "h")});
+        r.SetName(name);
+        return r;
+    };
+    const CSdsBlockInst first = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G1", "stara"));
+    commands.WriteObjectLabels(0, 0, 0, "stara", "", "", "", true, false, false, false, "0", first);
+    const CSdsBlockInst second = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G1", "stara"));
+    const CSdsBlockInst otherGroup = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G2", "obca"));
+    const CSdsBlockInst otherKind = PlaceObject(member(OBJECT_KIND_RECT_AREA, "G1", "prostokat"));
+    const CSdsBlockInst damaged = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G1", "stara"));
+    CSdsDictionary damagedDictionary;
+    ASSERT_TRUE(damaged.GetExtensionDictionary(damagedDictionary));
+    CSdsRecord items;
+    ASSERT_TRUE(items.ReadFromDictionary(TAKEOFF_RECORD_KEY, damagedDictionary));
+    items.Add<std::string>("a stray item"); // a parameter cut short
+    items.WriteToDictionary(TAKEOFF_RECORD_KEY, damagedDictionary);
+
+    CObjectRecord source = StoredObject(first);
+    source.SetName("nowa");
+    source.SetDescription("opis");
+    source.m_extraParameters.push_back(Param(PARAM_TYPE_USER, 5.0, "k"));
+    commands.SyncNumberedObjects(source);
+
+    for (const CSdsBlockInst* changed : {&first, &second}) {
+        const CObjectRecord r = StoredObject(*changed);
+        EXPECT_EQ(source.GetName(), r.GetName());
+        EXPECT_EQ("opis", r.GetDescription());
+        EXPECT_EQ(3u, r.m_extraParameters.size());
+        EXPECT_EQ(2.0, r.GetValue());
+    }
+    CSdsText nameLabel;
+    ASSERT_TRUE(OpenTypedByHandle(StoredObject(first).GetNameLabelHandle(), nameLabel));
+    EXPECT_EQ(std::string(source.GetName()), nameLabel.GetString());
+    EXPECT_EQ("obca", StoredObject(otherGroup).GetName());
+    EXPECT_EQ("prostokat", StoredObject(otherKind).GetName());
+    CSdsRecord after;
+    ASSERT_TRUE(after.ReadFromDictionary(TAKEOFF_RECORD_KEY, damagedDictionary));
+    EXPECT_EQ(items.m_entries.size(), after.m_entries.size());
+    EXPECT_EQ("stara", *after.Get<std::string>(1));
 }
 
 TEST_F(ConfiguredServiceTest, WithoutAConfigurationTheServicesRefuse)

@@ -15,6 +15,8 @@ endif()
 if(WIN32)
     sfc_add_test(object_dialog_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/InsertObjectDialogTests.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/ObjectPropertiesDialogTests.cpp
+                ${CMAKE_SOURCE_DIR}/source/sfctest/TakeoffCommands.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc
         LIBS objectdialogs afx_test_driver)
     target_include_directories(object_dialog_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)

@@ -96,6 +96,11 @@ bool CObjectPropertiesDlg::ReadObject(CObjectRecord& record)
     return !record.IsReadIncomplete();
 }
 
+void CObjectPropertiesDlg::TellNotRead()
+{
+    MessageBox(LoadDialogString(IDS_OBJECT_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+}
+
 void CObjectPropertiesDlg::WriteObject(const CObjectRecord& record)
 {
     CSdsBlockInst insert;
@@ -115,7 +120,7 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
     CObjectRecord record;
     if (!ReadObject(record)) {
         // Nothing may be written over what cannot be read.
-        MessageBox(LoadDialogString(IDS_OBJECT_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        TellNotRead();
         EndDialog(IDCANCEL);
         return TRUE;
     }
@@ -223,7 +228,9 @@ void CObjectPropertiesDlg::OnOK()
         return;
     CObjectRecord record;
     if (!ReadObject(record)) {
-        EndDialog(IDOK);
+        // The edits cannot be stored: the user hears so, not a silent OK.
+        TellNotRead();
+        EndDialog(IDCANCEL);
         return;
     }
     CString text;
@@ -243,11 +250,12 @@ void CObjectPropertiesDlg::OnOK()
     record.m_extraParameters = parameters;
     WriteObject(record);
 
+    CTakeoffCommands services;
     CSdsBlockInst insert;
-    if (OpenTyped(m_insertName, insert)) {
-        CTakeoffCommands services;
+    if (HasFixedSign(record.GetKind()))
+        services.SyncNumberedObjects(record);
+    else if (OpenTyped(m_insertName, insert))
         services.RefreshObjectLabels(insert);
-    }
     EndDialog(IDOK);
 }
 

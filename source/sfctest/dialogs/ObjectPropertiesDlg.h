@@ -42,6 +42,7 @@ protected:
     // The object's record, read afresh; false when it cannot be read.
     bool ReadObject(CObjectRecord& record);
     void WriteObject(const CObjectRecord& record);
+    void TellNotRead();
     void ShowMeasure(const CObjectRecord& record);
     void ChangeSign(bool minus);
     // Puts the object on the layer of its pair that matches its sign.

@@ -1,0 +1,670 @@
+// The cell area under Wine driven by real messages: clicks, drags with
+// automatic scrolling, keys with acceleration, the wheel and the focus; and
+// in-cell edits on a real EDIT control.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AfxTestDriver.h"
+#include "UGCtrl.h"
+#include "UGSystemServicesWin32.h"
+
+namespace
+{
+CWinApp theTestApp;
+
+const UINT IDD_GRID = 2000;
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+std::string Args(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values)
+        s += (s.empty() ? "" : ",") + std::to_string(v);
+    return s;
+}
+
+class RecordingType : public CUGCellType
+{
+public:
+    explicit RecordingType(std::vector<std::string>* log) : log(log) {}
+    int OnClick(int column, int row, int down, RECT*, POINT*) override
+    {
+        log->push_back("type.click(" + Args({column, row, down}) + ")");
+        return 0;
+    }
+    std::vector<std::string>* log;
+};
+
+// Three columns of 60 and 40 rows of 20 in a grid of 240 by 200, recording
+// what the user's messages cause.
+class InputGrid : public CUGCtrl
+{
+public:
+    InputGrid() : type(&log) {}
+    void OnGridCreated() override
+    {
+        SetColumnCount(3, 0);
+        SetRowCount(40, 0);
+        for (int c = 0; c < 3; ++c)
+            SetColumnWidth(c, 60);
+        SetSideHeadingWidth(30);
+        const int index = RegisterCellType(&type);
+        CUGCell cell;
+        for (int c = 0; c < 3; ++c)
+        {
+            GetColumnDefaultCell(c, &cell);
+            cell.SetCellTypeIndex(index);
+            SetColumnDefaultCell(c, &cell);
+        }
+    }
+    int IsKeyHeld(int key) override { return key == VK_CONTROL && control; }
+    void OnCellClick(int column, int row, int down, RECT*, POINT*, int processed) override
+    {
+        log.push_back("click(" + Args({column, row, down}) + ")");
+    }
+    void OnCellRightClick(int column, int row, int down, RECT*, POINT*, int) override
+    {
+        log.push_back("rclick(" + Args({column, row, down}) + ")");
+    }
+    void OnCellDoubleClick(int column, int row, RECT*, POINT*, int) override
+    {
+        log.push_back("dblclick(" + Args({column, row}) + ")");
+    }
+    void OnCurrentCellChanged(int oc, int nc, int orow, int nr) override
+    {
+        log.push_back("cell(" + Args({oc, nc, orow, nr}) + ")");
+        ++moves;
+    }
+    void OnCellAreaKeyDown(UINT* key, int) override { log.push_back("key(" + std::to_string(*key) + ")"); }
+    void OnCellAreaChar(UINT* character, int) override
+    {
+        log.push_back("char(" + std::to_string(*character) + ")");
+    }
+    void OnCellAreaFocusGained(int section) override { log.push_back("focus(" + std::to_string(section) + ")"); }
+    void OnCellAreaFocusLost(int section, CWnd* newFocus) override
+    {
+        log.push_back("blur(" + std::to_string(section) + ")");
+        lostTo = newFocus ? newFocus->GetSafeHwnd() : nullptr;
+    }
+    int OnEditBegin(int column, int row, CWnd** editor) override
+    {
+        log.push_back("editBegin(" + Args({column, row}) + ")");
+        return allowEdit;
+    }
+    int OnEditEnd(int column, int row, CWnd*, const char* text, int cancelled) override
+    {
+        log.push_back("editEnd(" + Args({column, row}) + "," + text + "," + std::to_string(cancelled) + ")");
+        return allowEnd;
+    }
+    int OnEditMoveOn(int oc, int orow, int* nc, int* nr) override
+    {
+        log.push_back("moveOn(" + Args({oc, orow, *nc, *nr}) + ")");
+        return 1;
+    }
+    void OnTrackingWindowMoved(RECT* oldRect, RECT* newRect) override
+    {
+        log.push_back("tracking(" + Args({oldRect->left, oldRect->top, newRect->left, newRect->top}) + ")");
+    }
+    void OnCellWrite(int column, int row, CUGCell*) override
+    {
+        log.push_back("write(" + Args({column, row}) + ")");
+    }
+
+    HWND Cells() const { return ::GetDlgItem(m_hWnd, UG_ID_GRID); }
+    HWND Editor() const { return m_editCtrl ? m_editCtrl->GetSafeHwnd() : nullptr; }
+    std::string EditorText() const
+    {
+        char text[256] = {};
+        ::GetWindowTextA(Editor(), text, sizeof text);
+        return text;
+    }
+
+    // The log without the focus coming and going.
+    std::vector<std::string> Edits() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& s : log)
+            if (s.rfind("focus", 0) != 0 && s.rfind("blur", 0) != 0)
+                out.push_back(s);
+        return out;
+    }
+
+    RecordingType type;
+    std::vector<std::string> log;
+    int moves = 0;
+    int allowEdit = 1;
+    int allowEnd = 1;
+    bool control = false;
+    HWND lostTo = nullptr;
+};
+
+class GridInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr,
+                                    PlainDialogProc, 0);
+        ASSERT_NE(nullptr, dialog);
+        const RECT rect = {0, 0, 240, 200};
+        ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(dialog), 3001));
+        // Let the dialog's activation settle first: it moves the focus when it comes.
+        SetForegroundWindow(dialog);
+        SetActiveWindow(dialog);
+        for (int i = 0; i < 10; ++i)
+        {
+            Pump();
+            Sleep(10);
+        }
+        SetFocus(grid.Cells());
+        Pump();
+        grid.log.clear();
+        grid.moves = 0;
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            DestroyWindow(dialog);
+    }
+    // A point inside a cell of the cell area (20-pixel rows, 60-pixel columns).
+    static LPARAM At(int column, int row) { return MAKELPARAM(column * 60 + 10, row * 20 + 5); }
+    void Post(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        PostMessageA(grid.Cells(), message, wParam, lParam);
+        Pump();
+    }
+    void Key(UINT vk)
+    {
+        Post(WM_KEYDOWN, vk, 1);
+        Post(WM_KEYUP, vk, 0xC0000001);
+    }
+    std::string Current() { return Args({grid.GetCurrentColumn(), grid.GetCurrentRow()}); }
+    void Picture(const std::string& name) { afxtest::CaptureWindow(grid.m_hWnd).Save(name); }
+
+    HWND dialog = nullptr;
+    InputGrid grid;
+};
+
+double ThreadCpuMilliseconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
+// Posts a message from a timer while a loop of the grid runs.
+struct Later
+{
+    static HWND target;
+    static UINT message;
+    static WPARAM wParam;
+    static LPARAM lParam;
+    static int action;  // 0 post the message, 1 take the capture away, 2 quit
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        KillTimer(nullptr, id);
+        if (action == 0)
+            PostMessageA(target, message, wParam, lParam);
+        else if (action == 1)
+            ReleaseCapture();
+        else
+            PostQuitMessage(7);
+    }
+    static void Schedule(int milliseconds, int what, HWND hwnd = nullptr, UINT msg = 0, WPARAM w = 0, LPARAM l = 0)
+    {
+        target = hwnd;
+        message = msg;
+        wParam = w;
+        lParam = l;
+        action = what;
+        SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &Later::Fire);
+    }
+};
+HWND Later::target = nullptr;
+UINT Later::message = 0;
+WPARAM Later::wParam = 0;
+LPARAM Later::lParam = 0;
+int Later::action = 0;
+} // namespace
+
+TEST_F(GridInput, ClickMovesFirstThenTellsTheTypeThenTheGrid)
+{
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, At(2, 3));
+    EXPECT_EQ((std::vector<std::string>{"cell(0,2,0,3)", "type.click(2,3,1)", "click(2,3,1)"}), grid.Edits());
+    EXPECT_EQ(grid.Cells(), GetCapture());
+    grid.log.clear();
+    // Released beyond the last column: still reported, with no cell.
+    Post(WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
+    EXPECT_EQ((std::vector<std::string>{"click(-1,-1,0)"}), grid.Edits());
+    EXPECT_EQ(nullptr, GetCapture());
+    // A release without a press of this window is not reported.
+    grid.log.clear();
+    Post(WM_LBUTTONUP, 0, At(1, 1));
+    EXPECT_TRUE(grid.Edits().empty());
+    // A double click reports without moving.
+    Post(WM_LBUTTONDBLCLK, MK_LBUTTON, At(1, 1));
+    EXPECT_EQ((std::vector<std::string>{"dblclick(1,1)"}), grid.Edits());
+    EXPECT_EQ("2,3", Current());
+    Picture("grid_input_click");
+
+    // The right button moves too, and is reported down and up.
+    grid.log.clear();
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, At(0, 4));
+    Post(WM_RBUTTONUP, 0, At(0, 4));
+    EXPECT_EQ("0,4", Current());
+    EXPECT_EQ((std::vector<std::string>{"cell(2,0,3,4)", "rclick(0,4,1)", "rclick(0,4,0)"}), grid.Edits());
+}
+
+TEST_F(GridInput, KeysMoveTheCurrentCell)
+{
+    struct Case
+    {
+        UINT key;
+        bool control;
+        const char* expected;
+    };
+    // 200 - 20 (heading) - bar: a page of the cell area is at least 8 rows.
+    const Case cases[] = {
+        {VK_DOWN, false, "0,1"}, {VK_RIGHT, false, "1,1"}, {VK_END, false, "2,1"},  {VK_HOME, false, "0,1"},
+        {VK_END, true, "0,39"},  {VK_UP, false, "0,38"},   {VK_HOME, true, "0,0"},  {VK_LEFT, false, "0,0"},
+    };
+    for (const Case& c : cases)
+    {
+        grid.control = c.control;
+        Key(c.key);
+        EXPECT_EQ(c.expected, Current()) << c.key << (c.control ? " with Ctrl" : "");
+    }
+    grid.control = false;
+    Key(VK_NEXT);
+    const int page = grid.GetCurrentRow();
+    EXPECT_GE(page, 7);
+    EXPECT_LE(page, 9);
+    Key(VK_PRIOR);
+    EXPECT_EQ("0,0", Current());
+    // The program sees the key; other keys do not move.
+    grid.log.clear();
+    Key('A');
+    EXPECT_EQ((std::vector<std::string>{"key(65)", "char(97)"}), grid.Edits());
+    EXPECT_EQ("0,0", Current());
+    Picture("grid_input_keys");
+}
+
+TEST_F(GridInput, HeldKeysSpeedUpWithTheDivisor)
+{
+    // Without a divisor every press moves one row.
+    for (int i = 0; i < 5; ++i)
+        Post(WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(5, grid.GetCurrentRow());
+    Post(WM_KEYUP, VK_DOWN, 0xC0000001);
+
+    // Divisor 4: repeats 1-3 move 1, 4-7 move 2, the 8th moves 9.
+    grid.GotoRow(0);
+    grid.SetKeyBallisticDivisor(4);
+    const int expected[] = {1, 2, 3, 5, 7, 9, 11, 20};
+    for (int i = 0; i < 8; ++i)
+    {
+        Post(WM_KEYDOWN, VK_DOWN, 1);
+        EXPECT_EQ(expected[i], grid.GetCurrentRow()) << "repeat " << i + 1;
+    }
+    // Releasing the key starts over.
+    Post(WM_KEYUP, VK_DOWN, 0xC0000001);
+    Post(WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(21, grid.GetCurrentRow());
+
+    // A very long hold (q^3 + 1 would pass the int range after 1,290
+    // repeats with divisor 1) keeps moving the same way, within the grid.
+    Post(WM_KEYUP, VK_DOWN, 0xC0000001);
+    grid.SetKeyBallisticDivisor(1);
+    for (int i = 0; i < 3000; ++i)
+    {
+        SendMessageA(grid.Cells(), WM_KEYDOWN, VK_DOWN, 1);
+        ASSERT_GE(grid.GetCurrentRow(), 22) << "repeat " << i + 1;
+    }
+    EXPECT_EQ(39, grid.GetCurrentRow());
+    Post(WM_KEYUP, VK_DOWN, 0xC0000001);
+    for (int i = 0; i < 3000; ++i)
+    {
+        SendMessageA(grid.Cells(), WM_KEYDOWN, VK_UP, 1);
+        ASSERT_LE(grid.GetCurrentRow(), 38) << "repeat " << i + 1;
+    }
+    EXPECT_EQ(0, grid.GetCurrentRow());
+}
+
+TEST_F(GridInput, WheelNotchesScrollThreeRows)
+{
+    struct Case
+    {
+        short delta;
+        int top;
+    };
+    const Case cases[] = {{-120, 3}, {-240, 9}, {60, 9}, {-60, 9}, {120, 6}, {1200, 0}};
+    for (const Case& c : cases)
+    {
+        Post(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(50, 50));
+        EXPECT_EQ(c.top, grid.GetFirstVisibleRow()) << c.delta;
+    }
+    EXPECT_EQ("0,0", Current()) << "the wheel scrolls without moving the current cell";
+}
+
+TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
+{
+    grid.m_GI->m_multiSelectFlag = 1;
+    grid.m_GI->m_multiSelect->SetMode(UG_MULTISELECT_CELL);
+    grid.SetBallisticDelay(30);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 1));
+    // Inside the cells the drag just extends the block and returns.
+    Post(WM_MOUSEMOVE, MK_LBUTTON, At(1, 3));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
+    EXPECT_EQ(Args({0, 1, 1, 3}), Args({left, top, right, bottom}));
+
+    // Held below the cells it keeps moving down, one row per step, until
+    // the button comes up.
+    grid.moves = 0;
+    Later::Schedule(400, 0, grid.Cells(), WM_LBUTTONUP, 0, MAKELPARAM(70, 400));
+    const double cpuBefore = ThreadCpuMilliseconds();
+    const DWORD start = GetTickCount();
+    Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 400));
+    const DWORD held = GetTickCount() - start;
+    EXPECT_GE(held, 300u);
+    // Between steps the loop waits: the thread is mostly idle while held.
+    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, held / 2.0);
+    const int steps = grid.GetCurrentRow();  // the current cell stays at the block's origin
+    EXPECT_EQ(1, steps);
+    ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
+    EXPECT_GT(bottom, 8) << "scrolled on past the view";
+    // One step per delay at most: the loop waits instead of spinning.
+    EXPECT_LE(bottom - 3, static_cast<int>(held / 30) + 2);
+    EXPECT_GT(grid.GetFirstVisibleRow(), 0);
+    EXPECT_EQ(nullptr, GetCapture());
+    Picture("grid_input_drag");
+}
+
+TEST_F(GridInput, DragEndsWhenTheCaptureIsLostOrTheThreadQuits)
+{
+    grid.SetBallisticDelay(20);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 0));
+    Later::Schedule(150, 1);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
+    EXPECT_EQ(nullptr, GetCapture());
+    // The lost press reports no release.
+    grid.log.clear();
+    Post(WM_LBUTTONUP, 0, At(0, 0));
+    EXPECT_TRUE(grid.Edits().empty());
+
+    // A quit taken by the drag's own loop is posted again for the caller.
+    grid.GotoRow(0);
+    SendMessageA(grid.Cells(), WM_LBUTTONDOWN, MK_LBUTTON, At(0, 0));
+    Later::Schedule(100, 2);
+    SendMessageA(grid.Cells(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT)
+        {
+            quit = true;
+            EXPECT_EQ(7u, msg.wParam);
+        }
+    EXPECT_TRUE(quit);
+    SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
+
+    // At the end of the grid the drag stops scrolling by itself.
+    grid.GotoRow(39);
+    SendMessageA(grid.Cells(), WM_LBUTTONDOWN, MK_LBUTTON, At(0, 5));
+    grid.GotoRow(39);
+    const DWORD start = GetTickCount();
+    SendMessageA(grid.Cells(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
+}
+
+TEST_F(GridInput, FocusIsReportedBothWays)
+{
+    HWND ok = GetDlgItem(dialog, IDOK);
+    SetFocus(ok);
+    Pump();
+    EXPECT_EQ((std::vector<std::string>{"blur(1)"}), grid.log);
+    EXPECT_EQ(ok, grid.lostTo);
+    EXPECT_FALSE(grid.m_CUGGrid->HasFocus());
+    grid.log.clear();
+    // A click takes the focus first.
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, At(1, 1));
+    Post(WM_LBUTTONUP, 0, At(1, 1));
+    ASSERT_FALSE(grid.log.empty());
+    EXPECT_EQ("focus(1)", grid.log.front());
+    EXPECT_TRUE(grid.m_CUGGrid->HasFocus());
+}
+
+// ------------------------------------------------------------------ edits --
+
+TEST_F(GridInput, HeadingEditLeavesTheCurrentCell)
+{
+    grid.GotoCell(2, 5);
+    grid.log.clear();
+    EXPECT_EQ(0, grid.BeginEditAt(1, -1));
+    EXPECT_EQ("2,5", Current());
+    EXPECT_EQ(1, grid.GetFirstVisibleColumn() >= 0 ? 1 : 0);
+    ASSERT_NE(nullptr, grid.Editor());
+    EXPECT_EQ(GetDlgItem(grid.m_hWnd, UG_ID_TOPHDG), GetParent(grid.Editor()));
+    EXPECT_TRUE(IsWindowVisible(grid.Editor()));
+    EXPECT_EQ(1, grid.BeginEditAt(0, 0)) << "one edit at a time";
+    EXPECT_EQ(1, grid.EndEdit("Nagłówek", 0, 0, 0, 0));
+    EXPECT_STREQ("Nagłówek", grid.GetCellText(1, -1));
+    EXPECT_EQ("2,5", Current());
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(0, grid.GetFirstVisibleRow());
+}
+
+TEST_F(GridInput, RefusedEditsShowNoEditorAndKeepTheSelection)
+{
+    grid.m_GI->m_multiSelectFlag = 1;
+    grid.m_GI->m_multiSelect->SetMode(UG_MULTISELECT_CELL);
+    grid.m_GI->m_multiSelect->StartBlock(0, 0);
+    grid.m_GI->m_multiSelect->ExtendBlock(1, 2);
+
+    grid.allowEdit = 0;
+    EXPECT_EQ(1, grid.BeginEditAt(0, 0));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_TRUE(grid.m_GI->m_multiSelect->IsSelected(1, 2)) << "a refused edit keeps the selection";
+    EXPECT_TRUE(grid.Editor() == nullptr || !IsWindowVisible(grid.Editor()));
+
+    grid.allowEdit = 1;
+    CUGCell cell;
+    grid.ReadStoredCell(2, 4, &cell);
+    cell.SetReadOnlyFlag(1);
+    grid.WriteCell(2, 4, &cell);
+    EXPECT_EQ(1, grid.BeginEditAt(2, 4));
+    EXPECT_EQ("2,4", Current()) << "the current cell still moves there";
+    EXPECT_FALSE(grid.IsEditing());
+
+    EXPECT_EQ(1, grid.EndEdit("x", 0, 1, 0, 0)) << "no edit: nothing to end";
+    EXPECT_EQ(0, grid.BeginEditAt(0, 0));
+    EXPECT_FALSE(grid.m_GI->m_multiSelect->IsSelected(1, 2)) << "the edit started: the selection gives way";
+    grid.HideEditor();
+}
+
+TEST_F(GridInput, EndingWritesOnlyChangedTextConvertedToTheCellsType)
+{
+    CUGWin32System polish(0x0415);
+    CUGSystemServicesScope scope(&polish);
+    grid.SetCellNumber(1, 1, 1234.5);
+    EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
+    EXPECT_EQ("1234.5", grid.EditorText()) << "numbers are edited with a point";
+    grid.log.clear();
+    EXPECT_EQ(1, grid.EndEdit("1234.5", 0, 0, 0, 0));
+    EXPECT_EQ((std::vector<std::string>{"editEnd(1,1,1234.5,0)"}), grid.Edits()) << "unchanged text is not written";
+
+    // pl-PL: the decimal comma.
+    EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
+    EXPECT_EQ(1, grid.EndEdit("12,5", 0, 0, 0, 0));
+    CUGCell cell;
+    grid.ReadCell(1, 1, &cell);
+    EXPECT_EQ(CELLVALUE_NUMBER, cell.GetDataType());
+    EXPECT_DOUBLE_EQ(12.5, cell.GetNumberValue());
+
+    // Text that is no number stays in the editor.
+    EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
+    EXPECT_EQ(0, grid.EndEdit("dwanaście", 0, 0, 0, 0));
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_TRUE(IsWindowVisible(grid.Editor()));
+    // Escape cancels: nothing is written even though the text changed.
+    grid.log.clear();
+    EXPECT_EQ(1, grid.EndEdit("99", 1, 0, 0, 0));
+    EXPECT_EQ((std::vector<std::string>{"editEnd(1,1,99,1)"}), grid.Edits());
+    grid.ReadCell(1, 1, &cell);
+    EXPECT_DOUBLE_EQ(12.5, cell.GetNumberValue());
+
+    // The program may keep the edit open.
+    grid.allowEnd = 0;
+    EXPECT_EQ(0, grid.BeginEditAt(0, 2, 0));
+    EXPECT_EQ(0, grid.EndEdit("nowy", 0, 0, 0, 0));
+    EXPECT_TRUE(grid.IsEditing());
+    const char* unwritten = grid.GetCellText(0, 2);
+    EXPECT_TRUE(!unwritten || !*unwritten) << unwritten;
+    grid.allowEnd = 1;
+    EXPECT_EQ(1, grid.EndEdit("nowy", 0, 0, 0, 0));
+    EXPECT_STREQ("nowy", grid.GetCellText(0, 2));
+}
+
+TEST_F(GridInput, TypedKeyStartsTheEditWithIt)
+{
+    EXPECT_EQ(0, grid.BeginEditCurrentWithKey('x'));
+    EXPECT_EQ(GetFocus(), grid.Editor());
+    EXPECT_EQ("x", grid.EditorText());
+    Picture("grid_input_editor");
+    grid.EndEdit("x", 1, 0, 0, 0);
+    EXPECT_EQ(grid.Cells(), GetFocus()) << "the focus returns to the cells";
+}
+
+TEST_F(GridInput, MovingOnReportsInOrderAndWrapsAround)
+{
+    grid.GotoCell(2, 4);
+    grid.log.clear();
+    ASSERT_EQ(0, grid.BeginEditCurrent());
+    // Tab on the last column goes on to column 0 of the same row.
+    EXPECT_EQ(1, grid.EndEdit("a", 0, 1, 3, 4));
+    EXPECT_EQ((std::vector<std::string>{"editBegin(2,4)", "editEnd(2,4,a,0)", "write(2,4)", "moveOn(2,4,0,4)",
+                                        "cell(2,0,4,4)", "editBegin(0,4)"}),
+              grid.Edits());
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ("0,4", Current());
+
+    struct Case
+    {
+        int fromColumn, fromRow, nextColumn, nextRow;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 39, 0, 40, "0,0"},  // Enter on the last row
+        {0, 0, 0, -1, "0,39"},  // up from the first row
+        {0, 7, -1, 7, "2,7"},   // Shift+Tab from the first column
+        {1, 7, 1, 8, "1,8"},
+    };
+    for (const Case& c : cases)
+    {
+        grid.HideEditor();
+        grid.GotoCell(c.fromColumn, c.fromRow);
+        ASSERT_EQ(0, grid.BeginEditCurrent());
+        EXPECT_EQ(1, grid.EndEdit("", 0, 1, c.nextColumn, c.nextRow));
+        EXPECT_EQ(c.expected, Current()) << c.fromColumn << "," << c.fromRow;
+    }
+    grid.HideEditor();
+
+    // A joined cell is stepped over: from its origin down lands below it.
+    grid.JoinCells(1, 10, 2, 12);
+    grid.GotoCell(1, 10);
+    ASSERT_EQ(0, grid.BeginEditCurrent());
+    EXPECT_EQ(1, grid.EndEdit("", 0, 1, 1, 11));
+    EXPECT_EQ("1,13", Current());
+    grid.HideEditor();
+    Picture("grid_input_moved_on");
+}
+
+TEST_F(GridInput, TrackingWindowKeepsOffTheCurrentCell)
+{
+    EXPECT_EQ(1, grid.SetTrackingWindow(nullptr));
+    // A small window right over cell (1, 2).
+    RECT cell = {};
+    grid.GetCellRectangle(1, 2, &cell);
+    MapWindowPoints(grid.Cells(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, cell.left, cell.top, 40, 15,
+                                 dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, popup);
+    CWnd* tracking = CWnd::FromHandle(popup);
+    EXPECT_EQ(0, grid.SetTrackingWindow(tracking));
+    EXPECT_TRUE(GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    grid.log.clear();
+    ASSERT_EQ(0, grid.GotoCell(1, 2));
+    RECT now = {};
+    GetWindowRect(popup, &now);
+    RECT overlap = {};
+    EXPECT_FALSE(IntersectRect(&overlap, &now, &cell)) << "moved off the cell";
+    EXPECT_EQ(cell.right + 5, now.left) << "to the right first";
+    EXPECT_EQ("tracking(" + Args({cell.left, cell.top, cell.right + 5, cell.top}) + ")", grid.log.back());
+
+    // Not covering the new cell: it stays where it is.
+    grid.log.clear();
+    grid.GotoCell(0, 6);
+    RECT after = {};
+    GetWindowRect(popup, &after);
+    EXPECT_EQ(now.left, after.left);
+    EXPECT_EQ(now.top, after.top);
+    for (const std::string& s : grid.log)
+        EXPECT_NE(0u, s.rfind("tracking", 0)) << s;
+
+    // Mode 1 places it beside the cell every time.
+    grid.SetTrackingWindowMode(1);
+    grid.GotoCell(0, 7);
+    RECT target = {};
+    grid.GetCellRectangle(0, 7, &target);
+    MapWindowPoints(grid.Cells(), nullptr, reinterpret_cast<POINT*>(&target), 2);
+    GetWindowRect(popup, &after);
+    EXPECT_EQ(target.right + 30, after.left);
+    EXPECT_EQ(target.top, after.top);
+    EXPECT_EQ(40, after.right - after.left);
+    DestroyWindow(popup);
+}
+
+TEST_F(GridInput, ArrowKeysStepOverJoinedCells)
+{
+    grid.JoinCells(1, 10, 2, 12);
+    grid.GotoCell(1, 9);
+    struct Step
+    {
+        UINT key;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {VK_DOWN, "1,10"},   // onto the block's origin
+        {VK_DOWN, "1,13"},   // past its last row
+        {VK_UP, "1,12"},     // back into it from below
+        {VK_UP, "1,9"},      // out above it
+        {VK_RIGHT, "2,9"},   {VK_DOWN, "2,10"}, {VK_LEFT, "0,10"},  // across it sideways
+    };
+    for (const Step& s : steps)
+    {
+        Key(s.key);
+        EXPECT_EQ(s.expected, Current()) << s.key;
+    }
+}
