@@ -17,7 +17,6 @@ bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
-bool CTakeoffCommands::CopyObjects() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
 
@@ -29,7 +28,6 @@ bool CTakeoffCommands::ShowExport()
     dialog.DoModal();
     return true;
 }
-bool CTakeoffCommands::CloneObject() { return false; }
 
 // The slope-rate table, kept in edit mode; what the dialog answers is not
 // needed here.

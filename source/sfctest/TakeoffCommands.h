@@ -53,6 +53,10 @@ public:
     bool ShowHelp();
     bool ShowAbout();
     bool CloneObject();
+    // A clone of the source object as an object of the target kind, over the
+    // same geometry; nothing is made when the user cancels or the source
+    // cannot give that measure (the user is told).
+    void CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target);
     bool ShowGradientRates();
     bool MeasureRectangleSlopeArea();
     bool MeasureTriangleSlopeArea();

@@ -68,3 +68,25 @@ if(WIN32)
         FAIL_REGULAR_EXPRESSION "wine: Unhandled"
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
 endif()
+
+# Copying take-off objects, played by the runner.
+if(WIN32)
+    add_test(NAME sfctest_copy_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/copy-commands.script)
+    set_tests_properties(sfctest_copy_commands PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()
+
+# Cloning take-off objects, played by the runner with the real dialogs.
+if(WIN32)
+    add_test(NAME sfctest_clone_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/clone-commands.script)
+    set_tests_properties(sfctest_clone_commands PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()

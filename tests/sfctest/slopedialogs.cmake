@@ -22,3 +22,13 @@ if(WIN32)
     target_include_directories(object_dialog_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)
     set_tests_properties(object_dialog_tests PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK appdata)
 endif()
+
+# The clone dialog, the same way.
+if(WIN32)
+    sfc_add_test(clone_dialog_tests
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/CloneDialogTests.cpp
+                ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc
+        LIBS objectdialogs afx_test_driver)
+    target_include_directories(clone_dialog_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)
+    set_tests_properties(clone_dialog_tests PROPERTIES RUN_SERIAL TRUE)
+endif()

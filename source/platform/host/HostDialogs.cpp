@@ -71,10 +71,25 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
             problem = "control " + std::to_string(id) + " cannot be clicked";
             return false;
         }
-        if (key == "click")
+        wchar_t className[32] = L"";
+        GetClassNameW(control, className, 32);
+        if (key == "click") {
             SendMessageW(control, BM_CLICK, 0, 0);
-        else
+        } else if (lstrcmpiW(className, L"ComboBox") == 0 &&
+                   (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+            // a list the user cannot type in: the entry of that text is chosen, as a user picks it
+            const std::wstring text = Utf8ToWide(value.c_str());
+            const LRESULT index = SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(text.c_str()));
+            if (index == CB_ERR) {
+                problem = "no entry " + value + " in " + key;
+                return false;
+            }
+            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        } else {
             SetWindowTextW(control, Utf8ToWide(value.c_str()).c_str());
+        }
     }
     return true;
 }

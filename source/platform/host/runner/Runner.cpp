@@ -12,7 +12,8 @@
 //   messagebox ANSWER              answer the next message box (1 OK, 2 Cancel, 6 Yes, 7 No)
 //   dialog TEMPLATE STEP... ok|cancel
 //                                  answer the next modal dialog, which must be of that
-//                                  template: each step "ID=TEXT" sets a control's text,
+//                                  template: each step "ID=TEXT" sets a control's text
+//                                  (in a drop-down list, chooses the entry of that text),
 //                                  "click=ID" clicks a button; then OK or Cancel
 //   sysvar NAME VALUE              set a system variable (a number, or a text)
 //   drawing open|closed            whether a drawing view is open
@@ -30,6 +31,7 @@
 //   modify HANDLE CODE=VALUE ...   change an object as a plug-in does (sds_entget, then
 //                                  sds_entmod_ex): each word replaces the first group of
 //                                  its code the object had, or is added at the end
+//   erase HANDLE|last              erase an object as the user does (sds_entdel)
 //   dictadd DICT|nod KEY OBJ       add OBJ to the dictionary DICT (handles, or "nod":
 //                                  the named-object dictionary) under KEY
 //   text TEXT                      answer a text or keyword prompt
@@ -473,6 +475,13 @@ int main(int argc, char** argv)
                 sdshost_log("modify", (arg(1) + (answer == SDS_OK ? " changed" : " refused")).c_str());
             }
             sds_relrb(list);
+        } else if (verb == "erase") {
+            sds_name ent = {0, 0};
+            const std::string handle = arg(1) == "last" ? lastHandle : arg(1);
+            if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
+                status = Fail(lineNo, "no object with handle " + handle);
+            else
+                sdshost_log("erase", (handle + (sds_entdel(ent) == SDS_OK ? " erased" : " refused")).c_str());
         } else if (verb == "dictadd") {
             sds_name dict = {0, 0}, obj = {0, 0};
             if (arg(1) == "nod")

@@ -1,0 +1,303 @@
+// Cloning a take-off object into an object of another measure: the clone
+// lies exactly over its source, gets its own dialog input, and its value is
+// recomputed from the source's measured sides. The source stays unchanged.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CloneDlg.h"
+#include "Configuration.h"
+#include "Geometry.h"
+#include "HatchPatternSettings.h"
+#include "NewObjectAnswers.h"
+#include "PrecisionFormat.h"
+#include "SdsApp.h"
+#include "SdsBlockDef.h"
+#include "SdsBlockInst.h"
+#include "SdsDictionary.h"
+#include "SdsException.h"
+#include "SdsHatch.h"
+#include "SdsInput.h"
+#include "SdsLayer.h"
+#include "SdsPolyline.h"
+#include "SdsRecord.h"
+#include "SdsSelSet.h"
+#include "SdsText.h"
+#include "SdsUndoGroup.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
+#include "TextUtilities.h"
+#include "res/resource.h"
+
+namespace
+{
+const intptr_t kDialogOk = 1;
+
+std::string AppText(UINT id)
+{
+    std::string text;
+    LoadAppString(id, text);
+    return text;
+}
+
+void Tell(UINT id)
+{
+    ShowMessageBox("%s", AppText(id).c_str());
+}
+
+CConfiguration& Config()
+{
+    CConfiguration* configuration = GetAppConfiguration();
+    if (!configuration)
+        CSdsException::Throw(SDS_ERROR);
+    return *configuration;
+}
+
+bool IsRectangleKind(int kind) { return kind == OBJECT_KIND_RECT_AREA || kind == OBJECT_KIND_RECT_VOLUME; }
+bool IsTriangleKind(int kind) { return kind == OBJECT_KIND_TRIANGLE_AREA || kind == OBJECT_KIND_TRIANGLE_VOLUME; }
+bool IsClosedKind(int kind) { return kind == OBJECT_KIND_CLOSED_AREA || kind == OBJECT_KIND_CLOSED_VOLUME; }
+bool IsLengthKind(int kind) { return kind == OBJECT_KIND_POLYLINE_LENGTH || kind == OBJECT_KIND_PATH_SURFACE; }
+bool HasHeight(int kind)
+{
+    return kind == OBJECT_KIND_RECT_VOLUME || kind == OBJECT_KIND_TRIANGLE_VOLUME ||
+           kind == OBJECT_KIND_CLOSED_VOLUME || kind == OBJECT_KIND_PATH_SURFACE;
+}
+
+int TakeoffKindOf(int target)
+{
+    if (target == OBJECT_KIND_POLYLINE_LENGTH)
+        return TAKEOFF_KIND_LINEAR;
+    if (target == OBJECT_KIND_RECT_VOLUME || target == OBJECT_KIND_TRIANGLE_VOLUME ||
+        target == OBJECT_KIND_CLOSED_VOLUME)
+        return TAKEOFF_KIND_VOLUME;
+    return TAKEOFF_KIND_AREA;
+}
+
+std::string UnitSuffix(int takeoffKind)
+{
+    switch (takeoffKind) {
+    case TAKEOFF_KIND_LINEAR:
+        return "";
+    case TAKEOFF_KIND_VOLUME:
+        return "3";
+    default:
+        return "2";
+    }
+}
+
+std::string LayerName(const CSdsEntity& layer)
+{
+    CSdsLayer named;
+    return OpenEntityOfType(layer.GetName(), "LAYER", named) ? named.GetName() : std::string();
+}
+
+std::vector<CSdsVector> Points(const std::vector<CSdsPolylineVertex>& vertices)
+{
+    std::vector<CSdsVector> points;
+    for (const CSdsPolylineVertex& v : vertices)
+        points.emplace_back(v.x, v.y, 0.0);
+    return points;
+}
+} // namespace
+
+bool CTakeoffCommands::CloneObject()
+{
+    sds_sssetfirst(nullptr, nullptr);
+    const std::string prompt = "\n" + AppText(IDS_PROMPT_CLONE);
+    for (;;) {
+        sds_name picked = {0, 0};
+        sds_point at = {0, 0, 0};
+        if (sds_entsel(NarrowToWide(prompt.c_str()), picked, at) != SDS_OK)
+            return true;
+        CSdsBlockInst insert;
+        if (!OpenTyped(static_cast<const int32_t*>(picked), insert))
+            continue;
+        CSdsDictionary dictionary;
+        CSdsRecord stored;
+        if (!insert.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY) ||
+            !stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
+            GetRecordType(stored) != RECORD_TYPE_OBJECT)
+            return true;
+        CObjectRecord record;
+        record.ReadFrom(stored);
+        if (CCloneDlg::TargetsOf(record.GetKind()).empty()) {
+            Tell(IDS_CLONE_IMPOSSIBLE);
+            return true;
+        }
+        CCloneDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+        dlg.m_sourceKind = record.GetKind();
+        if (dlg.DoModal() == IDOK) {
+            CreateCloneObject(insert, record, dlg.m_targetKind);
+            RedrawEntity(nullptr, REDRAW_DRAW, false);
+        }
+        return true;
+    }
+}
+
+void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target)
+{
+    CConfiguration& c = Config();
+    const int takeoffKind = TakeoffKindOf(target);
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    const std::string unit = c.GetUnit();
+    const std::string precision = c.GetPrecision();
+    const int sourceKind = sourceRecord.GetKind();
+
+    CSdsBlockDef sourceBlock;
+    if (!FindTableRecord(source.GetBlockName().c_str(), CSdsBlockDef::TypeName, sourceBlock))
+        CSdsException::Throw(SDS_ERROR);
+    std::vector<CSdsEntityName> entities;
+    sourceBlock.ListEntities(entities);
+    CSdsPolyline outline;
+    bool hasOutline = false;
+    for (const CSdsEntityName& entity : entities)
+        if (OpenTyped(static_cast<const int32_t*>(entity), outline)) {
+            hasOutline = true;
+            break;
+        }
+
+    std::vector<CExtraParameterRecord> parameters;
+    for (const CExtraParameterRecord& parameter : sourceRecord.m_extraParameters) {
+        if (parameter.GetType() != PARAM_TYPE_MEASURED)
+            break;
+        parameters.push_back(parameter);
+    }
+    // the sum and count come from the measured run itself, before a
+    // rectangle's sides are repeated
+    double sum = 0.0;
+    for (const CExtraParameterRecord& parameter : parameters)
+        sum += parameter.GetValue();
+    const size_t measuredCount = parameters.size();
+
+    // An outline the user edited away, or too few sides for the measure:
+    // nothing to clone from.
+    std::vector<CSdsPolylineVertex> vertices;
+    if (hasOutline)
+        outline.GetVertices(vertices);
+    const size_t sidesNeeded = IsRectangleKind(target) ? 2 : IsTriangleKind(target) ? 3 : 1;
+    if (!hasOutline || vertices.empty() || (!IsClosedKind(target) && measuredCount < sidesNeeded) ||
+        (IsRectangleKind(sourceKind) && IsLengthKind(target) && measuredCount < 2)) {
+        Tell(IDS_CLONE_IMPOSSIBLE);
+        return;
+    }
+    double polygonArea = 0.0;
+    if (IsClosedKind(target)) {
+        polygonArea = PolygonArea(Points(vertices));
+        if (polygonArea < 0.0) {
+            Tell(IDS_AREA_SELF_INTERSECTING);
+            return;
+        }
+    }
+    // The labels' place, found before anything is made: the source's name
+    // label, or its insertion point when that label is gone.
+    CSdsVector anchor = source.GetInsertionPoint();
+    if (!IsLengthKind(target)) {
+        CSdsText nameLabel;
+        const CString handle = sourceRecord.GetNameLabelHandle();
+        if (!handle.IsEmpty() && OpenTypedByHandle(static_cast<const char*>(handle), nameLabel))
+            anchor = nameLabel.GetAlignmentPoint();
+    }
+
+    NewObjectAnswers answers;
+    if (AskNewObject(HasHeight(target) ? NEW_OBJECT_DIALOG_HEIGHT : NEW_OBJECT_DIALOG_FLAT, answers) != kDialogOk)
+        return;
+    const int sign = answers.sign == -1 ? -1 : 1;
+    const std::string layerName = LayerName(sign == -1 ? minusLayer : plusLayer);
+
+    if (IsRectangleKind(sourceKind) && IsLengthKind(target)) {
+        const CExtraParameterRecord a = parameters[0], b = parameters[1];
+        parameters.push_back(a);
+        parameters.push_back(b);
+    }
+
+    CSdsUndoGroup undo(true);
+    CSdsPolyline copy;
+    copy.Create(vertices, outline.IsClosed() ? 1 : 0, layerName.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
+    CSdsAutoSelSet contents(false);
+    CSdsHatch hatch;
+    const bool hatched = !IsLengthKind(target);
+    if (hatched) {
+        double size = measuredCount ? sum / static_cast<double>(measuredCount) : 0.0;
+        if (IsClosedKind(target)) {
+            double minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+            for (const CSdsPolylineVertex& v : vertices) {
+                minX = std::min(minX, v.x);
+                maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y);
+                maxY = std::max(maxY, v.y);
+            }
+            size = (std::fabs(maxY - minY) + std::fabs(maxX - minX)) * 0.5;
+        }
+        CHatchPatternSettings pattern;
+        pattern.SelectPattern(c.GetHatchingType(), size / 20.0);
+        hatch = pattern.CreateHatch(vertices);
+        contents.Add(hatch.GetName());
+    }
+    contents.Add(copy.GetName());
+
+    const double k = c.GetScaleFactor();
+    auto side = [&](size_t i) { return parameters[i].GetValue(); };
+    double value = 0.0;
+    if (IsRectangleKind(target))
+        value = sign * (side(0) * k) * (side(1) * k);
+    else if (IsTriangleKind(target))
+        value = sign * HeronArea(side(0) * k, side(1) * k, side(2) * k);
+    else if (IsClosedKind(target))
+        value = k * (sign * polygonArea) * k;
+    else
+        value = k * (sign * (IsRectangleKind(sourceKind) ? 2.0 : 1.0) * sum);
+    if (!std::isfinite(value))
+        CSdsException::Throw(SDS_ERROR);
+
+    CSdsBlockDef block;
+    const std::string blockName =
+        block.Create(contents, sourceBlock.GetBasePoint(), "*BL", "", layerName.c_str(), true);
+    CSdsBlockInst insert;
+    if (EntityExists(block.GetName()))
+        insert.Create(blockName.c_str(), source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
+                      source.GetScaleZ(), source.GetRotation(), layerName.c_str());
+    copy.Erase();
+    if (hatched && EntityExists(hatch.GetName()))
+        hatch.Erase();
+    if (!EntityExists(insert.GetName()))
+        CSdsException::Throw(SDS_ERROR);
+    RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
+
+    CObjectRecord record;
+    record.SetType(RECORD_TYPE_OBJECT);
+    record.SetName(answers.name);
+    record.SetDescription(answers.description);
+    record.SetListName(CString(c.GetCurrentList().c_str()));
+    record.SetUnit(CString((unit + UnitSuffix(takeoffKind)).c_str()));
+    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
+    record.SetBlockHandle(CString(block.GetHandle().c_str()));
+    record.SetKind(target);
+    record.SetValue(value);
+    record.m_extraParameters = parameters;
+    if (HasHeight(target)) {
+        CExtraParameterRecord height;
+        height.SetType(PARAM_TYPE_HEIGHT);
+        height.SetName(CString(AppText(IDS_PARAM_HEIGHT).c_str()));
+        height.SetExpression(FormatWithPrecision(answers.height, precision.c_str()));
+        height.SetValue(answers.height);
+        height.SetUnit(CString(unit.c_str()));
+        record.m_extraParameters.push_back(height);
+    }
+    record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
+                                    answers.extraParameters.end());
+
+    CSdsDictionary dictionary;
+    insert.CreateExtensionDictionary(dictionary);
+    if (!record.WriteToDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
+    const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
+    const CString valueText =
+        BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
+    WriteObjectLabels(anchor.x, anchor.y, anchor.z, answers.name, answers.description, measure, valueText,
+                      c.GetTextName(), c.GetTextDescription(), c.GetTextMeasure(), c.GetTextMeasureValue(),
+                      layerName.c_str(), insert);
+    undo.End();
+}
