@@ -11,19 +11,13 @@
 
 // The commands whose work is not here yet end at once, as a command the user
 // cancelled does.
-bool CTakeoffCommands::MeasureTriangleArea() { return false; }
-bool CTakeoffCommands::MeasureRectangleArea() { return false; }
 bool CTakeoffCommands::ShowObjectsList() { return false; }
 bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
 bool CTakeoffCommands::CopyObjects() { return false; }
-bool CTakeoffCommands::MeasureTriangleVolume() { return false; }
-bool CTakeoffCommands::MeasureRectangleVolume() { return false; }
 bool CTakeoffCommands::MeasurePolylineLength() { return false; }
-bool CTakeoffCommands::MeasureClosedArea() { return false; }
-bool CTakeoffCommands::MeasureClosedAreaVolume() { return false; }
 bool CTakeoffCommands::CountPoints() { return false; }
 bool CTakeoffCommands::MeasureSegments() { return false; }
 bool CTakeoffCommands::ShowExport() { return false; }
@@ -33,9 +27,6 @@ bool CTakeoffCommands::MeasureLinesAtPoints() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
 bool CTakeoffCommands::CloneObject() { return false; }
-bool CTakeoffCommands::MeasureRectangleSlopeArea() { return false; }
-bool CTakeoffCommands::MeasureTriangleSlopeArea() { return false; }
-bool CTakeoffCommands::MeasureClosedSlopeArea() { return false; }
 
 // The slope-rate table, kept in edit mode; what the dialog answers is not
 // needed here.

@@ -10,6 +10,7 @@
 #include "sds.h"
 
 class CDescriptionRecord;
+class CSdsEntity;
 class CSdsHatch;
 class CSdsPolyline;
 class CSdsBlockInst;
@@ -153,4 +154,34 @@ public:
                      CSdsVector& first, CSdsVector& second, CSdsVector& third);
     int PickClosedArea(CSdsPolyline& outline, CSdsHatch& spare, std::vector<CSdsVector>& points,
                        CSdsVector& current, std::vector<double>& lengths, double& area);
+
+    // Take-off objects of the area family from a picked outline: the outline
+    // moves into a new anonymous block inserted on the sign's layer of the
+    // kind, the insert gets its record and its grouped labels. The figure
+    // value is the height (volume kinds) or the slope coefficient (slope
+    // kinds). A host failure raises, and nothing the creation made stays in
+    // the drawing, the outline included. All answer SDS_OK.
+    int CreateRectangleObject(int takeoffKind, int objectKind, double width, double height, CSdsPolyline& outline,
+                              CSdsHatch& spare, const CSdsVector& first, const CSdsVector& second, int sign,
+                              CString name, CString description, double figureValue, double spareValue,
+                              std::vector<CExtraParameterRecord> userParameters);
+    int CreateTriangleObject(int takeoffKind, int objectKind, double sideA, double sideB, double sideC,
+                             CSdsPolyline& outline, CSdsHatch& spare, const CSdsVector& first,
+                             const CSdsVector& second, const CSdsVector& third, int sign, CString name,
+                             CString description, double figureValue, double spareValue,
+                             std::vector<CExtraParameterRecord> userParameters);
+    int CreateClosedAreaObject(int takeoffKind, int objectKind, CSdsPolyline& outline, CSdsHatch& spare,
+                               const std::vector<CSdsVector>& points, const CSdsVector& current,
+                               const std::vector<double>& lengths, double area, int sign, CString name,
+                               CString description, double figureValue, double spareValue,
+                               std::vector<CExtraParameterRecord> userParameters);
+
+private:
+    struct AreaObjectFigure;
+    void CreateAreaObject(const AreaObjectFigure& figure, int takeoffKind, int objectKind, CSdsPolyline& outline,
+                          int sign, const CString& name, const CString& description, double figureValue,
+                          const std::vector<CExtraParameterRecord>& userParameters);
+    // One area-family command: pick, ask, create or erase, all in one undo group.
+    enum class AreaFigure { Rectangle, Triangle, ClosedArea };
+    bool MeasureAreaFigure(AreaFigure figure, int dialogKind, int takeoffKind, int objectKind);
 };

@@ -301,8 +301,21 @@ namespace
 std::vector<std::string> g_dialogsSeen;
 void CALLBACK CancelPlugInDialogs(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND hDialog = ::FindWindowA("#32770", nullptr);
-    if (!hDialog || !::IsWindowVisible(hDialog))
+    // Only this thread's dialog: other test programs may show theirs on the
+    // same desktop at the same time.
+    HWND hDialog = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM found) -> BOOL {
+            char className[16] = {};
+            ::GetClassNameA(hWnd, className, sizeof className);
+            if (std::string(className) != "#32770" || !::IsWindowVisible(hWnd))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hDialog));
+    if (!hDialog)
         return;
     char caption[256] = {};
     ::GetWindowTextA(hDialog, caption, sizeof caption);

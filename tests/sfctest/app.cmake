@@ -34,3 +34,25 @@ if(WIN32)
         FAIL_REGULAR_EXPRESSION "wine: Unhandled"
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
 endif()
+
+# The runner's dialog answers, on the plug-in's own dialogs.
+if(WIN32)
+    add_test(NAME sfctest_dialog_answers COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/dialog-answers.script)
+    set_tests_properties(sfctest_dialog_answers PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()
+
+# The area-family commands played by the runner with the real dialogs.
+if(WIN32)
+    add_test(NAME sfctest_area_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/area-commands.script)
+    set_tests_properties(sfctest_area_commands PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()

@@ -11,8 +11,9 @@ if(WIN32)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConfigurationTests.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/SfcTestApp.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/TakeoffCommands.cpp
+                ${CMAKE_SOURCE_DIR}/source/sfctest/NewObjectDialog.cpp
                 ${CMAKE_SOURCE_DIR}/source/sfctest/res/sfctest.rc
-        LIBS sfcconfig formula takeoffrecords slopedialogs objectdialogs)
+        LIBS sfcconfig formula takeoffrecords slopedialogs objectdialogs areacommands)
     target_include_directories(configuration_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/sds)
     set_tests_properties(configuration_tests PROPERTIES RESOURCE_LOCK appdata)
 endif()

@@ -106,6 +106,10 @@ INT_PTR CDialog::DoModal()
     HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpTemplate, hWndParent, AfxDlgProc, 0);
     AfxUnhookWindowCreate();
     if (hWnd && m_hWnd == hWnd) {
+        // The template is the dialog's help context, so that help and the
+        // tools that drive dialogs can tell which dialog runs.
+        if (m_nIDTemplate)
+            ::SetWindowContextHelpId(hWnd, m_nIDTemplate);
         if (m_bContinueModal)
             RunModalLoop(MLF_SHOWONIDLE);
         // Hidden before the owner is enabled again, so that the owner, not

@@ -426,6 +426,8 @@ public:
 
     // Runs a message loop until EndModalLoop; answers its result. With
     // MLF_SHOWONIDLE the window is shown when the loop first goes idle.
+    // Each time the loop goes idle the owner is sent WM_ENTERIDLE
+    // (MSGF_DIALOGBOX, this window), unless MLF_NOIDLEMSG.
     int RunModalLoop(DWORD dwFlags = 0);
     virtual BOOL ContinueModal() { return m_bContinueModal; }
     virtual void EndModalLoop(int nResult);
@@ -446,6 +448,7 @@ private:
 };
 
 #define MLF_SHOWONIDLE 0x0001
+#define MLF_NOIDLEMSG 0x0002
 
 // CCreateContext is only passed along by Create; nothing here reads it.
 struct CCreateContext

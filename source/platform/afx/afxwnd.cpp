@@ -795,6 +795,12 @@ int CWnd::RunModalLoop(DWORD dwFlags)
             }
             // Wrappers made while the loop ran are nobody's any more.
             AfxUnlockTempMaps(tempMark);
+            // The owner learns that the loop waits, as with the system's dialog boxes.
+            HWND hWndOwner = m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+            if (!(dwFlags & MLF_NOIDLEMSG) && hWndOwner)
+                ::SendMessageA(hWndOwner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
+            if (!m_bContinueModal)
+                break;
             OnModalLoopIdle(bFirst);
             bIdle = false;
         }

@@ -147,6 +147,7 @@ try {
     ResetInput();
     ResetCommands();
     ClearForced();
+    ClearDialogAnswers();
 }
 HOST_CATCH(void())
 

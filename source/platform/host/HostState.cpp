@@ -139,6 +139,10 @@ namespace
 {
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp) {
+        AnswerIdleDialog(reinterpret_cast<HWND>(lp));
+        return 0;
+    }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 

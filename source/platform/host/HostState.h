@@ -95,6 +95,10 @@ void ThrowIfInjected(const char* hostCall);
 // Fires the plug-in's callback (if any); answers its answer.
 int FireNotification(int type, const std::string& utf8Text, intptr_t value);
 
+// Gives the next queued answer to a modal dialog waiting over a host window.
+void AnswerIdleDialog(HWND dialog);
+void ClearDialogAnswers();
+
 // The host's windows (created on first use).
 HWND MainWindow();
 HWND ViewWindow();

@@ -60,6 +60,18 @@ SDS_API void sdshost_log(const char* kind, const char* text);
  * queued answer (IDOK when none) and written to the transcript. */
 SDS_API void sdshost_queue_messagebox_answer(int answer);
 
+/* Modal dialogs that a plug-in runs over a host window are answered in turn
+ * by queued answers: "TEMPLATE STEP...", each step "ID=TEXT" (UTF-8; sets the
+ * control's text), "click=ID" (clicks a button), then "ok" or "cancel". A
+ * dialog of another template, one with no answer queued, or one still open
+ * after its answer is cancelled and written to the transcript. SDS_ERROR when
+ * the answer names no template. */
+SDS_API int sdshost_queue_dialog(const char* answer);
+/* Whether the host answers dialogs at all (on once an answer is queued); off,
+ * they are left to the caller. */
+SDS_API void sdshost_answer_dialogs(int on);
+SDS_API int sdshost_pending_dialogs(void);
+
 /* System variables. */
 SDS_API void sdshost_set_sysvar_int(const char* name, int value);
 SDS_API void sdshost_set_sysvar_string(const char* name, const char* value);

@@ -229,6 +229,67 @@ TEST(AfxDialog, TheOwnerIsDisabledWhileTheDialogRuns)
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+namespace
+{
+// An owner as a host's frame is: it sees the dialog's loop wait and answers
+// the dialog itself, knowing it by its help context.
+struct IdleSeen
+{
+    int count = 0;
+    WPARAM source = 99;
+    DWORD helpContext = 0;
+};
+IdleSeen g_idle;
+HWND g_idleOwner = nullptr;
+LRESULT CALLBACK IdleOwnerProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_ENTERIDLE) {
+        HWND hDialog = reinterpret_cast<HWND>(lp);
+        if (g_idle.count++ == 0) {
+            g_idle.source = wp;
+            g_idle.helpContext = ::GetWindowContextHelpId(hDialog);
+            ::SetDlgItemTextA(hDialog, 1001, "9");
+            ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, msg, wp, lp);
+}
+// Should the owner never be told, the dialog is cancelled after a while
+// rather than left waiting.
+void CALLBACK CancelForgottenDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    // the dialog this test's owner owns, never another program's
+    for (HWND hDialog = ::FindWindowExA(nullptr, nullptr, "#32770", nullptr); hDialog;
+         hDialog = ::FindWindowExA(nullptr, hDialog, "#32770", nullptr))
+        if (::GetWindow(hDialog, GW_OWNER) == g_idleOwner)
+            ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+} // namespace
+
+TEST(AfxDialog, TheOwnerIsToldWhenTheLoopWaitsAndCanAnswerTheDialog)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = IdleOwnerProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "IdleOwner";
+    ::RegisterClassA(&wc);
+    HWND hOwner = ::CreateWindowExA(0, "IdleOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+    ASSERT_TRUE(hOwner);
+    g_idleOwner = hOwner;
+    g_idle = IdleSeen();
+    CDataDlg dlg(CWnd::FromHandle(hOwner));
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5000, CancelForgottenDialog);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(dlg.m_count, 9) << "the owner's answer went through the dialog's own exchange";
+    EXPECT_GE(g_idle.count, 1);
+    EXPECT_EQ(g_idle.source, static_cast<WPARAM>(MSGF_DIALOGBOX));
+    EXPECT_EQ(g_idle.helpContext, IDD_DATA) << "the template names the dialog";
+    ::DestroyWindow(hOwner);
+}
+
 TEST(AfxDialog, EndDialogDuringInitialisationAndMissingTemplates)
 {
     DialogDriver driver; // no script: the dialog never reaches its loop

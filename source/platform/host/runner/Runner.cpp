@@ -10,6 +10,10 @@
 //   notify-during CALL TYPE [TEXT [VALUE]]
 //                                  fire it from inside the plug-in's next host call CALL
 //   messagebox ANSWER              answer the next message box (1 OK, 2 Cancel, 6 Yes, 7 No)
+//   dialog TEMPLATE STEP... ok|cancel
+//                                  answer the next modal dialog, which must be of that
+//                                  template: each step "ID=TEXT" sets a control's text,
+//                                  "click=ID" clicks a button; then OK or Cancel
 //   sysvar NAME VALUE              set a system variable (a number, or a text)
 //   drawing open|closed            whether a drawing view is open
 //   commands                       list the registered commands
@@ -38,12 +42,16 @@
 //   sets                           log how many selection sets are open
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
+//   expect-undo N                  fail unless N undo groups are open
 //   print                          print the transcript so far and clear it
 // Drawing files (paths relative to the runner's folder or absolute):
 //   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
 //   save-dxf PATH [replace]        save the drawing as DXF to a new file ("replace":
 //                                  an existing file, the drawing's own included)
 //   summary                        log the drawing's layers and entity counts
+//   xrecords TYPE KEY              for every live entity of TYPE whose extension
+//                                  dictionary holds KEY: its handle, layer, and the
+//                                  values of the xrecords under KEY, in order
 // The user's files:
 //   appdata temp                   a fresh, empty application-data folder for the
 //                                  session (the default comes back at the end)
@@ -193,6 +201,98 @@ struct AppDataFolder
     }
 };
 
+std::string ValueText(const sds_resbuf* rb)
+{
+    const int code = rb->restype;
+    char number[64];
+    if ((code >= 0 && code <= 9) || (code >= 300 && code <= 309) || (code >= 1000 && code <= 1009)) {
+        return rb->resval.rstring ? Convert(rb->resval.rstring, CP_UTF8) : std::string();
+    } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289)) {
+        std::snprintf(number, sizeof number, "%d", rb->resval.rint);
+    } else if ((code >= 90 && code <= 99) || (code >= 1071 && code <= 1071)) {
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(rb->resval.rlong));
+    } else if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149) || (code >= 1040 && code <= 1042)) {
+        std::snprintf(number, sizeof number, "%.10g", rb->resval.rreal);
+    } else if (code >= 10 && code <= 19) {
+        std::snprintf(number, sizeof number, "%.10g,%.10g", rb->resval.rpoint[0], rb->resval.rpoint[1]);
+    } else {
+        return "?";
+    }
+    return number;
+}
+
+// The values an xrecord holds: what follows its own header groups, the first
+// 70 (a type mark) left out.
+std::string XrecordValues(const sds_name xrecord)
+{
+    sds_resbuf* list = sds_entget(xrecord);
+    std::string out;
+    bool markSeen = false;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+        const int code = rb->restype;
+        if (code == -1 || code == 0 || code == 5 || code == 100 || code == 102 || code == 330 || code == 360 ||
+            code == 280)
+            continue;
+        if (code == 70 && !markSeen) {
+            markSeen = true;
+            continue;
+        }
+        out += (out.empty() ? "" : " ") + ValueText(rb);
+    }
+    sds_relrb(list);
+    return out;
+}
+
+// Logs the records of every live entity of the type kept under the key.
+void LogXrecords(const std::string& type, const std::string& key)
+{
+    const std::wstring wideType = FromUtf8(type), wideKey = FromUtf8(key);
+    sds_name ent = {0, 0}, next = {0, 0};
+    for (int ok = sds_entnext(nullptr, next); ok == SDS_OK; ok = sds_entnext(ent, next)) {
+        ent[0] = next[0];
+        ent[1] = next[1];
+        sds_resbuf* list = sds_entget(ent);
+        std::wstring entType, layer;
+        sds_name xdict = {0, 0};
+        for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == 0 && rb->resval.rstring)
+                entType = rb->resval.rstring;
+            else if (rb->restype == 8 && rb->resval.rstring)
+                layer = rb->resval.rstring;
+            else if (rb->restype == 360 && !xdict[0] && !xdict[1]) {
+                xdict[0] = rb->resval.rlname[0];
+                xdict[1] = rb->resval.rlname[1];
+            }
+        }
+        sds_relrb(list);
+        if (entType != wideType || (!xdict[0] && !xdict[1]))
+            continue;
+        sds_resbuf* entry = sds_dictsearch(xdict, wideKey.c_str(), 0);
+        sds_name holder = {0, 0};
+        for (const sds_resbuf* rb = entry; rb; rb = rb->rbnext)
+            if (rb->restype == -1) {
+                holder[0] = rb->resval.rlname[0];
+                holder[1] = rb->resval.rlname[1];
+            }
+        sds_relrb(entry);
+        if (!holder[0] && !holder[1])
+            continue;
+        std::string values;
+        for (sds_resbuf* item = sds_dictnext(holder, 1); item; item = sds_dictnext(holder, 0)) {
+            sds_name xrecord = {0, 0};
+            for (const sds_resbuf* rb = item; rb; rb = rb->rbnext)
+                if (rb->restype == -1) {
+                    xrecord[0] = rb->resval.rlname[0];
+                    xrecord[1] = rb->resval.rlname[1];
+                }
+            sds_relrb(item);
+            values += (values.empty() ? "" : " | ") + XrecordValues(xrecord);
+        }
+        sdshost_log("xrecords", (type + " " + sdshost_handle_of(ent) + " on " + Convert(layer, CP_UTF8) + ": " +
+                                 values).c_str());
+    }
+}
+
 int Fail(int lineNo, const std::string& message)
 {
     std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
@@ -217,6 +317,8 @@ int main(int argc, char** argv)
     std::string lastHandle;
     std::map<std::string, std::string> labels;
     AppDataFolder appData;
+    // No dialog of a session waits for a user who is not there.
+    sdshost_answer_dialogs(1);
     while (status == 0 && std::getline(in, line)) {
         ++lineNo;
         // "@NAME" stands for the handle labelled NAME.
@@ -254,6 +356,10 @@ int main(int argc, char** argv)
             sdshost_notify(static_cast<int>(num(1)), arg(2).c_str(), num(3));
         } else if (verb == "notify-during") {
             sdshost_notify_during(arg(1).c_str(), static_cast<int>(num(2)), arg(3).c_str(), num(4));
+        } else if (verb == "dialog") {
+            const size_t at = line.find("dialog") + 6;
+            if (sdshost_queue_dialog(line.substr(at).c_str()) != SDS_OK)
+                status = Fail(lineNo, "a dialog answer begins with its template id");
         } else if (verb == "messagebox") {
             sdshost_queue_messagebox_answer(static_cast<int>(num(1)));
         } else if (verb == "sysvar") {
@@ -323,6 +429,9 @@ int main(int argc, char** argv)
         } else if (verb == "expect-sets") {
             if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
                 status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
+        } else if (verb == "expect-undo") {
+            if (sdshost_undo_depth() != static_cast<int>(num(1)))
+                status = Fail(lineNo, std::to_string(sdshost_undo_depth()) + " undo groups open");
         } else if (verb == "label") {
             labels[arg(1)] = lastHandle;
         } else if (verb == "modify") {
@@ -377,6 +486,8 @@ int main(int argc, char** argv)
         } else if (verb == "save-dxf") {
             if (sdshost_save_dxf(arg(1).c_str(), arg(2) == "replace") != SDS_OK)
                 status = Fail(lineNo, sdshost_dxf_error());
+        } else if (verb == "xrecords") {
+            LogXrecords(arg(1), arg(2));
         } else if (verb == "summary") {
             std::istringstream lines(sdshost_drawing_summary());
             std::string summaryLine;

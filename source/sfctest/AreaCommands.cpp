@@ -1,0 +1,157 @@
+// The nine commands of the area family: pick the figure, ask what the new
+// object is, then create it, or erase the outline when the user cancels. One
+// undo group holds each run, closed on every path.
+#include "NewObjectAnswers.h"
+#include "SdsEntity.h"
+#include "SdsException.h"
+#include "SdsHatch.h"
+#include "SdsPolyline.h"
+#include "SdsUndoGroup.h"
+#include "SdsVector.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+
+namespace
+{
+const intptr_t kDialogOk = 1;
+
+// Whatever the run ends with, the picked outline does not stay behind on its
+// own: a created object took it over, anything else erases it.
+class COutlineGuard
+{
+public:
+    explicit COutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
+    ~COutlineGuard()
+    {
+        try {
+            if (EntityExists(m_outline.GetName()))
+                m_outline.Erase();
+        } catch (CSdsException* e) {
+            e->Delete();
+        }
+    }
+
+private:
+    CSdsPolyline& m_outline;
+};
+
+double FigureValue(int dialogKind, const NewObjectAnswers& answers)
+{
+    switch (dialogKind) {
+    case NEW_OBJECT_DIALOG_HEIGHT:
+        return answers.height;
+    case NEW_OBJECT_DIALOG_SLOPE:
+        return answers.slopeCoefficient;
+    default:
+        return 0.0;
+    }
+}
+} // namespace
+
+bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int takeoffKind, int objectKind)
+{
+    CSdsUndoGroup undo(true);
+    CSdsPolyline outline;
+    CSdsHatch spare;
+    COutlineGuard outlineGuard(outline);
+
+    double width = 0.0, height = 0.0;
+    double sideA = 0.0, sideB = 0.0, sideC = 0.0;
+    CSdsVector first, second, third, current;
+    std::vector<CSdsVector> points;
+    std::vector<double> lengths;
+    double area = 0.0;
+
+    int picked = SDS_CANCEL;
+    switch (figure) {
+    case AreaFigure::Rectangle:
+        picked = PickRectangle(width, height, outline, spare, first, second);
+        break;
+    case AreaFigure::Triangle:
+        picked = PickTriangle(sideA, sideB, sideC, outline, spare, first, second, third);
+        break;
+    case AreaFigure::ClosedArea:
+        picked = PickClosedArea(outline, spare, points, current, lengths, area);
+        break;
+    }
+    if (picked == SDS_OK) {
+        NewObjectAnswers answers;
+        if (AskNewObject(static_cast<NewObjectDialogKind>(dialogKind), answers) == kDialogOk) {
+            const double value = FigureValue(dialogKind, answers);
+            switch (figure) {
+            case AreaFigure::Rectangle:
+                CreateRectangleObject(takeoffKind, objectKind, width, height, outline, spare, first, second,
+                                      answers.sign, answers.name, answers.description, value, 0.0,
+                                      answers.extraParameters);
+                break;
+            case AreaFigure::Triangle:
+                CreateTriangleObject(takeoffKind, objectKind, sideA, sideB, sideC, outline, spare, first, second,
+                                     third, answers.sign, answers.name, answers.description, value, 0.0,
+                                     answers.extraParameters);
+                break;
+            case AreaFigure::ClosedArea:
+                CreateClosedAreaObject(takeoffKind, objectKind, outline, spare, points, current, lengths, area,
+                                       answers.sign, answers.name, answers.description, value, 0.0,
+                                       answers.extraParameters);
+                break;
+            }
+        } else if (EntityExists(outline.GetName())) {
+            outline.Erase();
+        }
+    }
+    undo.End();
+    return true;
+}
+
+bool CTakeoffCommands::MeasureRectangleArea()
+{
+    return MeasureAreaFigure(AreaFigure::Rectangle, NEW_OBJECT_DIALOG_FLAT, TAKEOFF_KIND_AREA, OBJECT_KIND_RECT_AREA);
+}
+
+bool CTakeoffCommands::MeasureTriangleArea()
+{
+    return MeasureAreaFigure(AreaFigure::Triangle, NEW_OBJECT_DIALOG_FLAT, TAKEOFF_KIND_AREA,
+                             OBJECT_KIND_TRIANGLE_AREA);
+}
+
+bool CTakeoffCommands::MeasureClosedArea()
+{
+    return MeasureAreaFigure(AreaFigure::ClosedArea, NEW_OBJECT_DIALOG_FLAT, TAKEOFF_KIND_AREA,
+                             OBJECT_KIND_CLOSED_AREA);
+}
+
+bool CTakeoffCommands::MeasureRectangleVolume()
+{
+    return MeasureAreaFigure(AreaFigure::Rectangle, NEW_OBJECT_DIALOG_HEIGHT, TAKEOFF_KIND_VOLUME,
+                             OBJECT_KIND_RECT_VOLUME);
+}
+
+bool CTakeoffCommands::MeasureTriangleVolume()
+{
+    return MeasureAreaFigure(AreaFigure::Triangle, NEW_OBJECT_DIALOG_HEIGHT, TAKEOFF_KIND_VOLUME,
+                             OBJECT_KIND_TRIANGLE_VOLUME);
+}
+
+bool CTakeoffCommands::MeasureClosedAreaVolume()
+{
+    return MeasureAreaFigure(AreaFigure::ClosedArea, NEW_OBJECT_DIALOG_HEIGHT, TAKEOFF_KIND_VOLUME,
+                             OBJECT_KIND_CLOSED_VOLUME);
+}
+
+bool CTakeoffCommands::MeasureRectangleSlopeArea()
+{
+    return MeasureAreaFigure(AreaFigure::Rectangle, NEW_OBJECT_DIALOG_SLOPE, TAKEOFF_KIND_AREA,
+                             OBJECT_KIND_RECT_SLOPE_AREA);
+}
+
+bool CTakeoffCommands::MeasureTriangleSlopeArea()
+{
+    return MeasureAreaFigure(AreaFigure::Triangle, NEW_OBJECT_DIALOG_SLOPE, TAKEOFF_KIND_AREA,
+                             OBJECT_KIND_TRIANGLE_SLOPE_AREA);
+}
+
+bool CTakeoffCommands::MeasureClosedSlopeArea()
+{
+    return MeasureAreaFigure(AreaFigure::ClosedArea, NEW_OBJECT_DIALOG_SLOPE, TAKEOFF_KIND_AREA,
+                             OBJECT_KIND_CLOSED_SLOPE_AREA);
+}

@@ -1,0 +1,21 @@
+// Scripted answers of the new-object dialog for the command tests.
+#pragma once
+
+#include <vector>
+
+#include "NewObjectAnswers.h"
+
+struct ScriptedNewObject
+{
+    intptr_t result = 1; // IDOK; anything else cancels
+    NewObjectAnswers answers;
+    int failure = 0;     // a host failure code raised instead of answering
+    // A host call that fails (SDS_ERROR) the next time after the answer: the
+    // failure meets what the command does with the answer, not the pick.
+    const char* failingCall = nullptr;
+};
+
+void QueueNewObject(const ScriptedNewObject& answer);
+void ClearNewObjectScript();
+// The variants asked for since the last clear, in order.
+const std::vector<NewObjectDialogKind>& NewObjectDialogsAsked();
