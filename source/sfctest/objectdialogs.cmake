@@ -9,5 +9,5 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/ObjectPropertiesDlg.cpp
         ${CMAKE_CURRENT_LIST_DIR}/dialogs/CloneDlg.cpp)
     target_include_directories(objectdialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR}/dialogs)
-    target_link_libraries(objectdialogs PUBLIC slopedialogs takeoffcore formula numericfilter)
+    target_link_libraries(objectdialogs PUBLIC programgrids slopedialogs takeoffcore formula numericfilter)
 endif()

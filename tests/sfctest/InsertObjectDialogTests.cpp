@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "ExtraParametersGrid.h"
 #include "GradientRateDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "InsertObjectDlg.h"
@@ -388,4 +389,74 @@ TEST_F(InsertObjectDlgTest, ComputeWritesTheCoefficientOfTheAngleAndCancelKeepsT
     EXPECT_EQ(shown, (std::vector<CString>{"", "1.41"}));
     EXPECT_DOUBLE_EQ(dlg.m_slopeCoefficient, 1.41);
 }
+// The grid of the running dialog's panel.
+ExtraParametersGrid* PanelGrid(CDialog& d)
+{
+    return dynamic_cast<ExtraParametersGrid*>(CWnd::FromHandlePermanent(::GetDlgItem(d.m_hWnd, IDC_OBJECT_GRID)));
+}
+
+// What the grid's editor does around a typed text.
+void TypeCell(ExtraParametersGrid& grid, int column, int row, const char* text)
+{
+    ASSERT_EQ(1, grid.OnEditBegin(column, row, nullptr)) << column << "/" << row;
+    ASSERT_EQ(1, grid.OnEditEnd(column, row, nullptr, text, 0));
+    if (row < grid.GetRowCount())
+        grid.SetCellText(column, row, text);
+}
+
+void TypeRow(CDialog& d, int row, const char* name, const char* description, const char* formula, const char* unit)
+{
+    ExtraParametersGrid* grid = PanelGrid(d);
+    ASSERT_NE(grid, nullptr);
+    TypeCell(*grid, ExtraParametersGrid::COL_NAME, row, name);
+    TypeCell(*grid, ExtraParametersGrid::COL_DESCRIPTION, row, description);
+    TypeCell(*grid, ExtraParametersGrid::COL_FORMULA, row, formula);
+    TypeCell(*grid, ExtraParametersGrid::COL_UNIT, row, unit);
+}
+
+TEST_F(InsertObjectDlgTest, ParametersTypedInThePanelArriveAsUserParameters)
+{
+    for (const Variant& v : kVariants) {
+        std::unique_ptr<CInsertObjectDlg> dlg = v.make();
+        int rowsShown = 0;
+        DialogScript script(v.templateId);
+        script.Click(IDC_OBJECT_PANEL_TOGGLE)
+            .Do([](CDialog& d) {
+                TypeRow(d, 0, "k", Ansi(u8"współczynnik"), "2*(3+1)", "m");
+                TypeRow(d, 1, "n", "", "", "szt");
+            })
+            .Do([&](CDialog& d) { rowsShown = PanelGrid(d)->GetRowCount(); });
+        FillNumbers(script, v.templateId).Click(IDOK);
+        driver.Expect(script);
+        EXPECT_EQ(dlg->DoModal(), IDOK) << v.name;
+        EXPECT_EQ(rowsShown, 3) << v.name << ": two rows and the trailing empty one";
+        ASSERT_EQ(dlg->m_extraParameters.size(), 2u) << v.name;
+        const CExtraParameterRecord& k = dlg->m_extraParameters[0];
+        EXPECT_EQ(k.GetType(), PARAM_TYPE_USER);
+        EXPECT_EQ(k.GetName(), "k");
+        EXPECT_EQ(k.GetDescription(), Ansi(u8"współczynnik"));
+        EXPECT_EQ(k.GetExpression(), "2*(3+1)");
+        EXPECT_DOUBLE_EQ(k.GetValue(), 8.0);
+        EXPECT_EQ(k.GetUnit(), "m");
+        EXPECT_EQ(dlg->m_extraParameters[1].GetValue(), 0.0) << "an empty formula is worth 0";
+        EXPECT_EQ(dlg->m_extraParameters[1].GetType(), PARAM_TYPE_USER);
+    }
+}
+
+TEST_F(InsertObjectDlgTest, AFaultyParameterFormulaKeepsTheDialogOpen)
+{
+    CInsertObject2DDlg dlg;
+    bool stillOpen = false;
+    driver.Expect(DialogScript(IDD_INSERT_OBJECT_2D)
+                      .Click(IDC_OBJECT_PANEL_TOGGLE)
+                      .Do([](CDialog& d) { TypeRow(d, 0, "k", "", "2*(3", "m"); })
+                      .Click(IDOK)
+                      .Do([&](CDialog& d) { stillOpen = ::IsWindowVisible(d.m_hWnd) != FALSE; })
+                      .Click(IDCANCEL));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_FALSE(driver.Boxes().empty());
+    EXPECT_EQ(driver.Boxes().back(), std::string(Ansi(u8"W obmiarach parametrów dodatkowych wykryto błąd składniowy!")));
+}
+
 } // namespace

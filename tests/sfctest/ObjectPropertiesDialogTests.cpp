@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocumentRecord.h"
+#include "ExtraParametersGrid.h"
 #include "ObjectDialogFixture.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockDef.h"
@@ -139,6 +140,47 @@ TEST_F(ObjectPropertiesDlgTest, OkWritesNameDescriptionAndKeepsMeasuredParameter
     EXPECT_EQ(after.m_extraParameters[0].GetValue(), 3.0);
     EXPECT_EQ(after.m_extraParameters[2].GetExpression(), "2*3");
     EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_plus");
+}
+
+// The panel shows the object's own parameters in the grid, types kept; a
+// formula changed there is stored evaluated, and the measured parameters
+// stay first.
+TEST_F(ObjectPropertiesDlgTest, ParametersShownInThePanelGridAreStoredAsEdited)
+{
+    const CSdsBlockInst insert = PlaceArea(12.0, "pow_plus");
+    std::vector<std::string> shown;
+    int rows = 0;
+    EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
+                              .Do([&](CDialog& d) {
+                                  auto* grid = dynamic_cast<ExtraParametersGrid*>(
+                                      CWnd::FromHandlePermanent(::GetDlgItem(d.m_hWnd, IDC_OBJECT_GRID)));
+                                  ASSERT_NE(grid, nullptr);
+                                  rows = grid->GetRowCount();
+                                  for (int row = 0; row + 1 < rows; ++row) {
+                                      // One cell text at a time: each read reuses the grid's buffer.
+                                      std::string text = grid->GetCellText(ExtraParametersGrid::COL_NAME, row);
+                                      text += "=";
+                                      text += grid->GetCellText(ExtraParametersGrid::COL_FORMULA, row);
+                                      shown.push_back(text);
+                                  }
+                                  const int formula = ExtraParametersGrid::COL_FORMULA;
+                                  ASSERT_EQ(1, grid->OnEditBegin(formula, 0, nullptr));
+                                  ASSERT_EQ(1, grid->OnEditEnd(formula, 0, nullptr, "2*4", 0));
+                                  grid->SetCellText(formula, 0, "2*4");
+                              })
+                              .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(rows, 3) << "the user and height parameters and the empty row";
+    EXPECT_EQ(shown, (std::vector<std::string>{"k=2*3", "h=2.5"}));
+    const CObjectRecord after = StoredObject(insert);
+    ASSERT_EQ(after.m_extraParameters.size(), 4u);
+    const int types[] = {PARAM_TYPE_MEASURED, PARAM_TYPE_MEASURED, PARAM_TYPE_USER, PARAM_TYPE_HEIGHT};
+    const double values[] = {3.0, 4.0, 8.0, 2.5};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(after.m_extraParameters[i].GetType(), types[i]) << i;
+        EXPECT_DOUBLE_EQ(after.m_extraParameters[i].GetValue(), values[i]) << i;
+    }
+    EXPECT_EQ(after.m_extraParameters[2].GetExpression(), "2*4");
 }
 
 // After a sign change OK puts the insert and its block's entities on the

@@ -2,20 +2,32 @@
 
 void ExtraParametersPanel::Attach(CWnd& dialog, UINT placeholderId, int visibleRows)
 {
-    m_placeholder = dialog.GetDlgItem(placeholderId);
-    m_visibleRows = visibleRows;
+    m_grid.SetVisibleRows(visibleRows);
+    m_attached = m_grid.AttachToDialogItem(&dialog, placeholderId) != FALSE;
 }
 
 void ExtraParametersPanel::Show(bool show)
 {
-    if (m_placeholder)
-        m_placeholder->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (m_attached)
+        m_grid.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-void ExtraParametersPanel::AddRow(const CExtraParameterRecord& parameter) { m_rows.push_back(parameter); }
+void ExtraParametersPanel::AddRow(const CExtraParameterRecord& parameter) { m_queued.push_back(parameter); }
 
-void ExtraParametersPanel::FitRows() {}
+void ExtraParametersPanel::FitRows()
+{
+    if (!m_attached)
+        return;
+    WriteExtraParametersToGrid(m_grid, m_queued);
+    m_queued.clear();
+}
 
-bool ExtraParametersPanel::ValidateFormulas() { return true; }
+bool ExtraParametersPanel::ValidateFormulas() { return !m_attached || m_grid.ValidateFormulas(); }
 
-std::vector<CExtraParameterRecord> ExtraParametersPanel::ReadRows() const { return m_rows; }
+std::vector<CExtraParameterRecord> ExtraParametersPanel::ReadRows()
+{
+    // Without a grid the rows given stay as they were: nothing is lost.
+    if (!m_attached)
+        return m_queued;
+    return ReadExtraParametersFromGrid(m_grid);
+}

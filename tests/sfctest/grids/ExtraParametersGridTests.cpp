@@ -1,7 +1,8 @@
 // The extra-parameters grid on a real dialog under Wine, driven through the
 // grid's edit and key notifications as the grid's editor calls them: the
 // trailing empty row, formulas evaluated at once, the warnings, and the rows
-// read back as records.
+// read back as records; and once through real mouse and key messages into
+// the grid's own editor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -524,4 +525,84 @@ TEST_F(ExtraGrid, AFaultyFormulaIsPaintedRedUntilCorrected)
     EXPECT_EQ(0, count(Grid::COL_FORMULA, red));
     EXPECT_EQ(0, count(Grid::COL_VALUE, red));
     EXPECT_GT(count(Grid::COL_VALUE, black), 10);
+}
+
+// The same grid driven only by window messages, as a user works it: a
+// double click (or a key typed on the cell) opens the grid's own editor,
+// the characters go into that editor and Enter ends the edit.
+TEST_F(ExtraGrid, FormulasTypedIntoTheGridsEditorShowTheirValueOrTheSyntaxError)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* shown; // nullptr: the syntax error text in red
+        bool startByTyping;
+    };
+    const Case cases[] = {
+        {"2*(3+4)", "14.00", false},
+        {"2*(3+", nullptr, false},
+        {"2*(3+4)", "14.00", true},
+        {"2*(3+", nullptr, true},
+        {"1,5+1", "2.50", false},
+    };
+    for (const Case& c : cases)
+    {
+        GridHost<Grid> host(6);
+        ASSERT_TRUE(host.attached);
+        Grid& grid = host.grid;
+        SetForegroundWindow(host.hwnd);
+        SetActiveWindow(host.hwnd);
+        HWND cells = grid.m_CUGGrid->m_hWnd;
+        RECT rect = {};
+        grid.GetCellRectangle(Grid::COL_FORMULA, 0, &rect);
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(cells, WM_LBUTTONUP, 0, at);
+        gridtest::Pump();
+        const char* rest = c.typed;
+        if (c.startByTyping)
+        {
+            ::SetFocus(cells);
+            SendMessageA(cells, WM_CHAR, static_cast<unsigned char>(*rest++), 0);
+        }
+        else
+        {
+            SendMessageA(cells, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageA(cells, WM_LBUTTONUP, 0, at);
+        }
+        gridtest::Pump();
+        ASSERT_TRUE(grid.IsEditing()) << c.typed;
+        CWnd* editor = grid.GetEditorWindow();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(editor->m_hWnd)) << c.typed;
+        for (; *rest; ++rest)
+            editor->PostMessage(WM_CHAR, static_cast<unsigned char>(*rest), 0);
+        gridtest::Pump();
+        CString inEditor;
+        editor->GetWindowText(inEditor);
+        EXPECT_EQ(std::string(c.typed), inEditor.GetString());
+        editor->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+        gridtest::Pump();
+        // Enter goes on to the row below; leave that edit untouched.
+        if (grid.IsEditing())
+        {
+            grid.GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+            gridtest::Pump();
+        }
+        EXPECT_FALSE(grid.IsEditing()) << c.typed;
+
+        const std::string what = std::string(c.typed) + (c.startByTyping ? " (typed on the cell)" : "");
+        EXPECT_EQ(c.typed, Text(grid, Grid::COL_FORMULA, 0)) << what;
+        const bool faulty = c.shown == nullptr;
+        EXPECT_EQ(faulty ? std::string("B\xb3\xb9" "d sk\xb3" "adni!") : std::string(c.shown),
+                  Text(grid, Grid::COL_VALUE, 0)) << what;
+        const COLORREF colour = faulty ? RGB(255, 0, 0) : RGB(0, 0, 0);
+        EXPECT_EQ(colour, Fore(grid, Grid::COL_VALUE, 0)) << what;
+        EXPECT_EQ(colour, Fore(grid, Grid::COL_FORMULA, 0)) << what;
+        EXPECT_EQ(faulty ? 1 : 0, Mark(grid, 0)) << what;
+        EXPECT_EQ(faulty, !grid.ValidateFormulas()) << what;
+        EXPECT_EQ(2, grid.GetRowCount()) << what << ": the row and the empty one after it";
+        if (!c.startByTyping)
+            host.Save(faulty ? "extra-parameters-typed-faulty" : "extra-parameters-typed");
+    }
 }
