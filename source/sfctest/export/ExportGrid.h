@@ -5,7 +5,7 @@
 
 #include "UGExpandType.h"
 #include "ExportXml.h"
-#include "GridCtrlStandIn.h"
+#include "GridCtrl.h"
 #include "TakeoffCodes.h"
 
 
