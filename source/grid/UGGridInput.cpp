@@ -116,9 +116,22 @@ void CUGGrid::OnLButtonUp(UINT flags, CPoint point)
     int row = -1;
     RECT rect = {};
     int processed = 0;
-    if (m_ctrl->CellFromPointWithRect(point.x, point.y, &column, &row, &rect) == 0)
+    const bool onCell = m_ctrl->CellFromPointWithRect(point.x, point.y, &column, &row, &rect) == 0;
+    if (m_typeOwnsPointer)
+    {
+        // The type that took the press hears its release wherever it comes,
+        // or a pressed button would stay down; off the cells, at its own cell.
+        const int ownerColumn = m_GI->m_currentCol;
+        const int ownerRow = m_GI->m_currentRow;
+        RECT ownerRect = rect;
+        if (!onCell)
+            m_ctrl->GetCellRectangle(ownerColumn, ownerRow, &ownerRect);
+        processed = m_ctrl->GetCellTypeOfCell(ownerColumn, ownerRow)
+                        ->OnClick(onCell ? column : ownerColumn, onCell ? row : ownerRow, 0, &ownerRect, &point);
+    }
+    else if (onCell)
         processed = m_ctrl->GetCellTypeOfCell(column, row)->OnClick(column, row, 0, &rect, &point);
-    else
+    if (!onCell)
         column = row = -1;
     m_ctrl->OnCellClick(column, row, 0, &rect, &point, processed);
     m_buttonDown = 0;
