@@ -90,3 +90,27 @@ if(WIN32)
         FAIL_REGULAR_EXPRESSION "wine: Unhandled"
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
 endif()
+
+# The export dialog played by the runner down to the file it writes, which
+# xmllint and lxml then read back.
+if(WIN32)
+    # no file of an earlier run: the save dialog would ask to replace it
+    add_test(NAME sfctest_export_commands_clean
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/export-commands.xml)
+    set_tests_properties(sfctest_export_commands_clean PROPERTIES FIXTURES_SETUP exported_xml_clean)
+    add_test(NAME sfctest_export_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/export-commands.script)
+    set_tests_properties(sfctest_export_commands PROPERTIES
+        FIXTURES_SETUP exported_xml
+        FIXTURES_REQUIRED exported_xml_clean
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+    add_test(NAME sfctest_export_commands_file
+        COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/export/check_exported_file.py
+                ${CMAKE_BINARY_DIR}/bin/export-commands.xml)
+    set_tests_properties(sfctest_export_commands_file PROPERTIES
+        FIXTURES_REQUIRED exported_xml
+        TIMEOUT 60)
+endif()
