@@ -25,6 +25,10 @@ if(WIN32)
     set_tests_properties(sfctest_floor_plan PROPERTIES
         FIXTURES_SETUP floor_plan
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    # no export of an earlier run: the save dialog would ask to replace it
+    add_test(NAME sfctest_floor_plan_export_clean
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/floor-plan-przedmiar.xml)
+    set_tests_properties(sfctest_floor_plan_export_clean PROPERTIES FIXTURES_SETUP floor_plan)
     add_test(NAME sfctest_main_session COMMAND sdsrunner ${CMAKE_SOURCE_DIR}/scripts/main-session.script)
     set_tests_properties(sfctest_main_session PROPERTIES
         FIXTURES_REQUIRED floor_plan
