@@ -204,7 +204,8 @@ try {
         queued.text += (i > 1 ? " " : "") + words[i];
     g_answers.push_back(queued);
     g_answering = true;
-    if (file && !g_fileHook)
+    // a file dialog nobody expected is cancelled too, never left waiting
+    if (!g_fileHook)
         g_fileHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchFileDialogs, nullptr, GetCurrentThreadId());
     return SDS_OK;
 }
