@@ -14,7 +14,7 @@ sfc_wine_start
 trap sfc_wine_stop EXIT
 cd "$BUILD_ROOT/win64/bin"
 # The floor plan the session works on, made afresh beside the runner.
-rm -f floor-plan.dxf floor-plan-przedmiar.dxf
+rm -f floor-plan.dxf floor-plan-przedmiar.dxf floor-plan-przedmiar.xml
 /usr/bin/python3 "$REPO/samples/make_floor_plan.py" floor-plan.dxf
 LC_ALL=pl_PL.UTF-8 wine sdsrunner.exe "$SCRIPT"
-echo "drawing saved as $PWD/floor-plan-przedmiar.dxf"
+echo "drawing saved as $PWD/floor-plan-przedmiar.dxf, take-off exported to $PWD/floor-plan-przedmiar.xml"

@@ -25,6 +25,10 @@ if(WIN32)
     set_tests_properties(sfctest_floor_plan PROPERTIES
         FIXTURES_SETUP floor_plan
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    # no export of an earlier run: the save dialog would ask to replace it
+    add_test(NAME sfctest_floor_plan_export_clean
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/floor-plan-przedmiar.xml)
+    set_tests_properties(sfctest_floor_plan_export_clean PROPERTIES FIXTURES_SETUP floor_plan)
     add_test(NAME sfctest_main_session COMMAND sdsrunner ${CMAKE_SOURCE_DIR}/scripts/main-session.script)
     set_tests_properties(sfctest_main_session PROPERTIES
         FIXTURES_REQUIRED floor_plan
@@ -89,4 +93,28 @@ if(WIN32)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
         FAIL_REGULAR_EXPRESSION "wine: Unhandled"
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()
+
+# The export dialog played by the runner down to the file it writes, which
+# xmllint and lxml then read back.
+if(WIN32)
+    # no file of an earlier run: the save dialog would ask to replace it
+    add_test(NAME sfctest_export_commands_clean
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/export-commands.xml)
+    set_tests_properties(sfctest_export_commands_clean PROPERTIES FIXTURES_SETUP exported_xml_clean)
+    add_test(NAME sfctest_export_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/export-commands.script)
+    set_tests_properties(sfctest_export_commands PROPERTIES
+        FIXTURES_SETUP exported_xml
+        FIXTURES_REQUIRED exported_xml_clean
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+    add_test(NAME sfctest_export_commands_file
+        COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/export/check_exported_file.py
+                ${CMAKE_BINARY_DIR}/bin/export-commands.xml)
+    set_tests_properties(sfctest_export_commands_file PROPERTIES
+        FIXTURES_REQUIRED exported_xml
+        TIMEOUT 60)
 endif()

@@ -4,6 +4,8 @@
 // Cancel. A dialog is known by its template, which the framework gives it as
 // its help context. A dialog nobody expected, the wrong dialog, or one that
 // stays open after its answer is cancelled, so that a session never hangs.
+// The common file dialog has no template of ours: it is known by its
+// file-name field, and its answer is the path typed there.
 #include <windows.h>
 
 #include <cstdlib>
@@ -21,7 +23,7 @@ namespace
 {
 struct DialogAnswer
 {
-    unsigned templateId = 0;
+    unsigned templateId = 0;        // 0: the common file dialog
     std::vector<std::string> steps; // "ID=TEXT", "click=ID", "ok", "cancel"
     std::string text;               // as queued, for the transcript
 };
@@ -93,16 +95,37 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
     }
     return true;
 }
-} // namespace
 
-namespace host
+// The file-name field of the common file dialog: the classic edit, or the
+// explorer-style combo box.
+HWND FileNameField(HWND dialog)
 {
-void AnswerIdleDialog(HWND dialog)
+    const int ids[] = {0x480, 0x47c};
+    for (int id : ids) {
+        HWND field = GetDlgItem(dialog, id);
+        if (field && IsWindowVisible(field))
+            return field;
+    }
+    return nullptr;
+}
+
+bool ApplyFile(HWND dialog, const DialogAnswer& answer, std::string& problem)
 {
-    const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
-    if (!templateId || !g_answering)
-        return; // not a dialog from a template (a message box has its own answers)
-    const std::string which = "dialog " + std::to_string(templateId);
+    HWND field = FileNameField(dialog);
+    if (!field || answer.steps.size() != 1) {
+        problem = "no file name to give";
+        return false;
+    }
+    SetWindowTextW(field, Utf8ToWide(answer.steps[0].c_str()).c_str());
+    Press(dialog, IDOK);
+    return true;
+}
+
+// Answers the idle dialog with the next queued answer; template 0 is the
+// common file dialog.
+void Answer(HWND dialog, unsigned templateId)
+{
+    const std::string which = templateId ? "dialog " + std::to_string(templateId) : std::string("file dialog");
     if (dialog == g_answered) {
         GiveUp(dialog, which + " stays open after its answer");
         return;
@@ -116,16 +139,45 @@ void AnswerIdleDialog(HWND dialog)
     const DialogAnswer answer = g_answers.front();
     g_answers.pop_front();
     if (answer.templateId != templateId) {
-        GiveUp(dialog, which + " opened where " + std::to_string(answer.templateId) + " was expected");
+        const std::string expected = answer.templateId ? std::to_string(answer.templateId) : "a file dialog";
+        GiveUp(dialog, which + " opened where " + expected + " was expected");
         return;
     }
     g_answered = dialog;
     std::string problem;
-    if (!Apply(dialog, answer, problem)) {
+    if (!(templateId ? Apply(dialog, answer, problem) : ApplyFile(dialog, answer, problem))) {
         GiveUp(dialog, which + ": " + problem);
         return;
     }
     Log("dialog", which + " answered: " + answer.text);
+}
+
+// The file dialog is owned by whatever window was active (often another
+// dialog), so its idle loop is watched on the whole thread, not at the host's
+// windows.
+HHOOK g_fileHook = nullptr;
+
+LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
+{
+    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && sent && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX &&
+        sent->lParam && g_answering) {
+        HWND dialog = reinterpret_cast<HWND>(sent->lParam);
+        if (!GetWindowContextHelpId(dialog) && FileNameField(dialog))
+            Answer(dialog, 0);
+    }
+    return CallNextHookEx(g_fileHook, code, wp, lp);
+}
+} // namespace
+
+namespace host
+{
+void AnswerIdleDialog(HWND dialog)
+{
+    const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
+    if (!templateId || !g_answering)
+        return; // not a dialog from a template (file dialogs and message boxes have their own watch)
+    Answer(dialog, templateId);
 }
 
 void ClearDialogAnswers()
@@ -141,15 +193,20 @@ extern "C" {
 SDS_API int sdshost_queue_dialog(const char* answer)
 try {
     const std::vector<std::string> words = SplitWords(answer ? answer : "");
-    if (words.empty() || std::atoi(words[0].c_str()) <= 0)
+    // "file PATH": the common file dialog, given that path and OK
+    const bool file = !words.empty() && words[0] == "file";
+    if (words.empty() || (file ? words.size() != 2 : std::atoi(words[0].c_str()) <= 0))
         return SDS_ERROR;
     DialogAnswer queued;
-    queued.templateId = static_cast<unsigned>(std::atoi(words[0].c_str()));
+    queued.templateId = file ? 0u : static_cast<unsigned>(std::atoi(words[0].c_str()));
     queued.steps.assign(words.begin() + 1, words.end());
     for (size_t i = 1; i < words.size(); ++i)
         queued.text += (i > 1 ? " " : "") + words[i];
     g_answers.push_back(queued);
     g_answering = true;
+    // a file dialog nobody expected is cancelled too, never left waiting
+    if (!g_fileHook)
+        g_fileHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchFileDialogs, nullptr, GetCurrentThreadId());
     return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)

@@ -15,6 +15,7 @@
 //                                  template: each step "ID=TEXT" sets a control's text
 //                                  (in a drop-down list, chooses the entry of that text),
 //                                  "click=ID" clicks a button; then OK or Cancel
+//   dialog file PATH               answer the next common file dialog with PATH and OK
 //   sysvar NAME VALUE              set a system variable (a number, or a text)
 //   drawing open|closed            whether a drawing view is open
 //   commands                       list the registered commands
@@ -61,7 +62,8 @@
 //   write PATH TEXT                write a file below that folder, making its folders
 //                                  ("\n" in TEXT is a line break; the text goes in the
 //                                  ANSI code page)
-//   type PATH                      log each line of a file below that folder
+//   type PATH                      log each line of a file below that folder (".\NAME":
+//                                  of the working folder)
 //   # ...                          a comment
 #include <windows.h>
 
@@ -362,7 +364,7 @@ int main(int argc, char** argv)
         } else if (verb == "dialog") {
             const size_t at = line.find("dialog") + 6;
             if (sdshost_queue_dialog(line.substr(at).c_str()) != SDS_OK)
-                status = Fail(lineNo, "a dialog answer begins with its template id");
+                status = Fail(lineNo, "a dialog answer begins with its template id, or is file PATH");
         } else if (verb == "messagebox") {
             sdshost_queue_messagebox_answer(static_cast<int>(num(1)));
         } else if (verb == "sysvar") {
@@ -516,11 +518,13 @@ int main(int argc, char** argv)
             if (sdshost_set_appdata_folder(Convert(appData.path, CP_UTF8).c_str()) != SDS_OK)
                 status = Fail(lineNo, "cannot set the application-data folder");
         } else if (verb == "write" || verb == "type") {
-            if (appData.path.empty()) {
+            // ".\NAME" is a file of the working folder (one the plug-in wrote there)
+            const bool here = arg(1).rfind(".\\", 0) == 0;
+            if (appData.path.empty() && !(here && verb == "type")) {
                 status = Fail(lineNo, "no application-data folder (appdata temp)");
                 continue;
             }
-            const std::wstring path = appData.path + L"\\" + FromUtf8(arg(1));
+            const std::wstring path = here && verb == "type" ? FromUtf8(arg(1)) : appData.path + L"\\" + FromUtf8(arg(1));
             if (verb == "write") {
                 std::string text = arg(2);
                 for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
