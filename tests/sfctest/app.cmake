@@ -32,9 +32,24 @@ if(WIN32)
     add_test(NAME sfctest_main_session COMMAND sdsrunner ${CMAKE_SOURCE_DIR}/scripts/main-session.script)
     set_tests_properties(sfctest_main_session PROPERTIES
         FIXTURES_REQUIRED floor_plan
+        FIXTURES_SETUP floor_plan_takeoff
         RESOURCE_LOCK appdata
         TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()
+
+# The main job's saved drawing read back by ezdxf, its rooms against the plan's
+# figures, and the take-off continued on it in a new session.
+if(WIN32)
+    add_test(NAME sfctest_floor_plan_takeoff
+        COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/floor_plan_takeoff.py $<TARGET_FILE:sdsrunner>
+                ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(sfctest_floor_plan_takeoff PROPERTIES
+        FIXTURES_REQUIRED floor_plan_takeoff
+        RESOURCE_LOCK appdata
+        TIMEOUT 120
         FAIL_REGULAR_EXPRESSION "wine: Unhandled"
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
 endif()
