@@ -517,9 +517,10 @@ void CExportDlg::OnOK()
     CString path;
     if (entry)
     {
-        // No "file must exist": the export usually makes a new file.
+        // No "file must exist": the export usually makes a new file. Owned by
+        // this dialog, not by whatever window happens to be active.
         CFileDialog dialog(FALSE, entry->extension, "", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                           entry->filter, nullptr);
+                           entry->filter, this);
         dialog.SetTitle(entry->title);
         if (dialog.DoModal() != IDOK)
             return;
