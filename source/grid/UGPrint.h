@@ -42,6 +42,8 @@ public:
     int GetPageWidth() const { return m_pageWidthPixels; }
     int GetPageHeight() const { return m_pageHeightPixels; }
     int GetDivisor() const { return m_divisor; }
+    // Printer units per grid pixel down the page while a page prints, else 0.
+    double GetPagePrintScale() const { return m_printingPage ? m_vScale : 0.0; }
 
 protected:
     virtual DeviceCaps ReadDeviceCaps(CDC* dc);
@@ -65,6 +67,7 @@ private:
     int m_pageWidthPixels = 0, m_pageHeightPixels = 0;
     int m_divisor = 7;
     int m_callerMapped = 0;
+    bool m_printingPage = false;
     int m_printScale = 100;
     int m_leftMargin = 25, m_topMargin = 25, m_rightMargin = 25, m_bottomMargin = 25;
     int m_frame = 1;
