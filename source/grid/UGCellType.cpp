@@ -41,6 +41,20 @@ int Style(CUGCell* cell)
 {
     return cell->TestProperty(CELLPROP_CELLTYPESTYLE) ? cell->GetCellTypeStyle() : 0;
 }
+
+// A copy of the cell's font, or of the default font, grown for the paper.
+bool MakeScaledFont(CUGCell* cell, CFont* defaultFont, double scale, CFont* scaled)
+{
+    CFont* source = cell->TestProperty(CELLPROP_FONT) && cell->GetFontObject() ? cell->GetFontObject() : defaultFont;
+    LOGFONTA logFont = {};
+    if (!source || !source->GetObject(sizeof logFont, &logFont))
+        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    if (logFont.lfHeight == 0)
+        logFont.lfHeight = -11;
+    logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * scale);
+    logFont.lfWidth = static_cast<LONG>(logFont.lfWidth * scale);
+    return scaled->CreateFontIndirect(&logFont) != 0;
+}
 }  // namespace
 
 const char* CUGCellType::GetTypeName()
@@ -127,14 +141,44 @@ void CUGCellType::DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, C
     if (!dc || !rect || !cell)
         return;
     CUGGridInfo* gi = m_grid ? m_grid->m_GI : nullptr;
-    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0)
+    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0 &&
+        gi->m_defDataSource)
     {
+        // A left neighbour's text that reaches into this cell goes on here.
+        // It is measured in the paper's font and placed by the printed widths
+        // of the columns it crosses, so that its pieces meet; text from a
+        // column of another page stays there.
         int origin = column;
-        CUGCell scratch;
-        if (FindOverflowOrigin(dc, column, row, &origin, &scratch) != 0)
+        CUGPrintJob* job = m_grid->GetPrintJob();
+        if (gi->m_defDataSource->FindOverflowSource(&origin, row) == 0 && origin < column &&
+            job->IsColumnOnPage(origin))
         {
-            DrawCellBorder(dc, rect, rect, cell);
-            return;
+            CUGCell scratch;
+            m_grid->ReadCell(origin, row, &scratch);
+            CUGCellType* type =
+                m_grid->GetCellTypeAt(scratch.TestProperty(CELLPROP_CELLTYPE) ? scratch.GetCellTypeIndex() : 0);
+            CFont scaled;
+            if (type && type->CanOverflow(&scratch) && MakeScaledFont(&scratch, gi->m_defFont, m_printScale, &scaled))
+            {
+                const CString text = scratch.GetDisplayText();
+                CFont* old = dc->SelectObject(&scaled);
+                SIZE extent = {0, 0};
+                ::GetTextExtentPoint32A(dc->m_hDC, text, text.GetLength(), &extent);
+                dc->SelectObject(old);
+                // The text starts after the margin as the text drawing places it.
+                const int needed = extent.cx + gi->m_margin + 1;
+                int printed = 0;
+                for (int c = origin; c < column; ++c)
+                    printed += job->PrintedColumnWidth(c);
+                if (printed > 0 && printed < needed)
+                {
+                    scratch.SetFontObject(&scaled);
+                    DrawCellBorder(dc, rect, rect, cell);
+                    DrawCellText(dc, rect, -printed, column, row, &scratch, selected, current);
+                    scratch.DropProperty(CELLPROP_FONT);
+                    return;
+                }
+            }
         }
     }
     DrawCellBorder(dc, rect, rect, cell);
@@ -171,18 +215,8 @@ void CUGCellType::ComputePrintScale(CDC* dc, RECT* rect, int column, int row, CU
 
     const bool hadFont = cell->TestProperty(CELLPROP_FONT) != 0;
     CFont* original = hadFont ? cell->GetFontObject() : nullptr;
-    CFont* source = original ? original : gi->m_defFont;
-    LOGFONTA logFont = {};
-    if (!source || !source->GetObject(sizeof logFont, &logFont))
-    {
-        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
-    }
-    if (logFont.lfHeight == 0)
-        logFont.lfHeight = -11;
-    logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * m_printScale);
-    logFont.lfWidth = static_cast<LONG>(logFont.lfWidth * m_printScale);
     CFont scaled;
-    scaled.CreateFontIndirect(&logFont);
+    MakeScaledFont(cell, gi->m_defFont, m_printScale, &scaled);
     cell->SetFontObject(&scaled);
     OnDrawCell(dc, rect, column, row, cell, 0, 0);
     DrawCellBorder(dc, rect, rect, cell);

@@ -260,6 +260,8 @@ void CUGPrintJob::PrintPage(CDC* dc, int page)
         rows.push_back(r);
 
     m_printingPage = true;
+    m_pageFirstColumn = firstColumn;
+    m_pageLastColumn = lastColumn;
     std::vector<int> widths, heights;
     for (int c : columns)
         widths.push_back(static_cast<int>(ColumnWidth(c) * m_hScale));

@@ -771,6 +771,52 @@ TEST_F(PrintOnA4, HeadingsPrintWhenAskedAndMoveTheCells)
     }
 }
 
+TEST_F(PrintOnA4, TextRunningIntoEmptyNeighboursPrintsWhole)
+{
+    grid.SetColumnCount(5, 0);
+    grid.SetRowCount(3, 0);
+    for (int c = 0; c < 5; ++c)
+        grid.SetColumnWidth(c, 100);
+    const int font = grid.AddFontByFace("Arial", -16, FW_NORMAL);
+    grid.SetDefaultFontIndex(font);
+    const char* longText = "Bardzo dlugi opis, ktory biegnie dalej i dalej";
+    grid.SetCellText(0, 1, longText);
+    grid.SetCellAlignment(0, 1, 0x1);
+    grid.SetCellText(4, 1, "END");
+    int pages = 0;
+    HENHMETAFILE meta = Record(1, &pages);
+    ASSERT_EQ(pages, 1);
+    const afxtest::Picture picture = PlayBack(meta, "grid_print_a4_overflow");
+    PageRecords records;
+    ::EnumEnhMetaFile(nullptr, meta, ReadRecord, &records, nullptr);
+    ::DeleteEnhMetaFile(meta);
+
+    // Columns of 100 pixels are 26.4 mm; the text needs nearly four.
+    const double column = 100 / 3.79 * PerMmX(picture), row = 20 / 3.78 * PerMmY(picture);
+    const double left = 25 * PerMmX(picture), top = 25 * PerMmY(picture) + row;
+    // Text is any grey darker than the grid lines (220, 220, 220).
+    auto ink = [&](int c) {
+        int marks = 0;
+        for (int y = static_cast<int>(top) + 2; y < static_cast<int>(top + row) - 2; ++y)
+            for (int x = static_cast<int>(left + c * column) + 2; x < static_cast<int>(left + (c + 1) * column) - 2; ++x)
+                marks += (picture.At(x, y) & 0xFF) < 0xC0;
+        return marks;
+    };
+    EXPECT_GT(ink(0), 20);
+    EXPECT_GT(ink(1), 20);
+    EXPECT_GT(ink(2), 20);
+    EXPECT_GT(ink(3), 20);
+    // Origin and three continuations, each clipped to its cell.
+    EXPECT_EQ(std::count(records.texts.begin(), records.texts.end(), std::wstring(L"Bardzo dlugi opis, ktory biegnie dalej i dalej")), 4);
+    EXPECT_EQ(std::count(records.texts.begin(), records.texts.end(), std::wstring(L"END")), 1);
+    // The neighbours only show the text: they stay empty.
+    CString text;
+    grid.CopyCellText(1, 1, &text);
+    EXPECT_STREQ(text, "");
+    grid.CopyCellText(0, 1, &text);
+    EXPECT_STREQ(text, longText);
+}
+
 TEST(PrintOnBrokenPrinters, APrinterWithoutPaperOrWithoutItsPpdPreparesNoPages)
 {
     CWinApp* app = AfxGetApp();
