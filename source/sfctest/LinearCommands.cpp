@@ -8,6 +8,7 @@
 
 #include "Configuration.h"
 #include "NewObjectAnswers.h"
+#include "OutlineGuard.h"
 #include "PrecisionFormat.h"
 #include "SdsApp.h"
 #include "SdsBlockDef.h"
@@ -42,25 +43,6 @@ CConfiguration& Config()
         CSdsException::Throw(SDS_ERROR);
     return *configuration;
 }
-
-// The outline goes unless a created object took it over.
-class COpenOutlineGuard
-{
-public:
-    explicit COpenOutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
-    ~COpenOutlineGuard()
-    {
-        try {
-            if (EntityExists(m_outline.GetName()))
-                m_outline.Erase();
-        } catch (CSdsException* e) {
-            e->Delete();
-        }
-    }
-
-private:
-    CSdsPolyline& m_outline;
-};
 
 void ClearPickfirst()
 {
@@ -119,7 +101,7 @@ void MeasurePath(CTakeoffCommands& commands, int takeoffKind, NewObjectDialogKin
     commands.GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
     CSdsUndoGroup undo(true);
     CSdsPolyline outline;
-    COpenOutlineGuard guard(outline);
+    COutlineGuard guard(outline);
     CPickSettings settings;
     settings.outlineLayer = takeoffKind == TAKEOFF_KIND_LINEAR ? Config().GetCurrentLayerLinePlus()
                                                                : Config().GetCurrentLayerAreaPlus();
