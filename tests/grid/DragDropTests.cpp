@@ -245,6 +245,7 @@ public:
     int OnOleDragEnter(void*) override { return DROPEFFECT_COPY; }
     int OnOleDragOver(void*, int column, int row) override
     {
+        over.push_back({column, row});
         return column == vetoColumn ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     }
     int OnOleDrop(void*, int column, int row) override
@@ -252,7 +253,7 @@ public:
         drops.push_back({column, row});
         return acceptDrop;
     }
-    std::vector<std::vector<int>> drops;
+    std::vector<std::vector<int>> over, drops;
     int vetoColumn = -100;
     int acceptDrop = DROPEFFECT_COPY;
 };
@@ -621,6 +622,33 @@ TEST_F(DragDrop, RefusedDropsPasteNothingAndMoveNothing)
         EXPECT_EQ(grid.GetCurrentColumn(), 0);
         EXPECT_EQ(grid.GetCurrentRow(), 0);
     }
+}
+
+// Beside the last column there is no cell: the program hears of none, the
+// current cell stays, and what it accepts goes to the current cell.
+TEST_F(DragDrop, ADropBesideTheCellsNamesNoCellAndMovesNothing)
+{
+    ASSERT_EQ(grid.EnableDropTarget(1), 0);
+    grid.SetColumnCount(2, 0);
+    grid.SetRowCount(3, 0);
+    grid.GotoCell(1, 2);
+    RECT client = {}, last = {};
+    ::GetClientRect(grid.m_CUGGrid->GetSafeHwnd(), &client);
+    grid.GetCellRectangle(1, 0, &last);
+    const int x = (last.right + client.right) / 2, y = 30;
+    ASSERT_LT(last.right + 20, client.right - 20) << "room beside the columns";
+    int column = 0, row = 0;
+    ASSERT_NE(grid.CellFromPoint(x, y, &column, &row), 0);
+    COleDataSource data;
+    data.CacheGlobalData(CF_TEXT, TextBlock("Cegla"));
+
+    EXPECT_EQ(DropOnto(data.GetInterface(), Screen(grid, x, y)), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(grid.drops, (std::vector<std::vector<int>>{{-1, -1}}));
+    ASSERT_FALSE(grid.over.empty());
+    EXPECT_EQ(grid.over.back(), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(grid.GetCurrentColumn(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+    EXPECT_EQ(All(grid), "|/|/|Cegla/");
 }
 
 TEST_F(DragDrop, ACursorHeldNearTheCellAreasEdgeScrollsTheGrid)
