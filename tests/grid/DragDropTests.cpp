@@ -586,6 +586,27 @@ TEST_F(DragDrop, TextDroppedOnTheCellAreaIsPastedAtTheCellUnderTheCursor)
     afxtest::CaptureWindow(host.m_hWnd).Save("grid_dragdrop_dropped");
 }
 
+// A block holding the letters and nothing after them: the text is what the
+// block holds, never what lies beyond it.
+TEST_F(DragDrop, DroppedTextWithoutItsClosingZeroEndsWithItsBlock)
+{
+    ASSERT_EQ(grid.EnableDropTarget(1), 0);
+    const char letters[] = "Ceg\xb3""a";  // "Cegła" in Windows-1250
+    const size_t length = std::strlen(letters);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(::GlobalSize(block), length);
+    std::memcpy(::GlobalLock(block), letters, length);
+    ::GlobalUnlock(block);
+    COleDataSource data;
+    data.CacheGlobalData(CF_TEXT, block);
+    int column = -1, row = -1;
+    ASSERT_EQ(grid.CellFromPoint(150, 70, &column, &row), 0);
+
+    EXPECT_EQ(DropOnto(data.GetInterface(), Screen(grid, 150, 70)), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(Text(grid, column, row), letters);
+}
+
 TEST_F(DragDrop, RefusedDropsPasteNothingAndMoveNothing)
 {
     ASSERT_EQ(grid.EnableDropTarget(1), 0);
