@@ -62,6 +62,7 @@ enum
 
 class CUGPrintJob;
 class CUGDropTarget;
+class COleDataSource;
 
 struct CUGColumnInfo
 {
@@ -444,6 +445,8 @@ public:
     int GetTextFromClipboard(CString* text);
     int PasteFromClipboard();
     int PasteText(const char* text);
+    // Drags the selected text out (a copy); the drag runs before this returns.
+    int StartDragDrop();
     int SetFindAllColumns(int flag);
     int FindFirst(const char* text, int* column, int* row, long flags);
     int FindNext(const char* text, int* column, int* row, long flags);
@@ -633,6 +636,8 @@ public:
     // Made on first use; shared so that its type may stay incomplete here.
     std::shared_ptr<CUGPrintJob> m_CUGPrint;
     std::shared_ptr<CUGDropTarget> m_dropTarget;
+    // What a drag out of the grid offers; made on first use.
+    std::shared_ptr<COleDataSource> m_oleDataSource;
 
     // Popup context: where the menu was last opened.
     int m_menuColumn = 0;

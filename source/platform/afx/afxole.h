@@ -1,5 +1,7 @@
-// OLE drag and drop: a data object read on a drop, and a drop target that
-// turns IDropTarget's calls into virtual operations of a window's target.
+// OLE drag and drop: a data object read on a drop, a drop target that
+// turns IDropTarget's calls into virtual operations of a window's target,
+// and the dragging side: a data source offering cached data and the drop
+// source that decides when a drag ends.
 #pragma once
 
 #include "afxwin.h"
@@ -53,4 +55,60 @@ public:
 private:
     class Site;
     Site* m_site;
+};
+
+// Decides, while a drag runs, whether it goes on, drops or is cancelled.
+class COleDropSource : public CObject
+{
+public:
+    COleDropSource();
+    ~COleDropSource() override;
+    COleDropSource(const COleDropSource&) = delete;
+    COleDropSource& operator=(const COleDropSource&) = delete;
+
+    // Waits, the button held, until the cursor leaves the start rectangle or
+    // the drag delay passes; FALSE when the button goes up or Esc comes
+    // first, or when no button is down to drag with.
+    virtual BOOL OnBeginDrag(CWnd* pWnd);
+    // Cancels on Esc or when the other button joins in; drops once the
+    // button that started the drag goes up.
+    virtual SCODE QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState);
+    virtual SCODE GiveFeedback(DROPEFFECT dropEffect);
+
+    IDropSource* GetInterface();
+
+    // Screen coordinates; set by the data source before OnBeginDrag.
+    CRect m_rectStartDrag;
+    // MK_LBUTTON or MK_RBUTTON, whichever started the drag, and the other.
+    DWORD m_dwButtonDrop = MK_LBUTTON;
+    DWORD m_dwButtonCancel = MK_RBUTTON;
+
+private:
+    class Site;
+    Site* m_site;
+};
+
+// Data offered to a drop: blocks cached per clipboard format. The data
+// object outlives this source while a target still holds it, but it is
+// emptied with it.
+class COleDataSource : public CObject
+{
+public:
+    COleDataSource();
+    ~COleDataSource() override;
+    COleDataSource(const COleDataSource&) = delete;
+    COleDataSource& operator=(const COleDataSource&) = delete;
+
+    // The source owns the block from here on (a null block is ignored).
+    void CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal, LPFORMATETC lpFormatEtc = nullptr);
+    // The effect the target chose, or DROPEFFECT_NONE when the drag never
+    // started, was cancelled or fell on no target.
+    DROPEFFECT DoDragDrop(DWORD dwEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
+                          LPCRECT lpRectStartDrag = nullptr, COleDropSource* pDropSource = nullptr);
+    void Empty();
+    IDataObject* GetInterface();
+
+private:
+    class Data;
+    Data* m_data;
 };

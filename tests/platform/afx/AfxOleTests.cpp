@@ -1,0 +1,361 @@
+// The dragging side of OLE drag and drop: the drop source's decisions, the
+// data source's data object as a target reads it, and whole drags through
+// the system's loop onto a window with a framework drop target (under Wine
+// the loop follows the desktop's one cursor and buttons: run alone).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "afxole.h"
+
+namespace
+{
+CWinApp theTestApp;
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof in);
+}
+
+HGLOBAL TextBlock(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(::GlobalLock(block), text, size);
+    ::GlobalUnlock(block);
+    return block;
+}
+
+std::string ReadText(IDataObject* data, CLIPFORMAT format = CF_TEXT)
+{
+    FORMATETC wanted = {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium = {};
+    if (data->GetData(&wanted, &medium) != S_OK)
+        return "<none>";
+    const char* bytes = static_cast<const char*>(::GlobalLock(medium.hGlobal));
+    std::string text(bytes, strnlen(bytes, ::GlobalSize(medium.hGlobal)));
+    ::GlobalUnlock(medium.hGlobal);
+    ::ReleaseStgMedium(&medium);
+    return text;
+}
+
+HRESULT Query(IDataObject* data, CLIPFORMAT format, DWORD tymed = TYMED_HGLOBAL)
+{
+    FORMATETC wanted = {format, nullptr, DVASPECT_CONTENT, -1, tymed};
+    return data->QueryGetData(&wanted);
+}
+
+std::vector<CLIPFORMAT> Formats(IDataObject* data)
+{
+    std::vector<CLIPFORMAT> formats;
+    IEnumFORMATETC* list = nullptr;
+    if (data->EnumFormatEtc(DATADIR_GET, &list) != S_OK || !list)
+        return formats;
+    FORMATETC one = {};
+    while (list->Next(1, &one, nullptr) == S_OK)
+        formats.push_back(one.cfFormat);
+    list->Release();
+    return formats;
+}
+} // namespace
+
+// -------------------------------------------------------------- decisions --
+
+TEST(AfxDropSource, GoesOnDropsOrCancelsByTheButtonThatStartedAndEsc)
+{
+    struct Case
+    {
+        DWORD dropButton;
+        BOOL escape;
+        DWORD keys;
+        SCODE expected;
+    };
+    const Case cases[] = {
+        {MK_LBUTTON, FALSE, MK_LBUTTON, S_OK},
+        {MK_LBUTTON, FALSE, MK_LBUTTON | MK_SHIFT | MK_CONTROL, S_OK},
+        {MK_LBUTTON, FALSE, 0, DRAGDROP_S_DROP},
+        {MK_LBUTTON, FALSE, MK_CONTROL, DRAGDROP_S_DROP},
+        {MK_LBUTTON, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+        {MK_LBUTTON, TRUE, 0, DRAGDROP_S_CANCEL},
+        {MK_LBUTTON, FALSE, MK_LBUTTON | MK_RBUTTON, DRAGDROP_S_CANCEL},
+        {MK_RBUTTON, FALSE, MK_RBUTTON, S_OK},
+        {MK_RBUTTON, FALSE, 0, DRAGDROP_S_DROP},
+        {MK_RBUTTON, FALSE, MK_RBUTTON | MK_LBUTTON, DRAGDROP_S_CANCEL},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE("drop button " + std::to_string(k.dropButton) + ", Esc " + std::to_string(k.escape) + ", keys " +
+                     std::to_string(k.keys));
+        COleDropSource source;
+        source.m_dwButtonDrop = k.dropButton;
+        source.m_dwButtonCancel = k.dropButton == MK_LBUTTON ? MK_RBUTTON : MK_LBUTTON;
+        EXPECT_EQ(source.QueryContinueDrag(k.escape, k.keys), k.expected);
+        EXPECT_EQ(source.GetInterface()->QueryContinueDrag(k.escape, k.keys), k.expected) << "through COM";
+    }
+    COleDropSource source;
+    EXPECT_EQ(source.GetInterface()->GiveFeedback(DROPEFFECT_COPY), DRAGDROP_S_USEDEFAULTCURSORS);
+}
+
+// ------------------------------------------------------------ data object --
+
+TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
+{
+    const CLIPFORMAT own = static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Przedmiar wiersze"));
+    COleDataSource source;
+    IDataObject* data = source.GetInterface();
+    EXPECT_EQ(Query(data, CF_TEXT), DV_E_FORMATETC);
+    EXPECT_TRUE(Formats(data).empty());
+
+    source.CacheGlobalData(CF_TEXT, TextBlock("Beton"));
+    source.CacheGlobalData(own, TextBlock("1;2"));
+    source.CacheGlobalData(CF_UNICODETEXT, nullptr);  // nothing to offer
+    EXPECT_EQ(Query(data, CF_TEXT), S_OK);
+    EXPECT_EQ(Query(data, own), S_OK);
+    EXPECT_EQ(Query(data, CF_UNICODETEXT), DV_E_FORMATETC);
+    EXPECT_EQ(Query(data, CF_TEXT, TYMED_ISTREAM), DV_E_FORMATETC) << "only global blocks";
+    EXPECT_EQ(Formats(data), (std::vector<CLIPFORMAT>{CF_TEXT, own}));
+
+    // Every reader gets a block of its own and frees it.
+    FORMATETC text = {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM first = {}, second = {};
+    ASSERT_EQ(data->GetData(&text, &first), S_OK);
+    ASSERT_EQ(data->GetData(&text, &second), S_OK);
+    EXPECT_NE(first.hGlobal, second.hGlobal);
+    EXPECT_EQ(first.tymed, static_cast<DWORD>(TYMED_HGLOBAL));
+    EXPECT_STREQ(static_cast<const char*>(::GlobalLock(first.hGlobal)), "Beton");
+    ::GlobalUnlock(first.hGlobal);
+    ::ReleaseStgMedium(&first);
+    EXPECT_EQ(ReadText(data), "Beton") << "a reader's release leaves the cached block";
+    ::ReleaseStgMedium(&second);
+    EXPECT_EQ(ReadText(data, own), "1;2");
+
+    // A format cached again offers the newer block alone.
+    source.CacheGlobalData(CF_TEXT, TextBlock("Stal"));
+    EXPECT_EQ(ReadText(data), "Stal");
+    EXPECT_EQ(Formats(data).size(), 2u);
+
+    source.Empty();
+    EXPECT_EQ(Query(data, CF_TEXT), DV_E_FORMATETC);
+    EXPECT_EQ(ReadText(data), "<none>");
+    EXPECT_TRUE(Formats(data).empty());
+}
+
+TEST(AfxDataSource, TheFormatListCanBeWalkedInSteps)
+{
+    COleDataSource source;
+    const CLIPFORMAT formats[] = {CF_TEXT, CF_OEMTEXT, CF_DIF};
+    for (CLIPFORMAT format : formats)
+        source.CacheGlobalData(format, TextBlock("x"));
+    IEnumFORMATETC* list = nullptr;
+    ASSERT_EQ(source.GetInterface()->EnumFormatEtc(DATADIR_GET, &list), S_OK);
+    IEnumFORMATETC* none = nullptr;
+    EXPECT_EQ(source.GetInterface()->EnumFormatEtc(DATADIR_SET, &none), E_NOTIMPL);
+    EXPECT_EQ(none, nullptr);
+
+    FORMATETC got[4] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(list->Next(2, got, &fetched), S_OK);
+    EXPECT_EQ(fetched, 2u);
+    EXPECT_EQ(got[0].cfFormat, CF_TEXT);
+    EXPECT_EQ(got[1].cfFormat, CF_OEMTEXT);
+    IEnumFORMATETC* copy = nullptr;
+    ASSERT_EQ(list->Clone(&copy), S_OK);
+    EXPECT_EQ(list->Next(4, got, &fetched), S_FALSE) << "fewer left than asked for";
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(got[0].cfFormat, CF_DIF);
+    // The copy goes on from where the list was when it was made.
+    EXPECT_EQ(copy->Next(1, got, nullptr), S_OK);
+    EXPECT_EQ(got[0].cfFormat, CF_DIF);
+    EXPECT_EQ(list->Reset(), S_OK);
+    EXPECT_EQ(list->Skip(2), S_OK);
+    EXPECT_EQ(list->Skip(2), S_FALSE);
+    EXPECT_EQ(list->Next(1, got, nullptr), S_FALSE);
+    EXPECT_EQ(copy->Release(), 0u);
+    EXPECT_EQ(list->Release(), 0u);
+}
+
+TEST(AfxDataSource, ADataObjectStillHeldOutlivesItsSourceEmpty)
+{
+    auto* source = new COleDataSource;
+    source->CacheGlobalData(CF_TEXT, TextBlock("Beton"));
+    IDataObject* held = source->GetInterface();
+    held->AddRef();
+    delete source;
+    EXPECT_EQ(Query(held, CF_TEXT), DV_E_FORMATETC);
+    EXPECT_EQ(ReadText(held), "<none>");
+    EXPECT_EQ(held->Release(), 0u);
+}
+
+// ------------------------------------------------------------ whole drags --
+
+namespace
+{
+// A framework drop target on a window, taking a configurable effect.
+class TakingTarget : public COleDropTarget
+{
+public:
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override { return answer; }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override
+    {
+        if (!firstOver)
+            firstOver = ::GetTickCount();
+        return answer;
+    }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint) override
+    {
+        HGLOBAL block = data->GetGlobalData(CF_TEXT);
+        if (block)
+        {
+            const char* bytes = static_cast<const char*>(::GlobalLock(block));
+            text.assign(bytes, strnlen(bytes, ::GlobalSize(block)));
+            ::GlobalUnlock(block);
+            ::GlobalFree(block);
+        }
+        dropped = effect;
+        return TRUE;
+    }
+
+    DROPEFFECT answer = DROPEFFECT_COPY;
+    DROPEFFECT dropped = DROPEFFECT_NONE;
+    DWORD firstOver = 0;
+    std::string text = "<none>";
+};
+
+// Drags with no button at all: it places the cursor on the target, lets
+// the loop look a few times, then drops or cancels; it gives up by itself
+// after a bounded number of questions.
+class ScriptedSource : public COleDropSource
+{
+public:
+    ScriptedSource(POINT to, SCODE end) : m_to(to), m_end(end) {}
+    BOOL OnBeginDrag(CWnd*) override { return TRUE; }
+    SCODE QueryContinueDrag(BOOL escape, DWORD) override
+    {
+        if (escape || ++asked > 200)
+            return DRAGDROP_S_CANCEL;
+        if (asked == 1)
+            ::SetCursorPos(m_to.x, m_to.y);
+        return asked < 4 ? S_OK : m_end;
+    }
+    int asked = 0;
+
+private:
+    POINT m_to;
+    SCODE m_end;
+};
+
+class Drags : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        SendMouse(MOUSEEVENTF_RIGHTUP);
+        Pump();
+        const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
+        ASSERT_TRUE(window.CreateEx(WS_EX_TOPMOST, cls, "Cel", WS_POPUP | WS_VISIBLE, 300, 200, 200, 150, nullptr,
+                                    nullptr));
+        ASSERT_TRUE(target.Register(&window));
+        RECT r = {};
+        ::GetWindowRect(window.m_hWnd, &r);
+        centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        // Off the target, where the loop takes its first look.
+        ::SetCursorPos(r.left - 50, r.top - 50);
+        Pump();
+    }
+    void TearDown() override
+    {
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        Pump();
+        target.Revoke();
+        if (window.m_hWnd)
+            window.DestroyWindow();
+        ::OleUninitialize();
+    }
+
+    // Releases the button once the target has seen the drag (or, should it
+    // never, after a few seconds), from the loop's timer.
+    static void CALLBACK ReleaseOnceSeen(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_seen->firstOver || ++s_ticks > 100)
+            SendMouse(MOUSEEVENTF_LEFTUP);
+    }
+    static TakingTarget* s_seen;
+    static int s_ticks;
+
+    CWnd window;
+    TakingTarget target;
+    POINT centre = {};
+};
+TakingTarget* Drags::s_seen = nullptr;
+int Drags::s_ticks = 0;
+} // namespace
+
+TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD offered;        // what the source allows
+        DROPEFFECT answer;    // what the target wants
+        SCODE end;            // how the source ends the drag
+        DROPEFFECT expected;  // what DoDragDrop answers
+        bool delivered;       // whether the target read the text
+    };
+    const Case cases[] = {
+        {"copy taken", DROPEFFECT_COPY, DROPEFFECT_COPY, DRAGDROP_S_DROP, DROPEFFECT_COPY, true},
+        {"move taken", DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_MOVE, DRAGDROP_S_DROP, DROPEFFECT_MOVE, true},
+        {"move not offered", DROPEFFECT_COPY, DROPEFFECT_MOVE, DRAGDROP_S_DROP, DROPEFFECT_NONE, false},
+        {"target refuses", DROPEFFECT_COPY, DROPEFFECT_NONE, DRAGDROP_S_DROP, DROPEFFECT_NONE, false},
+        {"source cancels", DROPEFFECT_COPY, DROPEFFECT_COPY, DRAGDROP_S_CANCEL, DROPEFFECT_NONE, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        target.answer = k.answer;
+        target.text = "<none>";
+        COleDataSource data;
+        data.CacheGlobalData(CF_TEXT, TextBlock("Beton\tStal"));
+        ScriptedSource source(centre, k.end);
+        EXPECT_EQ(data.DoDragDrop(k.offered, nullptr, &source), k.expected);
+        EXPECT_LT(source.asked, 200) << "the drag had to give up";
+        EXPECT_EQ(target.text, k.delivered ? "Beton\tStal" : "<none>");
+    }
+}
+
+// Held still with the button down, the drag begins once the delay has passed.
+TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
+{
+    ::SetCursorPos(centre.x, centre.y);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    s_seen = &target;
+    s_ticks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &Drags::ReleaseOnceSeen);
+    COleDataSource data;
+    data.CacheGlobalData(CF_TEXT, TextBlock("Drewno"));
+    const RECT wide = {centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};
+    const DWORD started = ::GetTickCount();
+    EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY, &wide), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(target.text, "Drewno");
+    ASSERT_NE(target.firstOver, 0u);
+    EXPECT_GE(target.firstOver - started, static_cast<DWORD>(DD_DEFDRAGDELAY) - 20);
+}
