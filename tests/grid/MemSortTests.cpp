@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +67,11 @@ struct SortCase
     int flags;
     const char* order;  // old row of each row after the sort
 };
+
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MemSort : public ::testing::TestWithParam<SortCase>
 {
