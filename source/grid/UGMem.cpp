@@ -8,6 +8,35 @@
 #include "UGCell.h"
 #include "UGGridLink.h"
 
+namespace
+{
+// Sorts order[low, high) stably, merging halves sorted the same way; merged
+// is scratch of the same size. Halves are sorted before they are merged, so
+// the rows being compared stay few while they are near the bottom, and the
+// cells they reach stay in the caches.
+template <class GoesAfter>
+void MergeSort(std::vector<int>& order, std::vector<int>& merged, size_t low, size_t high, GoesAfter& goesAfter)
+{
+    if (high - low < 2)
+        return;
+    const size_t middle = low + (high - low) / 2;
+    MergeSort(order, merged, low, middle, goesAfter);
+    MergeSort(order, merged, middle, high, goesAfter);
+    // Already in order (rows sorted before, or appended in order).
+    if (goesAfter(order[middle], order[middle - 1]))
+        return;
+    size_t left = low, right = middle, out = low;
+    while (left < middle && right < high)
+        merged[out++] = goesAfter(order[right], order[left]) ? order[left++] : order[right++];
+    while (left < middle)
+        merged[out++] = order[left++];
+    while (right < high)
+        merged[out++] = order[right++];
+    std::copy(merged.begin() + static_cast<std::ptrdiff_t>(low), merged.begin() + static_cast<std::ptrdiff_t>(high),
+              order.begin() + static_cast<std::ptrdiff_t>(low));
+}
+} // namespace
+
 CUGMem::~CUGMem()
 {
     RemoveAll();
@@ -419,8 +448,8 @@ int CUGMem::SortRowsBy(const int* columns, int count, int flags)
         return true;
     };
 
-    // A stable merge sort. Every run on the left holds only rows that stood
-    // before those of the run on its right, and the one question asked is
+    // A stable merge sort. Every left half holds only rows that stood
+    // before those of the half on its right, and the one question asked is
     // whether a later row goes after an earlier one: the question, in the
     // same direction, of inserting each row into the rows above it. So any
     // consistent comparison gives the order of that insertion, and one that
@@ -430,27 +459,7 @@ int CUGMem::SortRowsBy(const int* columns, int count, int flags)
     for (size_t i = 0; i < rowCount; ++i)
         order[i] = static_cast<int>(i);
     std::vector<int> merged(rowCount);
-    for (size_t run = 1; run < rowCount; run *= 2)
-    {
-        for (size_t low = 0; low + run < rowCount; low += 2 * run)
-        {
-            const size_t middle = low + run;
-            const size_t high = std::min(rowCount, middle + run);
-            // Already in order (rows sorted before, or appended in order).
-            if (goesAfter(order[middle], order[middle - 1]))
-                continue;
-            size_t left = low, right = middle, out = low;
-            while (left < middle && right < high)
-                merged[out++] = goesAfter(order[right], order[left]) ? order[left++] : order[right++];
-            while (left < middle)
-                merged[out++] = order[left++];
-            while (right < high)
-                merged[out++] = order[right++];
-            std::copy(merged.begin() + static_cast<std::ptrdiff_t>(low),
-                      merged.begin() + static_cast<std::ptrdiff_t>(high),
-                      order.begin() + static_cast<std::ptrdiff_t>(low));
-        }
-    }
+    MergeSort(order, merged, 0, rowCount, goesAfter);
 
     // The rows change places; the grid moves what it keeps per row after them.
     std::vector<std::unique_ptr<CUGMemRow>> moved(rowCount);
