@@ -130,7 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "2,0,1,3"},
         SortCase{"SameColumnTwice", {{"b"}, {"a"}, {"b"}}, {0, 0}, 0, "1,0,2"},
         SortCase{"OneRow", {{"a"}}, {0}, 0, "0"},
-        SortCase{"OtherFlagBitsChangeNothing", {{"B"}, {"A"}, {"B"}, {"A"}}, {0}, 1 | 4 | 8, "1,3,0,2"}),
+        SortCase{"OtherFlagBitsChangeNothing", {{"B"}, {"A"}, {"B"}, {"A"}}, {0}, 1 | 4 | 8, "1,3,0,2"},
+        // Gaps in a column of numbers: the numbers in order, the gaps after
+        // them (before them descending), not met as zeros.
+        SortCase{"NumbersWithGaps", {{"#5"}, {""}, {"#7"}, {"#3"}, {"~"}, {"#-2"}}, {0}, 0, "5,3,0,2,1,4"},
+        SortCase{"NumbersWithGapsDescending", {{"#5"}, {""}, {"#7"}, {"#3"}, {"~"}, {"#-2"}}, {0}, 2,
+                 "1,4,2,0,3,5"},
+        SortCase{"NumbersWithGapsThenText", {{"#1", "b"}, {"", "a"}, {"#1", "a"}, {"", "c"}}, {0, 1}, 0,
+                 "2,0,1,3"}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.name; });
 
 namespace
@@ -375,4 +382,84 @@ TEST_F(MemSortRows, AContradictoryComparisonStillKeepsEveryRowOnce)
         ASSERT_EQ(r, sorted[static_cast<size_t>(r)]);
     EXPECT_EQ(Join(seen), Join(mem.GetLastSortOrder()));
     EXPECT_GT(grid.calls, 0);
+}
+
+// A cell without text against each kind of cell, both ways round and in both
+// directions: it ranks after every cell with text (before, descending).
+TEST(DefaultComparison, CellsWithoutTextRankAfterEveryOtherKind)
+{
+    CUGPortableSystem system("pl-PL");
+    CUGSystemServicesScope scope(&system);
+    CUGCell negative, zero, number, flag, text, blank, emptyNumber;
+    negative.SetNumberValue(-3);
+    zero.SetNumberValue(0);
+    number.SetNumberValue(12);
+    flag.SetBoolValue(1);
+    text.SetString("x");
+    emptyNumber.ChangeDataType(CELLVALUE_NUMBER);  // a number type, no value
+    struct Row
+    {
+        const char* name;
+        CUGCell* cell;
+    };
+    const Row kinds[] = {{"negative", &negative}, {"zero", &zero}, {"number", &number}, {"bool", &flag},
+                         {"text", &text}};
+    for (const Row& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        for (CUGCell* gap : {&blank, &emptyNumber})
+        {
+            EXPECT_EQ(-1, UGCompareCellsDefault(kind.cell, gap, 0));
+            EXPECT_EQ(1, UGCompareCellsDefault(gap, kind.cell, 0));
+            EXPECT_EQ(1, UGCompareCellsDefault(kind.cell, gap, 2));
+            EXPECT_EQ(-1, UGCompareCellsDefault(gap, kind.cell, 2));
+        }
+    }
+    // Two gaps: the first counts as after, so equal gaps keep their order.
+    EXPECT_EQ(1, UGCompareCellsDefault(&blank, &emptyNumber, 0));
+    EXPECT_EQ(1, UGCompareCellsDefault(&emptyNumber, &blank, 2));
+}
+
+// Thousands of numbers with repeats, negatives and gaps, against the stable
+// order by value with the gaps after (before, descending).
+TEST_F(MemSortRows, LongNumberColumnsWithGapsComeOutInOrder)
+{
+    for (int flags : {0, 2})
+    {
+        SCOPED_TRACE(flags);
+        CUGMem source;
+        Lcg random{99};
+        struct Key
+        {
+            bool gap;
+            int value;
+            int row;
+        };
+        std::vector<Key> keys;
+        const int rows = 4000;
+        for (int r = 0; r < rows; ++r)
+        {
+            const bool gap = random.Next(5) == 0;
+            const int value = static_cast<int>(random.Next(301)) - 150;
+            CUGCell cell;
+            if (!gap)
+            {
+                cell.SetNumberValue(value);
+                source.WriteCell(0, r, &cell);
+            }
+            cell.SetNumberValue(r);
+            source.WriteCell(kTagColumn, r, &cell);
+            keys.push_back({gap, value, r});
+        }
+        std::vector<Key> expected = keys;
+        std::stable_sort(expected.begin(), expected.end(), [&](const Key& a, const Key& b) {
+            if (a.gap || b.gap)
+                return flags & 2 ? a.gap && !b.gap : !a.gap && b.gap;
+            return flags & 2 ? a.value > b.value : a.value < b.value;
+        });
+        const int column = 0;
+        ASSERT_EQ(0, source.SortRowsBy(&column, 1, flags));
+        for (int r = 0; r < rows; ++r)
+            ASSERT_EQ(expected[static_cast<size_t>(r)].row, source.GetLastSortOrder()[static_cast<size_t>(r)]) << r;
+    }
 }
