@@ -333,6 +333,8 @@ void PrintRatios(const Run& small, const Run& large)
             std::printf("   comparisons %6.1f", static_cast<double>(large.Comparisons(t.first)) / compared);
         std::printf("\n");
     }
+    std::printf("    (comparisons show the sort's scaling; a time ratio above them is the caches, as the\n"
+                "     single pass of a find in one column shows by its own ratio above n's)\n");
 }
 
 bool RunSource(int rows)
