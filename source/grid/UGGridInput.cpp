@@ -19,6 +19,37 @@ int BallisticStep(double units, int mode)
     const double n = std::pow(units, mode);
     return static_cast<int>(std::min<double>(n, static_cast<double>(kMaxStep)));
 }
+
+// One automatic scroll step of a drag along the columns or the rows: a
+// pointer at `at` (x or y) before the first cell, past the cell area or over
+// its last visible cell moves the target that way, by one or, with a
+// ballistic mode, faster the farther out it is. Answers whether it stepped.
+bool DragScrollStep(CUGCtrl* grid, bool columns, long at, bool overLast)
+{
+    const CUGGridInfo* gi = grid->m_GI;
+    const int extent = columns ? gi->m_gridWidth : gi->m_gridHeight;
+    const int unit = std::max(1, columns ? gi->m_defColWidth : gi->m_defRowHeight);
+    const bool back = at < 0;
+    if (!back && at <= extent && !overLast)
+        return false;
+    if (gi->m_ballisticMode <= 0)
+    {
+        if (columns)
+            grid->MoveCurrentColumn(back ? 0 : 1);
+        else
+            grid->MoveCurrentRow(back ? 0 : 1);
+        return true;
+    }
+    // whole units before the first cell, a real measure past the last one
+    const double units = back ? 1.0 - at / unit : static_cast<double>(at - extent) / unit + 1.0;
+    const int step = BallisticStep(units, gi->m_ballisticMode);
+    const int target = (columns ? gi->m_dragCol : gi->m_dragRow) + (back ? -step : step);
+    if (columns)
+        grid->GotoColumn(target);
+    else
+        grid->GotoRow(target);
+    return true;
+}
 } // namespace
 
 // ------------------------------------------------------------------ focus --
@@ -282,46 +313,9 @@ void CUGGrid::DragSelect(CPoint point, UINT flags)
             }
         }
 
-        const int mode = gi->m_ballisticMode;
-        bool scrolling = false;
-        if (point.x < 0)
-        {
-            scrolling = true;
-            const int w = std::max(1, gi->m_defColWidth);
-            if (mode > 0)
-                grid->GotoColumn(gi->m_dragCol - BallisticStep(1.0 - point.x / w, mode));
-            else
-                grid->MoveCurrentColumn(0);
-        }
-        else if (point.x > gi->m_gridWidth || overLastColumn)
-        {
-            scrolling = true;
-            const int w = std::max(1, gi->m_defColWidth);
-            if (mode > 0)
-                grid->GotoColumn(gi->m_dragCol +
-                                 BallisticStep(static_cast<double>(point.x - gi->m_gridWidth) / w + 1.0, mode));
-            else
-                grid->MoveCurrentColumn(1);
-        }
-        if (point.y < 0)
-        {
-            scrolling = true;
-            const int h = std::max(1, gi->m_defRowHeight);
-            if (mode > 0)
-                grid->GotoRow(gi->m_dragRow - BallisticStep(1.0 - point.y / h, mode));
-            else
-                grid->MoveCurrentRow(0);
-        }
-        else if (point.y > gi->m_gridHeight || overLastRow)
-        {
-            scrolling = true;
-            const int h = std::max(1, gi->m_defRowHeight);
-            if (mode > 0)
-                grid->GotoRow(gi->m_dragRow +
-                              BallisticStep(static_cast<double>(point.y - gi->m_gridHeight) / h + 1.0, mode));
-            else
-                grid->MoveCurrentRow(1);
-        }
+        const bool acrossColumns = DragScrollStep(grid, true, point.x, overLastColumn);
+        const bool acrossRows = DragScrollStep(grid, false, point.y, overLastRow);
+        const bool scrolling = acrossColumns || acrossRows;
 
         // Only a view that moved is worth another step; a pointer inside
         // the cells, or an edge already reached, waits for the next message.

@@ -2,6 +2,7 @@
 // object is, then create it, or erase the outline when the user cancels. One
 // undo group holds each run, closed on every path.
 #include "NewObjectAnswers.h"
+#include "OutlineGuard.h"
 #include "SdsEntity.h"
 #include "SdsException.h"
 #include "SdsHatch.h"
@@ -14,26 +15,6 @@
 namespace
 {
 const intptr_t kDialogOk = 1;
-
-// Whatever the run ends with, the picked outline does not stay behind on its
-// own: a created object took it over, anything else erases it.
-class COutlineGuard
-{
-public:
-    explicit COutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
-    ~COutlineGuard()
-    {
-        try {
-            if (EntityExists(m_outline.GetName()))
-                m_outline.Erase();
-        } catch (CSdsException* e) {
-            e->Delete();
-        }
-    }
-
-private:
-    CSdsPolyline& m_outline;
-};
 
 double FigureValue(int dialogKind, const NewObjectAnswers& answers)
 {

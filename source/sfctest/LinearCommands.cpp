@@ -8,6 +8,7 @@
 
 #include "Configuration.h"
 #include "NewObjectAnswers.h"
+#include "OutlineGuard.h"
 #include "PrecisionFormat.h"
 #include "SdsApp.h"
 #include "SdsBlockDef.h"
@@ -43,25 +44,6 @@ CConfiguration& Config()
     return *configuration;
 }
 
-// The outline goes unless a created object took it over.
-class COpenOutlineGuard
-{
-public:
-    explicit COpenOutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
-    ~COpenOutlineGuard()
-    {
-        try {
-            if (EntityExists(m_outline.GetName()))
-                m_outline.Erase();
-        } catch (CSdsException* e) {
-            e->Delete();
-        }
-    }
-
-private:
-    CSdsPolyline& m_outline;
-};
-
 void ClearPickfirst()
 {
     const int result = sds_sssetfirst(nullptr, nullptr);
@@ -90,76 +72,89 @@ void Tell(unsigned int id)
     LoadAppString(id, text);
     ShowMessageBox("%s", text.c_str());
 }
+
+// A path picked point by point: its points, each leg's length and the total.
+struct PathPick
+{
+    std::vector<CSdsVector> points;
+    std::vector<double> lengths;
+    double total = 0.0;
+
+    auto Picker()
+    {
+        return [this](const CPickSettings& settings, CSdsPolyline& outline) {
+            return PickPathFigure(settings, outline, points, lengths, total);
+        };
+    }
+    CSdsVector FirstInPlan() const { return CSdsVector(points.front().x, points.front().y, 0.0); }
+};
+
+// The frame of the commands that pick a path or a segment: the outline is
+// drawn on the kind's plus layer, the user is asked what the new object is,
+// and create makes it; on a cancel the guard erases the outline. One undo
+// group holds the run.
+template <class Pick, class Create>
+void MeasurePath(CTakeoffCommands& commands, int takeoffKind, NewObjectDialogKind dialogKind, Pick pick,
+                 Create create)
+{
+    CSdsLayer plusLayer, minusLayer;
+    commands.GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    CSdsUndoGroup undo(true);
+    CSdsPolyline outline;
+    COutlineGuard guard(outline);
+    CPickSettings settings;
+    settings.outlineLayer = takeoffKind == TAKEOFF_KIND_LINEAR ? Config().GetCurrentLayerLinePlus()
+                                                               : Config().GetCurrentLayerAreaPlus();
+    if (pick(settings, outline) == SDS_OK) {
+        NewObjectAnswers answers;
+        if (AskNewObject(dialogKind, answers) == kDialogOk)
+            create(outline, answers);
+    }
+    undo.End();
+}
 } // namespace
 
 bool CTakeoffCommands::MeasurePolylineLength()
 {
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plusLayer, minusLayer);
-    CSdsUndoGroup undo(true);
-    CSdsPolyline outline;
-    COpenOutlineGuard guard(outline);
-    CPickSettings settings;
-    settings.outlineLayer = Config().GetCurrentLayerLinePlus();
-    std::vector<CSdsVector> points;
-    std::vector<double> lengths;
-    double total = 0.0;
-    if (PickPathFigure(settings, outline, points, lengths, total) == SDS_OK) {
-        NewObjectAnswers answers;
-        if (AskNewObject(NEW_OBJECT_DIALOG_FLAT, answers) == kDialogOk)
-            CreatePathObject(TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, points.back(),
-                             CSdsVector(points.front().x, points.front().y, 0.0), total, lengths, "", {},
-                             answers.sign, answers.name, answers.description, answers.extraParameters);
-    }
-    undo.End();
+    PathPick path;
+    MeasurePath(*this, TAKEOFF_KIND_LINEAR, NEW_OBJECT_DIALOG_FLAT, path.Picker(),
+                [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
+                    CreatePathObject(TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, path.points.back(),
+                                     path.FirstInPlan(), path.total, path.lengths, "", {}, answers.sign,
+                                     answers.name, answers.description, answers.extraParameters);
+                });
     return true;
 }
 
 bool CTakeoffCommands::MeasurePathSurface()
 {
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_AREA, plusLayer, minusLayer);
-    CSdsUndoGroup undo(true);
-    CSdsPolyline outline;
-    COpenOutlineGuard guard(outline);
-    CPickSettings settings;
-    settings.outlineLayer = Config().GetCurrentLayerAreaPlus();
-    std::vector<CSdsVector> points;
-    std::vector<double> lengths;
-    double total = 0.0;
-    if (PickPathFigure(settings, outline, points, lengths, total) == SDS_OK) {
-        NewObjectAnswers answers;
-        if (AskNewObject(NEW_OBJECT_DIALOG_HEIGHT, answers) == kDialogOk)
-            CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, points.back(),
-                             CSdsVector(points.front().x, points.front().y, 0.0), total, lengths, "2",
-                             {MakeHeightParameter(IDS_PARAM_HEIGHT, answers.height)}, answers.sign, answers.name,
-                             answers.description, answers.extraParameters);
-    }
-    undo.End();
+    PathPick path;
+    MeasurePath(*this, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_HEIGHT, path.Picker(),
+                [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
+                    CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, path.points.back(),
+                                     path.FirstInPlan(), path.total, path.lengths, "2",
+                                     {MakeHeightParameter(IDS_PARAM_HEIGHT, answers.height)}, answers.sign,
+                                     answers.name, answers.description, answers.extraParameters);
+                });
     return true;
 }
 
 bool CTakeoffCommands::MeasureTrapezoidSurface()
 {
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_AREA, plusLayer, minusLayer);
-    CSdsUndoGroup undo(true);
-    CSdsPolyline outline;
-    COpenOutlineGuard guard(outline);
-    CPickSettings settings;
-    settings.outlineLayer = Config().GetCurrentLayerAreaPlus();
     CSdsVector start, end;
     double length = 0.0;
-    if (PickSegmentFigure(settings, outline, start, end, length) == SDS_OK) {
-        NewObjectAnswers answers;
-        if (AskNewObject(NEW_OBJECT_DIALOG_TRAPEZOID, answers) == kDialogOk)
-            CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length,
-                             {length}, "2",
+    MeasurePath(
+        *this, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_TRAPEZOID,
+        [&](const CPickSettings& settings, CSdsPolyline& outline) {
+            return PickSegmentFigure(settings, outline, start, end, length);
+        },
+        [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
+            CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length, {length},
+                             "2",
                              {MakeHeightParameter(IDS_PARAM_START_HEIGHT, answers.startHeight),
                               MakeHeightParameter(IDS_PARAM_END_HEIGHT, answers.endHeight)},
                              answers.sign, answers.name, answers.description, answers.extraParameters);
-    }
-    undo.End();
+        });
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AfxTestDriver.h"
+#include "DrawCanvas.h"
 #include "UGCtrl.h"
 #include "UGPaintRangeList.h"
 
@@ -20,71 +21,9 @@ const COLORREF kSelInk = RGB(250, 250, 0);
 const COLORREF kPaper = RGB(255, 255, 255);
 const COLORREF kGridLine = RGB(220, 220, 220);
 
-// A 32-bpp DIB section selected into a memory DC, white, with a crisp font.
-struct Canvas
-{
-    HDC hdc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ oldBitmap = nullptr;
-    CDC dc;
-    CFont font;
-    CFont* oldFont = nullptr;
-    int width, height;
-
-    Canvas(int w, int h) : width(w), height(h)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        hdc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        oldBitmap = SelectObject(hdc, bitmap);
-        dc.Attach(hdc);
-        dc.FillSolidRect(0, 0, w, h, kPaper);
-        font.CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        NONANTIALIASED_QUALITY, DEFAULT_PITCH, "Tahoma");
-        oldFont = dc.SelectObject(&font);
-    }
-    ~Canvas()
-    {
-        dc.SelectObject(oldFont);
-        dc.Detach();
-        SelectObject(hdc, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(hdc);
-    }
-    afxtest::Picture Picture() { return afxtest::CaptureDC(hdc, CRect(0, 0, width, height)); }
-};
-
-// The bounds of the pixels of one colour within an area; empty when none.
-RECT InkBox(const afxtest::Picture& picture, COLORREF colour, const RECT& area)
-{
-    RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    const uint32_t rgb = afxtest::Rgb(colour);
-    for (int y = std::max(0L, area.top); y < std::min<long>(picture.height, area.bottom); ++y)
-        for (int x = std::max(0L, area.left); x < std::min<long>(picture.width, area.right); ++x)
-            if (picture.At(x, y) == rgb)
-            {
-                box.left = std::min<long>(box.left, x);
-                box.top = std::min<long>(box.top, y);
-                box.right = std::max<long>(box.right, x + 1);
-                box.bottom = std::max<long>(box.bottom, y + 1);
-            }
-    if (box.left == INT_MAX)
-        box = {0, 0, 0, 0};
-    return box;
-}
-
-std::string Text(const RECT& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
+using drawtest::Canvas;
+using drawtest::InkBox;
+using drawtest::Text;
 
 // A grid without a window whose cell area's repaint list the tests can see.
 class DrawGrid : public CUGCtrl
@@ -469,7 +408,9 @@ TEST(CellText, WrappedAndEllipsisTextKeepTheirAlignment)
             EXPECT_LE(ink.left, c.inkLeftMax);
         }
         if (c.inkRightMin >= 0)
+        {
             EXPECT_GE(ink.right, c.inkRightMin);
+        }
         EXPECT_LE(ink.right, c.inkRightMax);
         if (c.atTop)
         {

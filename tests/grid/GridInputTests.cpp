@@ -438,6 +438,65 @@ TEST_F(GridInput, DragEndsWhenTheCaptureIsLostOrTheThreadQuits)
     SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
 }
 
+// One step of the drag's automatic scroll past each edge: a row or column at
+// a time without a ballistic mode; with one, the distance past the edge in
+// default column widths or row heights, plus one, to the power of the mode
+// (whole units only before the first cell).
+TEST_F(GridInput, DragStepPastEachEdge)
+{
+    grid.SetColumnCount(20, 0);
+    for (int c = 0; c < 20; ++c)
+        grid.SetColumnWidth(c, 60);
+    const int unitWidth = grid.m_GI->m_defColWidth;
+    const int unitHeight = grid.m_GI->m_defRowHeight;
+    ASSERT_EQ(75, unitWidth);
+    ASSERT_EQ(20, unitHeight);
+    // the released step stays: one step comes before the first long wait
+    grid.SetBallisticDelay(2000);
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int dx, dy;  // past the left or top edge when negative, the right or bottom edge when positive
+        int column, row;
+    } cases[] = {
+        {"left", 0, -30, 0, 9, 20},
+        {"right", 0, 30, 0, 11, 20},
+        {"up", 0, 0, -30, 10, 19},
+        {"down", 0, 0, 30, 10, 21},
+        {"far left", 2, -100, 0, 6, 20},   // (1 + 1)^2
+        {"far right", 2, 100, 0, 15, 20},  // (100/75 + 1)^2 = 5.4
+        {"far up", 2, 0, -50, 10, 11},     // (2 + 1)^2
+        {"far down", 2, 0, 30, 10, 26},    // (30/20 + 1)^2 = 6.25
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        grid.SetBallisticMode(c.mode);
+        grid.GotoCell(10, 20);
+        // the start cell inside the view, not on its last row or column
+        grid.SetTopRow(17);
+        grid.SetLeftColumn(9);
+        ASSERT_LT(20, grid.m_GI->m_bottomRow);
+        ASSERT_LT(10, grid.m_GI->m_rightCol);
+        RECT cell = {};
+        ASSERT_EQ(0, grid.GetCellRectangle(10, 20, &cell));
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        ASSERT_EQ("10,20", Current());
+        int x = (cell.left + cell.right) / 2;
+        int y = (cell.top + cell.bottom) / 2;
+        if (c.dx)
+            x = c.dx < 0 ? c.dx : grid.m_GI->m_gridWidth + c.dx;
+        if (c.dy)
+            y = c.dy < 0 ? c.dy : grid.m_GI->m_gridHeight + c.dy;
+        const LPARAM outside = MAKELPARAM(static_cast<short>(x), static_cast<short>(y));
+        Later::Schedule(100, 0, grid.Cells(), WM_LBUTTONUP, 0, outside);
+        Post(WM_MOUSEMOVE, MK_LBUTTON, outside);
+        EXPECT_EQ(Args({c.column, c.row}), Current());
+        EXPECT_EQ(nullptr, GetCapture());
+    }
+}
+
 TEST_F(GridInput, FocusIsReportedBothWays)
 {
     HWND ok = GetDlgItem(dialog, IDOK);

@@ -116,6 +116,13 @@ protected:
         for (int i = 0; i < 4; ++i)
             sdshost_queue_messagebox_answer(IDOK);
     }
+    // A fresh drawing holding one line that a run making nothing leaves alone.
+    void FreshWithLine()
+    {
+        Fresh();
+        hosttest::Make("0=LINE 8=0 10=0,0 11=9,9");
+    }
+    static void ExpectOnlyTheLine() { EXPECT_EQ(1, sdshost_live_entity_count()) << "only the line drawn before"; }
 
     static void Queue(const std::vector<Pick>& picks)
     {
@@ -155,6 +162,10 @@ protected:
         return out;
     }
     static std::string Box(const char* text) { return std::string("IntelliCAD | ") + text; }
+    static void ExpectOneUndoGroup()
+    {
+        EXPECT_EQ((std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\""}), UndoCommands());
+    }
 
     // The live model-space entities of a type.
     static std::vector<hosttest::Name> Live(const wchar_t* type)
@@ -186,6 +197,22 @@ protected:
             EXPECT_TRUE(OpenTyped(inserts[0], insert));
         }
         return insert;
+    }
+
+    // Runs the command with the answer queued and reads back the one object
+    // it made, whose insert must stand on the layer; an empty record if none.
+    CObjectRecord RunToObject(Command command, const std::vector<Pick>& picks, const ScriptedNewObject& answer,
+                              const char* layer)
+    {
+        QueueNewObject(answer);
+        Run(command, picks);
+        const CSdsBlockInst insert = OnlyInsert();
+        if (!EntityExists(insert.GetName())) {
+            ADD_FAILURE() << "no object was made";
+            return CObjectRecord();
+        }
+        EXPECT_EQ(layer, insert.GetLayer());
+        return StoredObject(insert);
     }
 
     static std::vector<std::string> GroupOf(const CSdsBlockInst& insert)
@@ -267,7 +294,7 @@ TEST_F(AreaCommandTest, EachCommandMakesACompleteObject)
         Run(c.command, c.picks);
 
         EXPECT_EQ(std::vector<NewObjectDialogKind>{c.dialog}, NewObjectDialogsAsked());
-        EXPECT_EQ((std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\""}), UndoCommands());
+        ExpectOneUndoGroup();
         EXPECT_TRUE(Messages().empty());
         EXPECT_TRUE(Live(L"LWPOLYLINE").empty()) << "the outline went into the block";
         EXPECT_TRUE(Live(L"LINE").empty()) << "no rubber line stays";
@@ -381,12 +408,7 @@ TEST_F(AreaCommandTest, SignAndScaleFactor)
         SCOPED_TRACE(c.name);
         Fresh();
         config().SetScaleFactor(c.scale);
-        QueueNewObject(Ok("X", c.sign, 1.5, 1.2));
-        Run(c.command, c.picks);
-        const CSdsBlockInst insert = OnlyInsert();
-        ASSERT_TRUE(EntityExists(insert.GetName()));
-        EXPECT_EQ(c.layer, insert.GetLayer());
-        const CObjectRecord record = StoredObject(insert);
+        const CObjectRecord record = RunToObject(c.command, c.picks, Ok("X", c.sign, 1.5, 1.2), c.layer);
         EXPECT_DOUBLE_EQ(c.value, record.GetValue());
         for (const CExtraParameterRecord& p : record.m_extraParameters)
             if (p.GetType() == PARAM_TYPE_HEIGHT) {
@@ -431,12 +453,7 @@ TEST_F(AreaCommandTest, PathCommandsSignAndScaleFactor)
         ScriptedNewObject answer = Ok("X", c.sign, 1.5);
         answer.answers.startHeight = 1;
         answer.answers.endHeight = 3;
-        QueueNewObject(answer);
-        Run(c.command, c.picks);
-        const CSdsBlockInst insert = OnlyInsert();
-        ASSERT_TRUE(EntityExists(insert.GetName()));
-        EXPECT_EQ(c.layer, insert.GetLayer());
-        const CObjectRecord record = StoredObject(insert);
+        const CObjectRecord record = RunToObject(c.command, c.picks, answer, c.layer);
         EXPECT_DOUBLE_EQ(c.value, record.GetValue());
         EXPECT_STREQ(c.unit, record.GetUnit().GetString());
         // the command's parameters, then the dialog's one
@@ -479,14 +496,13 @@ TEST_F(AreaCommandTest, EndingWithoutAnObjectLeavesTheDrawingAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh();
-        hosttest::Make("0=LINE 8=0 10=0,0 11=9,9");
+        FreshWithLine();
         QueueNewObject(Cancel());
         Run(c.command, c.picks);
         EXPECT_EQ(c.dialog ? 1u : 0u, NewObjectDialogsAsked().size());
-        EXPECT_EQ((std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\""}), UndoCommands());
+        ExpectOneUndoGroup();
         EXPECT_EQ(c.message ? std::vector<std::string>{Box(c.message)} : std::vector<std::string>(), Messages());
-        EXPECT_EQ(1, sdshost_live_entity_count()) << "only the line drawn before";
+        ExpectOnlyTheLine();
         EXPECT_EQ(1u, Live(L"LINE").size());
     }
 }
@@ -510,8 +526,7 @@ TEST_F(AreaCommandTest, FailureLeavesNoHalfMadeObject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh();
-        hosttest::Make("0=LINE 8=0 10=0,0 11=9,9");
+        FreshWithLine();
         ScriptedNewObject answer = Ok("X", 1, 1.0, 1.0);
         if (!c.failingCall)
             answer.failure = SDS_ERROR;
@@ -522,7 +537,7 @@ TEST_F(AreaCommandTest, FailureLeavesNoHalfMadeObject)
         const int code = RaisedCode([&] { (m_commands.*c.command)(); });
         EXPECT_NE(0, code);
         EXPECT_EQ(depth, sdshost_undo_depth());
-        EXPECT_EQ(1, sdshost_live_entity_count()) << "only the line drawn before";
+        ExpectOnlyTheLine();
         EXPECT_TRUE(Live(L"INSERT").empty());
         EXPECT_TRUE(Live(L"TEXT").empty());
         EXPECT_EQ("\"_UNDO\" \"_END\"", UndoCommands().empty() ? "" : UndoCommands().back());
@@ -543,7 +558,7 @@ std::vector<Room> Rooms()
     return {
         {"rectangle", {{0, 0}, {6, 0}, {6, 4}, {0, 4}}, 24},
         {"L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3},
-        {"T", {{0, 3}, {6, 3}, {6, 5}, {0, 5}}, 12}, // replaced below
+        {"T", {{2, 0}, {4, 0}, {4, 4}, {6, 4}, {6, 6}, {0, 6}, {0, 4}, {2, 4}}, 2 * 4 + 6 * 2},
         {"U", {{0, 5}, {2, 5}, {2, 3}, {3, 3}, {3, 5}, {5, 5}, {5, 0}, {0, 0}}, 23},
         {"notched", {{0, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 2}, {4, 2}, {4, 4}, {0, 4}}, 15},
     };
@@ -551,11 +566,7 @@ std::vector<Room> Rooms()
 
 TEST_F(AreaCommandTest, RoomsFromEveryStartInBothDirections)
 {
-    std::vector<Room> rooms = Rooms();
-    rooms[2] = {"T", {{0, 4}, {6, 4}, {6, 6}, {0, 6}}, 12};
-    rooms[2].corners = {{2, 0}, {4, 0}, {4, 4}, {6, 4}, {6, 6}, {0, 6}, {0, 4}, {2, 4}};
-    rooms[2].area = 2 * 4 + 6 * 2;
-    for (const Room& room : rooms) {
+    for (const Room& room : Rooms()) {
         const size_t n = room.corners.size();
         for (size_t start = 0; start < n; ++start)
             for (int direction : {1, -1})
@@ -576,13 +587,9 @@ TEST_F(AreaCommandTest, RoomsFromEveryStartInBothDirections)
                                               std::to_string(ending);
                     SCOPED_TRACE(where);
                     Fresh();
-                    QueueNewObject(Ok("Pok\xC3\xB3j"));
-                    Run(&CTakeoffCommands::MeasureClosedArea, picks);
+                    const CObjectRecord record = RunToObject(&CTakeoffCommands::MeasureClosedArea, picks,
+                                                             Ok("Pok\xC3\xB3j"), "przedmiar_pow_plus");
                     EXPECT_TRUE(Messages().empty());
-                    const CSdsBlockInst insert = OnlyInsert();
-                    if (!EntityExists(insert.GetName()))
-                        continue;
-                    const CObjectRecord record = StoredObject(insert);
                     EXPECT_NEAR(room.area, record.GetValue(), 1e-12);
                     // one measured length per edge, the closing edge included
                     size_t measured = 0;

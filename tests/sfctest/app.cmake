@@ -17,6 +17,24 @@ if(WIN32)
     target_link_libraries(sfctest_recording PRIVATE sfcconfig sds formula takeoffrecords dialogs slopedialogs)
 endif()
 
+# A runner script played against the plug-in from the build's bin folder;
+# FIXTURES_SETUP / FIXTURES_REQUIRED pass through to the ctest entry.
+function(sfctest_add_script_test name script)
+    cmake_parse_arguments(S "" "FIXTURES_SETUP;FIXTURES_REQUIRED" "" ${ARGN})
+    add_test(NAME ${name} COMMAND sdsrunner ${script})
+    foreach(fixture IN ITEMS SETUP REQUIRED)
+        if(S_FIXTURES_${fixture})
+            set_tests_properties(${name} PROPERTIES FIXTURES_${fixture} ${S_FIXTURES_${fixture}})
+        endif()
+    endforeach()
+    set_tests_properties(${name} PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endfunction()
+
 # The main job's script, played by the runner against the plug-in, on the
 # floor plan made afresh beside the runner (as scripts/run-main.sh does).
 if(WIN32)
@@ -29,15 +47,8 @@ if(WIN32)
     add_test(NAME sfctest_floor_plan_export_clean
         COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/floor-plan-przedmiar.xml)
     set_tests_properties(sfctest_floor_plan_export_clean PROPERTIES FIXTURES_SETUP floor_plan)
-    add_test(NAME sfctest_main_session COMMAND sdsrunner ${CMAKE_SOURCE_DIR}/scripts/main-session.script)
-    set_tests_properties(sfctest_main_session PROPERTIES
-        FIXTURES_REQUIRED floor_plan
-        FIXTURES_SETUP floor_plan_takeoff
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+    sfctest_add_script_test(sfctest_main_session ${CMAKE_SOURCE_DIR}/scripts/main-session.script
+        FIXTURES_REQUIRED floor_plan FIXTURES_SETUP floor_plan_takeoff)
 endif()
 
 # The main job's saved drawing read back by ezdxf, its rooms against the plan's
@@ -54,60 +65,18 @@ if(WIN32)
         ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
 endif()
 
-# The runner's dialog answers, on the plug-in's own dialogs.
 if(WIN32)
-    add_test(NAME sfctest_dialog_answers COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/dialog-answers.script)
-    set_tests_properties(sfctest_dialog_answers PROPERTIES
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
-endif()
-
-# The area-family commands played by the runner with the real dialogs.
-if(WIN32)
-    add_test(NAME sfctest_area_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/area-commands.script)
-    set_tests_properties(sfctest_area_commands PROPERTIES
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
-endif()
-
-# The length, segment, marker and path surface commands played by the runner
-# with the real dialogs.
-if(WIN32)
-    add_test(NAME sfctest_linear_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/linear-commands.script)
-    set_tests_properties(sfctest_linear_commands PROPERTIES
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
-endif()
-
-# Copying take-off objects, played by the runner.
-if(WIN32)
-    add_test(NAME sfctest_copy_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/copy-commands.script)
-    set_tests_properties(sfctest_copy_commands PROPERTIES
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
-endif()
-
-# Cloning take-off objects, played by the runner with the real dialogs.
-if(WIN32)
-    add_test(NAME sfctest_clone_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/clone-commands.script)
-    set_tests_properties(sfctest_clone_commands PROPERTIES
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+    # The runner's dialog answers, on the plug-in's own dialogs.
+    sfctest_add_script_test(sfctest_dialog_answers ${CMAKE_CURRENT_LIST_DIR}/dialog-answers.script)
+    # The area-family commands played by the runner with the real dialogs.
+    sfctest_add_script_test(sfctest_area_commands ${CMAKE_CURRENT_LIST_DIR}/area-commands.script)
+    # The length, segment, marker and path surface commands played by the
+    # runner with the real dialogs.
+    sfctest_add_script_test(sfctest_linear_commands ${CMAKE_CURRENT_LIST_DIR}/linear-commands.script)
+    # Copying take-off objects, played by the runner.
+    sfctest_add_script_test(sfctest_copy_commands ${CMAKE_CURRENT_LIST_DIR}/copy-commands.script)
+    # Cloning take-off objects, played by the runner with the real dialogs.
+    sfctest_add_script_test(sfctest_clone_commands ${CMAKE_CURRENT_LIST_DIR}/clone-commands.script)
 endif()
 
 # The export dialog played by the runner down to the file it writes, which
@@ -117,15 +86,8 @@ if(WIN32)
     add_test(NAME sfctest_export_commands_clean
         COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/export-commands.xml)
     set_tests_properties(sfctest_export_commands_clean PROPERTIES FIXTURES_SETUP exported_xml_clean)
-    add_test(NAME sfctest_export_commands COMMAND sdsrunner ${CMAKE_CURRENT_LIST_DIR}/export-commands.script)
-    set_tests_properties(sfctest_export_commands PROPERTIES
-        FIXTURES_SETUP exported_xml
-        FIXTURES_REQUIRED exported_xml_clean
-        RESOURCE_LOCK appdata
-        TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
-        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+    sfctest_add_script_test(sfctest_export_commands ${CMAKE_CURRENT_LIST_DIR}/export-commands.script
+        FIXTURES_SETUP exported_xml FIXTURES_REQUIRED exported_xml_clean)
     add_test(NAME sfctest_export_commands_file
         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/export/check_exported_file.py
                 ${CMAKE_BINARY_DIR}/bin/export-commands.xml)
