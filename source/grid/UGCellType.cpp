@@ -6,6 +6,7 @@
 
 #include "UGCtrl.h"
 #include "UGPaintRangeList.h"
+#include "UGPrint.h"
 #include "UGXPThemes.h"
 
 namespace
@@ -39,6 +40,20 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2)
 int Style(CUGCell* cell)
 {
     return cell->TestProperty(CELLPROP_CELLTYPESTYLE) ? cell->GetCellTypeStyle() : 0;
+}
+
+// A copy of the cell's font, or of the default font, grown for the paper.
+bool MakeScaledFont(CUGCell* cell, CFont* defaultFont, double scale, CFont* scaled)
+{
+    CFont* source = cell->TestProperty(CELLPROP_FONT) && cell->GetFontObject() ? cell->GetFontObject() : defaultFont;
+    LOGFONTA logFont = {};
+    if (!source || !source->GetObject(sizeof logFont, &logFont))
+        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    if (logFont.lfHeight == 0)
+        logFont.lfHeight = -11;
+    logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * scale);
+    logFont.lfWidth = static_cast<LONG>(logFont.lfWidth * scale);
+    return scaled->CreateFontIndirect(&logFont) != 0;
 }
 }  // namespace
 
@@ -126,14 +141,44 @@ void CUGCellType::DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, C
     if (!dc || !rect || !cell)
         return;
     CUGGridInfo* gi = m_grid ? m_grid->m_GI : nullptr;
-    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0)
+    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0 &&
+        gi->m_defDataSource)
     {
+        // A left neighbour's text that reaches into this cell goes on here.
+        // It is measured in the paper's font and placed by the printed widths
+        // of the columns it crosses, so that its pieces meet; text from a
+        // column of another page stays there.
         int origin = column;
-        CUGCell scratch;
-        if (FindOverflowOrigin(dc, column, row, &origin, &scratch) != 0)
+        CUGPrintJob* job = m_grid->GetPrintJob();
+        if (gi->m_defDataSource->FindOverflowSource(&origin, row) == 0 && origin < column &&
+            job->IsColumnOnPage(origin))
         {
-            DrawCellBorder(dc, rect, rect, cell);
-            return;
+            CUGCell scratch;
+            m_grid->ReadCell(origin, row, &scratch);
+            CUGCellType* type =
+                m_grid->GetCellTypeAt(scratch.TestProperty(CELLPROP_CELLTYPE) ? scratch.GetCellTypeIndex() : 0);
+            CFont scaled;
+            if (type && type->CanOverflow(&scratch) && MakeScaledFont(&scratch, gi->m_defFont, m_printScale, &scaled))
+            {
+                const CString text = scratch.GetDisplayText();
+                CFont* old = dc->SelectObject(&scaled);
+                SIZE extent = {0, 0};
+                ::GetTextExtentPoint32A(dc->m_hDC, text, text.GetLength(), &extent);
+                dc->SelectObject(old);
+                // The text starts after the margin as the text drawing places it.
+                const int needed = extent.cx + gi->m_margin + 1;
+                int printed = 0;
+                for (int c = origin; c < column; ++c)
+                    printed += job->PrintedColumnWidth(c);
+                if (printed > 0 && printed < needed)
+                {
+                    scratch.SetFontObject(&scaled);
+                    DrawCellBorder(dc, rect, rect, cell);
+                    DrawCellText(dc, rect, -printed, column, row, &scratch, selected, current);
+                    scratch.DropProperty(CELLPROP_FONT);
+                    return;
+                }
+            }
         }
     }
     DrawCellBorder(dc, rect, rect, cell);
@@ -162,21 +207,16 @@ void CUGCellType::ComputePrintScale(CDC* dc, RECT* rect, int column, int row, CU
     if (height <= 0 || rect->bottom <= rect->top)
         return;
     m_printScale = static_cast<double>(rect->bottom - rect->top) / height / rows;
+    // A joined block that a page cuts has fewer rows on the page than in the
+    // grid: the page's own scale keeps its text as large as its neighbours'.
+    const double pageScale = m_grid->GetPrintJob()->GetPagePrintScale();
+    if (pageScale > 0)
+        m_printScale = pageScale;
 
     const bool hadFont = cell->TestProperty(CELLPROP_FONT) != 0;
     CFont* original = hadFont ? cell->GetFontObject() : nullptr;
-    CFont* source = original ? original : gi->m_defFont;
-    LOGFONTA logFont = {};
-    if (!source || !source->GetObject(sizeof logFont, &logFont))
-    {
-        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
-    }
-    if (logFont.lfHeight == 0)
-        logFont.lfHeight = -11;
-    logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * m_printScale);
-    logFont.lfWidth = static_cast<LONG>(logFont.lfWidth * m_printScale);
     CFont scaled;
-    scaled.CreateFontIndirect(&logFont);
+    MakeScaledFont(cell, gi->m_defFont, m_printScale, &scaled);
     cell->SetFontObject(&scaled);
     OnDrawCell(dc, rect, column, row, cell, 0, 0);
     DrawCellBorder(dc, rect, rect, cell);
@@ -323,27 +363,61 @@ int CUGCellType::DrawCellBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF b
     BITMAP info = {};
     if (!bitmap->GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0)
         return 0;
-    const int margin = 2;
+    // On paper the margin and the picture grow with the printed row.
+    const bool printing = dc->IsPrinting() != 0;
+    const double scale = printing && m_printScale > 0 ? m_printScale : 1.0;
+    const int margin = printing ? std::max(1, static_cast<int>(2 * scale)) : 2;
     const int cellHeight = rect->bottom - rect->top;
-    const int available = cellHeight - 4;
-    int height = info.bmHeight;
-    int width = info.bmWidth;
-    const bool stretched = info.bmHeight > cellHeight - 2 * margin;
+    const int available = cellHeight - 2 * margin;
+    const int naturalHeight = printing ? static_cast<int>(info.bmHeight * scale) : info.bmHeight;
+    const int naturalWidth = printing ? static_cast<int>(info.bmWidth * scale) : info.bmWidth;
+    int height = naturalHeight;
+    int width = naturalWidth;
+    const bool stretched = naturalHeight > cellHeight - 2 * margin;
     if (stretched)
     {
         height = available;
-        width = static_cast<int>(static_cast<long long>(available) * 100 / info.bmHeight * info.bmWidth / 100);
+        width = naturalHeight > 0
+                    ? static_cast<int>(static_cast<long long>(available) * 100 / naturalHeight * naturalWidth / 100)
+                    : 0;
     }
     const int fullWidth = width;
     width = std::min(width, static_cast<int>(rect->right - rect->left) - 2 * margin);
     // A cell too small for the margins shows no bitmap at all.
     if (height <= 0 || width <= 0)
         return 0;
+    // A width cut at the cell's edge crops the picture, it does not squeeze it.
+    const int sourceWidth =
+        fullWidth > 0 ? static_cast<int>(static_cast<long long>(info.bmWidth) * width / fullWidth) : 0;
 
     if (!UGXPThemes::CanUseThemes())
     {
         RECT strip = {rect->left, rect->top, rect->left + 2 * margin + width, rect->bottom};
         DrawCellBackground(dc, &strip, backColor, 0, 0, nullptr, 0, 0);
+    }
+    if (printing)
+    {
+        // Printers take no screen bitmaps; a bitmap that cannot be copied
+        // leaves its strip in the background colour.
+        HGLOBAL dib = BitmapToDib(static_cast<HBITMAP>(bitmap->GetSafeHandle()), nullptr);
+        if (!dib)
+            return width + 2 * margin;
+        auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dib));
+        if (header)
+        {
+            const DWORD colours = header->biClrUsed ? header->biClrUsed
+                                  : header->biBitCount <= 8 ? (1u << header->biBitCount)
+                                                            : 0;
+            const BYTE* bits = reinterpret_cast<const BYTE*>(header) + header->biSize + colours * sizeof(RGBQUAD);
+            const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
+            ::StretchDIBits(dc->m_hDC, rect->left + margin, rect->top + (cellHeight - height) / 2, width, height, 0, 0,
+                            sourceWidth, info.bmHeight, bits,
+                            reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
+            dc->SetStretchBltMode(oldMode);
+            ::GlobalUnlock(dib);
+        }
+        ::GlobalFree(dib);
+        return width + 2 * margin;
     }
     CDC memory;
     if (memory.CreateCompatibleDC(dc))
@@ -351,9 +425,6 @@ int CUGCellType::DrawCellBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF b
         CBitmap* old = memory.SelectObject(bitmap);
         if (stretched)
         {
-            // A width cut at the cell's edge crops the picture, it does not squeeze it.
-            const int sourceWidth =
-                fullWidth > 0 ? static_cast<int>(static_cast<long long>(info.bmWidth) * width / fullWidth) : 0;
             const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
             dc->StretchBlt(rect->left + margin, rect->top + margin, width, height, &memory, 0, 0, sourceWidth,
                            info.bmHeight, SRCCOPY);
@@ -368,6 +439,85 @@ int CUGCellType::DrawCellBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF b
         memory.DeleteDC();
     }
     return width + 2 * margin;
+}
+
+HGLOBAL CUGCellType::BitmapToDib(HBITMAP bitmap, HPALETTE palette)
+{
+    if (!bitmap)
+        return nullptr;
+    BITMAP info = {};
+    if (::GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return nullptr;
+    const int depth = info.bmPlanes * info.bmBitsPixel;
+    const WORD bitCount = depth <= 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24;
+
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = info.bmWidth;
+    header.biHeight = info.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = bitCount;
+    header.biCompression = BI_RGB;
+    auto tableBytes = [](const BITMAPINFOHEADER& h) -> SIZE_T {
+        const DWORD colours = h.biClrUsed ? h.biClrUsed : h.biBitCount <= 8 ? (1u << h.biBitCount) : 0;
+        return static_cast<SIZE_T>(colours) * sizeof(RGBQUAD);
+    };
+
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return nullptr;
+    HPALETTE oldPalette =
+        ::SelectPalette(screen, palette ? palette : static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ::RealizePalette(screen);
+
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, header.biSize + tableBytes(header));
+    bool ok = block != nullptr;
+    if (ok)
+    {
+        // First pass: the driver fills in the header, the image size among it.
+        auto* h = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
+        ok = h != nullptr;
+        if (ok)
+        {
+            *h = header;
+            ok = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), nullptr,
+                             reinterpret_cast<BITMAPINFO*>(h), DIB_RGB_COLORS) != 0;
+            header = *h;
+            ::GlobalUnlock(block);
+        }
+    }
+    if (ok)
+    {
+        if (header.biSizeImage == 0)
+            header.biSizeImage =
+                ((static_cast<DWORD>(header.biWidth) * header.biBitCount + 31) / 32) * 4 * static_cast<DWORD>(info.bmHeight);
+        HGLOBAL grown = ::GlobalReAlloc(block, header.biSize + tableBytes(header) + header.biSizeImage, GMEM_MOVEABLE);
+        ok = grown != nullptr;
+        if (ok)
+            block = grown;
+    }
+    if (ok)
+    {
+        auto* h = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
+        ok = h != nullptr;
+        if (ok)
+        {
+            *h = header;
+            BYTE* bits = reinterpret_cast<BYTE*>(h) + h->biSize + tableBytes(header);
+            ok = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits, reinterpret_cast<BITMAPINFO*>(h),
+                             DIB_RGB_COLORS) != 0;
+            ::GlobalUnlock(block);
+        }
+    }
+    if (!ok && block)
+    {
+        ::GlobalFree(block);
+        block = nullptr;
+    }
+    ::SelectPalette(screen, oldPalette, FALSE);
+    ::RealizePalette(screen);
+    ::ReleaseDC(nullptr, screen);
+    return block;
 }
 
 // ------------------------------------------------------------------ text --

@@ -106,6 +106,10 @@ public:
     // Text through the visual styles; 0 when the caller has to draw it.
     int DrawVisualText(CDC* dc, int x, int y, RECT* rect, const char* text, int length, DWORD format, int part,
                        int state);
+    // A packed device-independent copy (header, colour table, bits) of the
+    // bitmap in movable global memory, for printers; null when the bitmap is
+    // null or unreadable or memory runs out. The caller frees it.
+    HGLOBAL BitmapToDib(HBITMAP bitmap, HPALETTE palette);
 
 protected:
     unsigned char m_fixedVisualStyle = 0;

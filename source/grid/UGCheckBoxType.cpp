@@ -203,6 +203,11 @@ void CUGCheckBoxType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCe
         DrawCellBackground(dc, rect, cell->GetFillColor(), row, column, cell, current, 0);
 
     const int style = Style(cell);
+    if (dc->IsPrinting())
+    {
+        DrawBoxForPrinter(dc, rect, column, row, cell, style);
+        return;
+    }
     int s = 0;
     RECT box = BoxRect(*rect, style, Alignment(cell), &s);
     if (s >= 6)
@@ -308,6 +313,76 @@ void CUGCheckBoxType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCe
         m_showAuxText = 1;
         if (rect->left < rect->right)
             DrawCellText(dc, rect, 0, column, row, cell, selected, current);
+        rect->left = left;
+    }
+}
+
+void CUGCheckBoxType::DrawBoxForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int style)
+{
+    const double scale = m_printScale > 0 ? m_printScale : 1.0;
+    const long left = rect->left, top = rect->top;
+    // The box as the screen lays it out in a cell of the unscaled size.
+    const RECT unscaled = {0, 0, static_cast<LONG>((rect->right - rect->left) / scale),
+                           static_cast<LONG>((rect->bottom - rect->top) / scale)};
+    int s = 0;
+    const RECT box = BoxRect(unscaled, style, Alignment(cell), &s);
+    auto X = [&](double x) { return static_cast<int>(left + x * scale); };
+    auto Y = [&](double y) { return static_cast<int>(top + y * scale); };
+    if (s >= 6)
+    {
+        HDC h = dc->m_hDC;
+        const double L = box.left, T = box.top, R = box.right, B = box.bottom;
+        const int width = std::max(1, static_cast<int>(scale + 0.5));
+        CPen frame(PS_SOLID, width, RGB(0, 0, 0));
+        HGDIOBJ oldPen = ::SelectObject(h, frame.GetSafeHandle());
+        HGDIOBJ oldBrush = ::SelectObject(h, ::GetStockObject(NULL_BRUSH));
+        if (style & UGCT_CHECKBOXROUND)
+            ::Ellipse(h, X(L), Y(T), X(R), Y(B));
+        else
+            ::Rectangle(h, X(L), Y(T), X(R), Y(B));
+
+        double number = cell->GetNumberValue();
+        if (std::isnan(number))
+            number = 0;
+        if (number > 1 || ReadOnly(cell))
+        {
+            const RECT inside = {X(L + 1), Y(T + 1), X(R - 1), Y(B - 1)};
+            ::FillRect(h, &inside, m_ditherBrush ? m_ditherBrush : ::GetSysColorBrush(COLOR_WINDOW));
+        }
+        if (number > 0)
+        {
+            const COLORREF ink = number > 1 ? ::GetSysColor(COLOR_BTNSHADOW) : RGB(0, 0, 0);
+            CPen mark(PS_SOLID, std::max(1, static_cast<int>(1.5 * scale + 0.5)), ink);
+            ::SelectObject(h, mark.GetSafeHandle());
+            if (style & UGCT_CHECKBOXCHECKMARK)
+            {
+                const POINT tick[3] = {{X(L + 2), Y(B - 5)}, {X(L + 4.5), Y(B - 2.5)}, {X(R + 2), Y(T - 1)}};
+                ::Polyline(h, tick, 3);
+            }
+            else if (style & UGCT_CHECKBOXROUND)
+            {
+                CBrush dot(ink);
+                ::SelectObject(h, dot.GetSafeHandle());
+                ::Ellipse(h, X(L + 3), Y(T + 3), X(R - 3), Y(B - 3));
+                ::SelectObject(h, ::GetStockObject(NULL_BRUSH));
+            }
+            else
+            {
+                const POINT down[2] = {{X(L + 2), Y(T + 2)}, {X(R - 2), Y(B - 2)}};
+                const POINT up[2] = {{X(L + 2), Y(B - 2)}, {X(R - 2), Y(T + 2)}};
+                ::Polyline(h, down, 2);
+                ::Polyline(h, up, 2);
+            }
+        }
+        ::SelectObject(h, oldBrush);
+        ::SelectObject(h, oldPen);
+    }
+    if (!(style & UGCT_CHECKBOXUSEALIGN))
+    {
+        rect->left = X(std::max(s, 0) + 6);
+        m_showAuxText = 1;
+        if (rect->left < rect->right)
+            DrawCellText(dc, rect, 0, column, row, cell, 0, 0);
         rect->left = left;
     }
 }

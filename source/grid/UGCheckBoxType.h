@@ -45,6 +45,9 @@ public:
 private:
     // Writes the next value; answers it.
     int Toggle(int column, int row);
+    // The box on paper: the screen's geometry grown by the print scale, drawn
+    // in black with lines that stay visible at printer resolutions.
+    void DrawBoxForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int style);
 
     CPen m_shadowPen;
     CPen m_lightPen;

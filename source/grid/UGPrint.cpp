@@ -259,6 +259,9 @@ void CUGPrintJob::PrintPage(CDC* dc, int page)
     for (int r = firstRow; r <= lastRow; ++r)
         rows.push_back(r);
 
+    m_printingPage = true;
+    m_pageFirstColumn = firstColumn;
+    m_pageLastColumn = lastColumn;
     std::vector<int> widths, heights;
     for (int c : columns)
         widths.push_back(static_cast<int>(ColumnWidth(c) * m_hScale));
@@ -301,6 +304,7 @@ void CUGPrintJob::PrintPage(CDC* dc, int page)
         right = std::max(right, x);
         y += heights[ri];
     }
+    m_printingPage = false;
     if (m_frame)
     {
         dc->MoveTo(m_leftEdge, m_topEdge);

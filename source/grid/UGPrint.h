@@ -42,6 +42,15 @@ public:
     int GetPageWidth() const { return m_pageWidthPixels; }
     int GetPageHeight() const { return m_pageHeightPixels; }
     int GetDivisor() const { return m_divisor; }
+    // Printer units per grid pixel down the page while a page prints, else 0.
+    double GetPagePrintScale() const { return m_printingPage ? m_vScale : 0.0; }
+    // Whether a page is printing and the column is among its own columns.
+    bool IsColumnOnPage(int column) const
+    {
+        return m_printingPage && column >= m_pageFirstColumn && column <= m_pageLastColumn;
+    }
+    // A column's width on the paper, in the units the page is printed in.
+    int PrintedColumnWidth(int column) const { return static_cast<int>(ColumnWidth(column) * m_hScale); }
 
 protected:
     virtual DeviceCaps ReadDeviceCaps(CDC* dc);
@@ -65,6 +74,8 @@ private:
     int m_pageWidthPixels = 0, m_pageHeightPixels = 0;
     int m_divisor = 7;
     int m_callerMapped = 0;
+    bool m_printingPage = false;
+    int m_pageFirstColumn = 0, m_pageLastColumn = -1;
     int m_printScale = 100;
     int m_leftMargin = 25, m_topMargin = 25, m_rightMargin = 25, m_bottomMargin = 25;
     int m_frame = 1;
