@@ -20,6 +20,13 @@ int UGCompareCellsDefault(CUGCell* cell1, CUGCell* cell2, int flags)
     CUGCell* b = cell2;
     if (flags & 2)
         std::swap(a, b);
+    // A cell without text ranks after every cell with text, numbers too: met
+    // as zero, the gaps of a column of numbers would put its numbers out of
+    // order.
+    if (!a->TestProperty(CELLPROP_TEXT))
+        return 1;
+    if (!b->TestProperty(CELLPROP_TEXT))
+        return -1;
     const int type = a->GetDataType();
     if (type == CELLVALUE_NUMBER || type == CELLVALUE_BOOL || type == CELLVALUE_CURRENCY)
     {

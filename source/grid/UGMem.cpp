@@ -1,12 +1,41 @@
 #include "UGMem.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
-#include <list>
-#include <map>
 #include <new>
 
 #include "UGCell.h"
 #include "UGGridLink.h"
+
+namespace
+{
+// Sorts order[low, high) stably, merging halves sorted the same way; merged
+// is scratch of the same size. Halves are sorted before they are merged, so
+// the rows being compared stay few while they are near the bottom, and the
+// cells they reach stay in the caches.
+template <class GoesAfter>
+void MergeSort(std::vector<int>& order, std::vector<int>& merged, size_t low, size_t high, GoesAfter& goesAfter)
+{
+    if (high - low < 2)
+        return;
+    const size_t middle = low + (high - low) / 2;
+    MergeSort(order, merged, low, middle, goesAfter);
+    MergeSort(order, merged, middle, high, goesAfter);
+    // Already in order (rows sorted before, or appended in order).
+    if (goesAfter(order[middle], order[middle - 1]))
+        return;
+    size_t left = low, right = middle, out = low;
+    while (left < middle && right < high)
+        merged[out++] = goesAfter(order[right], order[left]) ? order[left++] : order[right++];
+    while (left < middle)
+        merged[out++] = order[left++];
+    while (right < high)
+        merged[out++] = order[right++];
+    std::copy(merged.begin() + static_cast<std::ptrdiff_t>(low), merged.begin() + static_cast<std::ptrdiff_t>(high),
+              order.begin() + static_cast<std::ptrdiff_t>(low));
+}
+} // namespace
 
 CUGMem::~CUGMem()
 {
@@ -386,128 +415,58 @@ int CUGMem::SortRowsBy(const int* columns, int count, int flags)
         return 1;
     const size_t zero = static_cast<size_t>(-static_cast<long long>(m_firstRow));
     const size_t rowCount = m_rows.size() - zero;
+    const size_t width = static_cast<size_t>(count);
 
-    // A missing cell compares as a blank one.
+    // The sort cells of every row, side by side; a missing cell compares as
+    // a blank one.
     CUGCell blank;
-    for (size_t i = zero; i < m_rows.size(); ++i)
+    std::vector<CUGCell*> keys(rowCount * width, &blank);
+    for (size_t i = 0; i < rowCount; ++i)
     {
-        CUGMemRow& r = *m_rows[i];
-        r.sortCells.assign(static_cast<size_t>(count), &blank);
-        for (int k = 0; k < count; ++k)
+        CUGMemRow& r = *m_rows[zero + i];
+        for (size_t k = 0; k < width; ++k)
         {
             CUGMemCellNode* node = FindNode(r, columns[k]);
             if (node && node->cell)
-                r.sortCells[static_cast<size_t>(k)] = node->cell.get();
+                keys[i * width + k] = node->cell.get();
         }
     }
     auto compare = [&](CUGCell* a, CUGCell* b) {
         return m_grid ? m_grid->CompareCellsForSort(a, b, flags) : UGCompareCellsDefault(a, b, flags);
     };
-    // Equal rows count as q coming after, so they keep their old order.
-    auto comesAfter = [&](CUGMemRow* q, CUGMemRow* row) {
-        for (int k = 0; k < count; ++k)
+    // Whether a row goes after a row that stood before it. Equal rows count
+    // as going after, so they keep their old order.
+    auto goesAfter = [&](int later, int earlier) {
+        CUGCell* const* q = &keys[static_cast<size_t>(later) * width];
+        CUGCell* const* p = &keys[static_cast<size_t>(earlier) * width];
+        for (size_t k = 0; k < width; ++k)
         {
-            const int r = compare(q->sortCells[static_cast<size_t>(k)], row->sortCells[static_cast<size_t>(k)]);
+            const int r = compare(q[k], p[k]);
             if (r != 0)
                 return r > 0;
         }
         return true;
     };
 
-    // An insertion sort: the comparison may be no strict weak order, which
-    // this tolerates and a library sort does not.
-    std::list<CUGMemRow*> sorted;
-    sorted.push_back(m_rows[zero].get());
-    auto hint = sorted.begin();
-    int counter = 0;
-    const int jump = 100;
-    for (size_t i = 1; i < rowCount; ++i)
-    {
-        CUGMemRow* q = m_rows[zero + i].get();
-        auto it = sorted.begin();
-        if (compare(q->sortCells[0], (*hint)->sortCells[0]) > 0)
-        {
-            it = hint;
-            ++counter;
-        }
-        else
-            --counter;
-        if (counter == -2)
-        {
-            counter = 0;
-            if (hint != sorted.begin())
-                --hint;
-        }
-        else if (counter == 2)
-        {
-            counter = 0;
-            if (std::next(hint) != sorted.end())
-                ++hint;
-        }
+    // A stable merge sort. Every left half holds only rows that stood
+    // before those of the half on its right, and the one question asked is
+    // whether a later row goes after an earlier one: the question, in the
+    // same direction, of inserting each row into the rows above it. So any
+    // consistent comparison gives the order of that insertion, and one that
+    // contradicts itself (the grid's own, or numbers against texts) still
+    // ends with every row once and never reads out of bounds.
+    std::vector<int> order(rowCount);
+    for (size_t i = 0; i < rowCount; ++i)
+        order[i] = static_cast<int>(i);
+    std::vector<int> merged(rowCount);
+    MergeSort(order, merged, 0, rowCount, goesAfter);
 
-        bool jumping = true;
-        bool landed = false;
-        auto from = it;
-        while (true)
-        {
-            if (it == sorted.end())
-            {
-                sorted.push_back(q);
-                break;
-            }
-            if (!comesAfter(q, *it))
-            {
-                if (landed)
-                {
-                    // Overshot: back to where the jump began, one row at a time.
-                    it = std::next(from);
-                    landed = false;
-                    jumping = false;
-                    continue;
-                }
-                sorted.insert(it, q);
-                break;
-            }
-            if (jumping)
-            {
-                auto ahead = it;
-                int steps = 0;
-                while (steps < jump && ahead != sorted.end())
-                {
-                    ++ahead;
-                    ++steps;
-                }
-                if (steps == jump && ahead != sorted.end())
-                {
-                    from = it;
-                    it = ahead;
-                    landed = true;
-                    continue;
-                }
-                jumping = false;
-                landed = false;
-            }
-            ++it;
-        }
-    }
-
-    std::map<CUGMemRow*, int> oldRow;
-    for (size_t k = zero; k < m_rows.size(); ++k)
-        oldRow[m_rows[k].get()] = static_cast<int>(k - zero);
-    m_lastSortOrder.clear();
-    for (CUGMemRow* r : sorted)
-        m_lastSortOrder.push_back(oldRow[r]);
-
-    // The rows change places; every row object is owned again exactly once.
-    size_t i = zero;
-    for (; i < m_rows.size(); ++i)
-        m_rows[i].release();
-    i = zero;
-    for (CUGMemRow* r : sorted)
-    {
-        r->sortCells.clear();
-        r->sortCells.shrink_to_fit();
-        m_rows[i++].reset(r);
-    }
+    // The rows change places; the grid moves what it keeps per row after them.
+    std::vector<std::unique_ptr<CUGMemRow>> moved(rowCount);
+    for (size_t i = 0; i < rowCount; ++i)
+        moved[i] = std::move(m_rows[zero + static_cast<size_t>(order[i])]);
+    for (size_t i = 0; i < rowCount; ++i)
+        m_rows[zero + i] = std::move(moved[i]);
+    m_lastSortOrder.swap(order);
     return 0;
 }

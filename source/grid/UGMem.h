@@ -21,7 +21,6 @@ struct CUGMemRow
 {
     int firstColumn = 0;                 // column of cells[0]
     std::vector<CUGMemCellNode> cells;   // contiguous, always holding column 0
-    std::vector<CUGCell*> sortCells;     // only while sorting
 };
 
 class CUGMem : public CUGDataSource
