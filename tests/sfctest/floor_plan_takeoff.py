@@ -84,6 +84,9 @@ def main():
     check(result.returncode == 0, f"the continued session failed ({result.returncode}): {err.strip()}\n{out[-2000:]}")
 
     first_report = out.split("invoke qmk_rect2d")[0] if "invoke qmk_rect2d" in out else out
+    if "| 10007 |" not in first_report:
+        # nothing of the earlier take-off was listed: show what the session did
+        print(f"continued session (exit {result.returncode}):\n{out[-3000:]}\n{err[-2000:]}")
     total = 0.0
     for name, area in figures["rooms"].items():
         line = f"| 10007 | {name} |"
