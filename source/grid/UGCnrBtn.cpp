@@ -23,6 +23,13 @@ END_MESSAGE_MAP()
 
 CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
 
+int CUGCnrBtn::CellUnderPoint(POINT, int* column, int* row)
+{
+    *column = -1;
+    *row = -1;
+    return 0;
+}
+
 void CUGCnrBtn::Refresh()
 {
     if (m_hWnd)

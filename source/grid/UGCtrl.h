@@ -477,6 +477,9 @@ public:
     // ---- drops (the grid's drop target on the cell area) ----
     int EnableDropTarget(int flag);
     CUGDropTarget* GetDropTarget() { return m_dropTarget.get(); }
+    // Tooltips of the cell area, both headings and the corner button; the
+    // scroll bars' tips of the row or column they are dragged to.
+    int EnableCellToolTips(int flag);
     int EnableVScrollTips(int flag);
     int EnableHScrollTips(int flag);
     int AddTab(const char* label, long id);

@@ -40,13 +40,29 @@ public:
     BOOL CreateChild(CWnd* parent, UINT id);
     int GetSection() const { return m_section; }
 
+    // The cell that help and tooltips speak of at a point of this window:
+    // 0 and the cell, or 1 over no cell.
+    virtual int CellUnderPoint(POINT point, int* column, int* row);
+    // Tooltips are per cell: moving onto another cell answers no tool (and
+    // hides a tip on show); resting on the same cell answers one tool for
+    // the whole window, whose text is asked for on TTN_NEEDTEXTA.
+    INT_PTR OnToolHitTest(CPoint point, tagTOOLINFOA* info) const override;
+
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+    afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* hdr, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
     int m_section;
+    // The cell of the last tooltip hit test.
+    mutable int m_tipColumn = 0;
+    mutable int m_tipRow = 0;
+    mutable bool m_tipCellKnown = false;
 };
 
 class CUGGrid : public CUGSectionWnd
@@ -58,6 +74,7 @@ public:
     // bitmap could not be made (the mode is then 0).
     int SetDoubleBufferMode(int mode);
     int GetDoubleBufferMode() const { return m_doubleBufferMode; }
+    int CellUnderPoint(POINT point, int* column, int* row) override;
     void RedrawAll();
     int HasFocus() const { return m_hasFocus; }
 
@@ -145,6 +162,7 @@ public:
     int GetCellRect(int* column, int* row, RECT* rect);
     // 0 and the heading cell under the point; 1 with -1, -1 off the cells.
     int HitTest(POINT point, int* column, int* row, RECT* rect);
+    int CellUnderPoint(POINT point, int* column, int* row) override;
 
 protected:
     afx_msg void OnPaint();
@@ -193,6 +211,7 @@ public:
     void OnViewMoved();
     int GetCellRect(int* column, int* row, RECT* rect);
     int HitTest(POINT point, int* column, int* row, RECT* rect);
+    int CellUnderPoint(POINT point, int* column, int* row) override;
 
 protected:
     afx_msg void OnPaint();
@@ -232,6 +251,8 @@ class CUGCnrBtn : public CUGSectionWnd
 public:
     CUGCnrBtn();
     void Refresh();
+    // The whole button is the heading cell (-1, -1).
+    int CellUnderPoint(POINT point, int* column, int* row) override;
 
 protected:
     afx_msg void OnPaint();

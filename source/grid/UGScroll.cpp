@@ -54,7 +54,7 @@ BOOL ShowHelp(CUGCtrl* grid, HELPINFO* info, int section)
     const int topic = grid->OnHelpTopicRequest(grid->GetCurrentColumn(), grid->GetCurrentRow(), section);
     // Topic 0 names no help: nothing to open.
     if (topic)
-        ::WinHelpA(grid->GetSafeHwnd(), nullptr, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<unsigned>(topic)));
+        grid->WinHelp(static_cast<DWORD_PTR>(static_cast<unsigned>(topic)), HELP_CONTEXT);
     return TRUE;
 }
 } // namespace
@@ -69,7 +69,11 @@ END_MESSAGE_MAP()
 
 BOOL CUGVScroll::CreateChild(CWnd* parent, UINT id)
 {
-    return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_VERT, kEmpty, parent, id);
+    if (!CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_VERT, kEmpty, parent, id))
+        return FALSE;
+    if (m_GI && m_GI->m_enableVScrollHints)
+        EnableToolTips(TRUE);
+    return TRUE;
 }
 
 void CUGVScroll::Update()
@@ -227,7 +231,11 @@ END_MESSAGE_MAP()
 
 BOOL CUGHScroll::CreateChild(CWnd* parent, UINT id)
 {
-    return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, kEmpty, parent, id);
+    if (!CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, kEmpty, parent, id))
+        return FALSE;
+    if (m_GI && m_GI->m_enableHScrollHints)
+        EnableToolTips(TRUE);
+    return TRUE;
 }
 
 void CUGHScroll::Update()
@@ -329,14 +337,35 @@ LRESULT CUGHScroll::OnHelpHitTest(WPARAM, LPARAM)
 
 // ------------------------------------------------- the grid's tip switches --
 
+namespace
+{
+void SwitchToolTips(CWnd* wnd, int flag)
+{
+    if (wnd && wnd->GetSafeHwnd())
+        wnd->EnableToolTips(flag ? TRUE : FALSE);
+}
+} // namespace
+
+int CUGCtrl::EnableCellToolTips(int flag)
+{
+    m_GI->m_enableHints = flag ? 1 : 0;
+    SwitchToolTips(m_CUGGrid, flag);
+    SwitchToolTips(m_CUGTopHdg, flag);
+    SwitchToolTips(m_CUGSideHdg, flag);
+    SwitchToolTips(m_CUGCnrBtn, flag);
+    return 0;
+}
+
 int CUGCtrl::EnableVScrollTips(int flag)
 {
     m_GI->m_enableVScrollHints = flag ? 1 : 0;
+    SwitchToolTips(m_CUGVScroll, flag);
     return 0;
 }
 
 int CUGCtrl::EnableHScrollTips(int flag)
 {
     m_GI->m_enableHScrollHints = flag ? 1 : 0;
+    SwitchToolTips(m_CUGHScroll, flag);
     return 0;
 }

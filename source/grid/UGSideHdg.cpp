@@ -192,6 +192,12 @@ int CUGSideHdg::GetCellRect(int* column, int* row, RECT* rect)
     return 0;
 }
 
+int CUGSideHdg::CellUnderPoint(POINT point, int* column, int* row)
+{
+    RECT rect;
+    return HitTest(point, column, row, &rect);
+}
+
 int CUGSideHdg::HitTest(POINT point, int* column, int* row, RECT* rect)
 {
     *column = -1;

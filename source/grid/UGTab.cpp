@@ -550,7 +550,7 @@ BOOL CUGTab::OnHelpInfo(HELPINFO* info)
     const int topic = m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), GRIDAREA_TABS);
     // Topic 0 names no help: nothing to open.
     if (topic)
-        ::WinHelpA(m_ctrl->GetSafeHwnd(), nullptr, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<unsigned>(topic)));
+        m_ctrl->WinHelp(static_cast<DWORD_PTR>(static_cast<unsigned>(topic)), HELP_CONTEXT);
     return TRUE;
 }
 

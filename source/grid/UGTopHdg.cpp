@@ -181,6 +181,12 @@ int CUGTopHdg::GetCellRect(int* column, int* row, RECT* rect)
     return 0;
 }
 
+int CUGTopHdg::CellUnderPoint(POINT point, int* column, int* row)
+{
+    RECT rect;
+    return HitTest(point, column, row, &rect);
+}
+
 int CUGTopHdg::HitTest(POINT point, int* column, int* row, RECT* rect)
 {
     *column = -1;

@@ -24,6 +24,7 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
+struct tagTOOLINFOA;
 class CRgn;
 struct CCreateContext;
 
@@ -151,6 +152,11 @@ AFX_MESSAGEBOX_HOOK AfxSetMessageBoxHook(AFX_MESSAGEBOX_HOOK hook);
 int AfxShowMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT nType);
 int AfxMessageBox(const char* pszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));
+
+// Every help request of the module (CWnd::WinHelp) goes through one function
+// too, which tests replace so that no help viewer starts.
+typedef BOOL (*AFX_WINHELP_HOOK)(HWND hWnd, const char* pszHelpFile, UINT nCmd, DWORD_PTR dwData);
+AFX_WINHELP_HOOK AfxSetWinHelpHook(AFX_WINHELP_HOOK hook);
 
 // A window class of the framework's procedure, registered once per set of
 // values; the name stays valid for the life of the module.
@@ -376,6 +382,26 @@ public:
     CMenu* GetMenu() const;
     int MessageBox(const char* pszText, const char* pszCaption = nullptr, UINT nType = MB_OK);
 
+    // ---- help ----
+    // Asks the application's help for a topic (HELP_CONTEXT) or another
+    // command, through the module's help function.
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+
+    // ---- tooltips ----
+    // With tooltips on, the window's mouse messages go to the thread's one
+    // tooltip control; OnToolHitTest says which tool (if any) is under the
+    // pointer: its id, or -1 for none, and the tool's description. A tool
+    // whose text is LPSTR_TEXTCALLBACK gets it from the window on
+    // TTN_NEEDTEXT.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    BOOL AreToolTipsEnabled() const { return m_bToolTips; }
+    // Hides a tip on show and lets the next hit test start afresh.
+    static void CancelToolTips(BOOL bKeys = FALSE);
+    virtual INT_PTR OnToolHitTest(CPoint point, tagTOOLINFOA* pTI) const;
+    // What the window procedure does with each mouse message of a window
+    // with tooltips on.
+    void FilterToolTipMessage(MSG* pMsg);
+
     HWND m_hWnd = nullptr;
 
 protected:
@@ -445,6 +471,7 @@ protected:
 
 private:
     explicit CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial) {}
+    BOOL m_bToolTips = FALSE;
 };
 
 #define MLF_SHOWONIDLE 0x0001

@@ -130,6 +130,10 @@ LRESULT CallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPar
     // lets out is reported here, as the framework does.
     LRESULT lResult = 0;
     try {
+        if (pWnd->AreToolTipsEnabled()) {
+            MSG msg = t_currentMsg;
+            pWnd->FilterToolTipMessage(&msg);
+        }
         lResult = pWnd->WindowProc(nMsg, wParam, lParam);
     } catch (CException* e) {
         lResult = AfxProcessWndProcException(e, &t_currentMsg);
