@@ -19,6 +19,29 @@ const UINT kHelpHitTest = 0x0366;
 const UINT kCellTool = 1;
 } // namespace
 
+int CUGChildLink::OpenHelpTopic(int column, int row, int section) const
+{
+    if (!m_ctrl)
+        return 0;
+    const int topic = m_ctrl->OnHelpTopicRequest(column, row, section);
+    if (topic)
+        m_ctrl->WinHelp(static_cast<DWORD_PTR>(static_cast<unsigned>(topic)), HELP_CONTEXT);
+    return topic;
+}
+
+BOOL CUGChildLink::HelpOnCurrentCell(const HELPINFO* info, int section) const
+{
+    if (!m_ctrl || !info || info->iContextType != HELPINFO_WINDOW)
+        return FALSE;
+    OpenHelpTopic(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), section);
+    return TRUE;
+}
+
+LRESULT CUGChildLink::TopicOfCurrentCell(int section) const
+{
+    return m_ctrl ? m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), section) : 0;
+}
+
 BEGIN_MESSAGE_MAP(CUGSectionWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
@@ -66,10 +89,7 @@ BOOL CUGSectionWnd::OnHelpInfo(HELPINFO* info)
         ScreenToClient(&point);
         onCell = CellUnderPoint(point, &column, &row) == 0;
     }
-    const int topic = onCell ? m_ctrl->OnHelpTopicRequest(column, row, m_section) : 0;
-    // Topic 0 names no help: nothing to open.
-    if (topic)
-        m_ctrl->WinHelp(static_cast<DWORD_PTR>(static_cast<unsigned>(topic)), HELP_CONTEXT);
+    const int topic = onCell ? OpenHelpTopic(column, row, m_section) : 0;
     // The headings and the corner answer for the request either way.
     return m_section == GRIDAREA_CELLS ? (topic ? TRUE : FALSE) : TRUE;
 }

@@ -27,6 +27,14 @@ public:
     CUGGridInfo* GetGridInfo() const { return m_GI; }
 
 protected:
+    // Asks the program for the help topic of a cell of a section and opens
+    // it; topic 0 names no help and opens nothing. Answers the topic.
+    int OpenHelpTopic(int column, int row, int section) const;
+    // Help for windows that show no cells of their own (tab bar, scroll
+    // bars): about the current cell, for requests about a window only.
+    BOOL HelpOnCurrentCell(const HELPINFO* info, int section) const;
+    LRESULT TopicOfCurrentCell(int section) const;
+
     CUGCtrl* m_ctrl = nullptr;
     CUGGridInfo* m_GI = nullptr;
 };

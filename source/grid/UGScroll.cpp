@@ -46,17 +46,6 @@ void OpenMenu(CUGCtrl* grid, CUGGridInfo* sheet, CWnd* bar, CPoint point, int se
     bar->ClientToScreen(&screen);
     grid->ShowPopupMenu(0, 0, &screen, section);
 }
-
-BOOL ShowHelp(CUGCtrl* grid, HELPINFO* info, int section)
-{
-    if (!grid || !info || info->iContextType != HELPINFO_WINDOW)
-        return FALSE;
-    const int topic = grid->OnHelpTopicRequest(grid->GetCurrentColumn(), grid->GetCurrentRow(), section);
-    // Topic 0 names no help: nothing to open.
-    if (topic)
-        grid->WinHelp(static_cast<DWORD_PTR>(static_cast<unsigned>(topic)), HELP_CONTEXT);
-    return TRUE;
-}
 } // namespace
 
 // -------------------------------------------------------------- vertical --
@@ -212,13 +201,12 @@ void CUGVScroll::OnRButtonDown(UINT, CPoint point)
 
 BOOL CUGVScroll::OnHelpInfo(HELPINFO* info)
 {
-    return ShowHelp(m_ctrl, info, GRIDAREA_VSCROLL);
+    return HelpOnCurrentCell(info, GRIDAREA_VSCROLL);
 }
 
 LRESULT CUGVScroll::OnHelpHitTest(WPARAM, LPARAM)
 {
-    return m_ctrl ? m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), GRIDAREA_VSCROLL)
-                  : 0;
+    return TopicOfCurrentCell(GRIDAREA_VSCROLL);
 }
 
 // ------------------------------------------------------------ horizontal --
@@ -326,13 +314,12 @@ void CUGHScroll::OnRButtonDown(UINT, CPoint point)
 
 BOOL CUGHScroll::OnHelpInfo(HELPINFO* info)
 {
-    return ShowHelp(m_ctrl, info, GRIDAREA_HSCROLL);
+    return HelpOnCurrentCell(info, GRIDAREA_HSCROLL);
 }
 
 LRESULT CUGHScroll::OnHelpHitTest(WPARAM, LPARAM)
 {
-    return m_ctrl ? m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), GRIDAREA_HSCROLL)
-                  : 0;
+    return TopicOfCurrentCell(GRIDAREA_HSCROLL);
 }
 
 // ------------------------------------------------- the grid's tip switches --

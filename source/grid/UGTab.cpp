@@ -545,19 +545,12 @@ void CUGTab::OnLButtonUp(UINT, CPoint)
 
 BOOL CUGTab::OnHelpInfo(HELPINFO* info)
 {
-    if (!m_ctrl || !info || info->iContextType != HELPINFO_WINDOW)
-        return FALSE;
-    const int topic = m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), GRIDAREA_TABS);
-    // Topic 0 names no help: nothing to open.
-    if (topic)
-        m_ctrl->WinHelp(static_cast<DWORD_PTR>(static_cast<unsigned>(topic)), HELP_CONTEXT);
-    return TRUE;
+    return HelpOnCurrentCell(info, GRIDAREA_TABS);
 }
 
 LRESULT CUGTab::OnHelpHitTest(WPARAM, LPARAM)
 {
-    return m_ctrl ? m_ctrl->OnHelpTopicRequest(m_ctrl->GetCurrentColumn(), m_ctrl->GetCurrentRow(), GRIDAREA_TABS)
-                  : 0;
+    return TopicOfCurrentCell(GRIDAREA_TABS);
 }
 
 // ------------------------------------------------ the grid's forwarders --

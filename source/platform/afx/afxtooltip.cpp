@@ -131,7 +131,6 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
         DropLastTool();
         if (hit == -1)
             return;
-        ti.cbSize = TTTOOLINFOA_V2_SIZE;
         if (!ti.hwnd)
             ti.hwnd = m_hWnd;
         if (!::SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)))
