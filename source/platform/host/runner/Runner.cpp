@@ -248,6 +248,18 @@ std::string XrecordValues(const sds_name xrecord)
     return out;
 }
 
+// The name of the entity a dictionary entry's list names (its last -1
+// group; the name stays zero when there is none); the list is released.
+void TakeEntityName(sds_resbuf* list, sds_name name)
+{
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        if (rb->restype == -1) {
+            name[0] = rb->resval.rlname[0];
+            name[1] = rb->resval.rlname[1];
+        }
+    sds_relrb(list);
+}
+
 // Logs the records of every live entity of the type kept under the key.
 void LogXrecords(const std::string& type, const std::string& key)
 {
@@ -272,25 +284,14 @@ void LogXrecords(const std::string& type, const std::string& key)
         sds_relrb(list);
         if (entType != wideType || (!xdict[0] && !xdict[1]))
             continue;
-        sds_resbuf* entry = sds_dictsearch(xdict, wideKey.c_str(), 0);
         sds_name holder = {0, 0};
-        for (const sds_resbuf* rb = entry; rb; rb = rb->rbnext)
-            if (rb->restype == -1) {
-                holder[0] = rb->resval.rlname[0];
-                holder[1] = rb->resval.rlname[1];
-            }
-        sds_relrb(entry);
+        TakeEntityName(sds_dictsearch(xdict, wideKey.c_str(), 0), holder);
         if (!holder[0] && !holder[1])
             continue;
         std::string values;
         for (sds_resbuf* item = sds_dictnext(holder, 1); item; item = sds_dictnext(holder, 0)) {
             sds_name xrecord = {0, 0};
-            for (const sds_resbuf* rb = item; rb; rb = rb->rbnext)
-                if (rb->restype == -1) {
-                    xrecord[0] = rb->resval.rlname[0];
-                    xrecord[1] = rb->resval.rlname[1];
-                }
-            sds_relrb(item);
+            TakeEntityName(item, xrecord);
             values += (values.empty() ? "" : " | ") + XrecordValues(xrecord);
         }
         sdshost_log("xrecords", (type + " " + sdshost_handle_of(ent) + " on " + Convert(layer, CP_UTF8) + ": " +
