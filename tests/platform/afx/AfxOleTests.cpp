@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxTestDriver.h"
 #include "afxole.h"
 
 namespace
@@ -30,15 +31,6 @@ void SendMouse(DWORD flags)
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
     ::SendInput(1, &in, sizeof in);
-}
-
-HGLOBAL TextBlock(const char* text)
-{
-    const size_t size = std::strlen(text) + 1;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(::GlobalLock(block), text, size);
-    ::GlobalUnlock(block);
-    return block;
 }
 
 std::string ReadText(IDataObject* data, CLIPFORMAT format = CF_TEXT)
@@ -121,8 +113,8 @@ TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
     EXPECT_EQ(Query(data, CF_TEXT), DV_E_FORMATETC);
     EXPECT_TRUE(Formats(data).empty());
 
-    source.CacheGlobalData(CF_TEXT, TextBlock("Beton"));
-    source.CacheGlobalData(own, TextBlock("1;2"));
+    source.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton"));
+    source.CacheGlobalData(own, afxtest::TextBlock("1;2"));
     source.CacheGlobalData(CF_UNICODETEXT, nullptr);  // nothing to offer
     EXPECT_EQ(Query(data, CF_TEXT), S_OK);
     EXPECT_EQ(Query(data, own), S_OK);
@@ -145,7 +137,7 @@ TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
     EXPECT_EQ(ReadText(data, own), "1;2");
 
     // A format cached again offers the newer block alone.
-    source.CacheGlobalData(CF_TEXT, TextBlock("Stal"));
+    source.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Stal"));
     EXPECT_EQ(ReadText(data), "Stal");
     EXPECT_EQ(Formats(data).size(), 2u);
 
@@ -160,7 +152,7 @@ TEST(AfxDataSource, TheFormatListCanBeWalkedInSteps)
     COleDataSource source;
     const CLIPFORMAT formats[] = {CF_TEXT, CF_OEMTEXT, CF_DIF};
     for (CLIPFORMAT format : formats)
-        source.CacheGlobalData(format, TextBlock("x"));
+        source.CacheGlobalData(format, afxtest::TextBlock("x"));
     IEnumFORMATETC* list = nullptr;
     ASSERT_EQ(source.GetInterface()->EnumFormatEtc(DATADIR_GET, &list), S_OK);
     IEnumFORMATETC* none = nullptr;
@@ -192,7 +184,7 @@ TEST(AfxDataSource, TheFormatListCanBeWalkedInSteps)
 TEST(AfxDataSource, ADataObjectStillHeldOutlivesItsSourceEmpty)
 {
     auto* source = new COleDataSource;
-    source->CacheGlobalData(CF_TEXT, TextBlock("Beton"));
+    source->CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton"));
     IDataObject* held = source->GetInterface();
     held->AddRef();
     delete source;
@@ -332,7 +324,7 @@ TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
         target.answer = k.answer;
         target.text = "<none>";
         COleDataSource data;
-        data.CacheGlobalData(CF_TEXT, TextBlock("Beton\tStal"));
+        data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton\tStal"));
         ScriptedSource source(centre, k.end);
         EXPECT_EQ(data.DoDragDrop(k.offered, nullptr, &source), k.expected);
         EXPECT_LT(source.asked, 200) << "the drag had to give up";
@@ -350,7 +342,7 @@ TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
     s_ticks = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &Drags::ReleaseOnceSeen);
     COleDataSource data;
-    data.CacheGlobalData(CF_TEXT, TextBlock("Drewno"));
+    data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Drewno"));
     const RECT wide = {centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};
     const DWORD started = ::GetTickCount();
     EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY, &wide), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
