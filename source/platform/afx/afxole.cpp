@@ -171,18 +171,25 @@ BOOL COleDropTarget::Register(CWnd* pWnd)
 {
     if (!pWnd || !pWnd->GetSafeHwnd() || m_hWnd)
         return FALSE;
-    // OLE may already be up on this thread; a second start is harmless.
-    ::OleInitialize(nullptr);
-    if (::RegisterDragDrop(pWnd->GetSafeHwnd(), m_site) != S_OK)
+    // Drops need OLE on this thread for as long as the window takes them;
+    // each registration holds one start of it, given back by Revoke.
+    if (FAILED(::OleInitialize(nullptr)))
         return FALSE;
+    if (::RegisterDragDrop(pWnd->GetSafeHwnd(), m_site) != S_OK)
+    {
+        ::OleUninitialize();
+        return FALSE;
+    }
     m_hWnd = pWnd->GetSafeHwnd();
     return TRUE;
 }
 
 void COleDropTarget::Revoke()
 {
-    if (m_hWnd)
-        ::RevokeDragDrop(m_hWnd);
+    if (!m_hWnd)
+        return;
+    ::RevokeDragDrop(m_hWnd);
+    ::OleUninitialize();
     m_hWnd = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AfxTestDriver.h"
@@ -101,6 +102,29 @@ TEST(AfxDropSource, GoesOnDropsOrCancelsByTheButtonThatStartedAndEsc)
     }
     COleDropSource source;
     EXPECT_EQ(source.GetInterface()->GiveFeedback(DROPEFFECT_COPY), DRAGDROP_S_USEDEFAULTCURSORS);
+}
+
+// ------------------------------------------------------------ drop target --
+
+// A registration keeps OLE started on its thread while it lasts, a refused
+// one not at all: once revoked, the thread is as free as it was before.
+TEST(AfxDropTarget, ARegistrationHoldsOleOnItsThreadOnlyWhileItLasts)
+{
+    std::thread([] {
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Cel", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+        COleDropTarget first, second;
+        EXPECT_TRUE(first.Register(&window));
+        EXPECT_FALSE(second.Register(&window)) << "a window has one target";
+        EXPECT_FALSE(first.Register(&window)) << "a target has one window";
+        first.Revoke();
+        // Only a thread without OLE may still join the multithreaded apartment.
+        const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(com, S_OK);
+        if (SUCCEEDED(com))
+            ::CoUninitialize();
+        window.DestroyWindow();
+    }).join();
 }
 
 // ------------------------------------------------------------ data object --
