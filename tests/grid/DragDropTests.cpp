@@ -57,15 +57,6 @@ void MoveCursor(POINT to)
     SendMouse(MOUSEEVENTF_MOVE);
 }
 
-HGLOBAL TextBlock(const char* text)
-{
-    const size_t size = std::strlen(text) + 1;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(::GlobalLock(block), text, size);
-    ::GlobalUnlock(block);
-    return block;
-}
-
 // Ends a drag that is still running after a while the way a user would
 // (the other button joins in, Esc), so no test can hang in DoDragDrop; a
 // drag that ignores even that ends the process.
@@ -573,7 +564,7 @@ TEST_F(DragDrop, TextDroppedOnTheCellAreaIsPastedAtTheCellUnderTheCursor)
     RECT cell = {};
     ASSERT_EQ(grid.CellFromPointWithRect(150, 70, &column, &row, &cell), 0);
     COleDataSource data;
-    data.CacheGlobalData(CF_TEXT, TextBlock("Beton\tStal\r\nDrewno"));
+    data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton\tStal\r\nDrewno"));
 
     EXPECT_EQ(DropOnto(data.GetInterface(), Screen(grid, 150, 70)), static_cast<DWORD>(DROPEFFECT_COPY));
     EXPECT_EQ(grid.drops, (std::vector<std::vector<int>>{{column, row}}));
@@ -593,11 +584,9 @@ TEST_F(DragDrop, DroppedTextWithoutItsClosingZeroEndsWithItsBlock)
     ASSERT_EQ(grid.EnableDropTarget(1), 0);
     const char letters[] = "Ceg\xb3""a";  // "Cegła" in Windows-1250
     const size_t length = std::strlen(letters);
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length);
+    HGLOBAL block = afxtest::TextBlock(letters, false);
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(::GlobalSize(block), length);
-    std::memcpy(::GlobalLock(block), letters, length);
-    ::GlobalUnlock(block);
     COleDataSource data;
     data.CacheGlobalData(CF_TEXT, block);
     int column = -1, row = -1;
@@ -637,7 +626,7 @@ TEST_F(DragDrop, RefusedDropsPasteNothingAndMoveNothing)
         grid.acceptDrop = k.acceptDrop;
         const std::string before = All(grid);
         COleDataSource data;
-        data.CacheGlobalData(k.text ? CF_TEXT : privateFormat, TextBlock("Beton"));
+        data.CacheGlobalData(k.text ? CF_TEXT : privateFormat, afxtest::TextBlock("Beton"));
         EXPECT_EQ(DropOnto(data.GetInterface(), Screen(grid, 150, 70)), k.effect);
         EXPECT_EQ(All(grid), before);
         EXPECT_EQ(grid.GetCurrentColumn(), 0);
@@ -661,7 +650,7 @@ TEST_F(DragDrop, ADropBesideTheCellsNamesNoCellAndMovesNothing)
     int column = 0, row = 0;
     ASSERT_NE(grid.CellFromPoint(x, y, &column, &row), 0);
     COleDataSource data;
-    data.CacheGlobalData(CF_TEXT, TextBlock("Cegla"));
+    data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Cegla"));
 
     EXPECT_EQ(DropOnto(data.GetInterface(), Screen(grid, x, y)), static_cast<DWORD>(DROPEFFECT_COPY));
     EXPECT_EQ(grid.drops, (std::vector<std::vector<int>>{{-1, -1}}));
@@ -699,7 +688,7 @@ TEST_F(DragDrop, ACursorHeldNearTheCellAreasEdgeScrollsTheGrid)
         grid.SetTopRow(20);
         const std::string before = All(grid);
         COleDataSource data;
-        data.CacheGlobalData(CF_TEXT, TextBlock("Beton"));
+        data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton"));
         // Held there for a while, then let go with Esc: never dropped.
         EXPECT_EQ(DropOnto(data.GetInterface(), Screen(grid, k.x, k.y), 6, DRAGDROP_S_CANCEL),
                   static_cast<DWORD>(DROPEFFECT_NONE));

@@ -612,62 +612,15 @@ TEST_F(Services, TheFindDialogSearchesReplacesAndSaysWhenNothingIsFound)
 
 namespace
 {
-// A data object holding one text, or none.
-class TextData : public IDataObject
+// Data offering one text, or none.
+class TextData : public COleDataSource
 {
 public:
-    explicit TextData(const char* text, bool terminated = true) : m_text(text ? text : ""), m_has(text != nullptr),
-                                                                  m_terminated(terminated) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    explicit TextData(const char* text, bool terminated = true)
     {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject))
-        {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        if (text)
+            CacheGlobalData(CF_TEXT, afxtest::TextBlock(text, terminated));
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        if (QueryGetData(format) != S_OK)
-            return DV_E_FORMATETC;
-        // Unterminated: the block holds the letters and nothing after them.
-        const size_t size = m_text.size() + (m_terminated ? 1 : 0);
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-        std::memcpy(::GlobalLock(block), m_text.c_str(), size);
-        ::GlobalUnlock(block);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return m_has && format && format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL) ? S_OK
-                                                                                                 : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
-private:
-    std::string m_text;
-    bool m_has;
-    bool m_terminated;
 };
 
 class DropGrid : public ServiceGrid
@@ -721,12 +674,12 @@ public:
         ::ClientToScreen(grid.m_CUGGrid->GetSafeHwnd(), &p);
         return {p.x, p.y};
     }
-    DWORD Drop(IDataObject* data, int x, int y)
+    DWORD Drop(COleDataSource& data, int x, int y)
     {
         DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
-        target->DragEnter(data, 0, Screen(x, y), &effect);
+        target->DragEnter(data.GetInterface(), 0, Screen(x, y), &effect);
         effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
-        target->Drop(data, 0, Screen(x, y), &effect);
+        target->Drop(data.GetInterface(), 0, Screen(x, y), &effect);
         return effect;
     }
     std::string Text(int column, int row)
@@ -747,7 +700,7 @@ TEST_F(Drops, DroppedTextIsPastedAtTheCellUnderTheCursor)
     RECT cell = {};
     ASSERT_EQ(grid.CellFromPointWithRect(150, 70, &column, &row, &cell), 0);
     TextData data("Beton\tStal\nDrewno");
-    EXPECT_EQ(Drop(&data, 150, 70), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(Drop(data, 150, 70), static_cast<DWORD>(DROPEFFECT_COPY));
     EXPECT_EQ(grid.drops, (std::vector<std::vector<int>>{{column, row}}));
     EXPECT_EQ(grid.GetCurrentColumn(), column);
     EXPECT_EQ(grid.GetCurrentRow(), row);
@@ -763,21 +716,21 @@ TEST_F(Drops, RefusedOrTextlessDropsPasteNothingAndMoveNothing)
     grid.GotoCell(0, 0);
     grid.accept = 0;
     TextData text("Beton");
-    EXPECT_EQ(Drop(&text, 150, 70), static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(Drop(text, 150, 70), static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(grid.GetCurrentColumn(), 0);
     EXPECT_EQ(grid.GetCurrentRow(), 0);
 
     grid.accept = DROPEFFECT_COPY;
     grid.SetCellText(0, 0, "zostaje");
     TextData nothing(nullptr);
-    Drop(&nothing, 150, 70);
+    Drop(nothing, 150, 70);
     EXPECT_EQ(grid.GetCurrentColumn(), 0);
     EXPECT_EQ(grid.GetCurrentRow(), 0);
     EXPECT_EQ(Text(0, 0), "zostaje");
 
     // Text without its closing zero is read no further than its block.
     TextData open("Cegła", false);
-    Drop(&open, 150, 70);
+    Drop(open, 150, 70);
     EXPECT_EQ(Text(grid.GetCurrentColumn(), grid.GetCurrentRow()).substr(0, 6), "Cegła");
     EXPECT_LE(Text(grid.GetCurrentColumn(), grid.GetCurrentRow()).size(), std::strlen("Cegła") + 16);
 }
@@ -806,7 +759,7 @@ TEST_F(Drops, ACursorNearAnEdgeScrollsOneStepAtATime)
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         DWORD effect = DROPEFFECT_COPY;
         TextData data("x");
-        target->DragEnter(&data, 0, Screen(k.x, k.y), &effect);
+        target->DragEnter(data.GetInterface(), 0, Screen(k.x, k.y), &effect);
         target->DragOver(0, Screen(k.x, k.y), &effect);
         target->DragLeave();
         EXPECT_EQ(grid.GetFirstVisibleColumn(), k.left);

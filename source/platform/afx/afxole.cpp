@@ -4,6 +4,50 @@
 #include <utility>
 #include <vector>
 
+namespace
+{
+// A block of its own with the same bytes; null when either cannot be locked.
+HGLOBAL CopyGlobal(HGLOBAL from)
+{
+    const SIZE_T size = ::GlobalSize(from);
+    const void* bytes = ::GlobalLock(from);
+    if (!bytes)
+        return nullptr;
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    if (copy)
+    {
+        if (void* to = ::GlobalLock(copy))
+        {
+            memcpy(to, bytes, size);
+            ::GlobalUnlock(copy);
+        }
+        else
+        {
+            ::GlobalFree(copy);
+            copy = nullptr;
+        }
+    }
+    ::GlobalUnlock(from);
+    return copy;
+}
+
+// QueryInterface of an object with one interface besides IUnknown.
+template <class Interface>
+HRESULT QueryOne(Interface* self, REFIID iid, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid))
+    {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+} // namespace
+
 // ------------------------------------------------------------ data object --
 
 void COleDataObject::Attach(IDataObject* lpDataObject, BOOL bAutoRelease)
@@ -43,23 +87,7 @@ HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT cfFormat) const
     STGMEDIUM medium = {};
     if (m_lpDataObject->GetData(&format, &medium) != S_OK)
         return nullptr;
-    HGLOBAL copy = nullptr;
-    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal)
-    {
-        const SIZE_T size = ::GlobalSize(medium.hGlobal);
-        const void* from = ::GlobalLock(medium.hGlobal);
-        copy = from ? ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1) : nullptr;
-        if (copy)
-        {
-            if (void* to = ::GlobalLock(copy))
-            {
-                memcpy(to, from, size);
-                ::GlobalUnlock(copy);
-            }
-        }
-        if (from)
-            ::GlobalUnlock(medium.hGlobal);
-    }
+    HGLOBAL copy = medium.tymed == TYMED_HGLOBAL && medium.hGlobal ? CopyGlobal(medium.hGlobal) : nullptr;
     ::ReleaseStgMedium(&medium);
     return copy;
 }
@@ -73,16 +101,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget))
-        {
-            *object = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return QueryOne<IDropTarget>(this, IID_IDropTarget, riid, object);
     }
     // The owner's lifetime rules; the count only keeps COM content.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
@@ -152,18 +171,25 @@ BOOL COleDropTarget::Register(CWnd* pWnd)
 {
     if (!pWnd || !pWnd->GetSafeHwnd() || m_hWnd)
         return FALSE;
-    // OLE may already be up on this thread; a second start is harmless.
-    ::OleInitialize(nullptr);
-    if (::RegisterDragDrop(pWnd->GetSafeHwnd(), m_site) != S_OK)
+    // Drops need OLE on this thread for as long as the window takes them;
+    // each registration holds one start of it, given back by Revoke.
+    if (FAILED(::OleInitialize(nullptr)))
         return FALSE;
+    if (::RegisterDragDrop(pWnd->GetSafeHwnd(), m_site) != S_OK)
+    {
+        ::OleUninitialize();
+        return FALSE;
+    }
     m_hWnd = pWnd->GetSafeHwnd();
     return TRUE;
 }
 
 void COleDropTarget::Revoke()
 {
-    if (m_hWnd)
-        ::RevokeDragDrop(m_hWnd);
+    if (!m_hWnd)
+        return;
+    ::RevokeDragDrop(m_hWnd);
+    ::OleUninitialize();
     m_hWnd = nullptr;
 }
 
@@ -203,16 +229,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource))
-        {
-            *object = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return QueryOne<IDropSource>(this, IID_IDropSource, riid, object);
     }
     // The owner outlives every drag it takes part in.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
@@ -319,30 +336,6 @@ SCODE COleDropSource::GiveFeedback(DROPEFFECT)
 
 namespace
 {
-HGLOBAL CopyGlobal(HGLOBAL from)
-{
-    const SIZE_T size = ::GlobalSize(from);
-    const void* bytes = ::GlobalLock(from);
-    if (!bytes)
-        return nullptr;
-    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-    if (copy)
-    {
-        if (void* to = ::GlobalLock(copy))
-        {
-            memcpy(to, bytes, size);
-            ::GlobalUnlock(copy);
-        }
-        else
-        {
-            ::GlobalFree(copy);
-            copy = nullptr;
-        }
-    }
-    ::GlobalUnlock(from);
-    return copy;
-}
-
 class FormatEnumerator final : public IEnumFORMATETC
 {
 public:
@@ -350,16 +343,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumFORMATETC))
-        {
-            *object = static_cast<IEnumFORMATETC*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return QueryOne<IEnumFORMATETC>(this, IID_IEnumFORMATETC, riid, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
     ULONG STDMETHODCALLTYPE Release() override
@@ -412,16 +396,7 @@ class COleDataSource::Data final : public IDataObject
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject))
-        {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return QueryOne<IDataObject>(this, IID_IDataObject, riid, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
     ULONG STDMETHODCALLTYPE Release() override
@@ -436,7 +411,7 @@ public:
     {
         if (!format || !medium)
             return E_POINTER;
-        const Entry* entry = Find(format);
+        const Entry* entry = Offered(format);
         if (!entry)
             return DV_E_FORMATETC;
         // Each reader gets its own copy, released with ReleaseStgMedium.
@@ -453,7 +428,7 @@ public:
     {
         if (!format)
             return E_POINTER;
-        return Find(format) ? S_OK : DV_E_FORMATETC;
+        return Offered(format) ? S_OK : DV_E_FORMATETC;
     }
     HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
     {
@@ -486,16 +461,13 @@ public:
     void Cache(const FORMATETC& format, HGLOBAL block)
     {
         // A format cached again replaces the older block.
-        for (Entry& entry : m_entries)
+        if (Entry* entry = Find(format))
         {
-            if (entry.format.cfFormat == format.cfFormat && entry.format.dwAspect == format.dwAspect)
-            {
-                ::GlobalFree(entry.block);
-                entry.block = block;
-                return;
-            }
+            ::GlobalFree(entry->block);
+            entry->block = block;
         }
-        m_entries.push_back({format, block});
+        else
+            m_entries.push_back({format, block});
     }
     void Empty()
     {
@@ -511,16 +483,17 @@ private:
         FORMATETC format;
         HGLOBAL block;
     };
-    const Entry* Find(const FORMATETC* format) const
+    Entry* Find(const FORMATETC& format)
     {
-        for (const Entry& entry : m_entries)
+        for (Entry& entry : m_entries)
         {
-            if (entry.format.cfFormat == format->cfFormat && entry.format.dwAspect == format->dwAspect &&
-                (format->tymed & TYMED_HGLOBAL))
+            if (entry.format.cfFormat == format.cfFormat && entry.format.dwAspect == format.dwAspect)
                 return &entry;
         }
         return nullptr;
     }
+    // What a reader asking for the format gets: global blocks only.
+    const Entry* Offered(const FORMATETC* format) { return format->tymed & TYMED_HGLOBAL ? Find(*format) : nullptr; }
 
     std::vector<Entry> m_entries;
     ULONG m_count = 1;

@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "AfxTestDriver.h"
 #include "afxole.h"
 
 namespace
@@ -30,15 +32,6 @@ void SendMouse(DWORD flags)
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
     ::SendInput(1, &in, sizeof in);
-}
-
-HGLOBAL TextBlock(const char* text)
-{
-    const size_t size = std::strlen(text) + 1;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(::GlobalLock(block), text, size);
-    ::GlobalUnlock(block);
-    return block;
 }
 
 std::string ReadText(IDataObject* data, CLIPFORMAT format = CF_TEXT)
@@ -111,6 +104,29 @@ TEST(AfxDropSource, GoesOnDropsOrCancelsByTheButtonThatStartedAndEsc)
     EXPECT_EQ(source.GetInterface()->GiveFeedback(DROPEFFECT_COPY), DRAGDROP_S_USEDEFAULTCURSORS);
 }
 
+// ------------------------------------------------------------ drop target --
+
+// A registration keeps OLE started on its thread while it lasts, a refused
+// one not at all: once revoked, the thread is as free as it was before.
+TEST(AfxDropTarget, ARegistrationHoldsOleOnItsThreadOnlyWhileItLasts)
+{
+    std::thread([] {
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Cel", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+        COleDropTarget first, second;
+        EXPECT_TRUE(first.Register(&window));
+        EXPECT_FALSE(second.Register(&window)) << "a window has one target";
+        EXPECT_FALSE(first.Register(&window)) << "a target has one window";
+        first.Revoke();
+        // Only a thread without OLE may still join the multithreaded apartment.
+        const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(com, S_OK);
+        if (SUCCEEDED(com))
+            ::CoUninitialize();
+        window.DestroyWindow();
+    }).join();
+}
+
 // ------------------------------------------------------------ data object --
 
 TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
@@ -121,8 +137,8 @@ TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
     EXPECT_EQ(Query(data, CF_TEXT), DV_E_FORMATETC);
     EXPECT_TRUE(Formats(data).empty());
 
-    source.CacheGlobalData(CF_TEXT, TextBlock("Beton"));
-    source.CacheGlobalData(own, TextBlock("1;2"));
+    source.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton"));
+    source.CacheGlobalData(own, afxtest::TextBlock("1;2"));
     source.CacheGlobalData(CF_UNICODETEXT, nullptr);  // nothing to offer
     EXPECT_EQ(Query(data, CF_TEXT), S_OK);
     EXPECT_EQ(Query(data, own), S_OK);
@@ -145,7 +161,7 @@ TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
     EXPECT_EQ(ReadText(data, own), "1;2");
 
     // A format cached again offers the newer block alone.
-    source.CacheGlobalData(CF_TEXT, TextBlock("Stal"));
+    source.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Stal"));
     EXPECT_EQ(ReadText(data), "Stal");
     EXPECT_EQ(Formats(data).size(), 2u);
 
@@ -160,7 +176,7 @@ TEST(AfxDataSource, TheFormatListCanBeWalkedInSteps)
     COleDataSource source;
     const CLIPFORMAT formats[] = {CF_TEXT, CF_OEMTEXT, CF_DIF};
     for (CLIPFORMAT format : formats)
-        source.CacheGlobalData(format, TextBlock("x"));
+        source.CacheGlobalData(format, afxtest::TextBlock("x"));
     IEnumFORMATETC* list = nullptr;
     ASSERT_EQ(source.GetInterface()->EnumFormatEtc(DATADIR_GET, &list), S_OK);
     IEnumFORMATETC* none = nullptr;
@@ -192,7 +208,7 @@ TEST(AfxDataSource, TheFormatListCanBeWalkedInSteps)
 TEST(AfxDataSource, ADataObjectStillHeldOutlivesItsSourceEmpty)
 {
     auto* source = new COleDataSource;
-    source->CacheGlobalData(CF_TEXT, TextBlock("Beton"));
+    source->CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton"));
     IDataObject* held = source->GetInterface();
     held->AddRef();
     delete source;
@@ -332,7 +348,7 @@ TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
         target.answer = k.answer;
         target.text = "<none>";
         COleDataSource data;
-        data.CacheGlobalData(CF_TEXT, TextBlock("Beton\tStal"));
+        data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton\tStal"));
         ScriptedSource source(centre, k.end);
         EXPECT_EQ(data.DoDragDrop(k.offered, nullptr, &source), k.expected);
         EXPECT_LT(source.asked, 200) << "the drag had to give up";
@@ -350,7 +366,7 @@ TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
     s_ticks = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &Drags::ReleaseOnceSeen);
     COleDataSource data;
-    data.CacheGlobalData(CF_TEXT, TextBlock("Drewno"));
+    data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Drewno"));
     const RECT wide = {centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};
     const DWORD started = ::GetTickCount();
     EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY, &wide), static_cast<DROPEFFECT>(DROPEFFECT_COPY));

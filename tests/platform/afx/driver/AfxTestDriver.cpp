@@ -1,6 +1,7 @@
 #include "AfxTestDriver.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace afxtest
 {
@@ -156,6 +157,17 @@ Picture CaptureWindow(HWND hWnd)
 Picture CaptureDC(HDC hDC, const RECT& area)
 {
     return Grab(hDC, area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
+HGLOBAL TextBlock(const char* text, bool terminated)
+{
+    const size_t size = std::strlen(text) + (terminated ? 1 : 0);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    if (block) {
+        std::memcpy(::GlobalLock(block), text, size);
+        ::GlobalUnlock(block);
+    }
+    return block;
 }
 
 // ---- scripts ----

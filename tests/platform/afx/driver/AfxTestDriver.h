@@ -4,7 +4,8 @@
 // entries, tick, click, keys, mouse, checks). Message boxes are answered and
 // recorded. A step runs only after the loop has gone idle since the one
 // before, as a user's next action would. Any window can be captured as a picture, written as PNG beside
-// the test's output (in "pictures" under the working folder).
+// the test's output (in "pictures" under the working folder). Text comes as
+// global blocks, as data objects and the clipboard hand it over.
 #pragma once
 
 #include "afxwin.h"
@@ -40,6 +41,10 @@ inline uint32_t Rgb(COLORREF c)
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 std::string PictureFolder();
+
+// A movable global block holding the text and its closing zero, or only its
+// letters (terminated false): what a data object or the clipboard hands over.
+HGLOBAL TextBlock(const char* text, bool terminated = true);
 
 class DialogScript
 {
