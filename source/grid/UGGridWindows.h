@@ -150,6 +150,9 @@ private:
     bool IsCovered();
     void ListAll();
     void ListCurrent();
+    // Draws the listed cells, through the off-screen bitmap when there is
+    // one, and empties the list.
+    void DrawListed(CDC* dc);
 
     int m_doubleBufferMode = 0;
     int m_fullRepaint = 1;
