@@ -2,14 +2,6 @@
 
 #include "UGCtrl.h"
 
-namespace
-{
-HCURSOR CursorOr(HCURSOR cursor, const char* fallback)
-{
-    return cursor ? cursor : ::LoadCursor(nullptr, fallback);
-}
-} // namespace
-
 BEGIN_MESSAGE_MAP(CUGCnrBtn, CUGSectionWnd)
     ON_WM_PAINT()
     ON_WM_SETCURSOR()
@@ -47,22 +39,15 @@ void CUGCnrBtn::OnPaint()
     CFont* oldFont = m_GI->m_defFont ? dc.SelectObject(m_GI->m_defFont) : nullptr;
     RECT client;
     GetClientRect(&client);
-    CUGCellType* type = m_ctrl->GetCellTypeAt(cell.GetCellTypeIndex());
-    if (!type)
-        type = m_ctrl->GetCellTypeAt(0);
-    type->OnDrawCell(&dc, &client, -1, -1, &cell, 0, 0);
+    CellTypeOf(&cell)->OnDrawCell(&dc, &client, -1, -1, &cell, 0, 0);
     if (oldFont)
         dc.SelectObject(oldFont);
 }
 
 BOOL CUGCnrBtn::OnSetCursor(CWnd*, UINT, UINT)
 {
-    if (m_canSize && m_sizingSideHeading)
-        ::SetCursor(CursorOr(m_GI->m_WEResizeCursor, IDC_SIZEWE));
-    else if (m_canSize && m_sizingTopHeading)
-        ::SetCursor(CursorOr(m_GI->m_NSResizeCursor, IDC_SIZENS));
-    else
-        ::SetCursor(CursorOr(m_GI ? m_GI->m_arrowCursor : nullptr, IDC_ARROW));
+    // Ready to size the top heading or else the side heading.
+    ::SetCursor(SizingCursor(m_canSize, m_sizingTopHeading));
     return TRUE;
 }
 
@@ -95,11 +80,9 @@ void CUGCnrBtn::OnMouseMove(UINT flags, CPoint point)
     GetClientRect(&client);
     m_canSize = 0;
     m_sizingTopHeading = 0;
-    m_sizingSideHeading = 0;
     if (point.x > client.right - 4 && m_ctrl->OnCanResizeSideHeading())
     {
         m_canSize = 1;
-        m_sizingSideHeading = 1;
         ::SetCursor(CursorOr(m_GI->m_WEResizeCursor, IDC_SIZEWE));
     }
     else if (point.y > client.bottom - 4 && m_ctrl->OnCanResizeTopHeading())
@@ -114,8 +97,7 @@ void CUGCnrBtn::OnLButtonDown(UINT, CPoint point)
 {
     if (!m_ctrl)
         return;
-    if (m_ctrl->m_CUGGrid && m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd)
-        ::SetFocus(m_ctrl->m_CUGGrid->m_hWnd);
+    FocusCells();
     if (m_canSize)
     {
         m_isSizing = 1;

@@ -675,6 +675,9 @@ private:
     void TellCellTypesOfHeight(int row, int* height);
     int WindowShowsCells();
     CUGDataSource* SourceForColumn(int column, int* sourceColumn);
+    // The source a search from the grid column *column runs in, *column
+    // turned into that source's column; null when there is none to search.
+    CUGDataSource* SearchSource(const char* text, int* column, int* row);
     // A write that answers what the source answered.
     int StoreCell(int column, int row, CUGCell* cell);
     template <typename Setter>

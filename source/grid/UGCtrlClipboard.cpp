@@ -5,6 +5,7 @@
 
 #include "UGCtrl.h"
 #include "UGDataSource.h"
+#include "UGGlobalText.h"
 #include "UGMultiSelect.h"
 
 namespace
@@ -89,17 +90,10 @@ int CUGCtrl::PutTextOnClipboard(const char* text)
 {
     if (!text)
         text = "";
-    const size_t length = std::strlen(text);
     GlobalBlock block;
-    block.handle = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 1);
+    block.handle = UGCopyToGlobal(text, std::strlen(text));
     if (!block.handle)
         return 1;
-    void* bytes = ::GlobalLock(block.handle);
-    if (!bytes)
-        return 1;
-    std::memcpy(bytes, text, length + 1);
-    ::GlobalUnlock(block.handle);
-
     ClipboardOpen clipboard(m_hWnd);
     if (!clipboard.open || !::EmptyClipboard())
         return 1;
@@ -117,15 +111,8 @@ int CUGCtrl::GetTextFromClipboard(CString* text)
     if (!clipboard.open)
         return 1;
     HANDLE data = ::GetClipboardData(CF_TEXT);
-    if (!data)
+    if (!data || !UGReadGlobalText(data, text))
         return 1;
-    const char* bytes = static_cast<const char*>(::GlobalLock(data));
-    if (!bytes)
-        return 1;
-    // A block without its terminating zero is read no further than its size.
-    const size_t size = ::GlobalSize(data);
-    *text = CString(bytes, static_cast<int>(strnlen(bytes, size)));
-    ::GlobalUnlock(data);
     return 0;
 }
 

@@ -139,15 +139,10 @@ int CUGCtrl::GetCellRectangleEx(int* column, int* row, RECT* rect)
     if (*column < 0 || *row < 0)
         return 1;
     CUGGridInfo* gi = m_GI;
+    // A joined cell moves to its block's first cell; others stay a block of one.
     int lastColumn = *column;
     int lastRow = *row;
-    int c = *column;
-    int r = *row;
-    if (GetJoinRange(&c, &r, &lastColumn, &lastRow) == 0)
-    {
-        *column = c;
-        *row = r;
-    }
+    GetJoinRange(column, row, &lastColumn, &lastRow);
     // A cell scrolled out of view keeps to the edge of the locked part.
     const int lockedColumns = std::min(gi->m_numLockCols, gi->m_numberCols);
     const int lockedRows = std::min(gi->m_numLockRows, gi->m_numberRows);

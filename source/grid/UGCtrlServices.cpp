@@ -19,28 +19,27 @@ int CUGCtrl::SetFindAllColumns(int flag)
     return 0;
 }
 
-int CUGCtrl::FindFirst(const char* text, int* column, int* row, long flags)
+CUGDataSource* CUGCtrl::SearchSource(const char* text, int* column, int* row)
 {
     if (!text || !column || !row)
-        return 1;
+        return nullptr;
     int sourceColumn = 0;
     CUGDataSource* source = SourceForColumn(*column, &sourceColumn);
-    if (!source)
-        return 1;
-    *column = sourceColumn;
-    return source->SearchFrom(text, column, row, static_cast<int>(flags));
+    if (source)
+        *column = sourceColumn;
+    return source;
+}
+
+int CUGCtrl::FindFirst(const char* text, int* column, int* row, long flags)
+{
+    CUGDataSource* source = SearchSource(text, column, row);
+    return source ? source->SearchFrom(text, column, row, static_cast<int>(flags)) : 1;
 }
 
 int CUGCtrl::FindNext(const char* text, int* column, int* row, long flags)
 {
-    if (!text || !column || !row)
-        return 1;
-    int sourceColumn = 0;
-    CUGDataSource* source = SourceForColumn(*column, &sourceColumn);
-    if (!source)
-        return 1;
-    *column = sourceColumn;
-    return source->SearchNext(text, column, row, static_cast<int>(flags));
+    CUGDataSource* source = SearchSource(text, column, row);
+    return source ? source->SearchNext(text, column, row, static_cast<int>(flags)) : 1;
 }
 
 namespace

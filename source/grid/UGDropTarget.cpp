@@ -1,8 +1,7 @@
 #include "UGDropTarget.h"
 
-#include <cstring>
-
 #include "UGCtrl.h"
+#include "UGGlobalText.h"
 
 void CUGDropTarget::CellAt(CPoint point, int* column, int* row) const
 {
@@ -41,12 +40,9 @@ BOOL CUGDropTarget::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoin
     HGLOBAL data = pDataObject ? pDataObject->GetGlobalData(CF_TEXT) : nullptr;
     if (!data)
         return answer;
-    const char* bytes = static_cast<const char*>(::GlobalLock(data));
-    if (bytes)
+    CString text;
+    if (UGReadGlobalText(data, &text))
     {
-        // The text ends at its zero or at the end of its block.
-        const CString text(bytes, static_cast<int>(strnlen(bytes, ::GlobalSize(data))));
-        ::GlobalUnlock(data);
         if (column >= 0 && row >= 0)
             m_ctrl->GotoCell(column, row);
         m_ctrl->PasteText(text);

@@ -193,17 +193,22 @@ void CUGGrid::OnPaint()
     {
         ListAll();
     }
+    DrawListed(&dc);
+}
+
+void CUGGrid::DrawListed(CDC* dc)
+{
     if (m_doubleBufferMode == 1 && m_bitmap)
     {
         CDC memDC;
-        memDC.CreateCompatibleDC(&dc);
+        memDC.CreateCompatibleDC(dc);
         CBitmap* old = memDC.SelectObject(m_bitmap);
-        DrawCells(&dc, &memDC);
+        DrawCells(dc, &memDC);
         memDC.SelectObject(old);
     }
     else
     {
-        DrawCells(&dc, nullptr);
+        DrawCells(dc, nullptr);
     }
     m_paintRanges.Clear();
 }
@@ -604,17 +609,5 @@ void CUGGrid::RedrawChanged()
             memDC.SelectObject(old);
     }
     ListCurrent();
-    if (m_doubleBufferMode == 1 && m_bitmap)
-    {
-        CDC memDC;
-        memDC.CreateCompatibleDC(&dc);
-        CBitmap* old = memDC.SelectObject(m_bitmap);
-        DrawCells(&dc, &memDC);
-        memDC.SelectObject(old);
-    }
-    else
-    {
-        DrawCells(&dc, nullptr);
-    }
-    m_paintRanges.Clear();
+    DrawListed(&dc);
 }

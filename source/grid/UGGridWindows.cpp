@@ -53,7 +53,34 @@ END_MESSAGE_MAP()
 
 BOOL CUGSectionWnd::CreateChild(CWnd* parent, UINT id)
 {
-    return CWnd::Create(ChildClass(), "", WS_CHILD | WS_VISIBLE, kEmpty, parent, id);
+    return CWnd::Create(ChildClass(), "", WS_CHILD | WS_VISIBLE | m_style, kEmpty, parent, id);
+}
+
+HCURSOR CUGSectionWnd::CursorOr(HCURSOR cursor, const char* fallback)
+{
+    return cursor ? cursor : ::LoadCursor(nullptr, fallback);
+}
+
+HCURSOR CUGSectionWnd::SizingCursor(bool ready, bool rows) const
+{
+    if (ready && rows)
+        return CursorOr(m_GI->m_NSResizeCursor, IDC_SIZENS);
+    if (ready)
+        return CursorOr(m_GI->m_WEResizeCursor, IDC_SIZEWE);
+    return CursorOr(m_GI ? m_GI->m_arrowCursor : nullptr, IDC_ARROW);
+}
+
+CUGCellType* CUGSectionWnd::CellTypeOf(CUGCell* cell) const
+{
+    CUGCellType* type = m_ctrl->GetCellTypeAt(cell->GetCellTypeIndex());
+    return type ? type : m_ctrl->GetCellTypeAt(0);
+}
+
+void CUGSectionWnd::FocusCells() const
+{
+    CUGGrid* cells = m_ctrl->m_CUGGrid;
+    if (cells && cells->m_hWnd && ::GetFocus() != cells->m_hWnd)
+        ::SetFocus(cells->m_hWnd);
 }
 
 int CUGSectionWnd::OnCreate(LPCREATESTRUCT)

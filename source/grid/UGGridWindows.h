@@ -10,6 +10,7 @@
 #include "UGEditBase.h"
 #include "UGPaintRangeList.h"
 
+class CUGCellType;
 class CUGCtrl;
 class CUGGridInfo;
 
@@ -44,7 +45,8 @@ protected:
 class CUGSectionWnd : public CWnd, public CUGChildLink
 {
 public:
-    explicit CUGSectionWnd(int section) : m_section(section) {}
+    // style: added to WS_CHILD | WS_VISIBLE when the window is made.
+    explicit CUGSectionWnd(int section, DWORD style = 0) : m_section(section), m_style(style) {}
     BOOL CreateChild(CWnd* parent, UINT id);
     int GetSection() const { return m_section; }
 
@@ -65,8 +67,19 @@ protected:
     afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* hdr, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
+    // What the headings and the corner share.
+    static HCURSOR CursorOr(HCURSOR cursor, const char* fallback);
+    // The pointer over a window ready to size (north-south when rows are
+    // sized, else west-east) or not (the arrow), the sheet's cursors first.
+    HCURSOR SizingCursor(bool ready, bool rows) const;
+    // The cell's type, the grid's first one when it names none.
+    CUGCellType* CellTypeOf(CUGCell* cell) const;
+    // A click on a heading leaves the focus in the cell area.
+    void FocusCells() const;
+
 private:
     int m_section;
+    DWORD m_style;
     // The cell of the last tooltip hit test.
     mutable int m_tipColumn = 0;
     mutable int m_tipRow = 0;
@@ -145,6 +158,9 @@ private:
     bool IsCovered();
     void ListAll();
     void ListCurrent();
+    // Draws the listed cells, through the off-screen bitmap when there is
+    // one, and empties the list.
+    void DrawListed(CDC* dc);
 
     int m_doubleBufferMode = 0;
     int m_fullRepaint = 1;
@@ -164,7 +180,6 @@ class CUGTopHdg : public CUGSectionWnd
 {
 public:
     CUGTopHdg();
-    BOOL CreateChild(CWnd* parent, UINT id);
     void Refresh();
     void OnViewMoved();
     int GetCellRect(int* column, int* row, RECT* rect);
@@ -193,7 +208,9 @@ private:
     void DropColumn();
     void ScrollWhileOutside(CPoint point);
     void DrawTrackingLine(const RECT* rect);
-    void ReportClick(CPoint point, int down);
+    // Tells the heading cell's type and then the grid of a mouse message
+    // over it.
+    void ReportClick(CPoint point, UINT message);
 
     CUGCell m_cell;
     int m_isSizing = 0;
@@ -214,7 +231,6 @@ class CUGSideHdg : public CUGSectionWnd
 {
 public:
     CUGSideHdg();
-    BOOL CreateChild(CWnd* parent, UINT id);
     void Refresh();
     void OnViewMoved();
     int GetCellRect(int* column, int* row, RECT* rect);
@@ -276,8 +292,8 @@ protected:
 private:
     int m_isSizing = 0;
     int m_canSize = 0;
+    // Which heading a drag sizes: 1 the top heading, 0 the side heading.
     int m_sizingTopHeading = 0;
-    int m_sizingSideHeading = 0;
 };
 
 // The scroll bars, hint and sheet tabs live in their own headers.

@@ -255,8 +255,6 @@ int CUGMem::RemoveAll()
                 node.cell->DiscardSnapshot();
     m_rows.clear();
     m_firstRow = 0;
-    m_searchColumn = 0;
-    m_searchRow = 0;
     return 0;
 }
 
@@ -384,8 +382,6 @@ int CUGMem::SearchNext(const char* text, int* column, int* row, int flags)
         {
             *column = c;
             *row = r;
-            m_searchColumn = c;
-            m_searchRow = r;
             return 0;
         }
         if (allColumns)

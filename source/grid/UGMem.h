@@ -68,6 +68,4 @@ private:
     int m_firstRow = 0;                               // row of m_rows[0]
     std::vector<int> m_lastSortOrder;
     std::vector<std::unique_ptr<CUGMemRow>> m_rows;   // contiguous; the first one made is row 0
-    int m_searchColumn = 0;
-    int m_searchRow = 0;
 };

@@ -9,6 +9,28 @@
 #include "UGCtrl.h"
 #include "UGDropListType.h"
 
+namespace
+{
+// Writes the chosen line into the list cell unless the cell is read-only:
+// the grid hears the line's index, may change or refuse the text, and is
+// told once the cell holds it.
+void StoreChoice(CUGCtrl* grid, CUGCellType* type, int typeIndex, int column, int row, int index, CString text)
+{
+    CUGCell cell;
+    grid->ReadCell(column, row, &cell);
+    if (cell.TestProperty(CELLPROP_READONLY) && cell.GetReadOnlyFlag())
+        return;
+    type->NotifyGrid(typeIndex, column, row, CELLTYPE_EVENT_LIST_INDEX, index);
+    if (!type->NotifyGrid(typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTING, reinterpret_cast<LONG_PTR>(&text)))
+        return;
+    grid->ReadCell(column, row, &cell);
+    cell.SetString(text);
+    grid->WriteCell(column, row, &cell);
+    type->NotifyGrid(typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTED, reinterpret_cast<LONG_PTR>(&text));
+    grid->RepaintCell(column, row);
+}
+} // namespace
+
 BEGIN_MESSAGE_MAP(CUGPopupBox, CDialog)
     ON_WM_PAINT()
     ON_WM_MOUSEMOVE()
@@ -319,7 +341,6 @@ int CUGPopupBox::ChooseItem(int index)
         return CancelList();
     if (index >= 0 && index < m_choices.GetCount())
         m_highlighted = index;
-    CWnd* parent = m_parent;
     m_chosen = 1;
     m_active = 0;
     if (::GetCapture() == m_hWnd)
@@ -328,28 +349,7 @@ int CUGPopupBox::ChooseItem(int index)
     GiveFocusBack();
 
     if (m_grid && m_listColumn && m_listRow)
-    {
-        const int column = *m_listColumn, row = *m_listRow;
-        CUGCell cell;
-        m_grid->ReadCell(column, row, &cell);
-        if (!(cell.TestProperty(CELLPROP_READONLY) && cell.GetReadOnlyFlag()))
-        {
-            CString text = GetItemText();
-            CUGCellType* type = m_type;
-            type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_INDEX, m_highlighted);
-            if (type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTING,
-                                 reinterpret_cast<LONG_PTR>(&text)))
-            {
-                m_grid->ReadCell(column, row, &cell);
-                cell.SetString(text);
-                m_grid->WriteCell(column, row, &cell);
-                type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTED,
-                                 reinterpret_cast<LONG_PTR>(&text));
-                m_grid->RepaintCell(column, row);
-            }
-        }
-    }
-    (void)parent;
+        StoreChoice(m_grid, m_type, m_typeIndex, *m_listColumn, *m_listRow, m_highlighted, GetItemText());
     m_parent = nullptr;
     RepaintListCell();
     m_active = 0;
@@ -433,31 +433,15 @@ int CUGLstBox::ChooseItem()
     if (index < 0)
         return 1;
     m_chosen = 1;
-    const int column = *m_listColumn, row = *m_listRow;
-    CUGCell cell;
-    m_grid->ReadCell(column, row, &cell);
-    if (!(cell.TestProperty(CELLPROP_READONLY) && cell.GetReadOnlyFlag()))
+    CString text;
+    const int length = GetTextLen(index);
+    if (length > 0)
     {
-        CString text;
-        const int length = GetTextLen(index);
-        if (length > 0)
-        {
-            std::string buffer(static_cast<size_t>(length) + 1, '\0');
-            SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&buffer[0]));
-            text = buffer.c_str();
-        }
-        m_type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_INDEX, index);
-        if (m_type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTING,
-                               reinterpret_cast<LONG_PTR>(&text)))
-        {
-            m_grid->ReadCell(column, row, &cell);
-            cell.SetString(text);
-            m_grid->WriteCell(column, row, &cell);
-            m_type->NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_LIST_SELECTED,
-                               reinterpret_cast<LONG_PTR>(&text));
-            m_grid->RepaintCell(column, row);
-        }
+        std::string buffer(static_cast<size_t>(length) + 1, '\0');
+        SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&buffer[0]));
+        text = buffer.c_str();
     }
+    StoreChoice(m_grid, m_type, m_typeIndex, *m_listColumn, *m_listRow, index, text);
     *m_listColumn = *m_listRow = -1;
     if (m_grid->m_CUGGrid)
         ::SetFocus(m_grid->m_CUGGrid->GetSafeHwnd());

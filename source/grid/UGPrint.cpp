@@ -127,9 +127,11 @@ CUGPrintJob::DeviceCaps CUGPrintJob::ReadDeviceCaps(CDC* dc)
 
 int CUGPrintJob::PreparePages(CDC* dc, void*, int firstColumn, int firstRow, int lastColumn, int lastRow)
 {
-    ClearPages();
     if (!dc || !dc->m_hDC || !m_grid)
+    {
+        ClearPages();
         return 0;
+    }
     ::SetMapMode(dc->m_hDC, MM_ANISOTROPIC);
     SIZE previous = {1, 1};
     ::SetWindowExtEx(dc->m_hDC, 1, 1, &previous);
@@ -159,10 +161,6 @@ int CUGPrintJob::LayoutPages(const DeviceCaps& caps, int firstColumn, int firstR
     double hScale = perMmX * pw / m_pageWidthPixels;
     m_leftEdge = static_cast<int>(perMmX * m_leftMargin);
     m_topEdge = static_cast<int>(perMmY * m_topMargin);
-    m_rightEdge = static_cast<int>(caps.horzRes - perMmX * m_rightMargin);
-    m_bottomEdge = static_cast<int>(caps.vertRes - perMmY * m_bottomMargin);
-    m_pageWidth = caps.horzRes;
-    m_pageHeight = caps.vertRes;
     m_divisor = 1;
     if (!m_callerMapped)
     {
@@ -170,10 +168,6 @@ int CUGPrintJob::LayoutPages(const DeviceCaps& caps, int firstColumn, int firstR
         m_divisor = std::max(1, caps.horzRes / 450);
         m_leftEdge /= m_divisor;
         m_topEdge /= m_divisor;
-        m_rightEdge /= m_divisor;
-        m_bottomEdge /= m_divisor;
-        m_pageWidth /= m_divisor;
-        m_pageHeight /= m_divisor;
         vScale /= m_divisor;
         hScale /= m_divisor;
     }

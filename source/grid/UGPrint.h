@@ -68,8 +68,8 @@ private:
     int m_rowPages = 0;
     float m_vScale = 1.0f;
     float m_hScale = 1.0f;
-    int m_leftEdge = 0, m_topEdge = 0, m_rightEdge = 0, m_bottomEdge = 0;
-    int m_pageWidth = 0, m_pageHeight = 0;
+    // Where the printed block starts on the page, in printed units.
+    int m_leftEdge = 0, m_topEdge = 0;
     // The page in grid pixels, as the layout fills it.
     int m_pageWidthPixels = 0, m_pageHeightPixels = 0;
     int m_divisor = 7;

@@ -7,8 +7,6 @@
 
 namespace
 {
-const RECT kEmpty = {0, 0, 0, 0};
-
 // Visible rows in drawing order (locked, then from the top row) with their
 // top edges, up to the first one past the height.
 template <typename Visit>
@@ -42,17 +40,6 @@ void WalkHeadingColumns(CUGGridInfo* gi, Visit visit)
         x += w;
     }
 }
-
-HCURSOR CursorOr(HCURSOR cursor, const char* fallback)
-{
-    return cursor ? cursor : ::LoadCursor(nullptr, fallback);
-}
-
-CUGCellType* TypeOf(CUGCtrl* ctrl, CUGCell* cell)
-{
-    CUGCellType* type = ctrl->GetCellTypeAt(cell->GetCellTypeIndex());
-    return type ? type : ctrl->GetCellTypeAt(0);
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CUGSideHdg, CUGSectionWnd)
@@ -67,13 +54,7 @@ BEGIN_MESSAGE_MAP(CUGSideHdg, CUGSectionWnd)
     ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING) {}
-
-BOOL CUGSideHdg::CreateChild(CWnd* parent, UINT id)
-{
-    const char* cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-    return CWnd::Create(cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, kEmpty, parent, id);
-}
+CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING, WS_CLIPSIBLINGS | WS_CLIPCHILDREN) {}
 
 void CUGSideHdg::Refresh()
 {
@@ -146,15 +127,13 @@ int CUGSideHdg::GetCellRect(int* column, int* row, RECT* rect)
     if (!m_ctrl || !column || !row || !rect)
         return 1;
     CUGGridInfo* gi = m_GI;
-    int firstColumn = *column;
-    int firstRow = *row;
+    // A joined cell stands for its block, named by the block's first cell;
+    // any other cell is a block of one.
     int lastColumn = *column;
     int lastRow = *row;
-    if (gi->m_enableJoins && m_ctrl->GetJoinRange(&firstColumn, &firstRow, &lastColumn, &lastRow) == 0)
-    {
-        *column = firstColumn;
-        *row = firstRow;
-    }
+    m_ctrl->GetJoinRange(column, row, &lastColumn, &lastRow);
+    const int firstColumn = *column;
+    const int firstRow = *row;
     bool haveRows = false;
     int top = 0;
     int bottom = 0;
@@ -257,26 +236,23 @@ void CUGSideHdg::OnPaint()
             RECT rect = {left, top, right, bottom};
             int c = column;
             int r = row;
-            if (gi->m_enableJoins)
+            int firstColumn = column;
+            int firstRow = row;
+            int lastColumn = column;
+            int lastRow = row;
+            if (m_ctrl->GetJoinRange(&firstColumn, &firstRow, &lastColumn, &lastRow) == 0)
             {
-                int firstColumn = column;
-                int firstRow = row;
-                int lastColumn = column;
-                int lastRow = row;
-                if (m_ctrl->GetJoinRange(&firstColumn, &firstRow, &lastColumn, &lastRow) == 0)
-                {
-                    if (!drawn.insert({firstColumn, firstRow}).second)
-                        return false;
-                    if (GetCellRect(&c, &r, &rect) != 0)
-                        return false;
-                }
+                if (!drawn.insert({firstColumn, firstRow}).second)
+                    return false;
+                if (GetCellRect(&c, &r, &rect) != 0)
+                    return false;
             }
             // Cells outside the part being painted are left alone.
             RECT common;
             if (!::IntersectRect(&common, &rect, &dc.m_ps.rcPaint))
                 return false;
             m_ctrl->ReadCell(c, r, &m_cell);
-            TypeOf(m_ctrl, &m_cell)->OnDrawCell(&dc, &rect, c, r, &m_cell, 0, 0);
+            CellTypeOf(&m_cell)->OnDrawCell(&dc, &rect, c, r, &m_cell, 0, 0);
             return false;
         });
         return false;
@@ -292,14 +268,7 @@ void CUGSideHdg::OnPaint()
 
 BOOL CUGSideHdg::OnSetCursor(CWnd*, UINT, UINT)
 {
-    HCURSOR cursor = nullptr;
-    if (m_canSize && m_sizingRow)
-        cursor = CursorOr(m_GI->m_NSResizeCursor, IDC_SIZENS);
-    else if (m_canSize)
-        cursor = CursorOr(m_GI->m_WEResizeCursor, IDC_SIZEWE);
-    else
-        cursor = CursorOr(m_GI ? m_GI->m_arrowCursor : nullptr, IDC_ARROW);
-    ::SetCursor(cursor);
+    ::SetCursor(SizingCursor(m_canSize, m_sizingRow));
     return TRUE;
 }
 
@@ -465,7 +434,7 @@ void CUGSideHdg::ReportClick(CPoint point, UINT message)
         return;
     m_ctrl->ReadCell(column, row, &m_cell);
     const int processed =
-        TypeOf(m_ctrl, &m_cell)->OnClick(column, row, message == WM_LBUTTONDOWN ? 1 : 0, &rect, &point);
+        CellTypeOf(&m_cell)->OnClick(column, row, message == WM_LBUTTONDOWN ? 1 : 0, &rect, &point);
     switch (message)
     {
     case WM_LBUTTONDOWN:
@@ -497,8 +466,7 @@ void CUGSideHdg::OnLButtonDown(UINT, CPoint point)
         SetCapture();
         return;
     }
-    if (m_ctrl->m_CUGGrid && m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd)
-        ::SetFocus(m_ctrl->m_CUGGrid->m_hWnd);
+    FocusCells();
     ReportClick(point, WM_LBUTTONDOWN);
     SetCapture();
 }
@@ -533,8 +501,7 @@ void CUGSideHdg::OnRButtonDown(UINT, CPoint point)
 {
     if (!m_ctrl)
         return;
-    if (m_ctrl->m_CUGGrid && m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd)
-        ::SetFocus(m_ctrl->m_CUGGrid->m_hWnd);
+    FocusCells();
     ReportClick(point, WM_RBUTTONDOWN);
 }
 

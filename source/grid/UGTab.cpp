@@ -270,40 +270,33 @@ CString CUGTab::TabLabelAt(int index) const
     return m_tabLabel[index];
 }
 
-int CUGTab::SetTabTextColor(long id, COLORREF colour)
+int CUGTab::SetColourOf(COLORREF (&colours)[UG_MAX_TABS], long id, COLORREF colour)
 {
     const int index = GetTabIndex(id);
     if (index < 0)
         return 1;
-    m_tabTextColor[index] = colour;
+    colours[index] = colour;
     return 0;
+}
+
+int CUGTab::SetTabTextColor(long id, COLORREF colour)
+{
+    return SetColourOf(m_tabTextColor, id, colour);
 }
 
 int CUGTab::SetTabBackColor(long id, COLORREF colour)
 {
-    const int index = GetTabIndex(id);
-    if (index < 0)
-        return 1;
-    m_tabBackColor[index] = colour;
-    return 0;
+    return SetColourOf(m_tabBackColor, id, colour);
 }
 
 int CUGTab::SetCurrentTabTextColor(long id, COLORREF colour)
 {
-    const int index = GetTabIndex(id);
-    if (index < 0)
-        return 1;
-    m_tabHTextColor[index] = colour;
-    return 0;
+    return SetColourOf(m_tabHTextColor, id, colour);
 }
 
 int CUGTab::SetCurrentTabBackColor(long id, COLORREF colour)
 {
-    const int index = GetTabIndex(id);
-    if (index < 0)
-        return 1;
-    m_tabHBackColor[index] = colour;
-    return 0;
+    return SetColourOf(m_tabHBackColor, id, colour);
 }
 
 int CUGTab::SetTabFont(CFont* font)

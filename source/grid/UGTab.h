@@ -82,6 +82,8 @@ private:
     int ClientWidth() const;
     void MoveTab(int to, int from);
     void RemoveAt(int index);
+    // One of the tab's colours, the tab named by its id: 0, or 1 for no such tab.
+    int SetColourOf(COLORREF (&colours)[UG_MAX_TABS], long id, COLORREF colour);
 
     CScrollBar m_scroll;
     CFont m_defFont;

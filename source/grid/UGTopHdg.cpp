@@ -7,8 +7,6 @@
 
 namespace
 {
-const RECT kEmpty = {0, 0, 0, 0};
-
 // Visible columns in drawing order (locked, then from the left column) with
 // their left edges, up to the first one past the width.
 template <typename Visit>
@@ -59,23 +57,6 @@ void WalkVisibleRows(CUGCtrl* ctrl, Visit visit)
         y += ctrl->RowHeight(row);
     }
 }
-
-HCURSOR CursorOr(HCURSOR cursor, const char* fallback)
-{
-    return cursor ? cursor : ::LoadCursor(nullptr, fallback);
-}
-
-void FocusToCells(CUGCtrl* ctrl)
-{
-    if (ctrl->m_CUGGrid && ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != ctrl->m_CUGGrid->m_hWnd)
-        ::SetFocus(ctrl->m_CUGGrid->m_hWnd);
-}
-
-CUGCellType* TypeOf(CUGCtrl* ctrl, CUGCell* cell)
-{
-    CUGCellType* type = ctrl->GetCellTypeAt(cell->GetCellTypeIndex());
-    return type ? type : ctrl->GetCellTypeAt(0);
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CUGTopHdg, CUGSectionWnd)
@@ -90,13 +71,7 @@ BEGIN_MESSAGE_MAP(CUGTopHdg, CUGSectionWnd)
     ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING) {}
-
-BOOL CUGTopHdg::CreateChild(CWnd* parent, UINT id)
-{
-    const char* cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-    return CWnd::Create(cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, kEmpty, parent, id);
-}
+CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING, WS_CLIPSIBLINGS | WS_CLIPCHILDREN) {}
 
 void CUGTopHdg::Refresh()
 {
@@ -129,15 +104,13 @@ int CUGTopHdg::GetCellRect(int* column, int* row, RECT* rect)
     if (!m_ctrl || !column || !row || !rect)
         return 1;
     CUGGridInfo* gi = m_GI;
-    int firstColumn = *column;
-    int firstRow = *row;
+    // A joined cell stands for its block, named by the block's first cell;
+    // any other cell is a block of one.
     int lastColumn = *column;
     int lastRow = *row;
-    if (gi->m_enableJoins && m_ctrl->GetJoinRange(&firstColumn, &firstRow, &lastColumn, &lastRow) == 0)
-    {
-        *column = firstColumn;
-        *row = firstRow;
-    }
+    m_ctrl->GetJoinRange(column, row, &lastColumn, &lastRow);
+    const int firstColumn = *column;
+    const int firstRow = *row;
     RECT client;
     GetClientRect(&client);
     bool haveLeft = false;
@@ -248,21 +221,16 @@ void CUGTopHdg::OnPaint()
             RECT rect = {left, top, right, bottom};
             int c = column;
             int r = row;
-            if (gi->m_enableJoins)
+            int firstColumn = column;
+            int firstRow = row;
+            int lastColumn = column;
+            int lastRow = row;
+            if (m_ctrl->GetJoinRange(&firstColumn, &firstRow, &lastColumn, &lastRow) == 0)
             {
-                int firstColumn = column;
-                int firstRow = row;
-                int lastColumn = column;
-                int lastRow = row;
-                if (m_ctrl->GetJoinRange(&firstColumn, &firstRow, &lastColumn, &lastRow) == 0)
-                {
-                    if (!drawn.insert({firstColumn, firstRow}).second)
-                        return false;
-                    c = column;
-                    r = row;
-                    if (GetCellRect(&c, &r, &rect) != 0)
-                        return false;
-                }
+                if (!drawn.insert({firstColumn, firstRow}).second)
+                    return false;
+                if (GetCellRect(&c, &r, &rect) != 0)
+                    return false;
             }
             // Cells outside the part being painted are left alone.
             RECT common;
@@ -270,7 +238,7 @@ void CUGTopHdg::OnPaint()
                 return false;
             m_ctrl->ReadCell(c, r, &m_cell);
             const int selected = (c == m_dragSource && m_dropPosition >= 0) ? 1 : 0;
-            TypeOf(m_ctrl, &m_cell)->OnDrawCell(&dc, &rect, c, r, &m_cell, selected, 0);
+            CellTypeOf(&m_cell)->OnDrawCell(&dc, &rect, c, r, &m_cell, selected, 0);
             return false;
         });
         return false;
@@ -286,14 +254,7 @@ void CUGTopHdg::OnPaint()
 
 BOOL CUGTopHdg::OnSetCursor(CWnd*, UINT, UINT)
 {
-    HCURSOR cursor = nullptr;
-    if (m_canSize && m_sizingHeadingRow)
-        cursor = CursorOr(m_GI->m_NSResizeCursor, IDC_SIZENS);
-    else if (m_canSize)
-        cursor = CursorOr(m_GI->m_WEResizeCursor, IDC_SIZEWE);
-    else
-        cursor = CursorOr(m_GI ? m_GI->m_arrowCursor : nullptr, IDC_ARROW);
-    ::SetCursor(cursor);
+    ::SetCursor(SizingCursor(m_canSize, m_sizingHeadingRow));
     return TRUE;
 }
 
@@ -467,16 +428,47 @@ void CUGTopHdg::OnMouseMove(UINT flags, CPoint point)
         Hover(point);
 }
 
-void CUGTopHdg::ReportClick(CPoint point, int down)
+void CUGTopHdg::ReportClick(CPoint point, UINT message)
 {
     int column = -1;
     int row = -1;
     RECT rect = {};
     if (HitTest(point, &column, &row, &rect) != 0)
         return;
+    // A pressed heading may start moving its column.
+    if (message == WM_LBUTTONDOWN && m_GI->m_enableColSwapping && m_ctrl->OnColumnDragStart(column))
+    {
+        m_dragSource = column;
+        m_dropPosition = -1;
+    }
     m_ctrl->ReadCell(column, row, &m_cell);
-    const int processed = TypeOf(m_ctrl, &m_cell)->OnClick(column, row, down, &rect, &point);
-    m_ctrl->OnColumnHeadingClick(column, row, down, &rect, &point, processed);
+    CUGCellType* type = CellTypeOf(&m_cell);
+    switch (message)
+    {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    {
+        const int down = message == WM_LBUTTONDOWN;
+        m_ctrl->OnColumnHeadingClick(column, row, down, &rect, &point, type->OnClick(column, row, down, &rect, &point));
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+        m_ctrl->OnColumnHeadingDoubleClick(column, row, &rect, &point, type->OnDoubleClick(column, row, &rect, &point));
+        break;
+    default:
+    {
+        const int down = message == WM_RBUTTONDOWN;
+        m_ctrl->OnColumnHeadingRightClick(column, row, down, &rect, &point,
+                                          type->OnRightClick(column, row, down, &rect, &point));
+        if (down && m_GI->m_enablePopupMenu)
+        {
+            POINT screen = point;
+            ClientToScreen(&screen);
+            m_ctrl->ShowPopupMenu(column, row, &screen, GRIDAREA_TOPHEADING);
+        }
+        break;
+    }
+    }
 }
 
 void CUGTopHdg::OnLButtonDown(UINT, CPoint point)
@@ -489,19 +481,8 @@ void CUGTopHdg::OnLButtonDown(UINT, CPoint point)
         SetCapture();
         return;
     }
-    FocusToCells(m_ctrl);
-    int column = -1;
-    int row = -1;
-    RECT rect = {};
-    if (HitTest(point, &column, &row, &rect) == 0)
-    {
-        if (m_GI->m_enableColSwapping && m_ctrl->OnColumnDragStart(column))
-        {
-            m_dragSource = column;
-            m_dropPosition = -1;
-        }
-        ReportClick(point, 1);
-    }
+    FocusCells();
+    ReportClick(point, WM_LBUTTONDOWN);
     SetCapture();
 }
 
@@ -516,7 +497,7 @@ void CUGTopHdg::OnLButtonUp(UINT, CPoint point)
     }
     if (m_dragSource >= 0)
         DropColumn();
-    ReportClick(point, 0);
+    ReportClick(point, WM_LBUTTONUP);
     if (GetCapture() == this)
         ::ReleaseCapture();
 }
@@ -539,49 +520,21 @@ void CUGTopHdg::OnLButtonDblClk(UINT, CPoint point)
         m_isSizing = 0;
         return;
     }
-    int column = -1;
-    int row = -1;
-    RECT rect = {};
-    if (HitTest(point, &column, &row, &rect) != 0)
-        return;
-    m_ctrl->ReadCell(column, row, &m_cell);
-    const int processed = TypeOf(m_ctrl, &m_cell)->OnDoubleClick(column, row, &rect, &point);
-    m_ctrl->OnColumnHeadingDoubleClick(column, row, &rect, &point, processed);
+    ReportClick(point, WM_LBUTTONDBLCLK);
 }
 
 void CUGTopHdg::OnRButtonDown(UINT, CPoint point)
 {
     if (!m_ctrl)
         return;
-    FocusToCells(m_ctrl);
-    int column = -1;
-    int row = -1;
-    RECT rect = {};
-    if (HitTest(point, &column, &row, &rect) != 0)
-        return;
-    m_ctrl->ReadCell(column, row, &m_cell);
-    const int processed = TypeOf(m_ctrl, &m_cell)->OnRightClick(column, row, 1, &rect, &point);
-    m_ctrl->OnColumnHeadingRightClick(column, row, 1, &rect, &point, processed);
-    if (m_GI->m_enablePopupMenu)
-    {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_ctrl->ShowPopupMenu(column, row, &screen, GRIDAREA_TOPHEADING);
-    }
+    FocusCells();
+    ReportClick(point, WM_RBUTTONDOWN);
 }
 
 void CUGTopHdg::OnRButtonUp(UINT, CPoint point)
 {
-    if (!m_ctrl)
-        return;
-    int column = -1;
-    int row = -1;
-    RECT rect = {};
-    if (HitTest(point, &column, &row, &rect) != 0)
-        return;
-    m_ctrl->ReadCell(column, row, &m_cell);
-    const int processed = TypeOf(m_ctrl, &m_cell)->OnRightClick(column, row, 0, &rect, &point);
-    m_ctrl->OnColumnHeadingRightClick(column, row, 0, &rect, &point, processed);
+    if (m_ctrl)
+        ReportClick(point, WM_RBUTTONUP);
 }
 
 void CUGTopHdg::OnCaptureChanged(CWnd* wnd)
