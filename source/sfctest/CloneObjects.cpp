@@ -114,11 +114,8 @@ bool CTakeoffCommands::CloneObject()
         CSdsBlockInst insert;
         if (!OpenTyped(static_cast<const int32_t*>(picked), insert))
             continue;
-        CSdsDictionary dictionary;
         CSdsRecord stored;
-        if (!insert.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY) ||
-            !stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
-            GetRecordType(stored) != RECORD_TYPE_OBJECT)
+        if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
             return true;
         CObjectRecord record;
         record.ReadFrom(stored);

@@ -37,11 +37,8 @@ std::string AppText(UINT id)
 // make the insert a take-off object here.
 bool ReadObjectOf(const int32_t* entity, CSdsBlockInst& insert, CObjectRecord& record)
 {
-    CSdsDictionary dictionary;
     CSdsRecord stored;
-    if (!OpenTyped(entity, insert) || !insert.GetExtensionDictionary(dictionary) ||
-        !dictionary.Contains(TAKEOFF_RECORD_KEY) || !stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
-        GetRecordType(stored) != RECORD_TYPE_OBJECT)
+    if (!OpenTyped(entity, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
     record.ReadFrom(stored);
     return !record.IsReadIncomplete();
