@@ -35,15 +35,7 @@ struct CTakeoffCommands::AreaObjectFigure
 
 namespace
 {
-CConfiguration& Config()
-{
-    CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        CSdsException::Throw(SDS_ERROR);
-    return *configuration;
-}
-
-double Scale() { return Config().GetScaleFactor(); }
+double Scale() { return AppConfiguration().GetScaleFactor(); }
 
 bool IsVolumeKind(int objectKind)
 {
@@ -203,7 +195,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
     if (!EntityExists(insert.GetName()))
         CSdsException::Throw(SDS_ERROR);
 
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     const std::string unit = c.GetUnit();
     const std::string precision = c.GetPrecision();
     CObjectRecord record;
@@ -249,7 +241,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
 
 CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(unsigned int nameId, double height)
 {
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     CExtraParameterRecord parameter;
     parameter.SetType(PARAM_TYPE_HEIGHT);
     parameter.SetName(AppString(nameId));

@@ -47,14 +47,6 @@ void Tell(UINT id)
     ShowMessageBox("%s", AppText(id).c_str());
 }
 
-CConfiguration& Config()
-{
-    CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        CSdsException::Throw(SDS_ERROR);
-    return *configuration;
-}
-
 bool IsRectangleKind(int kind) { return kind == OBJECT_KIND_RECT_AREA || kind == OBJECT_KIND_RECT_VOLUME; }
 bool IsTriangleKind(int kind) { return kind == OBJECT_KIND_TRIANGLE_AREA || kind == OBJECT_KIND_TRIANGLE_VOLUME; }
 bool IsClosedKind(int kind) { return kind == OBJECT_KIND_CLOSED_AREA || kind == OBJECT_KIND_CLOSED_VOLUME; }
@@ -135,7 +127,7 @@ bool CTakeoffCommands::CloneObject()
 
 void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target)
 {
-    CConfiguration& c = Config();
+    CConfiguration& c = AppConfiguration();
     const int takeoffKind = TakeoffKindOf(target);
     CSdsLayer plusLayer, minusLayer;
     GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
