@@ -225,10 +225,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
     }
     record.m_extraParameters.insert(record.m_extraParameters.end(), userParameters.begin(), userParameters.end());
 
-    CSdsDictionary dictionary;
-    insert.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(insert, record);
 
     const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
     const CString valueText =

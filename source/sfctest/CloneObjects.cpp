@@ -278,10 +278,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
                                     answers.extraParameters.end());
 
-    CSdsDictionary dictionary;
-    insert.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(insert, record);
     const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
     const CString valueText =
         BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());

@@ -86,10 +86,7 @@ std::string CopyLabel(const CString& handle, const std::string& sourceHandle, co
     CDescriptionRecord owned;
     owned.SetLabelKind(description.GetLabelKind());
     owned.SetOwnerHandle(CString(copy.GetHandle().c_str()));
-    CSdsDictionary textDictionary;
-    text.CreateExtensionDictionary(textDictionary);
-    if (!owned.WriteToDictionary(textDictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(text, owned);
     members.Add(text.GetName());
     return text.GetHandle();
 }
@@ -134,10 +131,7 @@ void CopyObject(const CSdsBlockInst& source, CObjectRecord record, const CSdsVec
     record.SetMeasureLabelHandle(copyLabel(record.GetMeasureLabelHandle()));
     record.SetValueLabelHandle(copyLabel(record.GetValueLabelHandle()));
 
-    CSdsDictionary dictionary;
-    copy.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(copy, record);
     CSdsGroup group;
     group.Create(members, "", "", true, true);
 }

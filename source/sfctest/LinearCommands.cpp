@@ -201,10 +201,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
         record.SetInsertHandle(CString(insert.GetHandle().c_str()));
         record.SetBlockHandle(CString(block.GetHandle().c_str()));
         record.SetKind(objectKind);
-        CSdsDictionary dictionary;
-        insert.CreateExtensionDictionary(dictionary);
-        if (!record.WriteToDictionary(dictionary))
-            CSdsException::Throw(SDS_ERROR);
+        StoreNewEntityRecord(insert, record);
         insert.Redraw(REDRAW_DRAW);
     }
 
@@ -404,10 +401,7 @@ bool CTakeoffCommands::MeasureSegments()
         record.m_extraParameters.push_back(Measured(pick.length));
     record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
                                     answers.extraParameters.end());
-    CSdsDictionary dictionary;
-    insert.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(insert, record);
 
     CSdsLine earliest;
     CSdsVector anchor;

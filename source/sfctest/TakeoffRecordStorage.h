@@ -6,6 +6,7 @@
 
 #include "SdsDictionary.h"
 #include "SdsEntity.h"
+#include "SdsException.h"
 #include "SdsRecord.h"
 #include "SdsSelSet.h"
 #include "SdsVisibleEntity.h"
@@ -37,6 +38,17 @@ void ForEachStoredRecord(int type, TVisit visit)
         if (OpenTyped(name, entity) && ReadStoredRecord(entity, type, stored))
             visit(entity, stored);
     }
+}
+
+// Stores the record of an entity just made in its extension dictionary (made
+// for it); a record the dictionary does not take raises SDS_ERROR.
+template <class TRecord>
+void StoreNewEntityRecord(CSdsVisibleEntity& entity, const TRecord& record)
+{
+    CSdsDictionary dictionary;
+    entity.CreateExtensionDictionary(dictionary);
+    if (!record.WriteToDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
 }
 
 // The user's one notice that a change was not written over a damaged record.
