@@ -5,7 +5,6 @@
 #include "PrecisionFormat.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsException.h"
 #include "SdsHatch.h"
 #include "SdsInput.h"

@@ -15,7 +15,6 @@
 #include "SdsApp.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsException.h"
 #include "SdsHatch.h"
 #include "SdsInput.h"

@@ -6,7 +6,6 @@
 #include "ObjectRecord.h"
 #include "ReplacingFileWriter.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsRecord.h"
 #include "SdsSelSet.h"
 #include "TakeoffCodes.h"
