@@ -5,7 +5,6 @@
 #include "PrecisionFormat.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsException.h"
 #include "SdsHatch.h"
 #include "SdsInput.h"
@@ -35,15 +34,7 @@ struct CTakeoffCommands::AreaObjectFigure
 
 namespace
 {
-CConfiguration& Config()
-{
-    CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        CSdsException::Throw(SDS_ERROR);
-    return *configuration;
-}
-
-double Scale() { return Config().GetScaleFactor(); }
+double Scale() { return AppConfiguration().GetScaleFactor(); }
 
 bool IsVolumeKind(int objectKind)
 {
@@ -203,7 +194,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
     if (!EntityExists(insert.GetName()))
         CSdsException::Throw(SDS_ERROR);
 
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     const std::string unit = c.GetUnit();
     const std::string precision = c.GetPrecision();
     CObjectRecord record;
@@ -233,10 +224,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
     }
     record.m_extraParameters.insert(record.m_extraParameters.end(), userParameters.begin(), userParameters.end());
 
-    CSdsDictionary dictionary;
-    insert.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(insert, record);
 
     const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
     const CString valueText =
@@ -249,7 +237,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
 
 CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(unsigned int nameId, double height)
 {
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     CExtraParameterRecord parameter;
     parameter.SetType(PARAM_TYPE_HEIGHT);
     parameter.SetName(AppString(nameId));

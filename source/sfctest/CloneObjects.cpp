@@ -15,7 +15,6 @@
 #include "SdsApp.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsException.h"
 #include "SdsHatch.h"
 #include "SdsInput.h"
@@ -45,14 +44,6 @@ std::string AppText(UINT id)
 void Tell(UINT id)
 {
     ShowMessageBox("%s", AppText(id).c_str());
-}
-
-CConfiguration& Config()
-{
-    CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        CSdsException::Throw(SDS_ERROR);
-    return *configuration;
 }
 
 bool IsRectangleKind(int kind) { return kind == OBJECT_KIND_RECT_AREA || kind == OBJECT_KIND_RECT_VOLUME; }
@@ -114,11 +105,8 @@ bool CTakeoffCommands::CloneObject()
         CSdsBlockInst insert;
         if (!OpenTyped(static_cast<const int32_t*>(picked), insert))
             continue;
-        CSdsDictionary dictionary;
         CSdsRecord stored;
-        if (!insert.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY) ||
-            !stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
-            GetRecordType(stored) != RECORD_TYPE_OBJECT)
+        if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
             return true;
         CObjectRecord record;
         record.ReadFrom(stored);
@@ -138,7 +126,7 @@ bool CTakeoffCommands::CloneObject()
 
 void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target)
 {
-    CConfiguration& c = Config();
+    CConfiguration& c = AppConfiguration();
     const int takeoffKind = TakeoffKindOf(target);
     CSdsLayer plusLayer, minusLayer;
     GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
@@ -289,10 +277,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
                                     answers.extraParameters.end());
 
-    CSdsDictionary dictionary;
-    insert.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(insert, record);
     const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
     const CString valueText =
         BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());

@@ -10,11 +10,9 @@
 #include "TakeoffCommands.h"
 #include "TakeoffLayers.h"
 
-namespace
-{
 // Every command checks for it first; a service reached without one is
 // refused like any other host failure.
-CConfiguration& Config()
+CConfiguration& AppConfiguration()
 {
     CConfiguration* configuration = GetAppConfiguration();
     if (!configuration)
@@ -22,6 +20,8 @@ CConfiguration& Config()
     return *configuration;
 }
 
+namespace
+{
 MeasureTextSettings MeasureSettingsOf(const CConfiguration& configuration)
 {
     MeasureTextSettings settings;
@@ -57,7 +57,7 @@ void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLaye
 {
     if (kind != TAKEOFF_KIND_LINEAR && kind != TAKEOFF_KIND_AREA && kind != TAKEOFF_KIND_VOLUME)
         return;
-    CConfiguration& c = Config();
+    CConfiguration& c = AppConfiguration();
     TakeoffLayerNames names;
     switch (kind) {
     case TAKEOFF_KIND_LINEAR:
@@ -106,7 +106,7 @@ void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLaye
 
 void CTakeoffCommands::GetLabelTextStyle(CSdsTextStyle& style, double& height)
 {
-    CConfiguration& c = Config();
+    CConfiguration& c = AppConfiguration();
     LabelStyleSettings settings = StyleSettingsOf(c);
     FindLabelTextStyle(settings, style, height);
     c.SetTextStyle(settings.textStyle.GetString());
@@ -117,7 +117,7 @@ void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString n
                                          bool showMeasure, bool showValue, const char* layerName,
                                          const CSdsBlockInst& insert)
 {
-    CConfiguration& c = Config();
+    CConfiguration& c = AppConfiguration();
     LabelStyleSettings settings = StyleSettingsOf(c);
     WriteObjectLabelsWith(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
                           showDescription, showMeasure, showValue, layerName, insert);
@@ -127,24 +127,24 @@ void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString n
 void CTakeoffCommands::RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
                                         const CDescriptionRecord& description)
 {
-    RebuildLabelTextWith(LabelSettingsOf(Config()), insert, stored, label, description);
+    RebuildLabelTextWith(LabelSettingsOf(AppConfiguration()), insert, stored, label, description);
 }
 
 void CTakeoffCommands::RefreshObjectLabels(const CSdsBlockInst& insert)
 {
-    RefreshObjectLabelsWith(LabelSettingsOf(Config()), insert);
+    RefreshObjectLabelsWith(LabelSettingsOf(AppConfiguration()), insert);
 }
 
 void CTakeoffCommands::RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label)
 {
-    RefreshLabelOfTextWith(LabelSettingsOf(Config()), labelStored, label);
+    RefreshLabelOfTextWith(LabelSettingsOf(AppConfiguration()), labelStored, label);
 }
 
 void CTakeoffCommands::RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored,
                                            const CSdsSelSet& labels)
 {
     (void)insert;
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     LabelStyleSettings relabel;
     relabel.textStyle = CString(c.GetRelabelTextStyle());
     relabel.fallbackTextHeight = c.GetDefaultTextHeight();
@@ -153,11 +153,12 @@ void CTakeoffCommands::RestyleObjectLabels(const CSdsBlockInst& insert, const CS
 
 CString CTakeoffCommands::BuildMeasureFormula(CObjectRecord record, double factor, const char* precision)
 {
-    return BuildMeasureFormulaWith(MeasureSettingsOf(Config()), record, factor, precision);
+    return BuildMeasureFormulaWith(MeasureSettingsOf(AppConfiguration()), record, factor, precision);
 }
 
 CString CTakeoffCommands::BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
                                                 const char* precision)
 {
-    return BuildMeasureValueTextWith(MeasureSettingsOf(Config()), record, showValue, showUnit, factor, precision);
+    return BuildMeasureValueTextWith(MeasureSettingsOf(AppConfiguration()), record, showValue, showUnit, factor,
+                                     precision);
 }

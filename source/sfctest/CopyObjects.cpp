@@ -37,11 +37,8 @@ std::string AppText(UINT id)
 // make the insert a take-off object here.
 bool ReadObjectOf(const int32_t* entity, CSdsBlockInst& insert, CObjectRecord& record)
 {
-    CSdsDictionary dictionary;
     CSdsRecord stored;
-    if (!OpenTyped(entity, insert) || !insert.GetExtensionDictionary(dictionary) ||
-        !dictionary.Contains(TAKEOFF_RECORD_KEY) || !stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
-        GetRecordType(stored) != RECORD_TYPE_OBJECT)
+    if (!OpenTyped(entity, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
     record.ReadFrom(stored);
     return !record.IsReadIncomplete();
@@ -89,10 +86,7 @@ std::string CopyLabel(const CString& handle, const std::string& sourceHandle, co
     CDescriptionRecord owned;
     owned.SetLabelKind(description.GetLabelKind());
     owned.SetOwnerHandle(CString(copy.GetHandle().c_str()));
-    CSdsDictionary textDictionary;
-    text.CreateExtensionDictionary(textDictionary);
-    if (!owned.WriteToDictionary(textDictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(text, owned);
     members.Add(text.GetName());
     return text.GetHandle();
 }
@@ -137,10 +131,7 @@ void CopyObject(const CSdsBlockInst& source, CObjectRecord record, const CSdsVec
     record.SetMeasureLabelHandle(copyLabel(record.GetMeasureLabelHandle()));
     record.SetValueLabelHandle(copyLabel(record.GetValueLabelHandle()));
 
-    CSdsDictionary dictionary;
-    copy.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(copy, record);
     CSdsGroup group;
     group.Create(members, "", "", true, true);
 }

@@ -36,14 +36,6 @@ namespace
 const intptr_t kDialogOk = 1;
 const double kZeroLength = 0.001;
 
-CConfiguration& Config()
-{
-    CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        CSdsException::Throw(SDS_ERROR);
-    return *configuration;
-}
-
 void ClearPickfirst()
 {
     const int result = sds_sssetfirst(nullptr, nullptr);
@@ -103,8 +95,8 @@ void MeasurePath(CTakeoffCommands& commands, int takeoffKind, NewObjectDialogKin
     CSdsPolyline outline;
     COutlineGuard guard(outline);
     CPickSettings settings;
-    settings.outlineLayer = takeoffKind == TAKEOFF_KIND_LINEAR ? Config().GetCurrentLayerLinePlus()
-                                                               : Config().GetCurrentLayerAreaPlus();
+    settings.outlineLayer = takeoffKind == TAKEOFF_KIND_LINEAR ? AppConfiguration().GetCurrentLayerLinePlus()
+                                                               : AppConfiguration().GetCurrentLayerAreaPlus();
     if (pick(settings, outline) == SDS_OK) {
         NewObjectAnswers answers;
         if (AskNewObject(dialogKind, answers) == kDialogOk)
@@ -171,7 +163,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
     double h = 1.0;
     GetLabelTextStyle(style, h);
     CSdsUndoGroup undo(true);
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     const std::string layer = c.GetCurrentLayerLinePlus();
     const std::string prompt = PickPrompt(IDS_PROMPT_LOCATION);
 
@@ -209,10 +201,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
         record.SetInsertHandle(CString(insert.GetHandle().c_str()));
         record.SetBlockHandle(CString(block.GetHandle().c_str()));
         record.SetKind(objectKind);
-        CSdsDictionary dictionary;
-        insert.CreateExtensionDictionary(dictionary);
-        if (!record.WriteToDictionary(dictionary))
-            CSdsException::Throw(SDS_ERROR);
+        StoreNewEntityRecord(insert, record);
         insert.Redraw(REDRAW_DRAW);
     }
 
@@ -376,7 +365,7 @@ bool CTakeoffCommands::MeasureSegments()
         return true;
     }
 
-    const CConfiguration& c = Config();
+    const CConfiguration& c = AppConfiguration();
     const std::string layer = answers.sign == -1 ? c.GetCurrentLayerLineMinus() : c.GetCurrentLayerLinePlus();
     CSdsBlockDef block;
     std::string blockName;
@@ -412,10 +401,7 @@ bool CTakeoffCommands::MeasureSegments()
         record.m_extraParameters.push_back(Measured(pick.length));
     record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
                                     answers.extraParameters.end());
-    CSdsDictionary dictionary;
-    insert.CreateExtensionDictionary(dictionary);
-    if (!record.WriteToDictionary(dictionary))
-        CSdsException::Throw(SDS_ERROR);
+    StoreNewEntityRecord(insert, record);
 
     CSdsLine earliest;
     CSdsVector anchor;

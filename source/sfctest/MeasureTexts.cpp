@@ -150,7 +150,8 @@ bool IsNumberedKind(int kind)
 
 bool GetNumberName(const CObjectRecord& record, CString& name)
 {
-    if (record.m_extraParameters.empty() || record.m_extraParameters[0].GetType() != PARAM_TYPE_NUMBER)
+    if (!IsNumberedKind(record.GetKind()) || record.m_extraParameters.empty() ||
+        record.m_extraParameters[0].GetType() != PARAM_TYPE_NUMBER)
         return false;
     name = record.m_extraParameters[0].GetName();
     return true;
@@ -368,7 +369,7 @@ void RescaleObjectValueOf(double factor, CObjectRecord& record)
 int CTakeoffCommands::CountGroupOf(const CObjectRecord& record)
 {
     CString number;
-    if (!IsNumberedKind(record.GetKind()) || !GetNumberName(record, number))
+    if (!GetNumberName(record, number))
         return 0;
     return CountNumberedObjects(number);
 }

@@ -17,8 +17,8 @@ struct MeasureTextSettings
 // Whether the kind's texts depend on how many objects share its number.
 bool IsNumberedKind(int kind);
 // The name tying a count or line-with-height object to its group: the name
-// of its first extra parameter when that is a number parameter. False for a
-// damaged record without one: it is in no group.
+// of its first extra parameter when that is a number parameter. False for the
+// other kinds, and for a damaged record without one: it is in no group.
 bool GetNumberName(const CObjectRecord& record, CString& name);
 
 // count is how many objects share the record's number name (numbered kinds

@@ -7,12 +7,19 @@
 
 namespace
 {
-void CopyCommonResults(const CInsertObjectDlg& dlg, NewObjectAnswers& answers)
+// Runs the dialog modally without or with the sign choice; after OK the
+// answers the variants share are copied out, the caller adds its variant's.
+INT_PTR AskCommon(CInsertObjectDlg& dlg, bool hideSign, NewObjectAnswers& answers)
 {
-    answers.name = dlg.m_name;
-    answers.description = dlg.m_description;
-    answers.sign = !dlg.m_hideSign && dlg.m_sign == -1 ? -1 : 1;
-    answers.extraParameters = dlg.m_extraParameters;
+    dlg.m_hideSign = hideSign;
+    const INT_PTR result = dlg.DoModal();
+    if (result == IDOK) {
+        answers.name = dlg.m_name;
+        answers.description = dlg.m_description;
+        answers.sign = !dlg.m_hideSign && dlg.m_sign == -1 ? -1 : 1;
+        answers.extraParameters = dlg.m_extraParameters;
+    }
+    return result;
 }
 } // namespace
 
@@ -22,10 +29,8 @@ intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool 
     switch (kind) {
     case NEW_OBJECT_DIALOG_HEIGHT: {
         CInsertObject3DDlg dlg(parent);
-        dlg.m_hideSign = hideSign;
-        const INT_PTR result = dlg.DoModal();
+        const INT_PTR result = AskCommon(dlg, hideSign, answers);
         if (result == IDOK) {
-            CopyCommonResults(dlg, answers);
             answers.height = dlg.m_height;
             answers.heightText = dlg.m_heightText;
         }
@@ -33,20 +38,15 @@ intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool 
     }
     case NEW_OBJECT_DIALOG_SLOPE: {
         CInsertObjectGDlg dlg(parent);
-        dlg.m_hideSign = hideSign;
-        const INT_PTR result = dlg.DoModal();
-        if (result == IDOK) {
-            CopyCommonResults(dlg, answers);
+        const INT_PTR result = AskCommon(dlg, hideSign, answers);
+        if (result == IDOK)
             answers.slopeCoefficient = dlg.m_slopeCoefficient;
-        }
         return result;
     }
     case NEW_OBJECT_DIALOG_TRAPEZOID: {
         CInsertObject4DDlg dlg(parent);
-        dlg.m_hideSign = hideSign;
-        const INT_PTR result = dlg.DoModal();
+        const INT_PTR result = AskCommon(dlg, hideSign, answers);
         if (result == IDOK) {
-            CopyCommonResults(dlg, answers);
             answers.startHeight = dlg.m_startHeight;
             answers.endHeight = dlg.m_endHeight;
         }
@@ -54,11 +54,7 @@ intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool 
     }
     default: {
         CInsertObject2DDlg dlg(parent);
-        dlg.m_hideSign = hideSign;
-        const INT_PTR result = dlg.DoModal();
-        if (result == IDOK)
-            CopyCommonResults(dlg, answers);
-        return result;
+        return AskCommon(dlg, hideSign, answers);
     }
     }
 }

@@ -2,64 +2,35 @@
 #include "ObjectRecord.h"
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
-#include "SdsSelSet.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
 
-// One scan of the drawing, its set freed on every path.
 int CTakeoffCommands::CountNumberedObjects(const char* groupName)
 {
-    CSdsAutoSelSet all(false);
-    if (!all.Select(SELECT_WHOLE_DRAWING))
-        return 0;
     int count = 0;
-    const int length = all.GetLength();
-    for (int i = 0; i < length; ++i) {
-        CSdsEntityName name;
-        all.GetEntity(i, name);
-        CSdsBlockInst insert;
-        CSdsDictionary dictionary;
-        if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
-            !dictionary.Contains(TAKEOFF_RECORD_KEY))
-            continue;
-        CSdsRecord stored;
-        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
-            continue;
+    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](const CSdsBlockInst&, const CSdsRecord& stored) {
         CObjectRecord record;
         record.ReadFrom(stored);
         CString number;
-        if (IsNumberedKind(record.GetKind()) && GetNumberName(record, number) && number == groupName)
+        if (GetNumberName(record, number) && number == groupName)
             ++count;
-    }
+    });
     return count;
 }
 
 void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
 {
     CString group;
-    if (!IsNumberedKind(record.GetKind()) || !GetNumberName(record, group))
+    if (!GetNumberName(record, group))
         return;
-    CSdsAutoSelSet all(false);
-    if (!all.Select(SELECT_WHOLE_DRAWING))
-        return;
-    const int length = all.GetLength();
-    for (int i = 0; i < length; ++i) {
-        CSdsEntityName name;
-        all.GetEntity(i, name);
-        CSdsBlockInst insert;
-        CSdsDictionary dictionary;
-        if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
-            !dictionary.Contains(TAKEOFF_RECORD_KEY))
-            continue;
-        CSdsRecord stored;
-        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
-            continue;
+    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
         CObjectRecord member;
         member.ReadFrom(stored);
         CString number;
-        if (!IsNumberedKind(member.GetKind()) || !GetNumberName(member, number) || number != group)
-            continue;
+        CSdsDictionary dictionary;
+        if (!GetNumberName(member, number) || number != group || !insert.GetExtensionDictionary(dictionary))
+            return;
         member.SetName(record.GetName());
         member.SetDescription(record.GetDescription());
         member.m_extraParameters = record.m_extraParameters;
@@ -67,5 +38,5 @@ void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
         bool told = false;
         if (WriteTakeoffRecord(member, dictionary, told))
             RefreshObjectLabels(insert);
-    }
+    });
 }

@@ -16,16 +16,6 @@
 
 namespace
 {
-// The record stored under the take-off key of an entity's extension
-// dictionary, when it is of that type.
-bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored)
-{
-    CSdsDictionary dictionary;
-    if (!entity.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY))
-        return false;
-    return stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) && GetRecordType(stored) == type;
-}
-
 double LabelHeightOf(const CSdsTextStyle& style, double fallbackHeight, double factor)
 {
     const double fixed = style.GetHeight();
@@ -180,22 +170,11 @@ void CTakeoffCommands::RefreshObjectLabelsWith(const LabelTextSettings& settings
     if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return;
     const CString owner(insert.GetHandle());
-    CSdsAutoSelSet all(false);
-    if (!all.Select(SELECT_WHOLE_DRAWING))
-        return;
-    const int length = all.GetLength();
-    for (int i = 0; i < length; ++i) {
-        CSdsEntityName name;
-        all.GetEntity(i, name);
-        CSdsText text;
-        CSdsRecord labelStored;
-        if (!OpenTyped(name, text) || !ReadStoredRecord(text, RECORD_TYPE_DESCRIPTION, labelStored))
-            continue;
+    ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& labelStored) {
         CDescriptionRecord description;
-        if (description.ReadFrom(labelStored) < 0 || description.GetOwnerHandle() != owner)
-            continue;
-        RebuildLabelTextWith(settings, insert, stored, name, description);
-    }
+        if (description.ReadFrom(labelStored) >= 0 && description.GetOwnerHandle() == owner)
+            RebuildLabelTextWith(settings, insert, stored, label.GetName(), description);
+    });
 }
 
 void CTakeoffCommands::RefreshLabelOfTextWith(const LabelTextSettings& settings, const CSdsRecord& labelStored,

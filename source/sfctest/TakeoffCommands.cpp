@@ -4,7 +4,6 @@
 #include "GradientRatesTreeDlg.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsRecord.h"
 #include "TakeoffCodes.h"
 #include "TakeoffRecordStorage.h"
@@ -47,12 +46,8 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
     if (name.IsNull())
         return false;
     CSdsBlockInst insert;
-    CSdsDictionary dictionary;
-    if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
-        !dictionary.Contains(TAKEOFF_RECORD_KEY))
-        return false;
     CSdsRecord stored;
-    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
+    if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
     dlg.m_insertName = name;
     dlg.DoModal();

@@ -27,6 +27,9 @@ class CConfiguration;
 
 // The application's configuration; null until a load made it.
 CConfiguration* GetAppConfiguration();
+// The same, for the commands and services that cannot go on without it:
+// none raises SDS_ERROR.
+CConfiguration& AppConfiguration();
 
 class CTakeoffCommands
 {

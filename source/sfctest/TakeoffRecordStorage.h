@@ -5,13 +5,51 @@
 #pragma once
 
 #include "SdsDictionary.h"
+#include "SdsEntity.h"
+#include "SdsException.h"
 #include "SdsRecord.h"
+#include "SdsSelSet.h"
+#include "SdsVisibleEntity.h"
 
 constexpr char TAKEOFF_RECORD_KEY[] = "Tarvelonium";
 
 // The int of item 0; RECORD_TYPE_NONE when the record has no items or item 0
 // is not an int.
 int GetRecordType(const CSdsRecord& record);
+
+// The record stored under the key of the entity's extension dictionary, when
+// one is stored, reads from the dictionary and is of that type.
+bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored);
+
+// Calls visit(entity, stored) for every entity of the drawing that opens as a
+// TWrapper and holds a stored record of that type, in the drawing's order.
+template <class TWrapper, class TVisit>
+void ForEachStoredRecord(int type, TVisit visit)
+{
+    CSdsAutoSelSet all(false); // freed on every path
+    if (!all.Select(SELECT_WHOLE_DRAWING))
+        return;
+    const int length = all.GetLength();
+    for (int i = 0; i < length; ++i) {
+        CSdsEntityName name;
+        all.GetEntity(i, name);
+        TWrapper entity;
+        CSdsRecord stored;
+        if (OpenTyped(name, entity) && ReadStoredRecord(entity, type, stored))
+            visit(entity, stored);
+    }
+}
+
+// Stores the record of an entity just made in its extension dictionary (made
+// for it); a record the dictionary does not take raises SDS_ERROR.
+template <class TRecord>
+void StoreNewEntityRecord(CSdsVisibleEntity& entity, const TRecord& record)
+{
+    CSdsDictionary dictionary;
+    entity.CreateExtensionDictionary(dictionary);
+    if (!record.WriteToDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
+}
 
 // The user's one notice that a change was not written over a damaged record.
 void TellRecordNotWritten();

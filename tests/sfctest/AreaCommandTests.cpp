@@ -13,7 +13,6 @@
 
 #include "Configuration.h"
 #include "DescriptionRecord.h"
-#include "HostDrawingFixture.h"
 #include "ObjectRecord.h"
 #include "ScriptedNewObject.h"
 #include "SdsBlockDef.h"
@@ -23,6 +22,7 @@
 #include "SdsText.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffCoreFixture.h"
 #include "TakeoffRecordStorage.h"
 #include "TempFolder.h"
 
@@ -178,15 +178,6 @@ protected:
         return out;
     }
 
-    static CObjectRecord StoredObject(const CSdsBlockInst& insert)
-    {
-        CObjectRecord record;
-        CSdsDictionary dictionary;
-        EXPECT_TRUE(insert.GetExtensionDictionary(dictionary));
-        EXPECT_TRUE(record.ReadFromDictionary(dictionary));
-        return record;
-    }
-
     // The one insert the command made.
     static CSdsBlockInst OnlyInsert()
     {
@@ -213,24 +204,6 @@ protected:
         }
         EXPECT_EQ(layer, insert.GetLayer());
         return StoredObject(insert);
-    }
-
-    static std::vector<std::string> GroupOf(const CSdsBlockInst& insert)
-    {
-        std::vector<CSdsEntityName> groups;
-        ListGroupObjects(groups);
-        for (const CSdsEntityName& name : groups) {
-            CSdsGroup group;
-            if (!OpenTyped(name, group) || !group.Contains(insert.GetName()))
-                continue;
-            std::vector<CSdsEntityName> members;
-            group.ListEntities(members);
-            std::vector<std::string> handles;
-            for (const CSdsEntityName& member : members)
-                handles.push_back(hosttest::HandleOf(hosttest::Name(member)));
-            return handles;
-        }
-        return {};
     }
 
     TempFolder m_appData;

@@ -74,27 +74,6 @@ protected:
         return description;
     }
 
-    // The group's members, by handle.
-    static std::vector<std::string> GroupOf(const CSdsBlockInst& insert, bool& unnamed, bool& selectable)
-    {
-        std::vector<CSdsEntityName> groups;
-        ListGroupObjects(groups);
-        for (const CSdsEntityName& name : groups) {
-            CSdsGroup group;
-            if (!OpenTyped(name, group) || !group.Contains(insert.GetName()))
-                continue;
-            unnamed = group.IsUnnamed();
-            selectable = group.IsSelectable();
-            std::vector<CSdsEntityName> members;
-            group.ListEntities(members);
-            std::vector<std::string> handles;
-            for (const CSdsEntityName& member : members)
-                handles.push_back(hosttest::HandleOf(hosttest::Name(member)));
-            return handles;
-        }
-        return {};
-    }
-
     LabelTextSettings AllShown() const { return LabelTextSettings(); }
 
     LabelStyleSettings style;
@@ -148,7 +127,7 @@ TEST_F(ObjectLabelTest, NewObjectGetsStackedGroupedLabels)
     }
     handles.push_back(insert.GetHandle());
     bool unnamed = false, selectable = false;
-    EXPECT_EQ(handles, GroupOf(insert, unnamed, selectable));
+    EXPECT_EQ(handles, GroupOf(insert, &unnamed, &selectable));
     EXPECT_TRUE(unnamed);
     EXPECT_TRUE(selectable);
     EXPECT_STREQ("etykiety", style.textStyle);
@@ -185,7 +164,7 @@ TEST_F(ObjectLabelTest, EmptyTextsWriteNoLabel)
     EXPECT_TRUE(stored.GetMeasureLabelHandle().IsEmpty());
     EXPECT_TRUE(stored.GetValueLabelHandle().IsEmpty());
     bool unnamed = false, selectable = false;
-    EXPECT_EQ(2u, GroupOf(insert, unnamed, selectable).size());
+    EXPECT_EQ(2u, GroupOf(insert, &unnamed, &selectable).size());
 }
 
 TEST_F(ObjectLabelTest, LabelStyleAndHeight)
@@ -244,7 +223,7 @@ TEST_F(ObjectLabelTest, InsertWithoutRecordStoresNothing)
     commands.WriteObjectLabelsWith(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0", insert);
     EXPECT_FALSE(insert.HasExtensionDictionary());
     bool unnamed = false, selectable = false;
-    EXPECT_EQ(5u, GroupOf(insert, unnamed, selectable).size());
+    EXPECT_EQ(5u, GroupOf(insert, &unnamed, &selectable).size());
 }
 
 class LabelRebuildTest : public ObjectLabelTest

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "HostDrawingFixture.h"
 #include "ObjectRecord.h"
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
 #include "SdsEntity.h"
+#include "SdsGroup.h"
 #include "SdsText.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
@@ -30,6 +32,41 @@ inline CObjectRecord ObjectOf(int kind, double value, std::initializer_list<CExt
     r.SetValue(value);
     r.m_extraParameters = parameters;
     return r;
+}
+
+// The record stored with an object's insert; it must be there and read.
+inline CObjectRecord StoredObject(const CSdsBlockInst& insert)
+{
+    CObjectRecord record;
+    CSdsDictionary dictionary;
+    EXPECT_TRUE(insert.GetExtensionDictionary(dictionary));
+    EXPECT_TRUE(record.ReadFromDictionary(dictionary));
+    return record;
+}
+
+// The members, by handle, of the group holding the insert (none when no
+// group holds it), and whether that group is unnamed and selectable.
+inline std::vector<std::string> GroupOf(const CSdsBlockInst& insert, bool* unnamed = nullptr,
+                                        bool* selectable = nullptr)
+{
+    std::vector<CSdsEntityName> groups;
+    ListGroupObjects(groups);
+    for (const CSdsEntityName& name : groups) {
+        CSdsGroup group;
+        if (!OpenTyped(name, group) || !group.Contains(insert.GetName()))
+            continue;
+        if (unnamed)
+            *unnamed = group.IsUnnamed();
+        if (selectable)
+            *selectable = group.IsSelectable();
+        std::vector<CSdsEntityName> members;
+        group.ListEntities(members);
+        std::vector<std::string> handles;
+        for (const CSdsEntityName& member : members)
+            handles.push_back(hosttest::HandleOf(hosttest::Name(member)));
+        return handles;
+    }
+    return {};
 }
 
 class TakeoffCoreTest : public HostDrawingTest
@@ -56,15 +93,6 @@ protected:
         record.SetInsertHandle(CString(insert.GetHandle()));
         EXPECT_TRUE(record.WriteToDictionary(dictionary));
         return insert;
-    }
-
-    static CObjectRecord StoredObject(const CSdsBlockInst& insert)
-    {
-        CObjectRecord record;
-        CSdsDictionary dictionary;
-        EXPECT_TRUE(insert.GetExtensionDictionary(dictionary));
-        EXPECT_TRUE(record.ReadFromDictionary(dictionary));
-        return record;
     }
 
     static size_t HostCalls(const char* call)

@@ -32,7 +32,10 @@ BEGIN_MESSAGE_MAP(CInsertObjectDlg, CDialog)
     ON_BN_CLICKED(IDC_OBJECT_PANEL_TOGGLE, &CInsertObjectDlg::OnToggleExtraParameters)
 END_MESSAGE_MAP()
 
-CInsertObjectDlg::CInsertObjectDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+CInsertObjectDlg::CInsertObjectDlg(UINT nIDTemplate, CWnd* pParent, int gridRows, int collapseOffset)
+    : CDialog(nIDTemplate, pParent), m_gridRows(gridRows), m_collapseOffset(collapseOffset)
+{
+}
 
 void CInsertObjectDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -159,12 +162,7 @@ void CInsertObjectDlg::OnCancel() { CDialog::OnCancel(); }
 
 // Flat variant ------------------------------------------------------------
 
-CInsertObject2DDlg::CInsertObject2DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_2D, pParent)
-{
-    m_hideSign = false;
-    m_gridRows = 6;
-    m_collapseOffset = -3;
-}
+CInsertObject2DDlg::CInsertObject2DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_2D, pParent, 6, -3) {}
 
 void CInsertObject2DDlg::DoDataExchange(CDataExchange* pDX) { CInsertObjectDlg::DoDataExchange(pDX); }
 
@@ -174,12 +172,7 @@ BEGIN_MESSAGE_MAP(CInsertObject3DDlg, CInsertObjectDlg)
     ON_EN_CHANGE(IDC_OBJECT_HEIGHT, &CInsertObject3DDlg::OnHeightChanged)
 END_MESSAGE_MAP()
 
-CInsertObject3DDlg::CInsertObject3DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_3D, pParent)
-{
-    m_hideSign = false;
-    m_gridRows = 5;
-    m_collapseOffset = 22;
-}
+CInsertObject3DDlg::CInsertObject3DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_3D, pParent, 5, 22) {}
 
 void CInsertObject3DDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -209,12 +202,7 @@ BEGIN_MESSAGE_MAP(CInsertObject4DDlg, CInsertObjectDlg)
     ON_EN_CHANGE(IDC_OBJECT_END_HEIGHT, &CInsertObject4DDlg::OnEndHeightChanged)
 END_MESSAGE_MAP()
 
-CInsertObject4DDlg::CInsertObject4DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_4D, pParent)
-{
-    m_hideSign = false;
-    m_gridRows = 5;
-    m_collapseOffset = 22;
-}
+CInsertObject4DDlg::CInsertObject4DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_4D, pParent, 5, 22) {}
 
 void CInsertObject4DDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -254,12 +242,7 @@ BEGIN_MESSAGE_MAP(CInsertObjectGDlg, CInsertObjectDlg)
     ON_BN_CLICKED(IDC_OBJECT_COMPUTE_RATE, &CInsertObjectGDlg::OnComputeRate)
 END_MESSAGE_MAP()
 
-CInsertObjectGDlg::CInsertObjectGDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_SLOPE, pParent)
-{
-    m_hideSign = false;
-    m_gridRows = 5;
-    m_collapseOffset = 22;
-}
+CInsertObjectGDlg::CInsertObjectGDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_SLOPE, pParent, 5, 22) {}
 
 void CInsertObjectGDlg::DoDataExchange(CDataExchange* pDX)
 {

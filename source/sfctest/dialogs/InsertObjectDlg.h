@@ -17,7 +17,9 @@
 class CInsertObjectDlg : public CDialog
 {
 public:
-    CInsertObjectDlg(UINT nIDTemplate, CWnd* pParent = nullptr);
+    // gridRows is how many rows the extra-parameter panel shows; collapseOffset
+    // is added to half the full height for the height with the panel closed.
+    CInsertObjectDlg(UINT nIDTemplate, CWnd* pParent, int gridRows, int collapseOffset);
 
     // Set before the modal run to leave out the sign choice (the sign stays +1).
     bool m_hideSign = false;
@@ -61,8 +63,8 @@ protected:
     int m_fullHeight = 0;
     int m_clientWidth = 0;
     int m_collapsedHeight = 0;
-    int m_gridRows = 10;
-    int m_collapseOffset = 10;
+    const int m_gridRows;
+    const int m_collapseOffset;
     // Where OK, Cancel and the toggle stand with the panel open, in client
     // coordinates: toggling places them from these, so they never drift.
     CRect m_openButtonRects[3];

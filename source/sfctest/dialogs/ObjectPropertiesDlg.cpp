@@ -83,12 +83,8 @@ void CObjectPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 bool CObjectPropertiesDlg::ReadObject(CObjectRecord& record)
 {
     CSdsBlockInst insert;
-    CSdsDictionary dictionary;
-    if (!OpenTyped(m_insertName, insert) || !insert.GetExtensionDictionary(dictionary) ||
-        !dictionary.Contains(TAKEOFF_RECORD_KEY))
-        return false;
     CSdsRecord stored;
-    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
+    if (!OpenTyped(m_insertName, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
     record = CObjectRecord();
     record.ReadFrom(stored);

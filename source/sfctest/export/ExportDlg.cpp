@@ -6,7 +6,6 @@
 #include "ObjectRecord.h"
 #include "ReplacingFileWriter.h"
 #include "SdsBlockInst.h"
-#include "SdsDictionary.h"
 #include "SdsRecord.h"
 #include "SdsSelSet.h"
 #include "TakeoffCodes.h"
@@ -201,11 +200,8 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         int32_t name[2] = {0, 0};
         inserts.GetEntity(i, name);
         CSdsBlockInst insert;
-        CSdsDictionary extension;
         CSdsRecord stored;
-        if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(extension)
-            || !extension.Contains(TAKEOFF_RECORD_KEY) || !stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, extension)
-            || GetRecordType(stored) != RECORD_TYPE_OBJECT)
+        if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
             continue;
         CObjectRecord object;
         object.ReadFrom(stored);

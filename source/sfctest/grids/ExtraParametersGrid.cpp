@@ -112,8 +112,6 @@ void ExtraParametersGrid::OnCellAreaKeyDown(UINT* key, int)
     }
 }
 
-void ExtraParametersGrid::OnCellRead(int, int, CUGCell*) {}
-
 int ExtraParametersGrid::OnEditBegin(int column, int row, CWnd**)
 {
     // Headings, the row numbers and the computed values are the program's.
@@ -137,11 +135,6 @@ int ExtraParametersGrid::OnEditBegin(int column, int row, CWnd**)
         }
     }
     SetRowHeights(m_visibleRows, 4);
-    return 1;
-}
-
-int ExtraParametersGrid::OnEditCharCheck(int, int, CWnd*, UINT*)
-{
     return 1;
 }
 
@@ -200,18 +193,6 @@ int ExtraParametersGrid::OnEditEnd(int column, int row, CWnd*, const char* text,
 
     SetRowHeights(m_visibleRows, 4);
     RepaintAll();
-    return 1;
-}
-
-int ExtraParametersGrid::OnEditMoveOn(int, int, int*, int*)
-{
-    return 1;
-}
-
-void ExtraParametersGrid::OnPopupMenuCommand(int, int, int, UINT) {}
-
-int ExtraParametersGrid::OnPopupMenuOpening(int, int, int)
-{
     return 1;
 }
 

@@ -29,13 +29,8 @@ public:
     void OnGridCreated() override;
     void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int processed) override;
     void OnCellAreaKeyDown(UINT* key, int processed) override;
-    void OnCellRead(int column, int row, CUGCell* cell) override;
     int OnEditBegin(int column, int row, CWnd** editor) override;
-    int OnEditCharCheck(int column, int row, CWnd* editor, UINT* character) override;
     int OnEditEnd(int column, int row, CWnd* editor, const char* text, int cancelled) override;
-    int OnEditMoveOn(int oldColumn, int oldRow, int* newColumn, int* newRow) override;
-    void OnPopupMenuCommand(int column, int row, int section, UINT id) override;
-    int OnPopupMenuOpening(int column, int row, int section) override;
 
     // False (after warning the user) when a parameter row still holds a
     // formula the evaluator refused. The owning dialogs call it first on OK.
