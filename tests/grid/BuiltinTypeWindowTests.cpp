@@ -18,15 +18,7 @@ CWinApp theTestApp;
 
 const UINT IDD_GRID = 2000;
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using afxtest::Pump;
 
 // "type,column,row,message,value" of every cell type notification.
 class EventGrid : public CUGCtrl

@@ -8,29 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "AfxTestDriver.h"
 #include "afxole.h"
 
 namespace
 {
 CWinApp theTestApp;
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    ::SendInput(1, &in, sizeof in);
-}
+using afxtest::Pump;
+using afxtest::SendMouse;
 
 HGLOBAL TextBlock(const char* text)
 {

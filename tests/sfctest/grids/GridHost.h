@@ -20,16 +20,6 @@ inline INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG;
 }
 
-inline void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 template <class Grid>
 class GridHost
 {
@@ -54,7 +44,7 @@ public:
         }
         grid.SetVisibleRows(visibleRows);
         attached = grid.AttachToDialogItem(dialog, IDC_GRID) != 0;
-        Pump();
+        afxtest::Pump();
     }
     ~GridHost()
     {
@@ -68,7 +58,7 @@ public:
     void Save(const std::string& name) const
     {
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Pump();
+        afxtest::Pump();
         afxtest::CaptureWindow(hwnd).Save(name);
     }
 

@@ -4,7 +4,8 @@
 // entries, tick, click, keys, mouse, checks). Message boxes are answered and
 // recorded. A step runs only after the loop has gone idle since the one
 // before, as a user's next action would. Any window can be captured as a picture, written as PNG beside
-// the test's output (in "pictures" under the working folder).
+// the test's output (in "pictures" under the working folder). Tests that
+// drive windows themselves share its message pump and desktop input.
 #pragma once
 
 #include "afxwin.h"
@@ -40,6 +41,27 @@ inline uint32_t Rgb(COLORREF c)
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 std::string PictureFolder();
+
+// How a pump hands on each message: translated and dispatched, or offered to
+// the framework first (AfxPreTranslateMessage) as an application's own loop
+// does.
+enum class Loop
+{
+    Plain,
+    Framework
+};
+// Handles every message waiting in the thread's queue.
+void Pump(Loop loop = Loop::Plain);
+// Handles messages as they come until the condition holds or the time is up
+// (with no condition: for the whole time); answers whether it held.
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop = Loop::Plain);
+
+// Input through the desktop, as the user's hand gives it: the system's drag
+// loop and tooltips read the real cursor and buttons, not posted messages.
+void SendMouse(DWORD flags);
+void SendKey(WORD vk, bool up);
+// The cursor placed there, and a mouse move for the windows under it.
+void MoveCursor(POINT to);
 
 class DialogScript
 {
