@@ -16,11 +16,6 @@ CWinApp theTestApp;
 
 const UINT IDD_GRID = 2000;
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
 using afxtest::Pump;
 
 std::string Args(std::initializer_list<int> values)
@@ -152,7 +147,7 @@ protected:
     void SetUp() override
     {
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr,
-                                    PlainDialogProc, 0);
+                                    afxtest::PlainDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         const RECT rect = {0, 0, 240, 200};
         ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(dialog), 3001));

@@ -38,11 +38,6 @@ void RegisterHostClass()
     registered = RegisterClassA(&wc) != 0;
 }
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
 using afxtest::Pump;
 
 // Each cell gets a colour of its own, told apart by its flags too.
@@ -138,7 +133,7 @@ public:
     {
         RegisterHostClass();
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID_PAINT), nullptr,
-                                    PlainDialogProc, 0);
+                                    afxtest::PlainDialogProc, 0);
         EXPECT_EQ(1, grid.AttachToDialogItem(CWnd::FromHandle(dialog), IDC_GRID));
         // Windows of tests running beside this one would cover the grid and
         // turn every scroll into a full repaint.

@@ -15,11 +15,6 @@
 
 namespace gridtest
 {
-inline INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
 template <class Grid>
 class GridHost
 {
@@ -27,7 +22,7 @@ public:
     explicit GridHost(int visibleRows, UINT templateId = IDD_GRID_HOST)
     {
         hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr,
-                                  PlainDialogProc, 0);
+                                  afxtest::PlainDialogProc, 0);
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
         // Through the framework the dialog hands its buttons their drawing.
         dialogWnd.SubclassWindow(hwnd);

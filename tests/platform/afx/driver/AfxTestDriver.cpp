@@ -207,6 +207,22 @@ void MoveCursor(POINT to)
     SendMouse(MOUSEEVENTF_MOVE);
 }
 
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+TestDialog::TestDialog(UINT templateId)
+{
+    hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, PlainDialogProc, 0);
+}
+
+TestDialog::~TestDialog()
+{
+    if (hwnd)
+        ::DestroyWindow(hwnd);
+}
+
 // ---- scripts ----
 
 DialogScript& DialogScript::SetText(int id, const char* text)

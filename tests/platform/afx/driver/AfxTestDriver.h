@@ -63,6 +63,21 @@ void SendKey(WORD vk, bool up);
 // The cursor placed there, and a mouse move for the windows under it.
 void MoveCursor(POINT to);
 
+// A dialog procedure that only lets the dialog be created.
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM);
+
+// A modeless dialog from the test program's own resources, for one test.
+class TestDialog
+{
+public:
+    explicit TestDialog(UINT templateId);
+    ~TestDialog();
+    TestDialog(const TestDialog&) = delete;
+    TestDialog& operator=(const TestDialog&) = delete;
+    CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
+    HWND hwnd = nullptr;
+};
+
 class DialogScript
 {
 public:
