@@ -274,7 +274,7 @@ public:
     WindowGrid()
     {
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr,
-                                    [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+                                    afxtest::PlainDialogProc, 0);
         const RECT rect = {0, 0, 300, 200};
         created = grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(dialog), 3001);
         grid.SetColumnCount(3, 0);

@@ -18,15 +18,7 @@ CWinApp theTestApp;
 
 const UINT IDD_GRID = 2000;
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using afxtest::Pump;
 
 // "type,column,row,message,value" of every cell type notification.
 class EventGrid : public CUGCtrl
@@ -69,7 +61,7 @@ protected:
     void SetUp() override
     {
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr,
-                                    [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+                                    afxtest::PlainDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         const RECT rect = {0, 0, 360, 220};
         ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(dialog), 3001));

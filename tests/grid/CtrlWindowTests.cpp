@@ -17,37 +17,8 @@ const UINT IDD_GRID = 2000;
 const UINT IDD_GRID_RTL = 2002;
 const UINT IDC_GRID = 2001;
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// A modeless dialog for one test.
-class TestDialog
-{
-public:
-    explicit TestDialog(UINT id)
-    {
-        hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), nullptr, PlainDialogProc, 0);
-    }
-    ~TestDialog()
-    {
-        if (hwnd)
-            DestroyWindow(hwnd);
-    }
-    CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
-    HWND hwnd = nullptr;
-};
+using afxtest::Pump;
+using afxtest::TestDialog;
 
 class RecordingGrid : public CUGCtrl
 {

@@ -22,40 +22,10 @@ namespace
 {
 CWinApp theTestApp;
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    ::SendInput(1, &in, sizeof in);
-}
-
-void SendKey(WORD vk, bool up)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof in);
-}
-
-// The cursor placed as a user's hand would move it: the windows under it
-// hear a mouse move.
-void MoveCursor(POINT to)
-{
-    ::SetCursorPos(to.x, to.y);
-    SendMouse(MOUSEEVENTF_MOVE);
-}
+using afxtest::MoveCursor;
+using afxtest::Pump;
+using afxtest::SendKey;
+using afxtest::SendMouse;
 
 // Ends a drag that is still running after a while the way a user would
 // (the other button joins in, Esc), so no test can hang in DoDragDrop; a

@@ -17,21 +17,10 @@ const UINT IDD_GRID = 2000;
 const UINT IDC_GRID = 2001;
 const int kNoMove = -99;
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
+// As an application's loop does: the framework sees each message first.
 void Pump()
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        if (AfxPreTranslateMessage(&msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    afxtest::Pump(afxtest::Loop::Framework);
 }
 
 void HoldKeys(bool shift, bool control)
@@ -44,22 +33,6 @@ void HoldKeys(bool shift, bool control)
     state[VK_LCONTROL] = state[VK_CONTROL];
     SetKeyboardState(state);
 }
-
-class TestDialog
-{
-public:
-    TestDialog()
-    {
-        hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr, PlainDialogProc, 0);
-    }
-    ~TestDialog()
-    {
-        if (hwnd)
-            DestroyWindow(hwnd);
-    }
-    CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
-    HWND hwnd = nullptr;
-};
 
 struct EndCall
 {
@@ -212,7 +185,7 @@ protected:
     }
     void TearDown() override { HoldKeys(false, false); }
 
-    TestDialog dialog;
+    afxtest::TestDialog dialog{IDD_GRID};
     EditGrid grid;
 };
 } // namespace

@@ -16,20 +16,7 @@ CWinApp theTestApp;
 
 const UINT IDD_GRID = 2000;
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using afxtest::Pump;
 
 std::string Args(std::initializer_list<int> values)
 {
@@ -160,7 +147,7 @@ protected:
     void SetUp() override
     {
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr,
-                                    PlainDialogProc, 0);
+                                    afxtest::PlainDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         const RECT rect = {0, 0, 240, 200};
         ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(dialog), 3001));

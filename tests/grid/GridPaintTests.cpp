@@ -38,20 +38,7 @@ void RegisterHostClass()
     registered = RegisterClassA(&wc) != 0;
 }
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using afxtest::Pump;
 
 // Each cell gets a colour of its own, told apart by its flags too.
 COLORREF ColourOf(int column, int row, int selected, int current)
@@ -146,7 +133,7 @@ public:
     {
         RegisterHostClass();
         dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID_PAINT), nullptr,
-                                    PlainDialogProc, 0);
+                                    afxtest::PlainDialogProc, 0);
         EXPECT_EQ(1, grid.AttachToDialogItem(CWnd::FromHandle(dialog), IDC_GRID));
         // Windows of tests running beside this one would cover the grid and
         // turn every scroll into a full repaint.

@@ -19,20 +19,7 @@ const UINT IDC_GRID = 2001;
 const COLORREF kHeadingFill = RGB(200, 210, 230);
 const COLORREF kSelectedFill = RGB(40, 90, 200);
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using afxtest::Pump;
 
 // Draws a heading as a framed fill with its text, so pictures show it.
 class FramedType : public CUGCellType
@@ -48,22 +35,6 @@ public:
         drawn.push_back(std::to_string(column) + "," + std::to_string(row));
     }
     std::vector<std::string> drawn;
-};
-
-class TestDialog
-{
-public:
-    TestDialog()
-    {
-        hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GRID), nullptr, PlainDialogProc, 0);
-    }
-    ~TestDialog()
-    {
-        if (hwnd)
-            DestroyWindow(hwnd);
-    }
-    CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
-    HWND hwnd = nullptr;
 };
 
 std::string Rect(const RECT* r)
@@ -249,7 +220,7 @@ protected:
         grid.log.clear();
     }
 
-    TestDialog dialog;
+    afxtest::TestDialog dialog{IDD_GRID};
     HeadingGrid grid;
     FramedType framed;
     CWnd* top = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeGrid.h"
+#include "MemCells.h"
 #include "UGCell.h"
 #include "UGMem.h"
 #include "UGPortableSystem.h"
@@ -142,28 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace
 {
-class MemSortRows : public ::testing::Test
-{
-protected:
-    void Write(int column, int row, const char* text)
-    {
-        CUGCell cell;
-        cell.SetString(text);
-        ASSERT_EQ(0, mem.WriteCell(column, row, &cell));
-    }
-    std::string Read(int column, int row)
-    {
-        CUGCell cell;
-        if (mem.ReadCell(column, row, &cell) != 0)
-            return "(none)";
-        const char* text = cell.GetDisplayText();
-        return text ? text : "(empty)";
-    }
-
-    CUGPortableSystem system{"pl-PL"};
-    CUGSystemServicesScope scope{&system};
-    CUGMem mem;
-};
+using MemSortRows = MemCells;
 
 // A small deterministic generator, so a failure names a reproducible input.
 struct Lcg

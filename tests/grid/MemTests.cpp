@@ -7,29 +7,16 @@
 #include <vector>
 
 #include "FakeGrid.h"
+#include "MemCells.h"
 #include "UGCell.h"
 #include "UGMem.h"
 #include "UGPortableSystem.h"
 
 namespace
 {
-class MemTest : public ::testing::Test
+class MemTest : public MemCells
 {
 protected:
-    void Write(int column, int row, const char* text)
-    {
-        CUGCell cell;
-        cell.SetString(text);
-        ASSERT_EQ(0, mem.WriteCell(column, row, &cell));
-    }
-    std::string Read(int column, int row)
-    {
-        CUGCell cell;
-        if (mem.ReadCell(column, row, &cell) != 0)
-            return "(none)";
-        const char* text = cell.GetDisplayText();
-        return text ? text : "(empty)";
-    }
     // The texts of one column, rows 0..count-1.
     std::string Column(int column, int count)
     {
@@ -38,10 +25,6 @@ protected:
             all += (r ? "," : "") + Read(column, r);
         return all;
     }
-
-    CUGPortableSystem system{"pl-PL"};
-    CUGSystemServicesScope scope{&system};
-    CUGMem mem;
 };
 }
 

@@ -15,6 +15,8 @@ namespace
 {
 CWinApp theTestApp;
 
+using afxtest::Pump;
+
 const int kGridWidth = 400;
 const int kGridHeight = 300;
 
@@ -112,16 +114,6 @@ public:
             grid.DestroyWindow();
         if (host.m_hWnd)
             host.DestroyWindow();
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
     }
 
     void Rows(int count)

@@ -14,6 +14,8 @@ namespace
 {
 CWinApp theTestApp;
 
+using afxtest::Pump;
+
 class ServiceGrid : public CUGCtrl
 {
 public:
@@ -59,15 +61,6 @@ public:
             grid.DestroyWindow();
         if (host.m_hWnd)
             host.DestroyWindow();
-    }
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
     }
     std::string Text(int column, int row)
     {

@@ -19,37 +19,7 @@ namespace
 {
 CWinApp theTestApp;
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms)
-    {
-        Pump();
-        ::Sleep(10);
-    }
-}
-
-// The cursor moved as a hand would move it: the window under it hears a
-// mouse move.
-void MoveCursor(POINT to)
-{
-    ::SetCursorPos(to.x, to.y);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_MOVE;
-    ::SendInput(1, &in, sizeof in);
-    Pump();
-}
+using afxtest::Pump;
 
 struct HelpCall
 {
@@ -424,8 +394,10 @@ namespace
 // up to a while for a tip to show; the shown tooltip control or null.
 HWND RestOn(POINT screen, DWORD wait)
 {
-    MoveCursor({screen.x - 1, screen.y});
-    MoveCursor(screen);
+    afxtest::MoveCursor({screen.x - 1, screen.y});
+    Pump();
+    afxtest::MoveCursor(screen);
+    Pump();
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < wait)
     {

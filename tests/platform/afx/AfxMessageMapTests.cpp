@@ -42,14 +42,7 @@ private:
     std::string m_text;
 };
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using afxtest::Pump;
 
 class CProbeWnd : public CWnd
 {

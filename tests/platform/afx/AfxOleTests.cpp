@@ -16,23 +16,8 @@ namespace
 {
 CWinApp theTestApp;
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    ::SendInput(1, &in, sizeof in);
-}
+using afxtest::Pump;
+using afxtest::SendMouse;
 
 std::string ReadText(IDataObject* data, CLIPFORMAT format = CF_TEXT)
 {

@@ -91,25 +91,11 @@ public:
     }
 };
 
-// Handles what is waiting, as the dialog's loop would, until the condition
-// holds or the time is up.
+// Handles what is waiting, as the dialog's loop would (the framework sees
+// each message first), until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!AfxPreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
-        if (done && done())
-            return true;
-        if (GetTickCount() - start >= milliseconds)
-            return done ? done() : true;
-        Sleep(5);
-    }
+    return afxtest::PumpUntil(done, milliseconds, afxtest::Loop::Framework);
 }
 
 void Pump(DWORD milliseconds)

@@ -510,7 +510,7 @@ TEST_F(ExtraGrid, AFaultyFormulaIsPaintedRedUntilCorrected)
     auto count = [&](int column, uint32_t rgb) {
         HWND cells = grid.m_CUGGrid->m_hWnd;
         RedrawWindow(cells, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        gridtest::Pump();
+        afxtest::Pump();
         RECT rect = {};
         grid.GetCellRectangle(column, 0, &rect);
         return afxtest::CaptureWindow(cells).Count(rgb, rect);
@@ -558,7 +558,7 @@ TEST_F(ExtraGrid, FormulasTypedIntoTheGridsEditorShowTheirValueOrTheSyntaxError)
         const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(cells, WM_LBUTTONUP, 0, at);
-        gridtest::Pump();
+        afxtest::Pump();
         const char* rest = c.typed;
         if (c.startByTyping)
         {
@@ -570,24 +570,24 @@ TEST_F(ExtraGrid, FormulasTypedIntoTheGridsEditorShowTheirValueOrTheSyntaxError)
             SendMessageA(cells, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
             SendMessageA(cells, WM_LBUTTONUP, 0, at);
         }
-        gridtest::Pump();
+        afxtest::Pump();
         ASSERT_TRUE(grid.IsEditing()) << c.typed;
         CWnd* editor = grid.GetEditorWindow();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(::IsWindowVisible(editor->m_hWnd)) << c.typed;
         for (; *rest; ++rest)
             editor->PostMessage(WM_CHAR, static_cast<unsigned char>(*rest), 0);
-        gridtest::Pump();
+        afxtest::Pump();
         CString inEditor;
         editor->GetWindowText(inEditor);
         EXPECT_EQ(std::string(c.typed), inEditor.GetString());
         editor->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
-        gridtest::Pump();
+        afxtest::Pump();
         // Enter goes on to the row below; leave that edit untouched.
         if (grid.IsEditing())
         {
             grid.GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-            gridtest::Pump();
+            afxtest::Pump();
         }
         EXPECT_FALSE(grid.IsEditing()) << c.typed;
 

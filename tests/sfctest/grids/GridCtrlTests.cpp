@@ -38,7 +38,7 @@ struct Host : GridHost<PlainGrid>
     Host(int rows, int width, int height) : GridHost<PlainGrid>((PlainGrid::rowsAtCreation = rows, 6))
     {
         grid.MoveWindow(0, 0, width, height, TRUE);
-        gridtest::Pump();
+        afxtest::Pump();
     }
 };
 
@@ -248,7 +248,7 @@ void DragSecondRowBorder(Grid& grid)
     SendMessageA(side, WM_MOUSEMOVE, MK_LBUTTON, at(5, border + 8));
     SendMessageA(side, WM_MOUSEMOVE, MK_LBUTTON, at(5, border + 15));
     SendMessageA(side, WM_LBUTTONUP, 0, at(5, border + 15));
-    gridtest::Pump();
+    afxtest::Pump();
 }
 
 // The same grid with the grid control's default answer, to show the drag bites.
@@ -282,7 +282,7 @@ TEST(GridKeys, DeleteRemovesTheCurrentCellAndRepaintsOnlyWhenItDid)
     HWND cells = host.grid.m_CUGGrid->m_hWnd;
     host.grid.SetCellText(1, 1, "abc");
     host.grid.GotoCell(1, 1);
-    gridtest::Pump();
+    afxtest::Pump();
     ValidateRect(cells, nullptr);
 
     UINT key = VK_DELETE;
@@ -291,12 +291,12 @@ TEST(GridKeys, DeleteRemovesTheCurrentCellAndRepaintsOnlyWhenItDid)
     EXPECT_TRUE(deleted == nullptr || *deleted == '\0');
     RECT update = {};
     EXPECT_TRUE(GetUpdateRect(cells, &update, FALSE));
-    gridtest::Pump();
+    afxtest::Pump();
     ValidateRect(cells, nullptr);
 
     // A row the source never stored: it refuses and nothing repaints.
     host.grid.GotoCell(1, 2);
-    gridtest::Pump();
+    afxtest::Pump();
     ValidateRect(cells, nullptr);
     host.grid.OnCellAreaKeyDown(&key, 0);
     EXPECT_FALSE(GetUpdateRect(cells, &update, FALSE));
@@ -304,7 +304,7 @@ TEST(GridKeys, DeleteRemovesTheCurrentCellAndRepaintsOnlyWhenItDid)
     // Other keys are left alone.
     host.grid.GotoCell(1, 1);
     host.grid.SetCellText(1, 1, "abc");
-    gridtest::Pump();
+    afxtest::Pump();
     ValidateRect(cells, nullptr);
     for (UINT other : {UINT(VK_BACK), UINT(VK_TAB), UINT('A')})
     {

@@ -15,21 +15,6 @@
 
 namespace gridtest
 {
-inline INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-inline void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 template <class Grid>
 class GridHost
 {
@@ -37,7 +22,7 @@ public:
     explicit GridHost(int visibleRows, UINT templateId = IDD_GRID_HOST)
     {
         hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr,
-                                  PlainDialogProc, 0);
+                                  afxtest::PlainDialogProc, 0);
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
         // Through the framework the dialog hands its buttons their drawing.
         dialogWnd.SubclassWindow(hwnd);
@@ -54,7 +39,7 @@ public:
         }
         grid.SetVisibleRows(visibleRows);
         attached = grid.AttachToDialogItem(dialog, IDC_GRID) != 0;
-        Pump();
+        afxtest::Pump();
     }
     ~GridHost()
     {
@@ -68,7 +53,7 @@ public:
     void Save(const std::string& name) const
     {
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Pump();
+        afxtest::Pump();
         afxtest::CaptureWindow(hwnd).Save(name);
     }
 

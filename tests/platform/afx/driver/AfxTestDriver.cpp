@@ -170,6 +170,71 @@ HGLOBAL TextBlock(const char* text, bool terminated)
     return block;
 }
 
+// ---- messages and input ----
+
+void Pump(Loop loop)
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (loop == Loop::Framework && AfxPreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        Pump(loop);
+        if (done && done())
+            return true;
+        if (::GetTickCount() - start >= milliseconds)
+            return done ? done() : true;
+        ::Sleep(5);
+    }
+}
+
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof in);
+}
+
+void SendKey(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &in, sizeof in);
+}
+
+void MoveCursor(POINT to)
+{
+    ::SetCursorPos(to.x, to.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+TestDialog::TestDialog(UINT templateId)
+{
+    hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, PlainDialogProc, 0);
+}
+
+TestDialog::~TestDialog()
+{
+    if (hwnd)
+        ::DestroyWindow(hwnd);
+}
+
 // ---- scripts ----
 
 DialogScript& DialogScript::SetText(int id, const char* text)

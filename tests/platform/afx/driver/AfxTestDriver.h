@@ -5,7 +5,8 @@
 // recorded. A step runs only after the loop has gone idle since the one
 // before, as a user's next action would. Any window can be captured as a picture, written as PNG beside
 // the test's output (in "pictures" under the working folder). Text comes as
-// global blocks, as data objects and the clipboard hand it over.
+// global blocks, as data objects and the clipboard hand it over. Tests that
+// drive windows themselves share its message pump and desktop input.
 #pragma once
 
 #include "afxwin.h"
@@ -45,6 +46,42 @@ std::string PictureFolder();
 // A movable global block holding the text and its closing zero, or only its
 // letters (terminated false): what a data object or the clipboard hands over.
 HGLOBAL TextBlock(const char* text, bool terminated = true);
+
+// How a pump hands on each message: translated and dispatched, or offered to
+// the framework first (AfxPreTranslateMessage) as an application's own loop
+// does.
+enum class Loop
+{
+    Plain,
+    Framework
+};
+// Handles every message waiting in the thread's queue.
+void Pump(Loop loop = Loop::Plain);
+// Handles messages as they come until the condition holds or the time is up
+// (with no condition: for the whole time); answers whether it held.
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop = Loop::Plain);
+
+// Input through the desktop, as the user's hand gives it: the system's drag
+// loop and tooltips read the real cursor and buttons, not posted messages.
+void SendMouse(DWORD flags);
+void SendKey(WORD vk, bool up);
+// The cursor placed there, and a mouse move for the windows under it.
+void MoveCursor(POINT to);
+
+// A dialog procedure that only lets the dialog be created.
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM);
+
+// A modeless dialog from the test program's own resources, for one test.
+class TestDialog
+{
+public:
+    explicit TestDialog(UINT templateId);
+    ~TestDialog();
+    TestDialog(const TestDialog&) = delete;
+    TestDialog& operator=(const TestDialog&) = delete;
+    CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
+    HWND hwnd = nullptr;
+};
 
 class DialogScript
 {
