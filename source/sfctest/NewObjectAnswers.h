@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ExtraParameterRecord.h"
@@ -34,3 +35,8 @@ struct NewObjectAnswers
 // the answers hold what the user confirmed. Any other answer: cancelled.
 // Without the sign choice the answers' sign stays +1.
 intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign = false);
+
+// Who answers AskNewObject: the plug-in installs the dialog when it loads.
+// With none installed every ask is cancelled.
+typedef std::function<intptr_t(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign)> NewObjectPrompt;
+void SetNewObjectPrompt(NewObjectPrompt prompt);

@@ -2,6 +2,7 @@
 
 #include "Configuration.h"
 #include "DialogServices.h"
+#include "NewObjectDialog.h"
 #include "SdsEntityName.h"
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
@@ -16,11 +17,6 @@ const std::string APP_RECORD_KEY = TAKEOFF_RECORD_KEY;
 const CString APP_PRECISION_TEXT("3");
 
 CSfcTestApp theApp;
-
-CConfiguration* GetAppConfiguration()
-{
-    return theApp.GetConfiguration();
-}
 
 namespace
 {
@@ -54,6 +50,10 @@ CSfcTestApp::CSfcTestApp()
         const CConfiguration* pConfiguration = GetConfiguration();
         return pConfiguration ? CString(pConfiguration->GetPrecision().c_str()) : CString("2");
     });
+    // The core reads this application's configuration and asks the user
+    // through the new take-off object dialog.
+    SetAppConfigurationSource([this] { return GetConfiguration(); });
+    SetNewObjectPrompt(ShowNewObjectDialog);
     AddCommand("c:qmk_trian2d", &CSfcTestApp::CmdTrian2d);
     AddCommand("c:qmk_rect2d", &CSfcTestApp::CmdRect2d);
     AddCommand("c:qmk_objlist", &CSfcTestApp::CmdObjList);

@@ -2,6 +2,7 @@
 // operation arrives with its command; until then it does nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class CConfiguration;
 
 // The application's configuration; null until a load made it.
 CConfiguration* GetAppConfiguration();
+// Where GetAppConfiguration looks: the plug-in installs its application's
+// configuration when it loads; with no source there is none.
+void SetAppConfigurationSource(std::function<CConfiguration*()> source);
 // The same, for the commands and services that cannot go on without it:
 // none raises SDS_ERROR.
 CConfiguration& AppConfiguration();

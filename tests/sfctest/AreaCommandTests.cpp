@@ -29,15 +29,7 @@
 namespace
 {
 std::unique_ptr<CConfiguration> g_configuration;
-} // namespace
 
-CConfiguration* GetAppConfiguration()
-{
-    return g_configuration.get();
-}
-
-namespace
-{
 // The plug-in's own texts are in the Windows-1250 code page.
 const char* const kHeight = "Wysoko\x9C\xE6";
 const char* const kSlope = "Wsp\xF3\xB3" "czynnik nachylenia";
@@ -98,11 +90,16 @@ protected:
         ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
         g_configuration = std::make_unique<CConfiguration>();
         g_configuration->Init(true);
+        // what the plug-in installs when it loads, played by the test
+        SetAppConfigurationSource([] { return g_configuration.get(); });
+        SetNewObjectPrompt(PlayScriptedNewObject);
         Fresh();
     }
     void TearDown() override
     {
         ClearNewObjectScript();
+        SetNewObjectPrompt(nullptr);
+        SetAppConfigurationSource(nullptr);
         g_configuration.reset();
         sdshost_set_appdata_folder(nullptr);
         HostDrawingTest::TearDown();

@@ -17,18 +17,7 @@
 namespace
 {
 std::unique_ptr<CConfiguration> g_configuration;
-} // namespace
 
-// What the plug-in's application gives the services, played by the test:
-// its configuration.
-
-CConfiguration* GetAppConfiguration()
-{
-    return g_configuration.get();
-}
-
-namespace
-{
 class ConfiguredServiceTest : public TakeoffCoreTest
 {
 protected:
@@ -39,9 +28,12 @@ protected:
         ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
         g_configuration = std::make_unique<CConfiguration>();
         g_configuration->Init(true);
+        // what the plug-in's application gives the services, played by the test
+        SetAppConfigurationSource([] { return g_configuration.get(); });
     }
     void TearDown() override
     {
+        SetAppConfigurationSource(nullptr);
         g_configuration.reset();
         sdshost_set_appdata_folder(nullptr);
         TakeoffCoreTest::TearDown();

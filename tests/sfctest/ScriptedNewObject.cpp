@@ -29,7 +29,7 @@ const std::vector<NewObjectDialogKind>& NewObjectDialogsAsked()
     return g_asked;
 }
 
-intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool)
+intptr_t PlayScriptedNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool)
 {
     g_asked.push_back(kind);
     if (g_script.empty())

@@ -19,3 +19,6 @@ void QueueNewObject(const ScriptedNewObject& answer);
 void ClearNewObjectScript();
 // The variants asked for since the last clear, in order.
 const std::vector<NewObjectDialogKind>& NewObjectDialogsAsked();
+// The new-object prompt the command tests install (SetNewObjectPrompt): each
+// call takes the next scripted answer.
+intptr_t PlayScriptedNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign);

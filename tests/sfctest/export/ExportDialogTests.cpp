@@ -15,11 +15,6 @@ using afxtest::DialogScript;
 
 std::unique_ptr<CConfiguration> g_testConfiguration;
 
-CConfiguration* GetAppConfiguration()
-{
-    return g_testConfiguration.get();
-}
-
 namespace
 {
 // The dialog with its insides in reach of the tests.

@@ -46,11 +46,14 @@ protected:
         ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
         g_testConfiguration = std::make_unique<CConfiguration>();
         g_testConfiguration->Init(true);
+        // what the plug-in installs when it loads, played by the test
+        SetAppConfigurationSource([] { return g_testConfiguration.get(); });
         SetDialogPrecisionSource([this] { return precision; });
     }
     void TearDown() override
     {
         SetDialogPrecisionSource(nullptr);
+        SetAppConfigurationSource(nullptr);
         g_testConfiguration.reset();
         sdshost_set_appdata_folder(nullptr);
         EXPECT_TRUE(driver.Failures().empty()) << (driver.Failures().empty() ? "" : driver.Failures().front());

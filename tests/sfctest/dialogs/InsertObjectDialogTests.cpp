@@ -17,11 +17,6 @@ using afxtest::DialogScript;
 
 std::unique_ptr<CConfiguration> g_testConfiguration;
 
-CConfiguration* GetAppConfiguration()
-{
-    return g_testConfiguration.get();
-}
-
 namespace
 {
 CObjectRecord Named(const char* utf8Name)

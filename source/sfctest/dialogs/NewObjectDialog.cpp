@@ -1,8 +1,9 @@
 // The new take-off object dialog as the measuring commands ask it: the
 // variant of the command's kind, modal over the host's main window, its
 // results copied out after OK.
+#include "NewObjectDialog.h"
+
 #include "InsertObjectDlg.h"
-#include "NewObjectAnswers.h"
 #include "SdsApp.h"
 
 namespace
@@ -23,7 +24,7 @@ INT_PTR AskCommon(CInsertObjectDlg& dlg, bool hideSign, NewObjectAnswers& answer
 }
 } // namespace
 
-intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign)
+intptr_t ShowNewObjectDialog(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign)
 {
     CWnd* parent = CWnd::FromHandle(GetHostMainWindow());
     switch (kind) {

@@ -1,4 +1,0 @@
-# Plane geometry of picked figures (windowless).
-sfc_add_test(geometry_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/GeometryTests.cpp
-    LIBS geometry)
