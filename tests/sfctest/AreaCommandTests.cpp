@@ -477,6 +477,18 @@ TEST_F(AreaCommandTest, EndingWithoutAnObjectLeavesTheDrawingAsItWas)
     }
 }
 
+// The core without the plug-in around it has nobody to ask: the command ends
+// as a cancelled one and the drawing stays as it was.
+TEST_F(AreaCommandTest, WithoutAnInstalledPromptTheCommandEndsAsCancelled)
+{
+    SetNewObjectPrompt(nullptr);
+    FreshWithLine();
+    Run(&CTakeoffCommands::MeasureRectangleArea, kRectanglePicks);
+    EXPECT_TRUE(NewObjectDialogsAsked().empty());
+    ExpectOneUndoGroup();
+    ExpectOnlyTheLine();
+}
+
 // A host failure anywhere after the pick: the failure passes on, the undo
 // group is closed, and no part of an object stays (insert, labels, outline).
 TEST_F(AreaCommandTest, FailureLeavesNoHalfMadeObject)
