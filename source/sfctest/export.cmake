@@ -3,6 +3,12 @@ add_library(exportxml STATIC ${CMAKE_CURRENT_LIST_DIR}/export/ExportXml.cpp)
 target_include_directories(exportxml PUBLIC ${CMAKE_CURRENT_LIST_DIR}/export)
 target_link_libraries(exportxml PUBLIC markup afxvalue)
 
+# exportrows: the export rows and the operations on them, windowless (native
+# and under wine).
+add_library(exportrows STATIC ${CMAKE_CURRENT_LIST_DIR}/export/ExportRows.cpp)
+target_include_directories(exportrows PUBLIC ${CMAKE_CURRENT_LIST_DIR}/export PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(exportrows PUBLIC afxvalue)
+
 # exportfiles: whole files written beside their target and swapped in.
 if(WIN32)
     add_library(exportfiles STATIC ${CMAKE_CURRENT_LIST_DIR}/export/ReplacingFileWriter.cpp)

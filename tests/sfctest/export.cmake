@@ -13,6 +13,12 @@ if(NOT WIN32)
         EXPORT_XML_READER="${CMAKE_CURRENT_LIST_DIR}/export/read_export_xml.py")
 endif()
 
+# The export rows: collection, numbering and moves (windowless: native and under wine).
+sfc_add_test(export_rows_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/export/ExportRowsTests.cpp
+    LIBS exportrows)
+target_include_directories(export_rows_tests PRIVATE ${CMAKE_SOURCE_DIR}/source/sfctest)
+
 # Whole files written beside their target (under wine: Win32 files).
 if(WIN32)
     sfc_add_test(replacing_file_writer_tests
