@@ -22,5 +22,5 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/export/ExportGrid.cpp
         ${CMAKE_CURRENT_LIST_DIR}/export/ExportDlg.cpp)
     target_include_directories(exportdialog PUBLIC ${CMAKE_CURRENT_LIST_DIR}/export)
-    target_link_libraries(exportdialog PUBLIC exportxml exportfiles programgrids grid dialogs takeoffcore afx)
+    target_link_libraries(exportdialog PUBLIC exportrows exportxml exportfiles programgrids grid dialogs takeoffcore afx)
 endif()
