@@ -383,6 +383,31 @@ TEST_F(ExportDialogTest, MovesKeepChildRowsWithTheirItems)
     }
 }
 
+TEST_F(ExportDialogTest, AMovedGroupTakesItsTicksAndOnlyTheGroupsItPassesUnfold)
+{
+    PlaceDrawing();
+    std::string ticks;
+    std::vector<int> expanded;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, -2, 3); // the post off
+                          dialog.m_grid.GotoRow(3);
+                      })
+                      .Click(IDC_EXPORT_MOVE_UP_BUTTON)
+                      .Do([&](CDialog&) {
+                          ticks = Ticks(dialog);
+                          for (int r : {1, 4})
+                              expanded.push_back(dialog.m_grid.GetExpandType().IsRowExpanded(-1, r));
+                      })
+                      .Capture("export-dialog-moved-up")
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(ticks, "011111");
+    // The wall (now row 1) was passed and shows its child rows; the door stays folded.
+    EXPECT_EQ(expanded, (std::vector<int>{1, 0}));
+}
+
 TEST_F(ExportDialogTest, XmlExportWritesWhatTheGridSaysIsTicked)
 {
     PlaceDrawing();
