@@ -3,6 +3,7 @@
 #include "afxfiledlg.h"
 
 #include "Configuration.h"
+#include "DialogServices.h"
 #include "ObjectRecord.h"
 #include "ReplacingFileWriter.h"
 #include "SdsBlockInst.h"
@@ -14,44 +15,6 @@
 
 namespace
 {
-const char kProductName[] = "Kormavent-Quantara";
-
-CString LoadText(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
-CUGCell CheckBoxCell()
-{
-    CUGCell cell;
-    cell.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
-    cell.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
-    cell.SetNumberValue(1.0);
-    return cell;
-}
-
-CUGCell TextCell(const CString& text, int userValue = 0)
-{
-    CUGCell cell;
-    cell.SetString(text);
-    cell.SetUserValue(userValue);
-    return cell;
-}
-
-// The two 32-bit halves of an entity name, as the grid's user values keep them.
-int NameHalf(const int32_t* name, int half)
-{
-    return static_cast<int>(name[half]);
-}
-
-bool IsCountKind(int kind)
-{
-    return kind == OBJECT_KIND_POINT_COUNT || kind == OBJECT_KIND_LINE_WITH_HEIGHT;
-}
-
 struct ExportTypeEntry
 {
     int type;
@@ -70,18 +33,18 @@ const ExportTypeEntry kExportTypes[] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CExportDlg, CDialog)
-    ON_CBN_SELCHANGE(IDC_EXPORT_LISTS, &CExportDlg::OnListChanged)
-    ON_BN_CLICKED(IDC_EXPORT_EXPAND, &CExportDlg::OnExpandCollapseAll)
-    ON_BN_CLICKED(IDC_EXPORT_CHECK_ALL, &CExportDlg::OnCheckUncheckAll)
-    ON_BN_CLICKED(IDC_EXPORT_MOVE_UP, &CExportDlg::OnMoveUp)
-    ON_BN_CLICKED(IDC_EXPORT_MOVE_DOWN, &CExportDlg::OnMoveDown)
-    ON_BN_CLICKED(IDC_EXPORT_UNITS, &CExportDlg::OnChangeAllUnits)
-    ON_BN_CLICKED(IDC_EXPORT_GROUP, &CExportDlg::OnGroupSelected)
+    ON_CBN_SELCHANGE(IDC_EXPORT_LIST_BOX, &CExportDlg::OnListChanged)
+    ON_BN_CLICKED(IDC_EXPORT_EXPAND_BUTTON, &CExportDlg::OnExpandCollapseAll)
+    ON_BN_CLICKED(IDC_EXPORT_CHECK_ALL_BUTTON, &CExportDlg::OnCheckUncheckAll)
+    ON_BN_CLICKED(IDC_EXPORT_MOVE_UP_BUTTON, &CExportDlg::OnMoveUp)
+    ON_BN_CLICKED(IDC_EXPORT_MOVE_DOWN_BUTTON, &CExportDlg::OnMoveDown)
+    ON_BN_CLICKED(IDC_EXPORT_UNITS_BUTTON, &CExportDlg::OnChangeAllUnits)
+    ON_BN_CLICKED(IDC_EXPORT_GROUP_BUTTON, &CExportDlg::OnGroupSelected)
 END_MESSAGE_MAP()
 
 CExportDlg::CExportDlg(CWnd* pParent)
-    : CDialog(IDD_EXPORT, pParent),
-      m_registryKey(CString("Software\\Kormavent\\") + kProductName + "\\ExportConfig\\"),
+    : CDialog(IDD_EXPORT_DIALOG, pParent),
+      m_registryKey(CString("Software\\Kormavent\\") + DIALOG_PRODUCT_NAME + "\\ExportConfig\\"),
       m_settingsFileName("tarvelonium.ini")
 {
 }
@@ -93,20 +56,20 @@ void CExportDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, IDCANCEL, m_close);
-    DDX_Control(pDX, IDC_EXPORT_LISTS, m_lists);
-    DDX_Control(pDX, IDC_EXPORT_EXPAND, m_expandButton);
-    DDX_Control(pDX, IDC_EXPORT_CHECK_ALL, m_checkAllButton);
-    DDX_Control(pDX, IDC_EXPORT_MOVE_UP, m_moveUpButton);
-    DDX_Control(pDX, IDC_EXPORT_MOVE_DOWN, m_moveDownButton);
-    DDX_Control(pDX, IDC_EXPORT_UNITS, m_unitsButton);
-    DDX_Control(pDX, IDC_EXPORT_GROUP, m_groupButton);
+    DDX_Control(pDX, IDC_EXPORT_LIST_BOX, m_lists);
+    DDX_Control(pDX, IDC_EXPORT_EXPAND_BUTTON, m_expandButton);
+    DDX_Control(pDX, IDC_EXPORT_CHECK_ALL_BUTTON, m_checkAllButton);
+    DDX_Control(pDX, IDC_EXPORT_MOVE_UP_BUTTON, m_moveUpButton);
+    DDX_Control(pDX, IDC_EXPORT_MOVE_DOWN_BUTTON, m_moveDownButton);
+    DDX_Control(pDX, IDC_EXPORT_UNITS_BUTTON, m_unitsButton);
+    DDX_Control(pDX, IDC_EXPORT_GROUP_BUTTON, m_groupButton);
 }
 
 BOOL CExportDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_grid.SetVisibleRows(20);
-    m_grid.AttachToDialogItem(this, IDC_EXPORT_GRID);
+    m_grid.AttachToDialogItem(this, IDC_EXPORT_GRID_PLACE);
 
     // The drawing's record, written back at once so a drawing without one
     // gets the defaults; a damaged one is not written over (its later items
@@ -125,13 +88,17 @@ BOOL CExportDlg::OnInitDialog()
         UINT bitmap;
         UINT tip;
     } pictures[] = {
-        {&m_expandButton, 6219, 6226},  {&m_moveUpButton, 6223, 6258}, {&m_moveDownButton, 6222, 6259},
-        {&m_unitsButton, 6226, 6260},   {&m_checkAllButton, 6225, 6254}, {&m_groupButton, 6228, 6264},
+        {&m_expandButton, IDB_EXPAND_COLLAPSE, IDS_TIP_EXPAND_COLLAPSE},
+        {&m_moveUpButton, IDB_MOVE_UP, IDS_TIP_MOVE_UP},
+        {&m_moveDownButton, IDB_MOVE_DOWN, IDS_TIP_MOVE_DOWN},
+        {&m_unitsButton, IDB_CHANGE_UNITS, IDS_TIP_CHANGE_UNITS},
+        {&m_checkAllButton, IDB_CHECK_ALL, IDS_TIP_CHECK_ALL},
+        {&m_groupButton, IDB_GROUP, IDS_TIP_GROUP},
     };
     for (auto& p : pictures)
     {
         p.button->LoadStrip(p.bitmap);
-        p.button->SetToolTipText(LoadText(p.tip, ""), TRUE);
+        p.button->SetToolTipText(LoadDialogString(p.tip), TRUE);
     }
 
     CConfiguration* configuration = GetAppConfiguration();
@@ -172,28 +139,26 @@ void CExportDlg::ShowListRows()
 
 void CExportDlg::TellUser(const CString& text)
 {
-    MessageBox(text, kProductName, MB_OK);
+    MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK);
 }
 
 ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& indexLists)
 {
     indexLists.clear();
     m_skippedObjects = 0;
-    ExportRowStore store;
 
     CSdsAutoSelSet inserts(false); // the set is freed on every path
     if (!inserts.Select(SELECT_WHOLE_DRAWING))
-        return store;
+        return ExportRowStore();
 
     CConfiguration* configuration = GetAppConfiguration();
     const CString baseUnit = configuration ? CString(configuration->GetUnit().c_str()) : CString("m");
-    const CString precision = m_record.GetExportPrecision();
+    const int decimals = GetExportPrecisionDigits(m_record.GetExportPrecision());
     CString digits;
-    digits.Format("%d", GetExportPrecisionDigits(precision));
+    digits.Format("%d", decimals);
     CTakeoffCommands commands;
 
-    int number = 1;
-    std::vector<CString> countedNames;
+    ExportRowCollector collector(listName, decimals);
     const int length = inserts.GetLength();
     for (int i = 0; i < length; ++i)
     {
@@ -205,142 +170,158 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
             continue;
         CObjectRecord object;
         object.ReadFrom(stored);
-        if (object.GetListName().Compare(listName) != 0)
+
+        ExportObjectValues values;
+        values.entity[0] = name[0];
+        values.entity[1] = name[1];
+        values.kind = object.GetKind();
+        values.listName = object.GetListName();
+        values.name = object.GetName();
+        values.description = object.GetDescription();
+        for (const CExtraParameterRecord& parameter : object.m_extraParameters)
+            values.parameters.push_back({parameter.GetType(), parameter.GetName(), parameter.GetDescription(),
+                                         parameter.GetExpression(), parameter.GetValue(), parameter.GetUnit()});
+        if (!collector.Admit(values))
             continue;
 
-        ExportRow item(7);
-        const int kind = object.GetKind();
-        if (IsCountKind(kind))
+        // stand-in until the count formula lands: counted objects get the measure formula and value too
+        values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
+        values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
+        values.unit = commands.GetObjectUnit(object, baseUnit);
+        if (values.kind != OBJECT_KIND_POINT_COUNT)
         {
-            // Counted together by the name of their number parameter; a record
-            // without one cannot be counted and is left out.
-            if (object.m_extraParameters.empty() || object.m_extraParameters.front().GetType() != PARAM_TYPE_NUMBER)
-            {
-                ++m_skippedObjects;
-                continue;
-            }
-            const CString counted = object.m_extraParameters.front().GetName();
-            bool seen = false;
-            for (const CString& n : countedNames)
-                seen = seen || n.Compare(counted) == 0;
-            if (seen)
-                continue;
-            countedNames.push_back(counted);
-            // stand-in until the count formula lands: the measure formula and value
-            item[4] = TextCell(commands.BuildMeasureFormula(object, 1.0, digits));
-            item[5] = TextCell(commands.BuildMeasureValueText(object, true, false, 1.0, digits));
+            values.unitChoices = commands.GetObjectUnitChoices(object);
+            values.unitSize = commands.GetUnitFactor(baseUnit);
         }
-        else
-        {
-            item[4] = TextCell(commands.BuildMeasureFormula(object, 1.0, digits));
-            item[5] = TextCell(commands.BuildMeasureValueText(object, true, false, 1.0, digits));
-        }
-        if (kind == OBJECT_KIND_POINT_COUNT)
-        {
-            item[6] = TextCell(commands.GetObjectUnit(object, baseUnit));
-        }
-        else
-        {
-            item[6] = TextCell(commands.GetObjectUnit(object, baseUnit), commands.GetUnitFactor(baseUnit));
-            item[6].SetCellTypeIndex(EXPORT_CELLTYPE_DROPLIST);
-            item[6].SetAuxText(commands.GetObjectUnitChoices(object));
-        }
-        CString heading;
-        heading.Format("%d", number);
-        item[0] = CheckBoxCell();
-        item[1] = TextCell(heading, NameHalf(name, 0));
-        item[2] = TextCell(object.GetName(), NameHalf(name, 1));
-        item[3] = TextCell(object.GetDescription(), EXPORT_ROW_SINGLE);
+        collector.Add(values);
+    }
+    m_skippedObjects = collector.GetSkippedCount();
+    indexLists = collector.GetIndexLists();
+    return collector.GetRows();
+}
 
-        const size_t itemIndex = store.size();
-        store.push_back(item);
-        indexLists.push_back({static_cast<int>(itemIndex)});
-        int children = 0;
-        for (const CExtraParameterRecord& parameter : object.m_extraParameters)
+void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows)
+{
+    for (int c = EXPORT_FIRST_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+    {
+        CUGCell cell;
+        switch (c)
         {
-            if (parameter.GetType() != PARAM_TYPE_USER)
-                continue;
-            ++children;
-            CString childHeading;
-            childHeading.Format("%d.%d", number, children);
-            CString value;
-            value.Format("%.*f", GetExportPrecisionDigits(precision), parameter.GetValue());
-            ExportRow child(7);
-            child[0] = CheckBoxCell();
-            child[1] = TextCell(childHeading, NameHalf(name, 0));
-            child[2] = TextCell(parameter.GetName(), NameHalf(name, 1));
-            child[3] = TextCell(parameter.GetDescription(), PARAM_TYPE_USER);
-            child[4] = TextCell(parameter.GetExpression());
-            child[5] = TextCell(value);
-            child[6] = TextCell(parameter.GetUnit());
-            indexLists.push_back({static_cast<int>(store.size())});
-            store.push_back(child);
+        case EXPORT_COLUMN_TICK:
+            cell.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
+            cell.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
+            cell.SetNumberValue(row.ticked ? 1.0 : 0.0);
+            break;
+        case EXPORT_COLUMN_HEADING:
+            cell.SetString(row.heading);
+            cell.SetUserValue(row.entity[0]);
+            if (row.marker == EXPORT_ROW_WITH_CHILDREN)
+            {
+                cell.SetCellTypeIndex(m_grid.GetExpandTypeIndex());
+                CUGExpandType::EnsureCellRecord(&cell, childRows);
+            }
+            break;
+        case EXPORT_COLUMN_NAME:
+            cell.SetString(row.Text(c));
+            cell.SetUserValue(row.entity[1]);
+            break;
+        case EXPORT_COLUMN_DESCRIPTION:
+            cell.SetString(row.Text(c));
+            cell.SetUserValue(row.marker);
+            break;
+        case EXPORT_COLUMN_UNIT:
+            cell.SetString(row.Text(c));
+            cell.SetUserValue(row.unitSize);
+            if (row.unitList)
+            {
+                cell.SetCellTypeIndex(EXPORT_CELLTYPE_DROPLIST);
+                cell.SetAuxText(row.unitChoices);
+            }
+            break;
+        default:
+            cell.SetString(row.Text(c));
+            cell.SetUserValue(0);
+            break;
         }
-        ++number;
-        if (children > 0)
+        m_grid.WriteCell(c, r, &cell);
+    }
+}
+
+ExportRow CExportDlg::ReadGridRow(int r)
+{
+    ExportRow row;
+    for (int c = EXPORT_FIRST_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+    {
+        CUGCell cell;
+        m_grid.ReadStoredCell(c, r, &cell);
+        const char* text = cell.GetDisplayText();
+        switch (c)
         {
-            ExportRow& row = store[itemIndex];
-            row[1].SetCellTypeIndex(m_grid.GetExpandTypeIndex());
-            CUGExpandType::EnsureCellRecord(&row[1], children);
-            row[3].SetUserValue(EXPORT_ROW_WITH_CHILDREN);
+        case EXPORT_COLUMN_TICK:
+            row.ticked = static_cast<int>(cell.GetNumberValue()) != 0;
+            break;
+        case EXPORT_COLUMN_HEADING:
+            row.heading = text ? text : "";
+            row.entity[0] = cell.GetUserValue();
+            break;
+        case EXPORT_COLUMN_NAME:
+            row.Text(c) = text ? text : "";
+            row.entity[1] = cell.GetUserValue();
+            break;
+        case EXPORT_COLUMN_DESCRIPTION:
+            row.Text(c) = text ? text : "";
+            row.marker = cell.GetUserValue();
+            break;
+        case EXPORT_COLUMN_UNIT:
+            row.Text(c) = text ? text : "";
+            row.unitSize = cell.GetUserValue();
+            row.unitList = cell.GetCellTypeIndex() == EXPORT_CELLTYPE_DROPLIST;
+            row.unitChoices = cell.GetAuxText() ? cell.GetAuxText() : "";
+            break;
+        default:
+            row.Text(c) = text ? text : "";
+            break;
         }
     }
-    return store;
+    return row;
+}
+
+std::vector<int> CExportDlg::GetGridMarkers()
+{
+    std::vector<int> markers;
+    for (int r = 0; r < m_grid.GetRowCount(); ++r)
+        markers.push_back(m_grid.GetRowMarker(r));
+    return markers;
 }
 
 void CExportDlg::ShowRows(const ExportRowStore& rows)
 {
-    m_grid.GetExpandType().ExpandAllInColumn(-1);
+    m_grid.GetExpandType().ExpandAllInColumn(EXPORT_COLUMN_HEADING);
     m_grid.SetRowCount(static_cast<int>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i)
-    {
-        for (int c = -2; c <= 4; ++c)
-        {
-            CUGCell cell = rows[i][static_cast<size_t>(c + 2)];
-            m_grid.WriteCell(c, static_cast<int>(i), &cell);
-        }
-    }
+        WriteGridRow(static_cast<int>(i), rows[i], CountExportChildRows(rows, i));
     RenumberRows();
-    m_grid.GetExpandType().CollapseAllInColumn(-1);
+    m_grid.GetExpandType().CollapseAllInColumn(EXPORT_COLUMN_HEADING);
 }
 
 void CExportDlg::RenumberRows()
 {
-    int number = 0;
-    int child = 1;
-    for (int r = 0; r < m_grid.GetRowCount(); ++r)
+    const std::vector<CString> headings = NumberExportRows(GetGridMarkers());
+    for (int r = 0; r < static_cast<int>(headings.size()); ++r)
     {
-        CString text;
-        if (m_grid.IsItemRow(r))
-        {
-            ++number;
-            text.Format("%d", number);
-            child = 1;
-        }
-        else
-        {
-            text.Format("%d.%d", number, child);
-            ++child;
-        }
         CUGCell cell;
-        m_grid.ReadStoredCell(-1, r, &cell);
-        cell.SetString(text);
-        m_grid.WriteCell(-1, r, &cell);
-        m_grid.RepaintCell(-1, r);
+        m_grid.ReadStoredCell(EXPORT_COLUMN_HEADING, r, &cell);
+        cell.SetString(headings[static_cast<size_t>(r)]);
+        m_grid.WriteCell(EXPORT_COLUMN_HEADING, r, &cell);
+        m_grid.RepaintCell(EXPORT_COLUMN_HEADING, r);
     }
 }
 
 ExportRowStore CExportDlg::CaptureGridRows()
 {
     ExportRowStore rows;
-    const int cells = m_grid.GetColumnCount() + 2;
     for (int r = 0; r < m_grid.GetRowCount(); ++r)
-    {
-        ExportRow row(static_cast<size_t>(cells));
-        for (int c = -2; c < cells - 2; ++c)
-            m_grid.ReadStoredCell(c, r, &row[static_cast<size_t>(c + 2)]);
-        rows.push_back(row);
-    }
+        rows.push_back(ReadGridRow(r));
     return rows;
 }
 
@@ -373,13 +354,13 @@ void CExportDlg::OnExpandCollapseAll()
 {
     if (m_collapsed != 0)
     {
-        m_grid.GetExpandType().ExpandAllInColumn(-1);
+        m_grid.GetExpandType().ExpandAllInColumn(EXPORT_COLUMN_HEADING);
         m_collapsed = 0;
         m_grid.SetRowHeights(m_grid.GetVisibleRows(), 4);
     }
     else
     {
-        m_grid.GetExpandType().CollapseAllInColumn(-1);
+        m_grid.GetExpandType().CollapseAllInColumn(EXPORT_COLUMN_HEADING);
         m_collapsed = 1;
     }
     m_grid.RepaintAll();
@@ -388,7 +369,7 @@ void CExportDlg::OnExpandCollapseAll()
 void CExportDlg::OnCheckUncheckAll()
 {
     for (int r = 0; r < m_grid.GetRowCount(); ++r)
-        m_grid.SetCheck(-2, r, !m_checkAll);
+        m_grid.SetCheck(EXPORT_COLUMN_TICK, r, !m_checkAll);
     m_checkAll = !m_checkAll;
 }
 
@@ -406,81 +387,35 @@ void CExportDlg::Move(bool up)
 {
     ExportIndexLists lists = m_grouped ? m_shownIndexLists : m_baseIndexLists;
     const int count = m_grid.GetRowCount();
-    const int r = m_grid.GetCurrentRow();
-    if (r < 0 || r >= count || static_cast<int>(lists.size()) != count)
+    if (static_cast<int>(lists.size()) != count)
         return;
+    const ExportMove move = PlanExportMove(GetGridMarkers(), m_grid.GetCurrentRow(), up);
+    if (move.kind == ExportMove::NOTHING)
+        return;
+    for (int item : move.groups)
+    {
+        if (!m_grid.GetExpandType().IsRowExpanded(EXPORT_COLUMN_HEADING, item))
+            m_grid.GetExpandType().ExpandRow(EXPORT_COLUMN_HEADING, item);
+    }
+
     ExportRowStore rows = CaptureGridRows();
-    const int step = up ? -1 : 1;
-
-    if (!m_grid.IsItemRow(r))
-    {
-        // A child row trades places with a sibling only.
-        const int other = r + step;
-        if (other < 0 || other >= count || m_grid.IsItemRow(other))
-            return;
-        for (int c = 0; c <= 4; ++c)
-            std::swap(rows[static_cast<size_t>(r)][static_cast<size_t>(c + 2)],
-                      rows[static_cast<size_t>(other)][static_cast<size_t>(c + 2)]);
-        std::swap(lists[static_cast<size_t>(r)], lists[static_cast<size_t>(other)]);
-    }
-    else
-    {
-        auto groupEnd = [&](int item) {
-            int end = item + 1;
-            while (end < count && !m_grid.IsItemRow(end))
-                ++end;
-            return end;
-        };
-        int first, middle, last; // [first, middle) and [middle, last) trade places
-        if (up)
-        {
-            if (r == 0)
-                return;
-            int p = r - 1;
-            while (p > 0 && !m_grid.IsItemRow(p))
-                --p;
-            if (!m_grid.IsItemRow(p))
-                return;
-            first = p;
-            middle = r;
-            last = groupEnd(r);
-        }
-        else
-        {
-            const int next = groupEnd(r);
-            if (next >= count)
-                return;
-            first = r;
-            middle = next;
-            last = groupEnd(next);
-        }
-        for (int item : {first, middle})
-        {
-            if (groupEnd(item) > item + 1 && !m_grid.GetExpandType().IsRowExpanded(-1, item))
-                m_grid.GetExpandType().ExpandRow(-1, item);
-        }
-        std::rotate(rows.begin() + first, rows.begin() + middle, rows.begin() + last);
-        std::rotate(lists.begin() + first, lists.begin() + middle, lists.begin() + last);
-    }
-
-    for (int i = 0; i < count; ++i)
-        for (int c = -2; c <= 4; ++c)
-            m_grid.WriteCell(c, i, &rows[static_cast<size_t>(i)][static_cast<size_t>(c + 2)]);
+    ApplyExportMove(move, rows, lists);
+    for (int r = move.first; r < move.last; ++r)
+        WriteGridRow(r, rows[static_cast<size_t>(r)], CountExportChildRows(rows, static_cast<size_t>(r)));
     RenumberRows();
     m_grid.RepaintAll();
+    RenumberExportRows(rows);
 
     if (m_grouped)
     {
-        m_shownRows = CaptureGridRows();
+        m_shownRows = rows;
         m_shownIndexLists = lists;
     }
     else
     {
-        m_baseRows = CaptureGridRows();
+        m_baseRows = rows;
         // Without grouping every row stands for itself again, in its new place.
-        m_baseIndexLists.clear();
-        for (int i = 0; i < count; ++i)
-            m_baseIndexLists.push_back({i});
+        m_baseIndexLists = MakeExportIndexLists(rows.size());
         m_shownRows = m_baseRows;
         m_shownIndexLists = m_baseIndexLists;
     }
@@ -527,9 +462,9 @@ void CExportDlg::OnOK()
     }
     UpdateData(FALSE);
     if (exported)
-        TellUser(LoadText(IDS_EXPORT_DONE, "Dane zosta\xb3y wyeksportowane do pliku:") + " " + path);
+        TellUser(LoadDialogString(IDS_EXPORT_DONE_TEXT) + " " + path);
     else
-        TellUser(LoadText(IDS_EXPORT_FAILED, "Dane nie zosta\xb3y wyeksportowane!"));
+        TellUser(LoadDialogString(IDS_EXPORT_FAILED_TEXT));
 }
 
 CString CExportDlg::BuildXmlDocument()

@@ -12,26 +12,9 @@
 #include "ButtonXP.h"
 #include "DocumentRecord.h"
 #include "ExportGrid.h"
+#include "ExportRows.h"
 #include "ToolTipRessourceButton.h"
-
-#define IDD_EXPORT 7107
-#define IDR_EXPORT_MENU 6218
-#define IDC_EXPORT_GRID 8443
-#define IDC_EXPORT_LISTS 8445
-#define IDC_EXPORT_EXPAND 4
-#define IDC_EXPORT_CHECK_ALL 9
-#define IDC_EXPORT_MOVE_UP 8486
-#define IDC_EXPORT_MOVE_DOWN 8487
-#define IDC_EXPORT_UNITS 8488
-#define IDC_EXPORT_GROUP 8489
-#define IDS_EXPORT_DONE 6274
-#define IDS_EXPORT_FAILED 6275
-
-// One grid row: the cells of columns -2 to 4 (and 5 when read back from a
-// grid that has it); cell c sits at index c + 2.
-typedef std::vector<CUGCell> ExportRow;
-typedef std::vector<ExportRow> ExportRowStore;
-typedef std::vector<std::vector<int>> ExportIndexLists;
+#include "res/resource.h"
 
 class CExportDlg : public CDialog
 {
@@ -74,6 +57,11 @@ protected:
 
     void ShowListRows();
     void Move(bool up);
+    // The column map between a row and the grid's cells: a row's values
+    // written into grid row `r`, and read back from it.
+    void WriteGridRow(int r, const ExportRow& row, int childRows);
+    ExportRow ReadGridRow(int r);
+    std::vector<int> GetGridMarkers();
     void TellUser(const CString& text);
 
     ExportGrid m_grid;

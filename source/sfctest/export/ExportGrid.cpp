@@ -1,19 +1,14 @@
 #include "ExportGrid.h"
 
+#include "DialogServices.h"
 #include "ExportDlg.h"
+#include "res/resource.h"
 
 namespace
 {
-const int kHeadingIds[ExportGrid::kColumnCount] = {6266, 6267, 6268, 6269, 6271};
-const char* const kHeadingTexts[ExportGrid::kColumnCount] = {"Nazwa", "Opis", "Obmiar", "Warto\x9c\xe6", "Jedn."};
-
-CString LoadText(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
+const UINT kHeadingIds[ExportGrid::kColumnCount] = {IDS_EXPORT_HEADING_NAME, IDS_EXPORT_HEADING_DESC,
+                                                    IDS_EXPORT_HEADING_MEASURE, IDS_EXPORT_HEADING_VALUE,
+                                                    IDS_EXPORT_HEADING_UNIT};
 } // namespace
 
 ExportGrid::ExportGrid() = default;
@@ -23,9 +18,9 @@ ExportGrid::~ExportGrid() = default;
 void ExportGrid::OnGridCreated()
 {
     CString headings[kColumnCount];
-    const CString corner = LoadText(6265, "Lp.");
+    const CString corner = LoadDialogString(IDS_EXPORT_HEADING_NUMBER);
     for (int c = 0; c < kColumnCount; ++c)
-        headings[c] = LoadText(kHeadingIds[c], kHeadingTexts[c]);
+        headings[c] = LoadDialogString(kHeadingIds[c]);
 
     m_expandTypeIndex = RegisterCellType(&m_expandType);
     for (unsigned char& flag : m_resizeFlags)
@@ -38,9 +33,9 @@ void ExportGrid::OnGridCreated()
     SetColumnCount(m_columnCount);
     SetSideHeadingColumnCount(2);
     SetSideHeadingWidth(75);
-    SetSideHeadingColumnWidth(-2, 25);
-    SetSideHeadingColumnWidth(-1, 50);
-    SetCellText(-1, -1, corner);
+    SetSideHeadingColumnWidth(EXPORT_COLUMN_TICK, 25);
+    SetSideHeadingColumnWidth(EXPORT_COLUMN_HEADING, 50);
+    SetCellText(EXPORT_COLUMN_HEADING, -1, corner);
 
     CUGCell cell;
     for (int c = 0; c < kColumnCount; ++c)
@@ -65,11 +60,11 @@ void ExportGrid::OnGridCreated()
     {
         CString number;
         number.Format("%d", r + 1);
-        SetCellText(-1, r, number);
-        ReadStoredCell(-2, r, &cell);
+        SetCellText(EXPORT_COLUMN_HEADING, r, number);
+        ReadStoredCell(EXPORT_COLUMN_TICK, r, &cell);
         cell.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
         cell.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
-        WriteCell(-2, r, &cell);
+        WriteCell(EXPORT_COLUMN_TICK, r, &cell);
     }
     LayoutChildWindows();
     m_headingRows = 1;
@@ -96,17 +91,17 @@ void ExportGrid::OnCellAreaKeyDown(UINT* key, int processed)
         return;
     const int column = GetCurrentColumn();
     const int row = GetCurrentRow();
-    if (*key == VK_TAB && column == 3)
+    if (*key == VK_TAB && column == EXPORT_COLUMN_VALUE)
     {
         *key = VK_RIGHT;
         return;
     }
-    if (*key != VK_DELETE || column == 3 || column == 4 || column < 0 || row < 0)
+    if (*key != VK_DELETE || column == EXPORT_COLUMN_VALUE || column == EXPORT_COLUMN_UNIT || column < 0 || row < 0)
         return;
     // Only the texts go: markers, entity names and cell types stay, as the
     // moves, the writers and the unit change read them.
-    const int clear[2] = {column, 3};
-    for (int i = 0; i < (column == 2 ? 2 : 1); ++i)
+    const int clear[2] = {column, EXPORT_COLUMN_VALUE};
+    for (int i = 0; i < (column == EXPORT_COLUMN_FORMULA ? 2 : 1); ++i)
     {
         CUGCell cell;
         ReadStoredCell(clear[i], row, &cell);
@@ -147,14 +142,13 @@ int ExportGrid::GetRowMarker(int row)
     if (row < 0 || row >= GetRowCount())
         return 0;
     CUGCell cell;
-    ReadStoredCell(1, row, &cell);
+    ReadStoredCell(EXPORT_COLUMN_DESCRIPTION, row, &cell);
     return cell.GetUserValue();
 }
 
 bool ExportGrid::IsItemRow(int row)
 {
-    const int marker = GetRowMarker(row);
-    return marker == EXPORT_ROW_WITH_CHILDREN || marker == EXPORT_ROW_SINGLE;
+    return IsExportItemMarker(GetRowMarker(row));
 }
 
 int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message, LONG_PTR param)
@@ -163,15 +157,15 @@ int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message,
     {
         // The rules tie child rows to their item row's choice: only the
         // row-choice column follows them, never a marking or heading box.
-        if (column == -2 && row >= 0)
+        if (column == EXPORT_COLUMN_TICK && row >= 0)
         {
             const int marker = GetRowMarker(row);
             if (marker == EXPORT_ROW_WITH_CHILDREN && (param == 0 || param == 1))
             {
                 for (int child = row + 1; child < GetRowCount() && !IsItemRow(child); ++child)
                 {
-                    if (GetCheck(-2, child) != (param == 1))
-                        SetCheck(-2, child, param == 1);
+                    if (GetCheck(EXPORT_COLUMN_TICK, child) != (param == 1))
+                        SetCheck(EXPORT_COLUMN_TICK, child, param == 1);
                 }
             }
             else if (param == 1 && marker != EXPORT_ROW_SINGLE)
@@ -179,8 +173,8 @@ int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message,
                 int item = row - 1;
                 while (item >= 0 && !IsItemRow(item))
                     --item;
-                if (item >= 0 && !GetCheck(-2, item))
-                    SetCheck(-2, item, true);
+                if (item >= 0 && !GetCheck(EXPORT_COLUMN_TICK, item))
+                    SetCheck(EXPORT_COLUMN_TICK, item, true);
             }
         }
         RepaintCell(column, row);
@@ -188,7 +182,7 @@ int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message,
     else if (typeIndex == EXPORT_CELLTYPE_DROPLIST && message == EXPORT_EVENT_LIST_SELECTED)
     {
         CString unit;
-        CopyCellText(4, row, &unit);
+        CopyCellText(EXPORT_COLUMN_UNIT, row, &unit);
         unit.Remove('2');
         unit.Remove('3');
         if (CExportDlg* dialog = dynamic_cast<CExportDlg*>(GetParent()))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UGExpandType.h"
+#include "ExportRows.h"
 #include "ExportXml.h"
 #include "GridCtrl.h"
 #include "TakeoffCodes.h"
@@ -33,8 +34,8 @@ public:
     void SetCheck(int column, int row, bool state);
     bool GetCheck(int column, int row);
 
-    // Item rows carry marker 10023 or 10024 in column 1; any other row is a
-    // child of the nearest item row above it.
+    // Item rows carry an item marker in the description column; any other
+    // row is a child of the nearest item row above it.
     bool IsItemRow(int row);
     // The marker of a row; 0 for a row that does not exist.
     int GetRowMarker(int row);
@@ -45,7 +46,7 @@ public:
     const CString& GetPrecisionText() const { return m_precisionText; }
     void SetResizeFlag(int column, bool flag);
 
-    static const int kColumnCount = 5;
+    static const int kColumnCount = EXPORT_DATA_COLUMN_COUNT;
 
 private:
     int m_initialRowCount = 1;
@@ -63,7 +64,7 @@ public:
     explicit ExportGridRows(ExportGrid& grid) : m_grid(grid) {}
     int GetRowCount() const override { return m_grid.GetRowCount(); }
     bool IsItemRow(int row) const override { return m_grid.IsItemRow(row); }
-    bool IsRowTicked(int row) const override { return m_grid.GetCheck(-2, row); }
+    bool IsRowTicked(int row) const override { return m_grid.GetCheck(EXPORT_COLUMN_TICK, row); }
     bool IsColumnTicked(int column) const override { return m_grid.GetCheck(column, -1); }
     CString GetText(int column, int row) const override
     {

@@ -22,6 +22,7 @@ class TestExportDlg : public CExportDlg
 {
 public:
     using CExportDlg::m_baseIndexLists;
+    using CExportDlg::m_baseRows;
     using CExportDlg::m_grid;
     using CExportDlg::m_lists;
 };
@@ -76,7 +77,7 @@ protected:
     void Run(std::function<void(TestExportDlg&)> steps, const char* picture = nullptr)
     {
         TestExportDlg dialog;
-        DialogScript script(IDD_EXPORT);
+        DialogScript script(IDD_EXPORT_DIALOG);
         script.Do([&](CDialog&) { steps(dialog); });
         if (picture)
             script.Capture(picture);
@@ -161,6 +162,44 @@ TEST_F(ExportDialogTest, OpeningCollectsTheCurrentListWithChildRowsAndCountedNam
     EXPECT_NE(driver.Boxes()[0].find(": 1."), std::string::npos) << driver.Boxes()[0];
 }
 
+TEST_F(ExportDialogTest, TheGridHoldsTheCollectedRowsValueForValue)
+{
+    PlaceDrawing();
+    ExportRowStore collected, shown;
+    std::vector<int> cellTypes;
+    Run([&](TestExportDlg& d) {
+        collected = d.m_baseRows;
+        shown = d.CaptureGridRows();
+        for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+        {
+            CUGCell cell;
+            d.m_grid.ReadStoredCell(EXPORT_COLUMN_HEADING, r, &cell);
+            cellTypes.push_back(cell.GetCellTypeIndex() == d.m_grid.GetExpandTypeIndex() ? 1 : 0);
+            d.m_grid.ReadStoredCell(EXPORT_COLUMN_UNIT, r, &cell);
+            cellTypes.push_back(cell.GetCellTypeIndex() == EXPORT_CELLTYPE_DROPLIST ? 1 : 0);
+        }
+    });
+    ASSERT_EQ(collected.size(), 6u);
+    ASSERT_EQ(shown.size(), collected.size());
+    for (size_t r = 0; r < shown.size(); ++r)
+    {
+        EXPECT_EQ(shown[r].ticked, collected[r].ticked) << r;
+        EXPECT_STREQ(shown[r].heading.GetString(), collected[r].heading.GetString()) << r;
+        EXPECT_EQ(shown[r].entity[0], collected[r].entity[0]) << r;
+        EXPECT_EQ(shown[r].entity[1], collected[r].entity[1]) << r;
+        EXPECT_EQ(shown[r].marker, collected[r].marker) << r;
+        for (int c = EXPORT_FIRST_DATA_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+            EXPECT_STREQ(shown[r].Text(c).GetString(), collected[r].Text(c).GetString()) << r << "/" << c;
+        EXPECT_EQ(shown[r].unitList, collected[r].unitList) << r;
+        EXPECT_STREQ(shown[r].unitChoices.GetString(), collected[r].unitChoices.GetString()) << r;
+        EXPECT_EQ(shown[r].unitSize, collected[r].unitSize) << r;
+    }
+    // Item rows with child rows fold; units convert except a point count's and a child row's.
+    EXPECT_EQ(cellTypes, (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}));
+    EXPECT_FALSE(collected[0].unitChoices.IsEmpty());
+    EXPECT_NE(collected[0].unitSize, 0);
+}
+
 TEST_F(ExportDialogTest, OpeningADrawingWithoutRecordStoresTheDefaults)
 {
     CDocumentRecord before;
@@ -224,13 +263,13 @@ TEST_F(ExportDialogTest, TickAllButtonAlternatesWhateverWasTicked)
     PlaceDrawing();
     std::string first, second;
     TestExportDlg dialog;
-    driver.Expect(DialogScript(IDD_EXPORT)
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
                       .Do([&](CDialog&) { Click(dialog, -2, 3); })
-                      .Click(IDC_EXPORT_CHECK_ALL)
+                      .Click(IDC_EXPORT_CHECK_ALL_BUTTON)
                       .Do([&](CDialog&) { first = Ticks(dialog); })
-                      .Click(IDC_EXPORT_CHECK_ALL)
+                      .Click(IDC_EXPORT_CHECK_ALL_BUTTON)
                       .Do([&](CDialog&) { second = Ticks(dialog); })
-                      .Click(IDC_EXPORT_EXPAND)
+                      .Click(IDC_EXPORT_EXPAND_BUTTON)
                       .Capture("export-dialog-expanded")
                       .Click(IDCANCEL));
     dialog.DoModal();
@@ -294,22 +333,22 @@ TEST_F(ExportDialogTest, MovesKeepChildRowsWithTheirItems)
         int button;
         std::vector<std::string> names;
     } cases[] = {
-        {"single item up past a group", 3, IDC_EXPORT_MOVE_UP, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
-        {"group down past a single item", 0, IDC_EXPORT_MOVE_DOWN, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
-        {"group up past a single item", 4, IDC_EXPORT_MOVE_UP, {wall, "Tynk", "Farba", "Drzwi", "Klamka", post}},
-        {"child down among siblings", 1, IDC_EXPORT_MOVE_DOWN, {wall, "Farba", "Tynk", post, "Drzwi", "Klamka"}},
-        {"first group up", 0, IDC_EXPORT_MOVE_UP, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
-        {"last group down", 4, IDC_EXPORT_MOVE_DOWN, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
-        {"first child up", 1, IDC_EXPORT_MOVE_UP, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
-        {"last child down", 2, IDC_EXPORT_MOVE_DOWN, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
-        {"only child down", 5, IDC_EXPORT_MOVE_DOWN, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"single item up past a group", 3, IDC_EXPORT_MOVE_UP_BUTTON, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
+        {"group down past a single item", 0, IDC_EXPORT_MOVE_DOWN_BUTTON, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
+        {"group up past a single item", 4, IDC_EXPORT_MOVE_UP_BUTTON, {wall, "Tynk", "Farba", "Drzwi", "Klamka", post}},
+        {"child down among siblings", 1, IDC_EXPORT_MOVE_DOWN_BUTTON, {wall, "Farba", "Tynk", post, "Drzwi", "Klamka"}},
+        {"first group up", 0, IDC_EXPORT_MOVE_UP_BUTTON, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"last group down", 4, IDC_EXPORT_MOVE_DOWN_BUTTON, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"first child up", 1, IDC_EXPORT_MOVE_UP_BUTTON, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"last child down", 2, IDC_EXPORT_MOVE_DOWN_BUTTON, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
+        {"only child down", 5, IDC_EXPORT_MOVE_DOWN_BUTTON, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},
     };
     for (const auto& c : cases)
     {
         std::vector<std::string> names, headings;
         std::vector<std::vector<int>> lists;
         TestExportDlg dialog;
-        driver.Expect(DialogScript(IDD_EXPORT)
+        driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
                           .Do([&](CDialog&) { dialog.m_grid.GotoRow(c.row); })
                           .Click(c.button)
                           .Do([&](CDialog&) {
@@ -339,6 +378,31 @@ TEST_F(ExportDialogTest, MovesKeepChildRowsWithTheirItems)
     }
 }
 
+TEST_F(ExportDialogTest, AMovedGroupTakesItsTicksAndOnlyTheGroupsItPassesUnfold)
+{
+    PlaceDrawing();
+    std::string ticks;
+    std::vector<int> expanded;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, -2, 3); // the post off
+                          dialog.m_grid.GotoRow(3);
+                      })
+                      .Click(IDC_EXPORT_MOVE_UP_BUTTON)
+                      .Do([&](CDialog&) {
+                          ticks = Ticks(dialog);
+                          for (int r : {1, 4})
+                              expanded.push_back(dialog.m_grid.GetExpandType().IsRowExpanded(-1, r));
+                      })
+                      .Capture("export-dialog-moved-up")
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(ticks, "011111");
+    // The wall (now row 1) was passed and shows its child rows; the door stays folded.
+    EXPECT_EQ(expanded, (std::vector<int>{1, 0}));
+}
+
 TEST_F(ExportDialogTest, XmlExportWritesWhatTheGridSaysIsTicked)
 {
     PlaceDrawing();
@@ -347,7 +411,7 @@ TEST_F(ExportDialogTest, XmlExportWritesWhatTheGridSaysIsTicked)
     ASSERT_TRUE(::CreateDirectoryA(taken.c_str(), nullptr));
     bool written = false, refused = true;
     TestExportDlg dialog;
-    driver.Expect(DialogScript(IDD_EXPORT)
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
                       .Do([&](CDialog&) {
                           Click(dialog, 1, -1); // the description column off
                           Click(dialog, -2, 4); // the door and its child off
@@ -382,7 +446,7 @@ TEST_F(ExportDialogTest, AnExportTypeOfNoWriterFailsWithoutAFileDialog)
     record.SetExportType(12345);
     ASSERT_TRUE(record.WriteToDrawing());
     TestExportDlg dialog;
-    driver.Expect(DialogScript(IDD_EXPORT).Click(IDOK).Click(IDCANCEL));
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG).Click(IDOK).Click(IDCANCEL));
     dialog.DoModal();
     ASSERT_EQ(driver.Boxes().size(), 2u); // the count left out, then the export
     EXPECT_NE(driver.Boxes()[1].find("Dane nie zosta"), std::string::npos) << driver.Boxes()[1];

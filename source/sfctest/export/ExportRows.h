@@ -1,0 +1,151 @@
+// The export rows without windows: what the export dialog lists, as plain
+// values, and the operations on them (collecting the rows of one object list,
+// numbering, moving rows with their child rows). The dialog shows a store in
+// its grid and reads it back through the column map below; the drawing is
+// read by the dialog, which hands over the values of each take-off object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "afxstr.h"
+
+// The export grid's columns, and what each keeps of a row besides its text.
+enum ExportColumn
+{
+    EXPORT_COLUMN_TICK = -2,        // the row's choice box
+    EXPORT_COLUMN_HEADING = -1,     // row number; first half of the entity name; expand button
+    EXPORT_COLUMN_NAME = 0,         // second half of the entity name
+    EXPORT_COLUMN_DESCRIPTION = 1,  // the row-kind marker
+    EXPORT_COLUMN_FORMULA = 2,
+    EXPORT_COLUMN_VALUE = 3,
+    EXPORT_COLUMN_UNIT = 4,         // unit choices and the size of the base unit
+};
+constexpr int EXPORT_FIRST_COLUMN = EXPORT_COLUMN_TICK;
+constexpr int EXPORT_FIRST_DATA_COLUMN = EXPORT_COLUMN_NAME;
+constexpr int EXPORT_LAST_COLUMN = EXPORT_COLUMN_UNIT;
+constexpr int EXPORT_DATA_COLUMN_COUNT = EXPORT_LAST_COLUMN - EXPORT_FIRST_DATA_COLUMN + 1;
+
+// Item rows carry one of the two item markers; every other marker (the
+// parameter's type) makes a child row of the nearest item row above it.
+bool IsExportItemMarker(int marker);
+
+struct ExportRow
+{
+    bool ticked = true;
+    CString heading;
+    int32_t entity[2] = {0, 0};  // the take-off insert's entity name
+    int marker = 0;
+    // The unit cell offers `unitChoices` (newline-separated) when `unitList` is set.
+    bool unitList = false;
+    CString unitChoices;
+    int unitSize = 0;
+
+    bool IsItem() const { return IsExportItemMarker(marker); }
+    // The text of a data column (name to unit).
+    CString& Text(int column);
+    const CString& Text(int column) const;
+
+private:
+    CString m_texts[EXPORT_DATA_COLUMN_COUNT];
+};
+
+typedef std::vector<ExportRow> ExportRowStore;
+// Per row of a store: the indices of the collected rows it stands for.
+typedef std::vector<std::vector<int>> ExportIndexLists;
+
+// The child rows that follow item row `item` up to the next item row.
+int CountExportChildRows(const ExportRowStore& rows, size_t item);
+
+// Row numbers for rows of these markers, in order: "1", "2" for item rows,
+// "1.1", "1.2" for the child rows under item 1.
+std::vector<CString> NumberExportRows(const std::vector<int>& markers);
+void RenumberExportRows(ExportRowStore& rows);
+std::vector<int> GetExportRowMarkers(const ExportRowStore& rows);
+
+// A move of the current row one place up or down: a child row trades its data
+// with a sibling, an item row's group trades places with the group next to it.
+struct ExportMove
+{
+    enum Kind
+    {
+        NOTHING,
+        SIBLINGS,  // rows `first` and `middle` trade their data columns
+        GROUPS,    // rows [first, middle) and [middle, last) trade places
+    };
+    Kind kind = NOTHING;
+    int first = 0;
+    int middle = 0;
+    int last = 0;
+    // Item rows of the two groups that have child rows (shown expanded first).
+    std::vector<int> groups;
+};
+
+ExportMove PlanExportMove(const std::vector<int>& markers, int row, bool up);
+// Applies the move to the rows and, entry for entry, to their index lists
+// (left alone when they do not match the rows in number).
+void ApplyExportMove(const ExportMove& move, ExportRowStore& rows, ExportIndexLists& lists);
+// Plan and apply in one; answers whether anything moved. Rows are renumbered.
+bool MoveExportRow(ExportRowStore& rows, ExportIndexLists& lists, int row, bool up);
+
+// One row per collected row, each listing itself.
+ExportIndexLists MakeExportIndexLists(size_t rows);
+
+// What the collection needs of one take-off object, read from its record.
+struct ExportParameterValues
+{
+    int type = 0;
+    CString name;
+    CString description;
+    CString expression;
+    double value = 0.0;
+    CString unit;
+};
+
+struct ExportObjectValues
+{
+    int32_t entity[2] = {0, 0};
+    int kind = 0;
+    CString listName;
+    CString name;
+    CString description;
+    std::vector<ExportParameterValues> parameters;
+    // The measure texts, filled by the reader for an object the collector admits.
+    CString formula;
+    CString valueText;
+    CString unit;
+    CString unitChoices;
+    int unitSize = 0;
+};
+
+// Point counts and lines with height are counted together by the name of
+// their first (number) parameter.
+bool IsExportCountedKind(int kind);
+
+// Collects the rows of one object list, object by object in drawing order:
+// Admit tells whether an object gets a row, Add appends its item row and the
+// child rows of its user parameters.
+class ExportRowCollector
+{
+public:
+    ExportRowCollector(const CString& listName, int precisionDigits);
+
+    // False for an object of another list and for a counted object whose
+    // name was counted already; a counted object without its number
+    // parameter is left out too, and counted as skipped.
+    bool Admit(const ExportObjectValues& object);
+    void Add(const ExportObjectValues& object);
+
+    const ExportRowStore& GetRows() const { return m_rows; }
+    ExportIndexLists GetIndexLists() const { return MakeExportIndexLists(m_rows.size()); }
+    int GetSkippedCount() const { return m_skipped; }
+
+private:
+    CString m_listName;
+    int m_digits;
+    int m_number = 1;
+    int m_skipped = 0;
+    std::vector<CString> m_countedNames;
+    ExportRowStore m_rows;
+};
