@@ -11,6 +11,7 @@ add_library(xls_workbook STATIC
     ${CMAKE_CURRENT_LIST_DIR}/XlsCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XlsWorksheet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XlsWorkbook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XlsCellRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XlsStreamWriter.cpp)
 target_include_directories(xls_workbook PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(xls_workbook PUBLIC xls_compound)
