@@ -1,7 +1,8 @@
 // The "Workbook" stream of a save, written from the cells straight into its final buffer:
 // no record object per cell and no copy of a text. Every shared string is found through
 // one hash of the cell's own text, remembered for the second pass that writes the cells.
-// The bytes are those of the workbook's records built from the same cells.
+// Which records the cells take comes from XlsCellRuns, as for the workbook's records: the
+// bytes are those of the records built from the same cells.
 #pragma once
 
 #include "XlsCellRuns.h"

@@ -514,6 +514,12 @@ void CXlsWorkbook::UpdateSheetPositions()
 
 void CXlsWorkbook::UpdateStreamOffsets()
 {
+    // A DBCELL holds one offset per ROW: its size, and so every position after it, follows
+    // the rows before any position is placed.
+    for (Worksheet& sheet : m_sheetRecords) {
+        for (RowBlock& block : sheet.m_cellTable.m_rowBlocks)
+            block.m_dbCell.m_rowOffsets.resize(block.m_rows.size());
+    }
     UpdateSheetPositions();
     std::vector<uint32_t> rowStarts;
     for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i) {
@@ -530,11 +536,6 @@ void CXlsWorkbook::UpdateStreamOffsets()
             uint32_t cells = 0;
             for (CellBlock& cell : block.m_cells)
                 cells += static_cast<uint32_t>(cell.ComputeRecordSize());
-            position += rows + cells;
-            sheet.m_index.m_dbCellPositions[k] = position;
-            block.m_dbCell.m_firstRowOffset = rows + cells;
-            position += static_cast<uint32_t>(block.m_dbCell.ComputeRecordSize());
-
             // Where each row's cells begin among the block's cell records.
             rowStarts.assign(block.m_rows.size(), XlsCellRuns::kNoCells);
             uint32_t start = 0;
@@ -547,6 +548,11 @@ void CXlsWorkbook::UpdateStreamOffsets()
                     rowStarts[j] = start;
             }
             XlsCellRuns::RowOffsets(rows, rowStarts, block.m_dbCell.m_rowOffsets);
+
+            position += rows + cells;
+            sheet.m_index.m_dbCellPositions[k] = position;
+            block.m_dbCell.m_firstRowOffset = rows + cells;
+            position += static_cast<uint32_t>(block.m_dbCell.ComputeRecordSize());
         }
     }
 }
