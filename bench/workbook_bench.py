@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Workbook benchmark: our workbook against xlwt (writing) and xlrd (reading).
 
-Usage: bench/workbook_bench.py [rows ...]      (default 1000 10000 60000)
+Usage: bench/workbook_bench.py [rows ...]      (default 1000 10000 60000 65536)
 Builds bench/workbook_bench.cpp with the workbook library, optimized and without
 sanitizers, into build/bench; writes and reloads rows x 6 texts with both and prints
 the times, the memory each save takes beyond the cells' own, and the ratios.
+The files saved at the sizes in SAVED_FILES must keep their bytes: a save that changes
+them fails the run.
 Not a test: CI runs it at a small size only so that it keeps working.
 """
 import glob
+import hashlib
 import os
 import subprocess
 import sys
@@ -15,6 +18,13 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"   # Debian's, where python3-xlwt and python3-xlrd live
+
+# rows -> SHA-256 of the file the workbook saves for them.
+SAVED_FILES = {
+    1000: "b41aed471f039d55e9c88090c28c0f0c7d9cc71727b6a7e25ff93a3dce2af16b",
+    60000: "1c8fb926ad7fa69bf85af4377d8e2819d9c47c6d4f16653b16c2fa9c216c6b93",
+    65536: "3c1c761c1fbf1ce3bde6f2039979a6f2c6ffbf1b9c82be891abcc7b3eb87fead",
+}
 
 
 def build():
@@ -43,7 +53,7 @@ def run(command):
 
 
 def main():
-    sizes = [int(a) for a in sys.argv[1:]] or [1000, 10000, 60000]
+    sizes = [int(a) for a in sys.argv[1:]] or [1000, 10000, 60000, 65536]
     exe = build()
     reference = [PYTHON, os.path.join(ROOT, "bench", "workbook_bench_xlwt.py")]
     work = tempfile.mkdtemp(prefix="workbook_bench_")
@@ -58,6 +68,11 @@ def main():
             ours_file = os.path.join(work, "ours_%d.xls" % rows)
             ref_file = os.path.join(work, "xlwt_%d.xls" % rows)
             ours = run([exe, "save", str(rows), ours_file])
+            if rows in SAVED_FILES:
+                with open(ours_file, "rb") as saved:
+                    digest = hashlib.sha256(saved.read()).hexdigest()
+                if digest != SAVED_FILES[rows]:
+                    sys.exit("the file saved for %d rows changed: %s" % (rows, digest))
             ref = run(reference + ["save", str(rows), ref_file])
             ours_load = run([exe, "load", ours_file])
             ref_load = run(reference + ["load", ref_file])

@@ -105,6 +105,7 @@ public:
     int RemoveStream(const wchar_t* path);
     int RemoveStream(const char* path);
 
+    // The images (CompoundDocumentImages.cpp).
     struct FileHeader
     {
         unsigned char signature[8];
@@ -171,9 +172,16 @@ public:
 private:
     enum SectorKind { Regular, Mini };
 
+    // Life of the file and streams at paths (CompoundDocument.cpp).
     bool StartNewFile();
     bool LoadOpenedFile(int mode);
-    // Header and sector tables.
+    int WriteStreamAt(const std::u16string& path, const unsigned char* data, std::size_t length);
+    int ReadStreamAt(const std::u16string& path, std::vector<unsigned char>& data);
+    int GetStreamSizeAt(const std::u16string& path, std::uint32_t& size);
+    int CheckOpen() const;
+    int CheckWritable() const;
+
+    // Header, sector tables and the chains through them (CompoundDocumentTables.cpp).
     bool LoadHeader();
     bool LoadSectorTables();
     bool WriteHeader();
@@ -193,8 +201,11 @@ private:
     std::uint32_t UsedSectorCount() const;
     std::vector<std::int32_t>& Table(SectorKind kind) { return kind == Regular ? m_fat : m_miniFat; }
     const std::vector<std::int32_t>& Table(SectorKind kind) const { return kind == Regular ? m_fat : m_miniFat; }
+    int WriteChain(const unsigned char* data, std::uint32_t length, std::int32_t& start, SectorKind kind);
+    int ReadChain(std::int32_t start, std::vector<unsigned char>& buffer, SectorKind kind);
+    int ReadMiniStream(std::vector<unsigned char>& buffer);
 
-    // Directory.
+    // Directory: entries, the tree of nodes, paths (CompoundDocumentDirectory.cpp).
     int LoadDirectory();
     int CheckStreamChains() const;
     int WriteDirectory();
@@ -214,16 +225,6 @@ private:
     std::u16string CurrentPath() const;
     static bool CompareEntryNames(const std::u16string& a, const std::u16string& b);
     static void SplitPath(const std::u16string& path, std::u16string& parent, std::u16string& last, bool& hasParent);
-
-    // Streams and chains.
-    int WriteStreamAt(const std::u16string& path, const unsigned char* data, std::size_t length);
-    int ReadStreamAt(const std::u16string& path, std::vector<unsigned char>& data);
-    int GetStreamSizeAt(const std::u16string& path, std::uint32_t& size);
-    int WriteChain(const unsigned char* data, std::uint32_t length, std::int32_t& start, SectorKind kind);
-    int ReadChain(std::int32_t start, std::vector<unsigned char>& buffer, SectorKind kind);
-    int ReadMiniStream(std::vector<unsigned char>& buffer);
-    int CheckOpen() const;
-    int CheckWritable() const;
 
     std::vector<unsigned char> m_block;
     CBlockFile m_file;

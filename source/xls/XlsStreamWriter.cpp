@@ -1,8 +1,8 @@
 #include "XlsStreamWriter.h"
 
 #include "BiffByteOrder.h"
-#include "RkNumbers.h"
 #include "Windows1250.h"
+#include "XlsCellRuns.h"
 #include "XlsWorkbook.h"
 
 #include <algorithm>
@@ -35,75 +35,6 @@ bool SameText(const CXlsCell& a, const CXlsCell& b, bool wide, uint32_t length)
 } // namespace
 
 CXlsStreamWriter::CXlsStreamWriter(CXlsWorkbook& workbook) : m_workbook(workbook) {}
-
-// The records of one row, in the order and grouping the workbook's records take: runs of
-// two or more RK-able numbers share a MULRK.
-template <class Visitor> void CXlsStreamWriter::VisitRow(const CXlsWorksheet& sheet, int r, Visitor& visitor) const
-{
-    const int columns = sheet.ColumnCount();
-    uint32_t values[256];
-    auto runValues = [&](int c, int run, auto toRk) {
-        for (int i = 0; i < run; ++i)
-            values[i] = toRk(*sheet.PeekCell(r, c + i));
-        return values;
-    };
-    for (int c = 0; c < columns;) {
-        const CXlsCell* cell = sheet.PeekCell(r, c);
-        if (!cell || cell->ValueKind() == CXlsCell::kindEmpty) {
-            ++c;
-            continue;
-        }
-        auto runOf = [&](auto sameForm) {
-            int end = c + 1;
-            while (end < columns) {
-                const CXlsCell* next = sheet.PeekCell(r, end);
-                if (!next || !sameForm(*next))
-                    break;
-                ++end;
-            }
-            return end - c;
-        };
-        switch (cell->ValueKind()) {
-        case CXlsCell::kindInt: {
-            if (!YExcel::IntFitsRk(cell->GetInt())) {
-                visitor.Number(c, cell->GetInt());
-                ++c;
-                break;
-            }
-            const int run = runOf([](const CXlsCell& next) {
-                return next.ValueKind() == CXlsCell::kindInt && YExcel::IntFitsRk(next.GetInt());
-            });
-            if (run >= 2)
-                visitor.MulRk(c, run, runValues(c, run, [](const CXlsCell& x) { return YExcel::IntToRk(x.GetInt()); }));
-            else
-                visitor.Rk(c, YExcel::IntToRk(cell->GetInt()));
-            c += run;
-            break;
-        }
-        case CXlsCell::kindDouble: {
-            const bool rkForm = YExcel::CanStoreAsRk(cell->GetDouble());
-            const int run = rkForm ? runOf([](const CXlsCell& next) {
-                return next.ValueKind() == CXlsCell::kindDouble && YExcel::CanStoreAsRk(next.GetDouble());
-            }) : 1;
-            if (run >= 2) {
-                visitor.MulRk(c, run, runValues(c, run, [](const CXlsCell& x) { return YExcel::DoubleToRk(x.GetDouble()); }));
-                c += run;
-            } else {
-                if (rkForm)
-                    visitor.Rk(c, YExcel::DoubleToRk(cell->GetDouble()));
-                else
-                    visitor.Number(c, cell->GetDouble());
-                ++c;
-            }
-            break;
-        }
-        default:
-            visitor.Label(c, *cell);
-            ++c;
-            break;
-        }
-    }
-}
 
 uint32_t CXlsStreamWriter::SharedIndex(const CXlsCell& cell)
 {
@@ -174,82 +105,14 @@ uint64_t CXlsStreamWriter::Plan()
     m_cellStrings.clear();
     m_totalCount = 0;
     m_sheets.assign(m_workbook.m_sheets.size(), SheetPlan());
-    m_rowBytes.assign(m_workbook.m_sheets.size(), std::vector<uint32_t>());
-
-    CellBlock::LabelSST label;
-    CellBlock::RK rk;
-    CellBlock::Number number;
-    CellBlock::MulRK mul;
-    RowBlock::Row rowRecord;
-    const uint32_t labelSize = static_cast<uint32_t>(label.ComputeRecordSize());
-    const uint32_t rkSize = static_cast<uint32_t>(rk.ComputeRecordSize());
-    const uint32_t numberSize = static_cast<uint32_t>(number.ComputeRecordSize());
-    const uint32_t rowSize = static_cast<uint32_t>(rowRecord.ComputeRecordSize());
-
-    struct Measure
-    {
-        CXlsStreamWriter* writer;
-        CellBlock::MulRK* mul;
-        uint32_t labelSize, rkSize, numberSize;
-        uint32_t bytes = 0;
-        int firstColumn = -1;
-        void Note(int c) { if (firstColumn < 0) firstColumn = c; }
-        void Label(int c, const CXlsCell& cell)
-        {
-            Note(c);
-            writer->m_cellStrings.push_back(writer->SharedIndex(cell));
-            ++writer->m_totalCount;
-            bytes += labelSize;
-        }
-        void Rk(int c, uint32_t) { Note(c); bytes += rkSize; }
-        void Number(int c, double) { Note(c); bytes += numberSize; }
-        void MulRk(int c, int run, const uint32_t*)
-        {
-            Note(c);
-            mul->m_values.resize(static_cast<size_t>(run));
-            bytes += static_cast<uint32_t>(mul->ComputeRecordSize());
-        }
-    };
 
     // The sheets' sizes come first: the globals name where each sheet begins.
-    std::vector<uint64_t> cellTableSizes(m_sheets.size(), 0);
+    XlsCellRuns::RecordSizes sizes;
     for (size_t s = 0; s < m_sheets.size(); ++s) {
-        const CXlsWorksheet& sheet = m_workbook.m_sheets[s];
-        SheetPlan& plan = m_sheets[s];
-        std::vector<uint32_t>& rowBytes = m_rowBytes[s];
-        const int rows = sheet.RowCount();
-        rowBytes.assign(static_cast<size_t>(rows), 0);
-        bool anyCell = false;
-        uint16_t firstColumn = 1000;
-        for (int r = 0; r < rows; ++r) {
-            Measure measure{this, &mul, labelSize, rkSize, numberSize};
-            VisitRow(sheet, r, measure);
-            rowBytes[static_cast<size_t>(r)] = measure.bytes;
-            if (measure.firstColumn >= 0) {
-                if (!anyCell)
-                    plan.firstRow = static_cast<uint32_t>(r);
-                anyCell = true;
-                if (measure.firstColumn < firstColumn)
-                    firstColumn = static_cast<uint16_t>(measure.firstColumn);
-            }
-        }
-        plan.anyCell = anyCell;
-        plan.firstColumn = anyCell ? firstColumn : 0;
-        const size_t blocks = (static_cast<size_t>(rows) + 31) / 32;
-        plan.dbCellPositions.assign(blocks, 0);   // relative to the first block for now
-        uint64_t position = 0;
-        for (size_t k = 0; k < blocks; ++k) {
-            uint32_t rowCount = 0;
-            for (size_t r = 32 * k; r < 32 * k + 32 && r < rowBytes.size(); ++r) {
-                if (rowBytes[r]) {
-                    ++rowCount;
-                    position += rowSize + rowBytes[r];
-                }
-            }
-            plan.dbCellPositions[k] = static_cast<uint32_t>(position);
-            position += 4 + 4 + 2 * rowCount;   // the DBCELL
-        }
-        cellTableSizes[s] = position;
+        XlsCellRuns::PlanSheet(m_workbook.m_sheets[s], sizes, m_sheets[s].cells, [this](const CXlsCell& cell) {
+            m_cellStrings.push_back(SharedIndex(cell));
+            ++m_totalCount;
+        });
     }
 
     m_sstDataSize = YExcel::Workbook::SharedStringTable::PlaceBoundaries(
@@ -273,13 +136,14 @@ uint64_t CXlsStreamWriter::Plan()
     uint64_t position = globalsSize;
     for (size_t s = 0; s < m_sheets.size(); ++s) {
         SheetPlan& plan = m_sheets[s];
-        fresh.m_index.m_dbCellPositions.assign(plan.dbCellPositions.size(), 0);
+        fresh.m_index.m_dbCellPositions.assign(plan.cells.BlockCount(), 0);
         const uint64_t head = static_cast<uint64_t>(fresh.m_bof.ComputeRecordSize()) + fresh.m_index.ComputeRecordSize() +
                               fresh.m_dimensions.ComputeRecordSize();
+        plan.dbCellPositions = plan.cells.dbCellPositions;
         for (uint32_t& dbCell : plan.dbCellPositions)
             dbCell = static_cast<uint32_t>(position + head + dbCell);
         plan.start = position;
-        plan.size = head + cellTableSizes[s] + static_cast<uint64_t>(fresh.m_window.ComputeRecordSize()) +
+        plan.size = head + plan.cells.cellTableSize + static_cast<uint64_t>(fresh.m_window.ComputeRecordSize()) +
                     static_cast<uint64_t>(fresh.m_eof.ComputeRecordSize());
         position += plan.size;
     }
@@ -375,52 +239,49 @@ uint64_t CXlsStreamWriter::Write(unsigned char* buffer)
     Emit emit{this, out, 0, &nextString, {}, {}, {}, {}};
     RowBlock::Row rowRecord;
     RowBlock::DBCell dbCell;
+    std::vector<uint32_t> rowStarts;
     for (size_t s = 0; s < m_sheets.size(); ++s) {
         const CXlsWorksheet& facade = m_workbook.m_sheets[s];
         const SheetPlan& plan = m_sheets[s];
-        const std::vector<uint32_t>& rowBytes = m_rowBytes[s];
+        const XlsCellRuns::SheetPlan& cells = plan.cells;
+        const std::vector<uint32_t>& rowBytes = cells.rowBytes;
         const int rows = facade.RowCount();
-        const bool anyCell = plan.anyCell;
+        const bool anyCell = cells.anyCell;
         Worksheet sheet;
-        sheet.m_index.m_firstUsedRow = anyCell ? plan.firstRow : 0;
+        sheet.m_index.m_firstUsedRow = anyCell ? cells.firstRow : 0;
         sheet.m_index.m_lastUsedRowPlusOne = static_cast<uint32_t>(rows);
         sheet.m_index.m_dbCellPositions = plan.dbCellPositions;
-        sheet.m_dimensions.m_firstUsedRow = anyCell ? plan.firstRow : 0;
+        sheet.m_dimensions.m_firstUsedRow = anyCell ? cells.firstRow : 0;
         sheet.m_dimensions.m_lastUsedRowPlusOne = static_cast<uint32_t>(rows);
-        sheet.m_dimensions.m_firstUsedColumn = plan.firstColumn;
+        sheet.m_dimensions.m_firstUsedColumn = cells.firstColumn;
         sheet.m_dimensions.m_lastUsedColumnPlusOne = static_cast<uint16_t>(facade.ColumnCount());
         if (s > 0)
             sheet.m_window.m_options &= static_cast<uint16_t>(~Worksheet::Window2::kSelected);
         emit.out += sheet.m_bof.WriteToBuffer(emit.out);
         emit.out += sheet.m_index.WriteToBuffer(emit.out);
         emit.out += sheet.m_dimensions.WriteToBuffer(emit.out);
-        for (size_t k = 0; k < plan.dbCellPositions.size(); ++k) {
-            const size_t first = 32 * k;
-            const size_t last = std::min(first + 32, rowBytes.size());
+        for (size_t k = 0; k < cells.BlockCount(); ++k) {
+            const size_t first = cells.BlockFirstRow(k);
+            const size_t last = cells.BlockEndRow(k);
             uint32_t rowsSize = 0;
-            uint32_t previousCells = 0;
-            dbCell.m_rowOffsets.clear();
+            uint32_t blockCells = 0;
+            rowStarts.clear();
             for (size_t r = first; r < last; ++r) {
                 if (!rowBytes[r])
                     continue;
                 rowRecord.m_rowIndex = static_cast<uint16_t>(r);
                 rowRecord.m_lastColumnPlusOne = static_cast<uint16_t>(facade.ColumnCount());
                 rowsSize += static_cast<uint32_t>(rowRecord.WriteToBuffer(emit.out + rowsSize));
-                // Each row's cells begin where the cells of the row before end.
-                dbCell.m_rowOffsets.push_back(static_cast<uint16_t>(previousCells));
-                previousCells = rowBytes[r];
+                rowStarts.push_back(blockCells);
+                blockCells += rowBytes[r];
             }
             emit.out += rowsSize;
-            // The first offset runs from the end of the first ROW to the first cell.
-            if (!dbCell.m_rowOffsets.empty())
-                dbCell.m_rowOffsets[0] = static_cast<uint16_t>(rowsSize - 20);
-            uint32_t blockCells = 0;
+            XlsCellRuns::RowOffsets(rowsSize, rowStarts, dbCell.m_rowOffsets);
             for (size_t r = first; r < last; ++r) {
                 if (!rowBytes[r])
                     continue;
                 emit.row = static_cast<uint16_t>(r);
-                VisitRow(facade, static_cast<int>(r), emit);
-                blockCells += rowBytes[r];
+                XlsCellRuns::VisitRow(facade, static_cast<int>(r), emit);
             }
             dbCell.m_firstRowOffset = rowsSize + blockCells;
             emit.out += dbCell.WriteToBuffer(emit.out);

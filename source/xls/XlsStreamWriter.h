@@ -1,8 +1,11 @@
 // The "Workbook" stream of a save, written from the cells straight into its final buffer:
 // no record object per cell and no copy of a text. Every shared string is found through
 // one hash of the cell's own text, remembered for the second pass that writes the cells.
-// The bytes are those of the workbook's records built from the same cells.
+// Which records the cells take comes from XlsCellRuns, as for the workbook's records: the
+// bytes are those of the records built from the same cells.
 #pragma once
+
+#include "XlsCellRuns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,14 +35,11 @@ private:
     };
     struct SheetPlan
     {
-        bool anyCell = false;
-        uint32_t firstRow = 0;
-        uint16_t firstColumn = 0;
-        std::vector<uint32_t> dbCellPositions;
+        XlsCellRuns::SheetPlan cells;
+        std::vector<uint32_t> dbCellPositions;   // in the stream
         uint64_t start = 0;   // the sheet's BOF in the stream
         uint64_t size = 0;
     };
-    template <class Visitor> void VisitRow(const CXlsWorksheet& sheet, int row, Visitor& visitor) const;
     uint32_t SharedIndex(const CXlsCell& cell);
     uint32_t TextBytes(const Text& text) const;
     uint32_t WriteText(const Text& text, unsigned char* out) const;
@@ -55,5 +55,4 @@ private:
     uint32_t m_sstDataSize = 0;
     uint64_t m_globalsSize = 0;
     std::vector<SheetPlan> m_sheets;
-    std::vector<std::vector<uint32_t>> m_rowBytes;   // cell record bytes of every row, per sheet
 };

@@ -1,8 +1,8 @@
 #include "XlsWorkbook.h"
 
 #include "BiffTextLimits.h"
-#include "RkNumbers.h"
 #include "Windows1250.h"
+#include "XlsCellRuns.h"
 #include "XlsStreamWriter.h"
 
 #include <cstdio>
@@ -16,8 +16,6 @@ using RowBlock = Worksheet::CellTable::RowBlock;
 using CellBlock = RowBlock::CellBlock;
 
 const char kStreamName[] = "Workbook";
-const uint32_t kNoRowSeen = 100000;
-const uint16_t kNoColumnSeen = 1000;
 // A stream's size is a signed 32-bit number in the container, and the sheets' positions
 // are 32-bit in the globals.
 const uint64_t kMaxStreamSize = 0x7FFFFFFF;
@@ -399,157 +397,108 @@ void CXlsWorkbook::BuildRecordsFromCells()
     sst.m_uniqueCount = 0;
     std::unordered_map<std::string, uint32_t> narrowIndex;
     std::unordered_map<std::u16string, uint32_t> wideIndex;
+    std::vector<uint32_t> cellStrings;   // the string of every text cell, in record order
+    auto sharedIndex = [&](const CXlsCell& cell) {
+        ++sst.m_totalCount;
+        uint32_t index;
+        if (cell.ValueKind() == CXlsCell::kindText) {
+            const std::string text(cell.TextPointer());
+            auto found = narrowIndex.find(text);
+            if (found == narrowIndex.end()) {
+                index = sst.m_uniqueCount++;
+                sst.m_strings.emplace_back().SetNarrowText(text.data(), text.size());
+                narrowIndex.emplace(text, index);
+            } else {
+                index = found->second;
+            }
+        } else {
+            const std::u16string text(cell.WideTextPointer());
+            auto found = wideIndex.find(text);
+            if (found == wideIndex.end()) {
+                index = sst.m_uniqueCount++;
+                sst.m_strings.emplace_back().SetWideText(text.data(), text.size());
+                wideIndex.emplace(text, index);
+            } else {
+                index = found->second;
+            }
+        }
+        cellStrings.push_back(index);
+    };
 
+    // Appends the records the planner visits to a block.
+    struct Builder
+    {
+        RowBlock* block;
+        uint16_t row;
+        const std::vector<uint32_t>* strings;
+        size_t nextString;
+        void Label(int c, const CXlsCell&)
+        {
+            CellBlock::LabelSST& label = block->m_cells.emplace_back().Make<CellBlock::LabelSST>();
+            label.m_row = row;
+            label.m_column = static_cast<uint16_t>(c);
+            label.m_stringIndex = (*strings)[nextString++];
+        }
+        void Rk(int c, uint32_t rk)
+        {
+            CellBlock::RK& single = block->m_cells.emplace_back().Make<CellBlock::RK>();
+            single.m_row = row;
+            single.m_column = static_cast<uint16_t>(c);
+            single.m_rk = rk;
+        }
+        void Number(int c, double value)
+        {
+            CellBlock::Number& number = block->m_cells.emplace_back().Make<CellBlock::Number>();
+            number.m_row = row;
+            number.m_column = static_cast<uint16_t>(c);
+            number.m_value = value;
+        }
+        void MulRk(int c, int run, const uint32_t* values)
+        {
+            CellBlock::MulRK& mul = block->m_cells.emplace_back().Make<CellBlock::MulRK>();
+            mul.m_row = row;
+            mul.m_firstColumn = static_cast<uint16_t>(c);
+            mul.m_lastColumn = static_cast<uint16_t>(c + run - 1);
+            for (int i = 0; i < run; ++i)
+                mul.m_values.push_back({0, values[i]});
+        }
+    };
+
+    XlsCellRuns::RecordSizes sizes;
+    XlsCellRuns::SheetPlan plan;
     m_sheetRecords.assign(m_sheets.size(), Worksheet());
     for (size_t s = 0; s < m_sheets.size(); ++s) {
-        CXlsWorksheet& facade = m_sheets[s];
+        const CXlsWorksheet& facade = m_sheets[s];
         Worksheet& sheet = m_sheetRecords[s];
+        const size_t firstString = cellStrings.size();
+        XlsCellRuns::PlanSheet(facade, sizes, plan, sharedIndex);
         const int rows = facade.RowCount();
         const int columns = facade.ColumnCount();
-        sheet.m_index.m_firstUsedRow = kNoRowSeen;
+        sheet.m_index.m_firstUsedRow = plan.firstRow;
         sheet.m_index.m_lastUsedRowPlusOne = static_cast<uint32_t>(rows);
-        sheet.m_dimensions.m_firstUsedRow = kNoRowSeen;
+        sheet.m_dimensions.m_firstUsedRow = plan.firstRow;
         sheet.m_dimensions.m_lastUsedRowPlusOne = static_cast<uint32_t>(rows);
-        sheet.m_dimensions.m_firstUsedColumn = kNoColumnSeen;
+        sheet.m_dimensions.m_firstUsedColumn = plan.firstColumn;
         sheet.m_dimensions.m_lastUsedColumnPlusOne = static_cast<uint16_t>(columns);
         if (s > 0)
             sheet.m_window.m_options &= static_cast<uint16_t>(~Worksheet::Window2::kSelected);
-        const size_t blocks = (static_cast<size_t>(rows) + 31) / 32;
-        sheet.m_cellTable.m_rowBlocks.assign(blocks, RowBlock());
-        sheet.m_index.m_dbCellPositions.assign(blocks, 0);
+        sheet.m_cellTable.m_rowBlocks.assign(plan.BlockCount(), RowBlock());
+        sheet.m_index.m_dbCellPositions.assign(plan.BlockCount(), 0);
 
-        bool anyCell = false;
-        for (int r = 0; r < rows; ++r) {
-            RowBlock& block = sheet.m_cellTable.m_rowBlocks[static_cast<size_t>(r / 32)];
-            bool rowStarted = false;
-            for (int c = 0; c < columns;) {
-                const CXlsCell* cell = facade.PeekCell(r, c);
-                if (!cell || cell->ValueKind() == CXlsCell::kindEmpty) {
-                    ++c;
+        Builder builder{nullptr, 0, &cellStrings, firstString};
+        for (size_t k = 0; k < plan.BlockCount(); ++k) {
+            RowBlock& block = sheet.m_cellTable.m_rowBlocks[k];
+            builder.block = &block;
+            for (size_t r = plan.BlockFirstRow(k); r < plan.BlockEndRow(k); ++r) {
+                if (!plan.rowBytes[r])
                     continue;
-                }
-                if (!anyCell) {
-                    anyCell = true;
-                    sheet.m_index.m_firstUsedRow = static_cast<uint32_t>(r);
-                    sheet.m_dimensions.m_firstUsedRow = static_cast<uint32_t>(r);
-                }
-                if (c < sheet.m_dimensions.m_firstUsedColumn)
-                    sheet.m_dimensions.m_firstUsedColumn = static_cast<uint16_t>(c);
-                if (!rowStarted) {
-                    rowStarted = true;
-                    block.m_rows.emplace_back();
-                    block.m_rows.back().m_rowIndex = static_cast<uint16_t>(r);
-                    block.m_rows.back().m_lastColumnPlusOne = static_cast<uint16_t>(columns);
-                    block.m_dbCell.m_rowOffsets.push_back(0);
-                }
-                if (block.m_cells.size() % 1000 == 0)
-                    block.m_cells.reserve(block.m_cells.size() + 1000);
-
-                // How far a run of cells of the same numeric form goes.
-                auto runOf = [&](auto sameForm) {
-                    int end = c + 1;
-                    while (end < columns) {
-                        const CXlsCell* next = facade.PeekCell(r, end);
-                        if (!next || !sameForm(*next))
-                            break;
-                        ++end;
-                    }
-                    return end - c;
-                };
-                auto addMulRk = [&](int run, auto toRk) {
-                    CellBlock::MulRK& mul = block.m_cells.emplace_back().Make<CellBlock::MulRK>();
-                    mul.m_row = static_cast<uint16_t>(r);
-                    mul.m_firstColumn = static_cast<uint16_t>(c);
-                    mul.m_lastColumn = static_cast<uint16_t>(c + run - 1);
-                    for (int i = 0; i < run; ++i)
-                        mul.m_values.push_back({0, toRk(*facade.PeekCell(r, c + i))});
-                };
-                auto addNumber = [&](double value) {
-                    CellBlock::Number& number = block.m_cells.emplace_back().Make<CellBlock::Number>();
-                    number.m_row = static_cast<uint16_t>(r);
-                    number.m_column = static_cast<uint16_t>(c);
-                    number.m_value = value;
-                };
-                auto addRk = [&](uint32_t rk) {
-                    CellBlock::RK& single = block.m_cells.emplace_back().Make<CellBlock::RK>();
-                    single.m_row = static_cast<uint16_t>(r);
-                    single.m_column = static_cast<uint16_t>(c);
-                    single.m_rk = rk;
-                };
-
-                switch (cell->ValueKind()) {
-                case CXlsCell::kindInt: {
-                    // Ints beyond the RK range stay exact as a NUMBER.
-                    if (!YExcel::IntFitsRk(cell->GetInt())) {
-                        addNumber(cell->GetInt());
-                        ++c;
-                        break;
-                    }
-                    const int run = runOf([](const CXlsCell& next) {
-                        return next.ValueKind() == CXlsCell::kindInt && YExcel::IntFitsRk(next.GetInt());
-                    });
-                    if (run >= 2)
-                        addMulRk(run, [](const CXlsCell& x) { return YExcel::IntToRk(x.GetInt()); });
-                    else
-                        addRk(YExcel::IntToRk(cell->GetInt()));
-                    c += run;
-                    break;
-                }
-                case CXlsCell::kindDouble: {
-                    const bool rkForm = YExcel::CanStoreAsRk(cell->GetDouble());
-                    const int run = rkForm ? runOf([](const CXlsCell& next) {
-                        return next.ValueKind() == CXlsCell::kindDouble && YExcel::CanStoreAsRk(next.GetDouble());
-                    }) : 1;
-                    if (run >= 2) {
-                        addMulRk(run, [](const CXlsCell& x) { return YExcel::DoubleToRk(x.GetDouble()); });
-                        c += run;
-                    } else {
-                        if (rkForm)
-                            addRk(YExcel::DoubleToRk(cell->GetDouble()));
-                        else
-                            addNumber(cell->GetDouble());
-                        ++c;
-                    }
-                    break;
-                }
-                default: {
-                    CellBlock::LabelSST& label = block.m_cells.emplace_back().Make<CellBlock::LabelSST>();
-                    label.m_row = static_cast<uint16_t>(r);
-                    label.m_column = static_cast<uint16_t>(c);
-                    ++sst.m_totalCount;
-                    uint32_t index;
-                    if (cell->ValueKind() == CXlsCell::kindText) {
-                        const std::string text(cell->TextPointer());
-                        auto found = narrowIndex.find(text);
-                        if (found == narrowIndex.end()) {
-                            index = sst.m_uniqueCount++;
-                            sst.m_strings.emplace_back().SetNarrowText(text.data(), text.size());
-                            narrowIndex.emplace(text, index);
-                        } else {
-                            index = found->second;
-                        }
-                    } else {
-                        const std::u16string text(cell->WideTextPointer());
-                        auto found = wideIndex.find(text);
-                        if (found == wideIndex.end()) {
-                            index = sst.m_uniqueCount++;
-                            sst.m_strings.emplace_back().SetWideText(text.data(), text.size());
-                            wideIndex.emplace(text, index);
-                        } else {
-                            index = found->second;
-                        }
-                    }
-                    label.m_stringIndex = index;
-                    ++c;
-                    break;
-                }
-                }
+                block.m_rows.emplace_back();
+                block.m_rows.back().m_rowIndex = static_cast<uint16_t>(r);
+                block.m_rows.back().m_lastColumnPlusOne = static_cast<uint16_t>(columns);
+                block.m_dbCell.m_rowOffsets.push_back(0);
+                builder.row = static_cast<uint16_t>(r);
+                XlsCellRuns::VisitRow(facade, static_cast<int>(r), builder);
             }
-        }
-        if (!anyCell) {
-            sheet.m_index.m_firstUsedRow = 0;
-            sheet.m_dimensions.m_firstUsedRow = 0;
-            sheet.m_dimensions.m_firstUsedColumn = 0;
         }
     }
 }
@@ -565,7 +514,14 @@ void CXlsWorkbook::UpdateSheetPositions()
 
 void CXlsWorkbook::UpdateStreamOffsets()
 {
+    // A DBCELL holds one offset per ROW: its size, and so every position after it, follows
+    // the rows before any position is placed.
+    for (Worksheet& sheet : m_sheetRecords) {
+        for (RowBlock& block : sheet.m_cellTable.m_rowBlocks)
+            block.m_dbCell.m_rowOffsets.resize(block.m_rows.size());
+    }
     UpdateSheetPositions();
+    std::vector<uint32_t> rowStarts;
     for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i) {
         Worksheet& sheet = m_sheetRecords[i];
         uint32_t position = m_globals.m_sheets[i].m_streamPosition + sheet.m_bof.ComputeRecordSize() +
@@ -580,25 +536,23 @@ void CXlsWorkbook::UpdateStreamOffsets()
             uint32_t cells = 0;
             for (CellBlock& cell : block.m_cells)
                 cells += static_cast<uint32_t>(cell.ComputeRecordSize());
-            position += rows + cells;
-            sheet.m_index.m_dbCellPositions[k] = position;
-            block.m_dbCell.m_firstRowOffset = rows + cells;
-            position += static_cast<uint32_t>(block.m_dbCell.ComputeRecordSize());
-
-            // Row offset 0 runs from the end of the first ROW to the first cell,
-            // each further one from the first cell of the row before.
-            block.m_dbCell.m_rowOffsets.assign(block.m_rows.size(), 0);
-            int64_t offset = static_cast<int64_t>(rows) - 20;
+            // Where each row's cells begin among the block's cell records.
+            rowStarts.assign(block.m_rows.size(), XlsCellRuns::kNoCells);
+            uint32_t start = 0;
             size_t cursor = 0;
             for (size_t j = 0; j < block.m_rows.size(); ++j) {
                 const int rowIndex = block.m_rows[j].m_rowIndex;
                 while (cursor < block.m_cells.size() && block.m_cells[cursor].Row() < rowIndex)
-                    offset += block.m_cells[cursor++].ComputeRecordSize();
-                if (cursor < block.m_cells.size()) {
-                    block.m_dbCell.m_rowOffsets[j] = static_cast<uint16_t>(offset);
-                    offset = 0;
-                }
+                    start += static_cast<uint32_t>(block.m_cells[cursor++].ComputeRecordSize());
+                if (cursor < block.m_cells.size())
+                    rowStarts[j] = start;
             }
+            XlsCellRuns::RowOffsets(rows, rowStarts, block.m_dbCell.m_rowOffsets);
+
+            position += rows + cells;
+            sheet.m_index.m_dbCellPositions[k] = position;
+            block.m_dbCell.m_firstRowOffset = rows + cells;
+            position += static_cast<uint32_t>(block.m_dbCell.ComputeRecordSize());
         }
     }
 }

@@ -143,6 +143,40 @@ TEST(WorksheetStream, DbCellRowOffsetsReachEachRowsFirstCell)
     }
 }
 
+// Records changed after they were built (a row added, its offset not): the positions
+// placed afterwards still name where each DBCELL and each sheet really is.
+TEST(WorksheetStream, PositionsHoldWhenRowsOutnumberTheirOffsets)
+{
+    CXlsWorkbook workbook;
+    workbook.CreateNew(2);
+    for (int r = 0; r < 70; r += 3)
+        workbook.SheetAt(0)->CellAt(r, 0)->SetInt(r);
+    workbook.SheetAt(1)->CellAt(0, 0)->SetWideText(u"\u017c");
+    workbook.BuildRecordsFromCells();
+    for (RowBlock& block : workbook.SheetRecords()[0].m_cellTable.m_rowBlocks)
+        block.m_dbCell.m_rowOffsets.clear();
+    workbook.UpdateStreamOffsets();
+    size_t total = static_cast<size_t>(workbook.Globals().ComputeRecordSize());
+    for (Worksheet& sheet : workbook.SheetRecords())
+        total += static_cast<size_t>(sheet.ComputeRecordSize());
+    std::vector<uint8_t> stream(total);
+    ASSERT_EQ(static_cast<size_t>(workbook.WriteWorkbookStream(stream.data())), total);
+    for (size_t i = 0; i < 2; ++i) {
+        const uint32_t start = workbook.Globals().m_sheets[i].m_streamPosition;
+        ASSERT_LT(start + 1u, stream.size());
+        EXPECT_EQ(U16(stream, start), 0x0809) << "sheet " << i << " begins with its BOF";
+        for (uint32_t position : workbook.SheetRecords()[i].m_index.m_dbCellPositions) {
+            ASSERT_LT(position + 1u, stream.size());
+            EXPECT_EQ(U16(stream, position), 0x00D7) << "sheet " << i;
+        }
+    }
+    CXlsWorkbook loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(stream.data(), stream.size()));
+    EXPECT_EQ(loaded.SheetAt(0)->CellAt(69, 0)->GetInt(), 69);
+    ASSERT_NE(loaded.SheetAt(1)->CellAt(0, 0)->WideTextPointer(), nullptr);
+    EXPECT_EQ(std::u16string(loaded.SheetAt(1)->CellAt(0, 0)->WideTextPointer()), u"\u017c");
+}
+
 TEST(WorksheetStream, OnlyTheFirstSheetIsSelected)
 {
     CXlsWorkbook workbook;

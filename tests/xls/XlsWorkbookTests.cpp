@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -616,6 +617,102 @@ TEST(XlsWorkbookFiles, SavedStreamIsTheStreamOfTheRecords)
     for (size_t i = 0; i < saved.size(); ++i)
         ASSERT_EQ(saved[i], records[i]) << "first difference at byte " << i;
     std::remove(path.c_str());
+}
+
+namespace
+{
+uint64_t Fnv64(const std::vector<unsigned char>& bytes)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char b : bytes)
+        hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
+}
+
+// The take-off-shaped sheet of bench/workbook_bench.cpp: rows x 6 texts with Polish letters.
+void FillTakeoffRows(CXlsWorkbook& workbook, int rows)
+{
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    auto text = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
+    for (int r = 0; r < rows; ++r) {
+        const std::string n = std::to_string(r);
+        sheet->CellAt(r, 0)->SetWideText(text(n).c_str());
+        sheet->CellAt(r, 1)->SetWideText((u"\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr " + text(n)).c_str());
+        sheet->CellAt(r, 2)->SetWideText((u"Pow. \u0142\u0105czna, pi\u0119tro " + text(std::to_string(r % 4))).c_str());
+        sheet->CellAt(r, 3)->SetWideText(text("2.5*" + n + "+0.75").c_str());
+        sheet->CellAt(r, 4)->SetWideText(text(std::to_string(r * 2) + ".50").c_str());
+        sheet->CellAt(r, 5)->SetWideText(u"m\u00b2");
+    }
+}
+
+// Every form a cell run takes: MULRK runs of ints and of doubles broken by a value of
+// another form, lone RKs, NUMBERs, texts of both widths, gaps and empty blocks, sheets.
+void FillMixedCells(CXlsWorkbook& workbook, int rows)
+{
+    workbook.AddSheet(u"Liczby \u0142");
+    CXlsWorksheet* sheet = workbook.SheetAt(0);
+    for (int r = 3; r < rows; r += (r % 64 == 40) ? 50 : 1) {
+        sheet->CellAt(r, 1)->SetInt(r);
+        sheet->CellAt(r, 2)->SetInt(r % 9 ? r * 3 : 600000000);
+        sheet->CellAt(r, 3)->SetInt(-r);
+        sheet->CellAt(r, 4)->SetDouble(r / 4.0);
+        sheet->CellAt(r, 5)->SetDouble(r % 5 ? r + 0.01 : r / 7.0);
+        sheet->CellAt(r, 6)->SetDouble(1e300 / (r + 1));
+        if (r % 3)
+            sheet->CellAt(r, 7)->SetText(r % 2 ? "Warto\x9C\xE6" : "m2");
+        sheet->CellAt(r, 8)->SetWideText(r % 11 ? u"\u017c\u00f3\u0142w" : u"");
+        if (r % 13 == 0)
+            sheet->CellAt(r, 10)->SetInt(r);
+    }
+    workbook.SheetAt(1)->CellAt(0, 255)->SetDouble(95.96);
+    workbook.SheetAt(1)->CellAt(1, 0)->SetInt(7);
+}
+} // namespace
+
+// The bytes these sheets were saved as, before the cell runs were planned in one place:
+// the files must stay the same byte for byte, and the save's stream that of the records.
+TEST(XlsWorkbookFiles, SavedFilesOfKnownSheetsKeepTheirBytes)
+{
+    struct Case
+    {
+        const char* name;
+        void (*fill)(CXlsWorkbook&, int);
+        int rows;
+        size_t size;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        // The benchmark's sheets of 60,000 and 65,536 rows are held to their bytes by
+        // bench/workbook_bench.py (too slow for every run under the sanitizers).
+        {"takeoff_1k", FillTakeoffRows, 1000, 203776, 0x920A1C2C4508CDDCull},
+        {"mixed_3000", FillMixedCells, 3000, 89600, 0x30560997C663E795ull},
+    };
+    for (const Case& c : cases) {
+        CXlsWorkbook workbook;
+        workbook.CreateNew(1);
+        c.fill(workbook, c.rows);
+        const std::string path = TempPath(c.name);
+        ASSERT_TRUE(workbook.SaveToFile(path.c_str())) << c.name;
+        std::vector<unsigned char> file;
+        {
+            std::ifstream in(path, std::ios::binary);
+            file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::vector<unsigned char> saved;
+        {
+            CCompoundDocument document;
+            ASSERT_TRUE(document.Open(path.c_str(), CBlockFile::modeRead));
+            ASSERT_EQ(document.ReadStream("Workbook", saved), CCompoundDocument::CD_DONE);
+        }
+        std::remove(path.c_str());
+        EXPECT_EQ(file.size(), c.size) << c.name;
+        EXPECT_EQ(Fnv64(file), c.hash) << c.name;
+
+        std::vector<unsigned char> records;
+        ASSERT_TRUE(workbook.BuildWorkbookStream(records)) << c.name;
+        ASSERT_EQ(saved.size(), records.size()) << c.name;
+        EXPECT_TRUE(saved == records) << c.name;
+    }
 }
 
 TEST(XlsWorkbookFiles, LoadRefusesFilesThatAreNotWorkbooks)
