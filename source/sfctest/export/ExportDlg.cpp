@@ -226,7 +226,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
             if (seen)
                 continue;
             countedNames.push_back(counted);
-            // stand-in until the count formula lands: the measure formula and value
+            // TODO(tarvelonium): the count formula; the measure formula and value meanwhile
             item[4] = TextCell(commands.BuildMeasureFormula(object, 1.0, digits));
             item[5] = TextCell(commands.BuildMeasureValueText(object, true, false, 1.0, digits));
         }
@@ -346,7 +346,7 @@ ExportRowStore CExportDlg::CaptureGridRows()
 
 void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
 {
-    // Until grouping lands the shown rows are the collected ones.
+    // TODO(tarvelonium): grouping; the shown rows are the collected ones meanwhile.
     if (regroup)
     {
         m_shownRows = m_baseRows;
@@ -488,12 +488,12 @@ void CExportDlg::Move(bool up)
 
 void CExportDlg::OnChangeAllUnits()
 {
-    // The unit pop-up comes with the unit change of export rows.
+    // TODO(tarvelonium): the unit pop-up that changes the unit of all rows.
 }
 
 void CExportDlg::OnGroupSelected()
 {
-    // Manual grouping comes with the export grouping.
+    // TODO(tarvelonium): manual grouping of the selected rows.
 }
 
 void CExportDlg::OnCancel()
@@ -521,7 +521,7 @@ void CExportDlg::OnOK()
         if (dialog.DoModal() != IDOK)
             return;
         path = dialog.GetPathName();
-        // stand-in until the other writers land: only XML is written
+        // TODO(tarvelonium): the .zpr, .ath and .xls writers; only XML is written meanwhile
         if (type == EXPORT_TYPE_XML)
             exported = ExportToXml(path);
     }
