@@ -10,8 +10,8 @@ bool IsUsable(const CWnd* wnd)
     return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
 }
 
-// Index of the first item whose running sum passes the limit, or the count
-// when all of them fit.
+// Whether the first count sizes (each of them uniform when that is positive)
+// add up to no more than the limit.
 bool AllFit(const std::vector<int>& sizes, int count, int uniform, int limit)
 {
     long long sum = 0;

@@ -1,7 +1,8 @@
-// The grid's child windows: cell area, headings, corner button, scroll
-// bars, sheet tabs and hint, and the two in-cell editors. Each knows its
-// grid and the sheet it shows. For now they paint their background and take
-// their places; drawing cells and reacting to the user come on top.
+// The grid's child windows: the cell area, the column and row headings and
+// the corner button. Each knows its grid and the sheet it shows, draws its
+// cells through their cell types and answers the mouse (the cell area also
+// the keys). The scroll bars, hint, sheet tabs and in-cell editors have
+// headers of their own.
 #pragma once
 
 #include "afxwin.h"

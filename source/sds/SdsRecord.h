@@ -15,37 +15,68 @@
 class CSdsDictionary;
 class CSdsRecord;
 
-// The tag letter of each of the twenty value types.
+// The twenty value types of an item, each with its tag letter. Everything that
+// depends on the type of an item (the tag of a type, the box of a tag, which
+// tags are valid, how an item is stored and read back) is derived from this
+// one list.
+#define SDS_RECORD_VALUE_TYPES(X)        \
+    X(bool, 'b')                         \
+    X(char, 'c')                         \
+    X(short, 'h')                        \
+    X(int, 'i')                          \
+    X(long, 'l')                         \
+    X(double, 'r')                       \
+    X(CSdsVector, 'p')                   \
+    X(CSdsMatrix, 'm')                   \
+    X(std::string, 's')                  \
+    X(CSdsRecord, 'x')                   \
+    X(std::vector<bool>, 'B')            \
+    X(std::vector<char>, 'C')            \
+    X(std::vector<short>, 'H')           \
+    X(std::vector<int>, 'I')             \
+    X(std::vector<long>, 'L')            \
+    X(std::vector<double>, 'R')          \
+    X(std::vector<CSdsVector>, 'P')      \
+    X(std::vector<CSdsMatrix>, 'M')      \
+    X(std::vector<std::string>, 'S')     \
+    X(std::vector<CSdsRecord>, 'X')
+
+// The tag letter of each value type.
 template <class T>
 struct SdsRecordTag;
 
-#define SDS_RECORD_TAG(Type, Letter)              \
-    template <>                                   \
-    struct SdsRecordTag<Type>                     \
-    {                                             \
-        static constexpr int Tag = Letter;        \
-    }
-SDS_RECORD_TAG(bool, 'b');
-SDS_RECORD_TAG(char, 'c');
-SDS_RECORD_TAG(short, 'h');
-SDS_RECORD_TAG(int, 'i');
-SDS_RECORD_TAG(long, 'l');
-SDS_RECORD_TAG(double, 'r');
-SDS_RECORD_TAG(CSdsVector, 'p');
-SDS_RECORD_TAG(CSdsMatrix, 'm');
-SDS_RECORD_TAG(std::string, 's');
-SDS_RECORD_TAG(CSdsRecord, 'x');
-SDS_RECORD_TAG(std::vector<bool>, 'B');
-SDS_RECORD_TAG(std::vector<char>, 'C');
-SDS_RECORD_TAG(std::vector<short>, 'H');
-SDS_RECORD_TAG(std::vector<int>, 'I');
-SDS_RECORD_TAG(std::vector<long>, 'L');
-SDS_RECORD_TAG(std::vector<double>, 'R');
-SDS_RECORD_TAG(std::vector<CSdsVector>, 'P');
-SDS_RECORD_TAG(std::vector<CSdsMatrix>, 'M');
-SDS_RECORD_TAG(std::vector<std::string>, 'S');
-SDS_RECORD_TAG(std::vector<CSdsRecord>, 'X');
+#define SDS_RECORD_TAG(Type, Letter)       \
+    template <>                            \
+    struct SdsRecordTag<Type>              \
+    {                                      \
+        static constexpr int Tag = Letter; \
+    };
+SDS_RECORD_VALUE_TYPES(SDS_RECORD_TAG)
 #undef SDS_RECORD_TAG
+
+// Stands for the value type T where a function is chosen by a tag at run time.
+template <class T>
+struct SdsRecordType
+{
+    using Type = T;
+};
+
+// Calls visit(SdsRecordType<T>()) for the value type T of the tag; answers
+// false, calling nothing, for a tag outside the twenty.
+template <class Visitor>
+bool VisitSdsRecordType(int tag, Visitor&& visit)
+{
+    switch (tag) {
+#define SDS_RECORD_VISIT(Type, Letter) \
+    case Letter:                       \
+        visit(SdsRecordType<Type>());  \
+        return true;
+        SDS_RECORD_VALUE_TYPES(SDS_RECORD_VISIT)
+#undef SDS_RECORD_VISIT
+    default:
+        return false;
+    }
+}
 
 class CSdsRecord
 {
@@ -127,10 +158,10 @@ public:
         return static_cast<const T*>(m_entries[i].GetValue());
     }
 
-    bool IsIntAt(size_t i) const { return IsTagAt(i, 'i'); }
-    bool IsStringAt(size_t i) const { return IsTagAt(i, 's'); }
-    bool IsBoolAt(size_t i) const { return IsTagAt(i, 'b'); }
-    bool IsRealAt(size_t i) const { return IsTagAt(i, 'r'); }
+    bool IsIntAt(size_t i) const { return IsTagAt(i, SdsRecordTag<int>::Tag); }
+    bool IsStringAt(size_t i) const { return IsTagAt(i, SdsRecordTag<std::string>::Tag); }
+    bool IsBoolAt(size_t i) const { return IsTagAt(i, SdsRecordTag<bool>::Tag); }
+    bool IsRealAt(size_t i) const { return IsTagAt(i, SdsRecordTag<double>::Tag); }
 
     static bool IsValidTag(int tag);
     // The tag letters of all items in order.
@@ -157,4 +188,17 @@ private:
     void WriteEntryTo(size_t i, const char* key, CSdsDictionary& dictionary, WriteContext& context) const;
     bool ReadFrom(const char* key, const CSdsDictionary& parent, ReadContext& context);
     bool ReadEntryFrom(size_t i, const char* key, const CSdsDictionary& dictionary, ReadContext& context);
+    // How a value of each type is stored: the dictionary's typed xrecords,
+    // but a nested record as a dictionary and a list of records as a counted
+    // dictionary of them.
+    template <class T>
+    static void WriteValue(const T& value, const char* key, CSdsDictionary& dictionary, WriteContext& context);
+    static void WriteValue(const CSdsRecord& value, const char* key, CSdsDictionary& dictionary, WriteContext& context);
+    static void WriteValue(const std::vector<CSdsRecord>& values, const char* key, CSdsDictionary& dictionary,
+                           WriteContext& context);
+    template <class T>
+    static bool ReadValue(T& value, const char* key, const CSdsDictionary& dictionary, ReadContext& context);
+    static bool ReadValue(CSdsRecord& value, const char* key, const CSdsDictionary& dictionary, ReadContext& context);
+    static bool ReadValue(std::vector<CSdsRecord>& values, const char* key, const CSdsDictionary& dictionary,
+                          ReadContext& context);
 };

@@ -176,42 +176,39 @@ int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& c
 
 void CSdsRecord::WriteEntryTo(size_t i, const char* key, CSdsDictionary& dictionary, WriteContext& context) const
 {
-    switch (m_entries[i].GetTag()) {
-    case 'b': dictionary.WriteXrecord(key, *Get<bool>(i)); break;
-    case 'c': dictionary.WriteXrecord(key, *Get<char>(i)); break;
-    case 'h': dictionary.WriteXrecord(key, *Get<short>(i)); break;
-    case 'i': dictionary.WriteXrecord(key, *Get<int>(i)); break;
-    case 'l': dictionary.WriteXrecord(key, *Get<long>(i)); break;
-    case 'r': dictionary.WriteXrecord(key, *Get<double>(i)); break;
-    case 'p': dictionary.WriteXrecord(key, *Get<CSdsVector>(i)); break;
-    case 'm': dictionary.WriteXrecord(key, *Get<CSdsMatrix>(i)); break;
-    case 's': dictionary.WriteXrecord(key, *Get<std::string>(i)); break;
-    case 'B': dictionary.WriteXrecord(key, *Get<std::vector<bool>>(i)); break;
-    case 'C': dictionary.WriteXrecord(key, *Get<std::vector<char>>(i)); break;
-    case 'H': dictionary.WriteXrecord(key, *Get<std::vector<short>>(i)); break;
-    case 'I': dictionary.WriteXrecord(key, *Get<std::vector<int>>(i)); break;
-    case 'L': dictionary.WriteXrecord(key, *Get<std::vector<long>>(i)); break;
-    case 'R': dictionary.WriteXrecord(key, *Get<std::vector<double>>(i)); break;
-    case 'P': dictionary.WriteXrecord(key, *Get<std::vector<CSdsVector>>(i)); break;
-    case 'M': dictionary.WriteXrecord(key, *Get<std::vector<CSdsMatrix>>(i)); break;
-    case 'S': dictionary.WriteXrecord(key, *Get<std::vector<std::string>>(i)); break;
-    case 'x': Get<CSdsRecord>(i)->WriteTo(key, dictionary, context); break;
-    case 'X': {
-        const std::vector<CSdsRecord>& records = *Get<std::vector<CSdsRecord>>(i);
-        CSdsDictionary list;
-        list.Create();
-        try {
-            list.WriteXrecord("record_count", static_cast<long>(records.size()));
-            for (size_t j = 0; j < records.size(); ++j)
-                records[j].WriteTo(HexKey(j).c_str(), list, context);
-            dictionary.Add(key, list.GetName());
-        } catch (...) {
-            EraseRecordTree(list.GetName());
-            throw;
-        }
-        break;
-    }
-    default: CSdsException::Throw(SDS_ERROR);
+    const bool known = VisitSdsRecordType(m_entries[i].GetTag(), [&](auto type) {
+        using T = typename decltype(type)::Type;
+        WriteValue(*Get<T>(i), key, dictionary, context);
+    });
+    if (!known)
+        CSdsException::Throw(SDS_ERROR);
+}
+
+template <class T>
+void CSdsRecord::WriteValue(const T& value, const char* key, CSdsDictionary& dictionary, WriteContext&)
+{
+    dictionary.WriteXrecord(key, value);
+}
+
+void CSdsRecord::WriteValue(const CSdsRecord& value, const char* key, CSdsDictionary& dictionary,
+                            WriteContext& context)
+{
+    value.WriteTo(key, dictionary, context);
+}
+
+void CSdsRecord::WriteValue(const std::vector<CSdsRecord>& values, const char* key, CSdsDictionary& dictionary,
+                            WriteContext& context)
+{
+    CSdsDictionary list;
+    list.Create();
+    try {
+        list.WriteXrecord("record_count", static_cast<long>(values.size()));
+        for (size_t j = 0; j < values.size(); ++j)
+            values[j].WriteTo(HexKey(j).c_str(), list, context);
+        dictionary.Add(key, list.GetName());
+    } catch (...) {
+        EraseRecordTree(list.GetName());
+        throw;
     }
 }
 
@@ -240,41 +237,38 @@ bool CSdsRecord::ReadFrom(const char* key, const CSdsDictionary& parent, ReadCon
 
 bool CSdsRecord::ReadEntryFrom(size_t i, const char* key, const CSdsDictionary& dictionary, ReadContext& context)
 {
-    switch (m_entries[i].GetTag()) {
-    case 'b': return dictionary.ReadXrecord(key, *Get<bool>(i));
-    case 'c': return dictionary.ReadXrecord(key, *Get<char>(i));
-    case 'h': return dictionary.ReadXrecord(key, *Get<short>(i));
-    case 'i': return dictionary.ReadXrecord(key, *Get<int>(i));
-    case 'l': return dictionary.ReadXrecord(key, *Get<long>(i));
-    case 'r': return dictionary.ReadXrecord(key, *Get<double>(i));
-    case 'p': return dictionary.ReadXrecord(key, *Get<CSdsVector>(i));
-    case 'm': return dictionary.ReadXrecord(key, *Get<CSdsMatrix>(i));
-    case 's': return dictionary.ReadXrecord(key, *Get<std::string>(i));
-    case 'B': return dictionary.ReadXrecord(key, *Get<std::vector<bool>>(i));
-    case 'C': return dictionary.ReadXrecord(key, *Get<std::vector<char>>(i));
-    case 'H': return dictionary.ReadXrecord(key, *Get<std::vector<short>>(i));
-    case 'I': return dictionary.ReadXrecord(key, *Get<std::vector<int>>(i));
-    case 'L': return dictionary.ReadXrecord(key, *Get<std::vector<long>>(i));
-    case 'R': return dictionary.ReadXrecord(key, *Get<std::vector<double>>(i));
-    case 'P': return dictionary.ReadXrecord(key, *Get<std::vector<CSdsVector>>(i));
-    case 'M': return dictionary.ReadXrecord(key, *Get<std::vector<CSdsMatrix>>(i));
-    case 'S': return dictionary.ReadXrecord(key, *Get<std::vector<std::string>>(i));
-    case 'x': return Get<CSdsRecord>(i)->ReadFrom(key, dictionary, context);
-    case 'X': {
-        CSdsDictionary list;
-        long count = 0;
-        if (!dictionary.Find(key, list) || !context.Enter(list.GetName()) ||
-            !list.ReadXrecord("record_count", count) || count < 0)
+    bool read = false;
+    VisitSdsRecordType(m_entries[i].GetTag(), [&](auto type) {
+        using T = typename decltype(type)::Type;
+        read = ReadValue(*Get<T>(i), key, dictionary, context);
+    });
+    return read;
+}
+
+template <class T>
+bool CSdsRecord::ReadValue(T& value, const char* key, const CSdsDictionary& dictionary, ReadContext&)
+{
+    return dictionary.ReadXrecord(key, value);
+}
+
+bool CSdsRecord::ReadValue(CSdsRecord& value, const char* key, const CSdsDictionary& dictionary, ReadContext& context)
+{
+    return value.ReadFrom(key, dictionary, context);
+}
+
+bool CSdsRecord::ReadValue(std::vector<CSdsRecord>& values, const char* key, const CSdsDictionary& dictionary,
+                           ReadContext& context)
+{
+    CSdsDictionary list;
+    long count = 0;
+    if (!dictionary.Find(key, list) || !context.Enter(list.GetName()) || !list.ReadXrecord("record_count", count) ||
+        count < 0)
+        return false;
+    // records are appended as they are found, never sized by the stored count
+    for (long j = 0; j < count; ++j) {
+        values.emplace_back(-1);
+        if (!values.back().ReadFrom(HexKey(static_cast<size_t>(j)).c_str(), list, context))
             return false;
-        // records are appended as they are found, never sized by the stored count
-        std::vector<CSdsRecord>& records = *Get<std::vector<CSdsRecord>>(i);
-        for (long j = 0; j < count; ++j) {
-            records.emplace_back(-1);
-            if (!records.back().ReadFrom(HexKey(static_cast<size_t>(j)).c_str(), list, context))
-                return false;
-        }
-        return true;
     }
-    default: return false;
-    }
+    return true;
 }

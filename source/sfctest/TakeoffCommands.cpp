@@ -9,8 +9,9 @@
 #include "TakeoffRecordStorage.h"
 #include "SdsApp.h"
 
-// The commands whose work is not here yet end at once, as a command the user
-// cancelled does.
+// TODO(tarvelonium): the objects list, configuration, lists, layers manager,
+// extra objects, help and about; meanwhile each ends at once, as a command the
+// user cancelled does.
 bool CTakeoffCommands::ShowObjectsList() { return false; }
 bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }

@@ -1,5 +1,4 @@
-// The stateless worker whose operations are the take-off commands. Each
-// operation arrives with its command; until then it does nothing.
+// The stateless worker whose operations are the take-off commands.
 #pragma once
 
 #include <functional>

@@ -184,7 +184,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         if (!collector.Admit(values))
             continue;
 
-        // stand-in until the count formula lands: counted objects get the measure formula and value too
+        // TODO(tarvelonium): the count formula; counted objects get the measure formula and value meanwhile
         values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
         values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
         values.unit = commands.GetObjectUnit(object, baseUnit);
@@ -327,7 +327,7 @@ ExportRowStore CExportDlg::CaptureGridRows()
 
 void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
 {
-    // Until grouping lands the shown rows are the collected ones.
+    // TODO(tarvelonium): grouping; the shown rows are the collected ones meanwhile.
     if (regroup)
     {
         m_shownRows = m_baseRows;
@@ -423,12 +423,12 @@ void CExportDlg::Move(bool up)
 
 void CExportDlg::OnChangeAllUnits()
 {
-    // The unit pop-up comes with the unit change of export rows.
+    // TODO(tarvelonium): the unit pop-up that changes the unit of all rows.
 }
 
 void CExportDlg::OnGroupSelected()
 {
-    // Manual grouping comes with the export grouping.
+    // TODO(tarvelonium): manual grouping of the selected rows.
 }
 
 void CExportDlg::OnCancel()
@@ -456,7 +456,7 @@ void CExportDlg::OnOK()
         if (dialog.DoModal() != IDOK)
             return;
         path = dialog.GetPathName();
-        // stand-in until the other writers land: only XML is written
+        // TODO(tarvelonium): the .zpr, .ath and .xls writers; only XML is written meanwhile
         if (type == EXPORT_TYPE_XML)
             exported = ExportToXml(path);
     }

@@ -28,8 +28,8 @@ public:
     ExportRowStore CaptureGridRows();
     void Regroup(bool reapplyUnits, bool regroup);
 
-    // The unit change of a row: nothing yet, the conversion comes with the
-    // unit change of export rows.
+    // The unit change of a row.
+    // TODO(tarvelonium): convert the row's measure to the unit; it changes nothing meanwhile.
     void ConvertRowUnit(int row, CString unitPrefix);
 
     bool ExportToXml(CString path);

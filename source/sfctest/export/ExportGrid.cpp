@@ -27,7 +27,7 @@ void ExportGrid::OnGridCreated()
         flag = 1;
     m_precisionText = "2";
 
-    // stand-in until the grid's whole-row highlight setter lands: the same flag
+    // TODO(tarvelonium): SetWholeRowHighlight once the grid has it; the flag it sets meanwhile
     m_GI->m_highlightRowFlag = 1;
     SetRowCount(m_initialRowCount);
     SetColumnCount(m_columnCount);

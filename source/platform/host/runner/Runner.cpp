@@ -1,75 +1,14 @@
 // The stand-in host's runner: loads a plug-in and plays a script of user
 // actions against it, then prints the transcript.
 //
-// Script lines (UTF-8; words split at blanks, "double quotes" keep blanks):
-//   load PATH                      load a plug-in DLL (icrxEntryPoint 1)
-//   invoke NAME                    run a registered command (icrxEntryPoint 5)
-//   invoke-code N                  invoke with any function code
-//   entry CODE                     call icrxEntryPoint with any code
-//   notify TYPE [TEXT [VALUE]]     fire a notification now
-//   notify-during CALL TYPE [TEXT [VALUE]]
-//                                  fire it from inside the plug-in's next host call CALL
-//   messagebox ANSWER              answer the next message box (1 OK, 2 Cancel, 6 Yes, 7 No)
-//   dialog TEMPLATE STEP... ok|cancel
-//                                  answer the next modal dialog, which must be of that
-//                                  template: each step "ID=TEXT" sets a control's text
-//                                  (in a drop-down list, chooses the entry of that text),
-//                                  "click=ID" clicks a button; then OK or Cancel
-//   dialog file PATH               answer the next common file dialog with PATH and OK
-//   sysvar NAME VALUE              set a system variable (a number, or a text)
-//   drawing open|closed            whether a drawing view is open
-//   commands                       list the registered commands
-//   expect TEXT                    fail unless the transcript holds TEXT
-//   unload                         icrxEntryPoint 2
-// The drawing and the user's answers:
-//   reset                          a fresh drawing (no queued input, no sets)
-//   make CODE=VALUE ...            make an object ("0=LINE 8=walls 10=0,0 11=5,0");
-//                                  its handle is logged and can be named "last"
-//   point X Y [Z]                  answer the next point prompt (or a pick that hits nothing)
-//   pick HANDLE|last [X Y [Z]]     answer the next entity selection
-//   label NAME                     names the last made object: "@NAME" in any later
-//                                  line stands for its handle
-//   modify HANDLE CODE=VALUE ...   change an object as a plug-in does (sds_entget, then
-//                                  sds_entmod_ex): each word replaces the first group of
-//                                  its code the object had, or is added at the end
-//   erase HANDLE|last              erase an object as the user does (sds_entdel)
-//   dictadd DICT|nod KEY OBJ       add OBJ to the dictionary DICT (handles, or "nod":
-//                                  the named-object dictionary) under KEY
-//   text TEXT                      answer a text or keyword prompt
-//   enter | esc                    answer the next prompt with ENTER / Esc
-//   answer CODE                    answer the next prompt with any result code
-//   fail CALL CODE                 the plug-in's next host call CALL answers CODE
-//   pickfirst HANDLE|last          add an entity to the host's pick-first set
-//   cap N                          at most N open selection sets
-//   objects [all]                  log the drawing's objects ("all": a fresh drawing's too)
-//   sets                           log how many selection sets are open
-//   expect-not TEXT                fail if the transcript holds TEXT
-//   expect-sets N                  fail unless N selection sets are open
-//   expect-undo N                  fail unless N undo groups are open
-//   expect-pickfirst N             fail unless the pick-first set holds N entities
-//   print                          print the transcript so far and clear it
-// Drawing files (paths relative to the runner's folder or absolute):
-//   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
-//   save-dxf PATH [replace]        save the drawing as DXF to a new file ("replace":
-//                                  an existing file, the drawing's own included)
-//   summary                        log the drawing's layers and entity counts
-//   xrecords TYPE KEY              for every live entity of TYPE whose extension
-//                                  dictionary holds KEY: its handle, layer, and the
-//                                  values of the xrecords under KEY, in order
-// The user's files:
-//   appdata temp                   a fresh, empty application-data folder for the
-//                                  session (the default comes back at the end)
-//   write PATH TEXT                write a file below that folder, making its folders
-//                                  ("\n" in TEXT is a line break; the text goes in the
-//                                  ANSI code page)
-//   type PATH                      log each line of a file below that folder (".\NAME":
-//                                  of the working folder)
-//   # ...                          a comment
+// The verbs of a script are listed once, in the table near the end, each with
+// its usage text and its handler; `sdsrunner --help` prints them.
 #include <windows.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <utility>
@@ -93,8 +32,6 @@ bool IsNumber(const std::string& s)
     return end && *end == '\0';
 }
 
-// The transcript without the runner's own echo of the script, so that an
-// expectation never finds its text in the script lines themselves.
 // One "code=value" word as a list item: texts, integers, reals, points "x,y[,z]",
 // and names given by handle (codes 330-369). Null when it does not parse.
 sds_resbuf* ItemOfWord(const std::string& word)
@@ -134,6 +71,8 @@ sds_resbuf* ItemOfWord(const std::string& word)
     return rb;
 }
 
+// The transcript without the runner's own echo of the script, so that an
+// expectation never finds its text in the script lines themselves.
 std::string HostTranscript()
 {
     std::istringstream all(sdshost_transcript());
@@ -299,17 +238,483 @@ void LogXrecords(const std::string& type, const std::string& key)
     }
 }
 
-int Fail(int lineNo, const std::string& message)
+const char kUsageLine[] = "usage: sdsrunner SCRIPT (sdsrunner --help lists the script's verbs)";
+
+// One run of a script: the line being played and what the lines before it left.
+struct Session
 {
-    std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
-    return 2;
+    int lineNo = 0;
+    std::string line;
+    std::vector<std::string> words;
+    std::string lastHandle;
+    std::map<std::string, std::string> labels;
+    AppDataFolder appData;
+
+    // Word i of the line (the verb is word 0); empty past the end.
+    std::string Arg(size_t i) const { return i < words.size() ? words[i] : std::string(); }
+    intptr_t Num(size_t i) const { return static_cast<intptr_t>(std::strtoll(Arg(i).c_str(), nullptr, 10)); }
+    double Real(size_t i) const { return std::strtod(Arg(i).c_str(), nullptr); }
+    // Word i as a handle: "last" names the object made last.
+    std::string Handle(size_t i) const { return Arg(i) == "last" ? lastHandle : Arg(i); }
+    // The line after its verb, as written.
+    std::string Rest() const { return line.substr(line.find(words[0]) + words[0].size()); }
+    // Reports the failure of the line; answers the script's exit status.
+    int Fail(const std::string& message) const
+    {
+        std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
+        return 2;
+    }
+};
+
+// A handler plays one line; it answers 0 to go on, or the exit status of a
+// failed script (after reporting why).
+using VerbHandler = int (*)(Session&);
+
+// A row of the table: a verb with the arguments and the help text of one form
+// of it (a verb of two forms has two rows), or a heading when only the help
+// text is given. A '\n' in a help text starts another line of it.
+struct Verb
+{
+    const char* name;
+    const char* arguments;
+    const char* help;
+    VerbHandler run;
+};
+
+int Dialog(Session& s)
+{
+    if (sdshost_queue_dialog(s.Rest().c_str()) != SDS_OK)
+        return s.Fail("a dialog answer begins with its template id, or is file PATH");
+    return 0;
+}
+
+int Make(Session& s)
+{
+    sds_name made = {0, 0};
+    if (sdshost_make(s.Rest().c_str(), made) == SDS_OK && (made[0] || made[1])) {
+        s.lastHandle = sdshost_handle_of(made);
+        sdshost_log("made", s.lastHandle.c_str());
+    } else {
+        sdshost_log("made", "nothing");
+    }
+    return 0;
+}
+
+int Pick(Session& s)
+{
+    sds_name ent = {0, 0};
+    const std::string handle = s.Handle(1);
+    if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
+        return s.Fail("no object with handle " + handle);
+    if (s.words[0] == "pickfirst")
+        sdshost_add_pickfirst(ent, 0);
+    else
+        sdshost_queue_pick(ent, s.Real(2), s.Real(3), s.Real(4));
+    return 0;
+}
+
+int Modify(Session& s)
+{
+    sds_name ent = {0, 0};
+    sds_resbuf* list = sdshost_find_handle(s.Arg(1).c_str(), ent) == SDS_OK ? sds_entget(ent) : nullptr;
+    if (!list)
+        return s.Fail("no object with handle " + s.Arg(1));
+    sds_resbuf* tail = list;
+    while (tail->rbnext)
+        tail = tail->rbnext;
+    sds_resbuf* const lastOwn = tail; // words replace only the object's own groups
+    int status = 0;
+    for (size_t i = 2; i < s.words.size() && status == 0; ++i) {
+        sds_resbuf* item = ItemOfWord(s.words[i]);
+        if (!item) {
+            status = s.Fail("cannot read " + s.words[i]);
+            break;
+        }
+        sds_resbuf* found = nullptr;
+        for (sds_resbuf* rb = list; rb && !found; rb = rb == lastOwn ? nullptr : rb->rbnext)
+            if (rb->restype == item->restype)
+                found = rb;
+        if (found) {
+            // the new value takes the old one's place; the old one is freed with `item`
+            std::swap(found->resval, item->resval);
+            sds_relrb(item);
+        } else {
+            tail->rbnext = item;
+            tail = item;
+        }
+    }
+    if (status == 0) {
+        const int answer = sds_entmod_ex(list, 1);
+        sdshost_log("modify", (s.Arg(1) + (answer == SDS_OK ? " changed" : " refused")).c_str());
+    }
+    sds_relrb(list);
+    return status;
+}
+
+int Erase(Session& s)
+{
+    sds_name ent = {0, 0};
+    const std::string handle = s.Handle(1);
+    if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
+        return s.Fail("no object with handle " + handle);
+    sdshost_log("erase", (handle + (sds_entdel(ent) == SDS_OK ? " erased" : " refused")).c_str());
+    return 0;
+}
+
+int DictAdd(Session& s)
+{
+    sds_name dict = {0, 0}, obj = {0, 0};
+    if (s.Arg(1) == "nod")
+        sds_namedobjdict(dict);
+    else
+        sdshost_find_handle(s.Arg(1).c_str(), dict);
+    sdshost_find_handle(s.Arg(3).c_str(), obj);
+    wchar_t key[256] = L"";
+    MultiByteToWideChar(CP_UTF8, 0, s.Arg(2).c_str(), -1, key, 256);
+    const int answer = sds_dictadd(dict, key, obj);
+    sdshost_log("dictadd", (s.Arg(2) + (answer == SDS_OK ? " added" : " refused")).c_str());
+    return 0;
+}
+
+// Logs each line of a text made by the host under the transcript's tag.
+void LogLines(const char* tag, const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        sdshost_log(tag, line.c_str());
+}
+
+int AppData(Session& s)
+{
+    wchar_t base[MAX_PATH], name[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    GetTempFileNameW(base, L"app", 0, name);
+    DeleteFileW(name);
+    CreateDirectoryW(name, nullptr);
+    s.appData.path = name;
+    if (sdshost_set_appdata_folder(Convert(s.appData.path, CP_UTF8).c_str()) != SDS_OK)
+        return s.Fail("cannot set the application-data folder");
+    return 0;
+}
+
+int WriteFileBelowAppData(Session& s)
+{
+    if (s.appData.path.empty())
+        return s.Fail("no application-data folder (appdata temp)");
+    const std::wstring path = s.appData.path + L"\\" + FromUtf8(s.Arg(1));
+    std::string text = s.Arg(2);
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
+        text.replace(at, 2, "\r\n");
+    const std::string bytes = Convert(FromUtf8(text), CP_ACP);
+    // the folders on the way are made as needed
+    for (size_t at = path.find(L'\\', s.appData.path.size() + 1); at != std::wstring::npos;
+         at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    int status = 0;
+    if (file == INVALID_HANDLE_VALUE ||
+        !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        status = s.Fail("cannot write " + s.Arg(1));
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return status;
+}
+
+int TypeFile(Session& s)
+{
+    // ".\NAME" is a file of the working folder (one the plug-in wrote there)
+    const bool here = s.Arg(1).rfind(".\\", 0) == 0;
+    if (s.appData.path.empty() && !here)
+        return s.Fail("no application-data folder (appdata temp)");
+    const std::wstring path = here ? FromUtf8(s.Arg(1)) : s.appData.path + L"\\" + FromUtf8(s.Arg(1));
+    std::ifstream file(path.c_str(), std::ios::binary);
+    if (!file) {
+        sdshost_log("file", (s.Arg(1) + " is missing").c_str());
+        return 0;
+    }
+    std::string fileLine;
+    while (std::getline(file, fileLine)) {
+        if (!fileLine.empty() && fileLine.back() == '\r')
+            fileLine.pop_back();
+        sdshost_log("file", Convert(FromAnsi(fileLine), CP_UTF8).c_str());
+    }
+    return 0;
+}
+
+// Fails the script unless the count the host gives is the line's number.
+int ExpectCount(Session& s, int count, const char* what)
+{
+    if (count != static_cast<int>(s.Num(1)))
+        return s.Fail(std::to_string(count) + " " + what);
+    return 0;
+}
+
+const Verb kVerbs[] = {
+    {nullptr, nullptr, "The plug-in:", nullptr},
+    {"load", "PATH", "load a plug-in DLL (icrxEntryPoint 1)",
+     [](Session& s) { return sdshost_load_module(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail("cannot load " + s.Arg(1)); }},
+    {"invoke", "NAME", "run a registered command (icrxEntryPoint 5)",
+     [](Session& s) {
+         sdshost_invoke(s.Arg(1).c_str());
+         return 0;
+     }},
+    {"invoke-code", "N", "invoke with any function code",
+     [](Session& s) {
+         sdshost_invoke_code(static_cast<int>(s.Num(1)));
+         return 0;
+     }},
+    {"entry", "CODE", "call icrxEntryPoint with any code",
+     [](Session& s) {
+         sdshost_call_entry(static_cast<unsigned int>(s.Num(1)));
+         return 0;
+     }},
+    {"notify", "TYPE [TEXT [VALUE]]", "fire a notification now",
+     [](Session& s) {
+         sdshost_notify(static_cast<int>(s.Num(1)), s.Arg(2).c_str(), s.Num(3));
+         return 0;
+     }},
+    {"notify-during", "CALL TYPE [TEXT [VALUE]]", "fire it from inside the plug-in's next host call CALL",
+     [](Session& s) {
+         sdshost_notify_during(s.Arg(1).c_str(), static_cast<int>(s.Num(2)), s.Arg(3).c_str(), s.Num(4));
+         return 0;
+     }},
+    {"messagebox", "ANSWER", "answer the next message box (1 OK, 2 Cancel, 6 Yes, 7 No)",
+     [](Session& s) {
+         sdshost_queue_messagebox_answer(static_cast<int>(s.Num(1)));
+         return 0;
+     }},
+    {"dialog", "TEMPLATE STEP... ok|cancel",
+     "answer the next modal dialog, which must be of that\n"
+     "template: each step \"ID=TEXT\" sets a control's text\n"
+     "(in a drop-down list, chooses the entry of that text),\n"
+     "\"click=ID\" clicks a button; then OK or Cancel",
+     Dialog},
+    {"dialog", "file PATH", "answer the next common file dialog with PATH and OK", Dialog},
+    {"sysvar", "NAME VALUE", "set a system variable (a number, or a text)",
+     [](Session& s) {
+         if (IsNumber(s.Arg(2)))
+             sdshost_set_sysvar_int(s.Arg(1).c_str(), static_cast<int>(s.Num(2)));
+         else
+             sdshost_set_sysvar_string(s.Arg(1).c_str(), s.Arg(2).c_str());
+         return 0;
+     }},
+    {"drawing", "open|closed", "whether a drawing view is open",
+     [](Session& s) {
+         sdshost_set_drawing_open(s.Arg(1) != "closed");
+         return 0;
+     }},
+    {"commands", "", "list the registered commands",
+     [](Session&) {
+         std::ostringstream list;
+         for (int i = 0; i < sdshost_command_count(); ++i)
+             list << (i ? " " : "") << sdshost_command_name(i) << "=" << sdshost_command_code(i);
+         sdshost_log("commands", list.str().c_str());
+         return 0;
+     }},
+    {"unload", "", "icrxEntryPoint 2",
+     [](Session&) {
+         sdshost_unload_module();
+         return 0;
+     }},
+    {nullptr, nullptr, "The drawing and the user's answers:", nullptr},
+    {"reset", "", "a fresh drawing (no queued input, no sets)",
+     [](Session&) {
+         sdshost_reset_drawing();
+         return 0;
+     }},
+    {"make", "CODE=VALUE ...",
+     "make an object (\"0=LINE 8=walls 10=0,0 11=5,0\");\n"
+     "its handle is logged and can be named \"last\"",
+     Make},
+    {"label", "NAME",
+     "names the last made object: \"@NAME\" in any later\n"
+     "line stands for its handle",
+     [](Session& s) {
+         s.labels[s.Arg(1)] = s.lastHandle;
+         return 0;
+     }},
+    {"point", "X Y [Z]", "answer the next point prompt (or a pick that hits nothing)",
+     [](Session& s) {
+         sdshost_queue_point(s.Real(1), s.Real(2), s.Real(3));
+         return 0;
+     }},
+    {"pick", "HANDLE|last [X Y [Z]]", "answer the next entity selection", Pick},
+    {"pickfirst", "HANDLE|last", "add an entity to the host's pick-first set", Pick},
+    {"modify", "HANDLE CODE=VALUE ...",
+     "change an object as a plug-in does (sds_entget, then\n"
+     "sds_entmod_ex): each word replaces the first group of\n"
+     "its code the object had, or is added at the end",
+     Modify},
+    {"erase", "HANDLE|last", "erase an object as the user does (sds_entdel)", Erase},
+    {"dictadd", "DICT|nod KEY OBJ",
+     "add OBJ to the dictionary DICT (handles, or \"nod\":\n"
+     "the named-object dictionary) under KEY",
+     DictAdd},
+    {"text", "TEXT", "answer a text or keyword prompt",
+     [](Session& s) {
+         sdshost_queue_text(s.Arg(1).c_str());
+         return 0;
+     }},
+    {"enter", "", "answer the next prompt with ENTER",
+     [](Session&) {
+         sdshost_queue_enter();
+         return 0;
+     }},
+    {"esc", "", "answer the next prompt with Esc",
+     [](Session&) {
+         sdshost_queue_cancel();
+         return 0;
+     }},
+    {"answer", "CODE", "answer the next prompt with any result code",
+     [](Session& s) {
+         sdshost_queue_result(static_cast<int>(s.Num(1)));
+         return 0;
+     }},
+    {"fail", "CALL CODE", "the plug-in's next host call CALL answers CODE",
+     [](Session& s) {
+         sdshost_fail_next(s.Arg(1).c_str(), static_cast<int>(s.Num(2)));
+         return 0;
+     }},
+    {"cap", "N", "at most N open selection sets",
+     [](Session& s) {
+         sdshost_set_selection_cap(static_cast<int>(s.Num(1)));
+         return 0;
+     }},
+    {nullptr, nullptr, "What the session shows and checks:", nullptr},
+    {"objects", "[all]", "log the drawing's objects (\"all\": a fresh drawing's too)",
+     [](Session& s) {
+         LogLines("object", sdshost_dump_objects(s.Arg(1) == "all"));
+         return 0;
+     }},
+    {"sets", "", "log how many selection sets are open",
+     [](Session&) {
+         const std::string text = "open " + std::to_string(sdshost_open_selection_sets()) + ", at most " +
+                                  std::to_string(sdshost_peak_selection_sets());
+         sdshost_log("sets", text.c_str());
+         return 0;
+     }},
+    {"expect", "TEXT", "fail unless the transcript holds TEXT",
+     [](Session& s) {
+         return HostTranscript().find(s.Arg(1)) == std::string::npos ? s.Fail("transcript lacks: " + s.Arg(1)) : 0;
+     }},
+    {"expect-not", "TEXT", "fail if the transcript holds TEXT",
+     [](Session& s) {
+         return HostTranscript().find(s.Arg(1)) != std::string::npos ? s.Fail("transcript holds: " + s.Arg(1)) : 0;
+     }},
+    {"expect-sets", "N", "fail unless N selection sets are open",
+     [](Session& s) { return ExpectCount(s, sdshost_open_selection_sets(), "selection sets open"); }},
+    {"expect-undo", "N", "fail unless N undo groups are open",
+     [](Session& s) { return ExpectCount(s, sdshost_undo_depth(), "undo groups open"); }},
+    {"expect-pickfirst", "N", "fail unless the pick-first set holds N entities",
+     [](Session& s) { return ExpectCount(s, sdshost_pickfirst_count(), "entities in the pick-first set"); }},
+    {"print", "", "print the transcript so far and clear it",
+     [](Session&) {
+         std::fputs(sdshost_transcript(), stdout);
+         sdshost_clear_transcript();
+         return 0;
+     }},
+    {nullptr, nullptr, "Drawing files (paths relative to the runner's folder or absolute):", nullptr},
+    {"open-dxf", "PATH", "open an ASCII DXF drawing in place of the current one",
+     [](Session& s) { return sdshost_open_dxf(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail(sdshost_dxf_error()); }},
+    {"save-dxf", "PATH [replace]",
+     "save the drawing as DXF to a new file (\"replace\":\n"
+     "an existing file, the drawing's own included)",
+     [](Session& s) {
+         return sdshost_save_dxf(s.Arg(1).c_str(), s.Arg(2) == "replace") == SDS_OK ? 0 : s.Fail(sdshost_dxf_error());
+     }},
+    {"summary", "", "log the drawing's layers and entity counts",
+     [](Session&) {
+         LogLines("summary", sdshost_drawing_summary());
+         return 0;
+     }},
+    {"xrecords", "TYPE KEY",
+     "for every live entity of TYPE whose extension\n"
+     "dictionary holds KEY: its handle, layer, and the\n"
+     "values of the xrecords under KEY, in order",
+     [](Session& s) {
+         LogXrecords(s.Arg(1), s.Arg(2));
+         return 0;
+     }},
+    {nullptr, nullptr, "The user's files:", nullptr},
+    {"appdata", "temp",
+     "a fresh, empty application-data folder for the\n"
+     "session (the default comes back at the end)",
+     AppData},
+    {"write", "PATH TEXT",
+     "write a file below that folder, making its folders\n"
+     "(\"\\n\" in TEXT is a line break; the text goes in the\n"
+     "ANSI code page)",
+     WriteFileBelowAppData},
+    {"type", "PATH",
+     "log each line of a file below that folder (\".\\NAME\":\n"
+     "of the working folder)",
+     TypeFile},
+};
+
+const Verb* FindVerb(const std::string& name)
+{
+    for (const Verb& verb : kVerbs)
+        if (verb.name && name == verb.name)
+            return &verb;
+    return nullptr;
+}
+
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out, "%s\n\n", kUsageLine);
+    std::fputs("Plays SCRIPT against the stand-in host, then prints the transcript.\n"
+               "Script lines are UTF-8; words split at blanks, \"double quotes\" keep blanks;\n"
+               "a line beginning with # is a comment.\n",
+               out);
+    const int column = 32;
+    for (const Verb& verb : kVerbs) {
+        if (!verb.name) {
+            std::fprintf(out, "\n%s\n", verb.help);
+            continue;
+        }
+        std::string form = std::string("  ") + verb.name;
+        if (*verb.arguments)
+            form += std::string(" ") + verb.arguments;
+        // a long form puts its help below it
+        if (form.size() + 1 > static_cast<size_t>(column))
+            form += "\n" + std::string(column, ' ');
+        else
+            form.resize(column, ' ');
+        std::string help = verb.help;
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, std::string(column, ' '));
+        std::fprintf(out, "%s%s\n", form.c_str(), help.c_str());
+    }
+}
+
+// "@NAME" stands for the handle labelled NAME.
+void ReplaceLabels(std::string& line, const std::map<std::string, std::string>& labels)
+{
+    for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at)) {
+        size_t end = at + 1;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+            ++end;
+        auto found = labels.find(line.substr(at + 1, end - at - 1));
+        if (found == labels.end()) {
+            ++at;
+            continue;
+        }
+        line.replace(at, end - at, found->second);
+        at += found->second.size();
+    }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sdsrunner SCRIPT\n");
+        std::fprintf(stderr, "%s\n", kUsageLine);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -317,249 +722,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open script %s\n", argv[1]);
         return 2;
     }
-    std::string line;
-    int lineNo = 0;
+    Session session;
     int status = 0;
-    std::string lastHandle;
-    std::map<std::string, std::string> labels;
-    AppDataFolder appData;
     // No dialog of a session waits for a user who is not there.
     sdshost_answer_dialogs(1);
-    while (status == 0 && std::getline(in, line)) {
-        ++lineNo;
-        // "@NAME" stands for the handle labelled NAME.
-        for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at)) {
-            size_t end = at + 1;
-            while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
-                ++end;
-            auto found = labels.find(line.substr(at + 1, end - at - 1));
-            if (found == labels.end()) {
-                ++at;
-                continue;
-            }
-            line.replace(at, end - at, found->second);
-            at += found->second.size();
-        }
-        const std::vector<std::string> w = SplitWords(line);
-        if (w.empty() || w[0][0] == '#')
+    while (status == 0 && std::getline(in, session.line)) {
+        ++session.lineNo;
+        ReplaceLabels(session.line, session.labels);
+        session.words = SplitWords(session.line);
+        if (session.words.empty() || session.words[0][0] == '#')
             continue;
-        const std::string& verb = w[0];
-        auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
-        auto num = [&](size_t i) { return static_cast<intptr_t>(std::strtoll(arg(i).c_str(), nullptr, 10)); };
-        sdshost_log("script", line.c_str());
-        if (verb == "load") {
-            if (sdshost_load_module(arg(1).c_str()) != SDS_OK)
-                status = Fail(lineNo, "cannot load " + arg(1));
-        } else if (verb == "unload") {
-            sdshost_unload_module();
-        } else if (verb == "invoke") {
-            sdshost_invoke(arg(1).c_str());
-        } else if (verb == "invoke-code") {
-            sdshost_invoke_code(static_cast<int>(num(1)));
-        } else if (verb == "entry") {
-            sdshost_call_entry(static_cast<unsigned int>(num(1)));
-        } else if (verb == "notify") {
-            sdshost_notify(static_cast<int>(num(1)), arg(2).c_str(), num(3));
-        } else if (verb == "notify-during") {
-            sdshost_notify_during(arg(1).c_str(), static_cast<int>(num(2)), arg(3).c_str(), num(4));
-        } else if (verb == "dialog") {
-            const size_t at = line.find("dialog") + 6;
-            if (sdshost_queue_dialog(line.substr(at).c_str()) != SDS_OK)
-                status = Fail(lineNo, "a dialog answer begins with its template id, or is file PATH");
-        } else if (verb == "messagebox") {
-            sdshost_queue_messagebox_answer(static_cast<int>(num(1)));
-        } else if (verb == "sysvar") {
-            if (IsNumber(arg(2)))
-                sdshost_set_sysvar_int(arg(1).c_str(), static_cast<int>(num(2)));
-            else
-                sdshost_set_sysvar_string(arg(1).c_str(), arg(2).c_str());
-        } else if (verb == "drawing") {
-            sdshost_set_drawing_open(arg(1) != "closed");
-        } else if (verb == "commands") {
-            std::ostringstream list;
-            for (int i = 0; i < sdshost_command_count(); ++i)
-                list << (i ? " " : "") << sdshost_command_name(i) << "=" << sdshost_command_code(i);
-            sdshost_log("commands", list.str().c_str());
-        } else if (verb == "expect") {
-            if (HostTranscript().find(arg(1)) == std::string::npos)
-                status = Fail(lineNo, "transcript lacks: " + arg(1));
-        } else if (verb == "reset") {
-            sdshost_reset_drawing();
-        } else if (verb == "make") {
-            sds_name made = {0, 0};
-            const size_t at = line.find("make") + 4;
-            if (sdshost_make(line.substr(at).c_str(), made) == SDS_OK && (made[0] || made[1])) {
-                lastHandle = sdshost_handle_of(made);
-                sdshost_log("made", lastHandle.c_str());
-            } else {
-                sdshost_log("made", "nothing");
-            }
-        } else if (verb == "point") {
-            sdshost_queue_point(std::strtod(arg(1).c_str(), nullptr), std::strtod(arg(2).c_str(), nullptr),
-                                std::strtod(arg(3).c_str(), nullptr));
-        } else if (verb == "pick" || verb == "pickfirst") {
-            sds_name ent = {0, 0};
-            const std::string handle = arg(1) == "last" ? lastHandle : arg(1);
-            if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
-                status = Fail(lineNo, "no object with handle " + handle);
-            else if (verb == "pickfirst")
-                sdshost_add_pickfirst(ent, 0);
-            else
-                sdshost_queue_pick(ent, std::strtod(arg(2).c_str(), nullptr), std::strtod(arg(3).c_str(), nullptr),
-                                   std::strtod(arg(4).c_str(), nullptr));
-        } else if (verb == "text") {
-            sdshost_queue_text(arg(1).c_str());
-        } else if (verb == "enter") {
-            sdshost_queue_enter();
-        } else if (verb == "esc") {
-            sdshost_queue_cancel();
-        } else if (verb == "answer") {
-            sdshost_queue_result(static_cast<int>(num(1)));
-        } else if (verb == "fail") {
-            sdshost_fail_next(arg(1).c_str(), static_cast<int>(num(2)));
-        } else if (verb == "cap") {
-            sdshost_set_selection_cap(static_cast<int>(num(1)));
-        } else if (verb == "objects") {
-            const std::string dump = sdshost_dump_objects(arg(1) == "all");
-            std::istringstream lines(dump);
-            std::string object;
-            while (std::getline(lines, object))
-                sdshost_log("object", object.c_str());
-        } else if (verb == "sets") {
-            const std::string text = "open " + std::to_string(sdshost_open_selection_sets()) + ", at most " +
-                                     std::to_string(sdshost_peak_selection_sets());
-            sdshost_log("sets", text.c_str());
-        } else if (verb == "expect-not") {
-            if (HostTranscript().find(arg(1)) != std::string::npos)
-                status = Fail(lineNo, "transcript holds: " + arg(1));
-        } else if (verb == "expect-sets") {
-            if (sdshost_open_selection_sets() != static_cast<int>(num(1)))
-                status = Fail(lineNo, std::to_string(sdshost_open_selection_sets()) + " selection sets open");
-        } else if (verb == "expect-undo") {
-            if (sdshost_undo_depth() != static_cast<int>(num(1)))
-                status = Fail(lineNo, std::to_string(sdshost_undo_depth()) + " undo groups open");
-        } else if (verb == "expect-pickfirst") {
-            if (sdshost_pickfirst_count() != static_cast<int>(num(1)))
-                status = Fail(lineNo, std::to_string(sdshost_pickfirst_count()) + " entities in the pick-first set");
-        } else if (verb == "label") {
-            labels[arg(1)] = lastHandle;
-        } else if (verb == "modify") {
-            sds_name ent = {0, 0};
-            sds_resbuf* list = sdshost_find_handle(arg(1).c_str(), ent) == SDS_OK ? sds_entget(ent) : nullptr;
-            if (!list) {
-                status = Fail(lineNo, "no object with handle " + arg(1));
-                continue;
-            }
-            sds_resbuf* tail = list;
-            while (tail->rbnext)
-                tail = tail->rbnext;
-            sds_resbuf* const lastOwn = tail; // words replace only the object's own groups
-            for (size_t i = 2; i < w.size() && status == 0; ++i) {
-                sds_resbuf* item = ItemOfWord(w[i]);
-                if (!item) {
-                    status = Fail(lineNo, "cannot read " + w[i]);
-                    break;
-                }
-                sds_resbuf* found = nullptr;
-                for (sds_resbuf* rb = list; rb && !found; rb = rb == lastOwn ? nullptr : rb->rbnext)
-                    if (rb->restype == item->restype)
-                        found = rb;
-                if (found) {
-                    // the new value takes the old one's place; the old one is freed with `item`
-                    std::swap(found->resval, item->resval);
-                    sds_relrb(item);
-                } else {
-                    tail->rbnext = item;
-                    tail = item;
-                }
-            }
-            if (status == 0) {
-                const int answer = sds_entmod_ex(list, 1);
-                sdshost_log("modify", (arg(1) + (answer == SDS_OK ? " changed" : " refused")).c_str());
-            }
-            sds_relrb(list);
-        } else if (verb == "erase") {
-            sds_name ent = {0, 0};
-            const std::string handle = arg(1) == "last" ? lastHandle : arg(1);
-            if (sdshost_find_handle(handle.c_str(), ent) != SDS_OK)
-                status = Fail(lineNo, "no object with handle " + handle);
-            else
-                sdshost_log("erase", (handle + (sds_entdel(ent) == SDS_OK ? " erased" : " refused")).c_str());
-        } else if (verb == "dictadd") {
-            sds_name dict = {0, 0}, obj = {0, 0};
-            if (arg(1) == "nod")
-                sds_namedobjdict(dict);
-            else
-                sdshost_find_handle(arg(1).c_str(), dict);
-            sdshost_find_handle(arg(3).c_str(), obj);
-            wchar_t key[256] = L"";
-            MultiByteToWideChar(CP_UTF8, 0, arg(2).c_str(), -1, key, 256);
-            const int answer = sds_dictadd(dict, key, obj);
-            sdshost_log("dictadd", (arg(2) + (answer == SDS_OK ? " added" : " refused")).c_str());
-        } else if (verb == "open-dxf") {
-            if (sdshost_open_dxf(arg(1).c_str()) != SDS_OK)
-                status = Fail(lineNo, sdshost_dxf_error());
-        } else if (verb == "save-dxf") {
-            if (sdshost_save_dxf(arg(1).c_str(), arg(2) == "replace") != SDS_OK)
-                status = Fail(lineNo, sdshost_dxf_error());
-        } else if (verb == "xrecords") {
-            LogXrecords(arg(1), arg(2));
-        } else if (verb == "summary") {
-            std::istringstream lines(sdshost_drawing_summary());
-            std::string summaryLine;
-            while (std::getline(lines, summaryLine))
-                sdshost_log("summary", summaryLine.c_str());
-        } else if (verb == "appdata") {
-            wchar_t base[MAX_PATH], name[MAX_PATH];
-            GetTempPathW(MAX_PATH, base);
-            GetTempFileNameW(base, L"app", 0, name);
-            DeleteFileW(name);
-            CreateDirectoryW(name, nullptr);
-            appData.path = name;
-            if (sdshost_set_appdata_folder(Convert(appData.path, CP_UTF8).c_str()) != SDS_OK)
-                status = Fail(lineNo, "cannot set the application-data folder");
-        } else if (verb == "write" || verb == "type") {
-            // ".\NAME" is a file of the working folder (one the plug-in wrote there)
-            const bool here = arg(1).rfind(".\\", 0) == 0;
-            if (appData.path.empty() && !(here && verb == "type")) {
-                status = Fail(lineNo, "no application-data folder (appdata temp)");
-                continue;
-            }
-            const std::wstring path = here && verb == "type" ? FromUtf8(arg(1)) : appData.path + L"\\" + FromUtf8(arg(1));
-            if (verb == "write") {
-                std::string text = arg(2);
-                for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
-                    text.replace(at, 2, "\r\n");
-                const std::string bytes = Convert(FromUtf8(text), CP_ACP);
-                // the folders on the way are made as needed
-                for (size_t at = path.find(L'\\', appData.path.size() + 1); at != std::wstring::npos;
-                     at = path.find(L'\\', at + 1))
-                    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-                HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-                DWORD written = 0;
-                if (file == INVALID_HANDLE_VALUE ||
-                    !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-                    status = Fail(lineNo, "cannot write " + arg(1));
-                if (file != INVALID_HANDLE_VALUE)
-                    CloseHandle(file);
-            } else {
-                std::ifstream file(path.c_str(), std::ios::binary);
-                if (!file) {
-                    sdshost_log("file", (arg(1) + " is missing").c_str());
-                    continue;
-                }
-                std::string fileLine;
-                while (std::getline(file, fileLine)) {
-                    if (!fileLine.empty() && fileLine.back() == '\r')
-                        fileLine.pop_back();
-                    sdshost_log("file", Convert(FromAnsi(fileLine), CP_UTF8).c_str());
-                }
-            }
-        } else if (verb == "print") {
-            std::fputs(sdshost_transcript(), stdout);
-            sdshost_clear_transcript();
+        sdshost_log("script", session.line.c_str());
+        const Verb* verb = FindVerb(session.words[0]);
+        if (verb) {
+            status = verb->run(session);
         } else {
-            status = Fail(lineNo, "unknown verb " + verb);
+            status = session.Fail("unknown verb " + session.words[0]);
+            std::fprintf(stderr, "%s\n", kUsageLine);
         }
     }
     if (sdshost_module_loaded())
