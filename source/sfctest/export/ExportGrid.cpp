@@ -32,8 +32,7 @@ void ExportGrid::OnGridCreated()
         flag = 1;
     m_precisionText = "2";
 
-    // stand-in until the grid's whole-row highlight setter lands: the same flag
-    m_GI->m_highlightRowFlag = 1;
+    SetWholeRowHighlight(1, 1);
     SetRowCount(m_initialRowCount);
     SetColumnCount(m_columnCount);
     SetSideHeadingColumnCount(2);
