@@ -1,11 +1,13 @@
 #!/bin/bash
-# Builds the three configurations:
+# Builds the configurations:
 #   build/win64   x86_64, everything, tests run under wine
 #   build/win32   i686, compiled and linked only (the shipping form; cannot run here)
 #   build/win32-release  the same optimized, warnings as errors: the optimizer
 #                 finds faults (dangling pointers, values used uninitialized)
 #                 that the Debug builds do not show
 #   build/native  the windowless libraries with the sanitizers
+#   build/native-clang  the same libraries compiled with clang, warnings as
+#                 errors, without tests: code that only gcc accepts fails here
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
@@ -36,4 +38,7 @@ fi
 if [ "${SKIP_NATIVE:-0}" != 1 ]; then
     configure "$BUILD_ROOT/native" -DSFC_SANITIZE=ON
     cmake --build "$BUILD_ROOT/native" -j"$JOBS"
+    configure "$BUILD_ROOT/native-clang" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DSFC_TESTS=OFF -DSFC_WERROR=ON
+    cmake --build "$BUILD_ROOT/native-clang" -j"$JOBS"
 fi

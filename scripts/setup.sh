@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
     cmake ninja-build googletest libboost-dev
-    g++-mingw-w64-x86-64 g++-mingw-w64-i686
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 clang
     wine64 wine fonts-wine
     python3 python3-olefile python3-xlrd python3-xlwt python3-lxml python3-ezdxf libgsf-bin libxml2-utils
     libreoffice-calc-nogui

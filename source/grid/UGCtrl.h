@@ -356,12 +356,27 @@ public:
     // The cell as it was read when the edit began.
     CUGCell* GetEditCell() { return &m_editCell; }
 
-    // ---- row shape and single-cell selection ----
+    // ---- row and column shape, and the selection ----
     int AddRow();
     int InsertRowBefore(int row);
     int RemoveRow(int row);
+    int AddColumn();
+    int InsertColumnBefore(int column);
+    int RemoveColumn(int column);
+    int EnableMultipleSelection(int flag);
+    int SetWholeRowHighlight(int flag, int frameToEdge);
     int ClearSelection();
     int SelectSingleCell(int column, int row);
+    int SelectCellRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    int IsCellSelected(int column, int row, int* blockIndex = nullptr);
+    int EnumFirstSelected(int* column, int* row);
+    int EnumNextSelected(int* column, int* row);
+    int EnumFirstBlock(int* left, int* top, int* right, int* bottom);
+    int EnumNextBlock(int* left, int* top, int* right, int* bottom);
+    // A raised frame around the given rectangle (the current cell's), or
+    // around the one block when several cells may be selected; unless there
+    // are several blocks, an outer black frame and a handle at its corner.
+    int DrawRangeFrame(CDC* dc, RECT* rect);
     // ---- scrolling the view (direction codes: 0 back, 1 forward, 2 a page
     // back, 3 a page forward, 4 to the start, 5 to the end) ----
     int SetTopRow(int row);

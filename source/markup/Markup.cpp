@@ -19,7 +19,7 @@ bool IsTokenDelimiter(char c)
 
 // Bytes of Windows-1250 above 0x7F that stand for no letter: unassigned ones,
 // punctuation and symbols. XML names may hold every other one of them.
-const char kNonNameBytes1250[] =
+constexpr char kNonNameBytes1250[] =
     "\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8B\x90\x91\x92\x93\x94\x95\x96\x97\x98\x9B"
     "\xA0\xA4\xA6\xA7\xA8\xA9\xAB\xAC\xAD\xAE\xB0\xB1\xB4\xB5\xB6\xB8\xBB\xD7\xF7";
 
@@ -34,10 +34,10 @@ constexpr NameClasses MakeNameClasses()
     NameClasses classes;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes.aClass[c] = classes.aClass[c + 'a' - 'A'] = 1;
-    classes.aClass['_'] = 1; // no ':': readers take it for a namespace prefix
+    classes.aClass[static_cast<unsigned char>('_')] = 1; // no ':': readers take it for a namespace prefix
     for (int c = '0'; c <= '9'; ++c)
         classes.aClass[c] = 2;
-    classes.aClass['-'] = classes.aClass['.'] = 2;
+    classes.aClass[static_cast<unsigned char>('-')] = classes.aClass[static_cast<unsigned char>('.')] = 2;
     for (int c = 0x80; c <= 0xFF; ++c)
         classes.aClass[c] = 1;
     for (size_t i = 0; i + 1 < sizeof kNonNameBytes1250; ++i)

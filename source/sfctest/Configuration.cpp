@@ -45,6 +45,13 @@ bool IsLayerColor(int color)
 {
     return color >= 1 && color <= 255;
 }
+
+// The longest value of each kind a user could have set: a layer name as long
+// as the host takes one; the unit, precision and hatching choices and the
+// numbers are short words picked from lists. A longer value was not set by
+// the options and keeps the default.
+const size_t kMaxLayerNameLength = 255;
+const size_t kMaxChoiceLength = 32;
 } // namespace
 
 int CConfiguration::GetPrecisionDigits() const
@@ -248,6 +255,8 @@ std::string CConfiguration::FormatKey(const IniKey& key) const
 
 void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
 {
+    if (value.size() > (key.kind == IniKey::LAYER ? kMaxLayerNameLength : kMaxChoiceLength))
+        return;
     switch (key.kind) {
     case IniKey::LAYER:
         // an empty name could not make a layer: the current one stays

@@ -243,10 +243,14 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
     // and prefix operators). So an operator never takes an operand from outside
     // its parentheses ("(2)(3+)"), nor a value left over by a missing operator
     // ("(2)(3)-", "sin(7)(3)-1").
+    // A "%" right after an operand takes that operand ("10%"); anywhere else
+    // ("5-%(2)", "2*%sin(30)") it takes the value its right side leaves, as a
+    // prefix operator does.
     struct Waiting
     {
         char cCode;
         size_t nMark;
+        bool bPostfix;
     };
     std::vector<Waiting> operators;
     std::vector<size_t> bases; // the marks of the open "("
@@ -261,7 +265,7 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
     };
     auto apply = [&](const Waiting& op) {
         const size_t nBase = bases.empty() ? 0 : bases.back();
-        const bool bPostfix = op.cCode == '%';
+        const bool bPostfix = op.bPostfix;
         const bool bBinary = op.cCode == '+' || op.cCode == '-' || op.cCode == '*' || op.cCode == '/'
                              || op.cCode == '^';
         const size_t nExpected = bPostfix ? op.nMark : op.nMark + 1;
@@ -277,6 +281,7 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
     };
 
     size_t k = 0;
+    bool bAfterOperand = false; // the last thing read ends an operand
     while (k < n)
     {
         const char c = text[k];
@@ -298,12 +303,14 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
                 return fail(nError);
             values.push_back(dValue);
             k = end;
+            bAfterOperand = true;
             continue;
         }
         if (c == 'P')
         {
             values.push_back(kPi);
             ++k;
+            bAfterOperand = true;
             continue;
         }
         if (!IsOperatorCode(c))
@@ -329,6 +336,7 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
                 if (!apply(top))
                     return 0.0;
             }
+            bAfterOperand = true;
         }
         else
         {
@@ -339,9 +347,11 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
                 if (!apply(top))
                     return 0.0;
             }
-            operators.push_back(Waiting{c, values.size()});
+            const bool bPostfix = c == '%' && bAfterOperand;
+            operators.push_back(Waiting{c, values.size(), bPostfix});
             if (c == '(')
                 bases.push_back(values.size());
+            bAfterOperand = bPostfix;
         }
         ++k;
     }

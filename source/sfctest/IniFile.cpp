@@ -18,6 +18,17 @@ const DWORD kInitialBufferSize = 8192;
 // A file this big is not a settings file; stop growing rather than loop.
 const DWORD kMaxBufferSize = 64u * 1024u * 1024u;
 
+// A buffer that holds every answer about the file at the first query: no
+// answer is longer than the file. A file that cannot be looked at starts small.
+size_t FirstBufferSize(const char* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data) || data.nFileSizeHigh != 0)
+        return kInitialBufferSize;
+    const DWORD wanted = data.nFileSizeLow < kMaxBufferSize - 16 ? data.nFileSizeLow + 16 : kMaxBufferSize;
+    return std::max(wanted, kInitialBufferSize);
+}
+
 // The private-profile functions answer size - 2 when the text did not fit.
 template <class Query>
 DWORD QueryWhole(std::vector<char>& buffer, Query query)
@@ -32,16 +43,16 @@ DWORD QueryWhole(std::vector<char>& buffer, Query query)
 }
 } // namespace
 
-void CIniFile::AddPair(Section& section, const std::string& line)
+void CIniFile::AddPair(Section& section, const char* first, const char* last)
 {
-    const size_t equals = line.find(kKeySeparator);
+    const char* equals = static_cast<const char*>(std::memchr(first, kKeySeparator, static_cast<size_t>(last - first)));
     try {
-        if (equals == std::string::npos) {
+        if (!equals) {
             section.keys.Add(CString());
-            section.values.Add(CString(line));
+            section.values.Add(CString(first, static_cast<int>(last - first)));
         } else {
-            section.keys.Add(CString(line.substr(0, equals)));
-            section.values.Add(CString(line.substr(equals + 1)));
+            section.keys.Add(CString(first, static_cast<int>(equals - first)));
+            section.values.Add(CString(equals + 1, static_cast<int>(last - equals - 1)));
         }
     } catch (const std::bad_alloc&) {
         // keep the arrays parallel and go on with the next entry
@@ -102,7 +113,7 @@ int CIniFile::Load(const CString& path)
     m_changed = FALSE;
     SetPath(path);
     try {
-        std::vector<char> buffer(kInitialBufferSize, '\0');
+        std::vector<char> buffer(FirstBufferSize(m_path), '\0');
         const DWORD got = QueryWhole(buffer, [this](char* data, DWORD size) {
             return ::GetPrivateProfileSectionNamesA(data, size, m_path);
         });
@@ -127,23 +138,22 @@ int CIniFile::Load(const CString& path)
             const char* entry = buffer.data();
             const char* entriesEnd = buffer.data() + length;
             while (entry < entriesEnd && *entry != '\0') {
-                const std::string text(entry);
-                entry += text.size() + 1;
+                const char* entryEnd = entry + strnlen(entry, static_cast<size_t>(entriesEnd - entry));
                 // A section this process wrote is handed back by the functions'
                 // own cache as one entry holding line breaks: one pair per line.
-                size_t lineStart = 0;
-                while (lineStart <= text.size()) {
-                    size_t lineEnd = text.find('\n', lineStart);
-                    if (lineEnd == std::string::npos)
-                        lineEnd = text.size();
-                    std::string line = text.substr(lineStart, lineEnd - lineStart);
-                    if (!line.empty() && line.back() == '\r')
-                        line.pop_back();
-                    lineStart = lineEnd + 1;
-                    if (line.empty())
-                        continue;
-                    AddPair(section, line);
+                for (const char* line = entry; line <= entryEnd;) {
+                    const char* lineEnd =
+                        static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(entryEnd - line)));
+                    if (!lineEnd)
+                        lineEnd = entryEnd;
+                    const char* textEnd = lineEnd;
+                    if (textEnd > line && textEnd[-1] == '\r')
+                        --textEnd;
+                    if (textEnd > line)
+                        AddPair(section, line, textEnd);
+                    line = lineEnd + 1;
                 }
+                entry = entryEnd + 1;
             }
         }
         return static_cast<int>(got);

@@ -56,7 +56,8 @@ public:
 
 private:
     static void CheckPath(const CString& path);
-    static void AddPair(Section& section, const std::string& line);
+    // One pair from the text of one line, first to last.
+    static void AddPair(Section& section, const char* first, const char* last);
 
     int m_changed = FALSE;
     CString m_path;

@@ -3,7 +3,9 @@
 // it names, drawn into that drawing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -174,6 +176,84 @@ TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
         config.Init();
         EXPECT_EQ(c.get(config), c.expected) << c.line;
     }
+}
+
+// A value longer than any the options could have set keeps the default: a
+// layer name the host could not take, a unit, precision, hatching or number
+// longer than the words they are chosen from.
+TEST_F(ConfigurationTest, OverlongValuesKeepTheDefaults)
+{
+    const std::string name255(255, 'n');
+    const struct
+    {
+        std::string line;
+        std::function<std::string(const CConfiguration&)> get;
+        std::string expected;
+    } cases[] = {
+        {"DefaultLayerNameLineMinus=" + name255,
+         [](const CConfiguration& c) { return c.GetDefaultLayerNameLineMinus(); }, name255},
+        {"DefaultLayerNameLineMinus=" + name255 + "n",
+         [](const CConfiguration& c) { return c.GetDefaultLayerNameLineMinus(); }, "przedmiar_lin_minus"},
+        {"DefaultLayerNameVolumePlus=" + std::string(100000, 'v'),
+         [](const CConfiguration& c) { return c.GetCurrentLayerVolumePlus(); }, "przedmiar_obj_plus"},
+        {"Unit=" + std::string(32, 'u'), [](const CConfiguration& c) { return c.GetUnit(); }, std::string(32, 'u')},
+        {"Unit=" + std::string(33, 'u'), [](const CConfiguration& c) { return c.GetUnit(); }, "m"},
+        {"Precision=" + std::string(33, '0') + "3", [](const CConfiguration& c) { return c.GetPrecision(); }, "2"},
+        {"ColorLinePlus=" + std::string(40, '0') + "7",
+         [](const CConfiguration& c) { return std::to_string(c.GetColorLinePlus()); }, "1"},
+    };
+    for (const auto& c : cases) {
+        WriteIni("[CONFIGURATION]\r\n" + c.line + "\r\n");
+        CConfiguration config;
+        config.Init();
+        EXPECT_EQ(c.get(config), c.expected) << c.line.substr(0, 40);
+    }
+}
+
+// A settings file of 8 MB, one unit of 7 MB and a layer name of 1 MB: read at
+// once, nothing of them kept, and the file written back holds the defaults.
+TEST_F(ConfigurationTest, AHugeSettingsFileLoadsQuicklyAndKeepsNothingOfItsValues)
+{
+    std::string text = "[CONFIGURATION]\r\nUnit=";
+    text.append(7u << 20, 'x');
+    text += "\r\nDefaultLayerNameAreaPlus=";
+    text.append(1u << 20, 'L');
+    text += "\r\nPrecision=3\r\nColorAreaPlus=9\r\n";
+    WriteIni(text);
+    // written in an earlier session
+    {
+        HANDLE file = ::CreateFileA(IniPath().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        FILETIME now;
+        ::GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER earlier;
+        earlier.LowPart = now.dwLowDateTime;
+        earlier.HighPart = now.dwHighDateTime;
+        earlier.QuadPart -= 3600ull * 10000000ull;
+        FILETIME then = {earlier.LowPart, earlier.HighPart};
+        ASSERT_TRUE(::SetFileTime(file, nullptr, nullptr, &then));
+        ::CloseHandle(file);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    CConfiguration config;
+    config.Init();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("loading a settings file of %.1f MB took %.3f s\n", text.size() / 1048576.0, seconds);
+    EXPECT_EQ(config.GetUnit(), "m");
+    EXPECT_EQ(config.GetDefaultLayerNameAreaPlus(), "przedmiar_pow_plus");
+    EXPECT_EQ(config.GetCurrentLayerAreaPlus(), "przedmiar_pow_plus");
+    // the other values of the file count
+    EXPECT_EQ(config.GetPrecision(), "3");
+    EXPECT_EQ(config.GetColorAreaPlus(), 9);
+    EXPECT_EQ(config.FormatNumber(1.5), "1.500");
+
+    config.SaveToIni();
+    const std::string saved = ReadBytes(IniPath());
+    EXPECT_LT(saved.size(), 2048u);
+    EXPECT_EQ(Count(saved, "Unit=m\r\n"), 1u) << saved.substr(0, 200);
+    // generous: a load that grows faster than the file shows up far above it
+    EXPECT_LT(seconds, 5.0);
 }
 
 TEST_F(ConfigurationTest, NumbersAreWrittenWithTheCheckedPrecision)

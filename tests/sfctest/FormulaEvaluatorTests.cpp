@@ -514,10 +514,59 @@ TEST(FormulaLongTexts, RandomTextsNeverCrashOrAnswerWithoutAVerdict)
     EXPECT_GT(nValid, 0);
 }
 
+// What the normalisation lets a user type and what the evaluator makes of it,
+// side by side: a "%" standing before its operand is accepted by one only
+// where the other computes it (the operand divided by 100), and refused by
+// the normalisation where it stands before a number.
+TEST(FormulaPercent, TheNormalisationAcceptsOnlyWhatTheEvaluatorComputes)
+{
+    struct Case
+    {
+        const char* pszInput;
+        int nNormalize;       // -1 accepted, else the refused index
+        const char* pszNormalized;
+        double dValue;
+        int nError;
+    };
+    const Case cases[] = {
+        {"5-%(2)", -1, "5-%(2)", 4.98, 0},
+        {"(%(2))", -1, "(%(2))", 0.02, 0},
+        {"5*%sin(30)", -1, "5*%S(30)", 0.025, 0},
+        {"5-%pi", -1, "5-%P", 5.0 - kPi / 100.0, 0},
+        {"5-%,5", -1, "5-%.5", 4.995, 0},
+        {"5-%%(2)", -1, "5-%%(2)", 4.9998, 0},
+        {"5-%(2)%", -1, "5-%(2)%", 4.9998, 0},
+        {"10%-%(50)", -1, "10%-%(50)", -0.4, 0},
+        {"2^%(200)", -1, "2^%(200)", 4.0, 0},
+        {"-%(50)", -1, "N%(50)", -0.5, 0},
+        {"%(2)*3", 0, "%(2)*3", 0.0, 0},
+        {"5-%2", 2, "5-%2", 0.0, 0},
+        {"(%2)", 1, "(%2)", 0.0, 0},
+        // operands missing on either side stay refused by the evaluator
+        {"5-%", -1, "5-%", 0.0, FORMULA_ERROR_SYNTAX},
+        {"(%)", -1, "(%)", 0.0, FORMULA_ERROR_SYNTAX},
+        {"5-%+2", -1, "5-%+2", 0.0, FORMULA_ERROR_SYNTAX},
+        {"(2)%(3)", -1, "(2)%(3)", 0.0, FORMULA_ERROR_SYNTAX},
+    };
+    for (const Case& c : cases)
+    {
+        CFormulaEvaluator evaluator;
+        std::string text(c.pszInput);
+        EXPECT_EQ(c.nNormalize, evaluator.Normalize(text)) << c.pszInput;
+        EXPECT_EQ(c.pszNormalized, text) << c.pszInput;
+        if (c.nNormalize != -1)
+            continue;
+        ASSERT_EQ(0, evaluator.GetDepth()) << c.pszInput;
+        const double dValue = evaluator.Evaluate(text);
+        EXPECT_EQ(c.nError, evaluator.GetError()) << c.pszInput;
+        EXPECT_NEAR(c.dValue, dValue, 1e-12) << c.pszInput;
+    }
+}
+
 // An independent model of the grammar on normalised texts, by recursive
 // descent: sums of products of powers (all grouping from the left) of prefix
-// operators ("N" and the functions) over a number, pi or a parenthesis, each
-// followed by any "%". A parenthesis holds a whole formula of its own, so an
+// operators ("N", the functions and a "%" that follows no operand) over a
+// number, pi or a parenthesis, each followed by any "%". A parenthesis holds a whole formula of its own, so an
 // operator never finds its operand outside it.
 class FormulaModel
 {
@@ -582,7 +631,7 @@ private:
     double Prefixed()
     {
         const char c = Peek();
-        if (c == 'N' || c == 'S' || c == 'C' || c == 'T' || c == 'L' || c == 'l')
+        if (c == 'N' || c == 'S' || c == 'C' || c == 'T' || c == 'L' || c == 'l' || c == '%')
         {
             ++m_nAt;
             const double b = Prefixed();
@@ -590,6 +639,7 @@ private:
             switch (c)
             {
             case 'N': return -b;
+            case '%': return b / 100.0;
             case 'S': return Checked(std::sin(dRadians));
             case 'C': return Checked(std::cos(dRadians));
             case 'T': return Checked(std::tan(dRadians));
@@ -638,7 +688,8 @@ private:
 
 // Formulas as users type them: numbers, pi, functions, parentheses with a
 // leading minus, operators and "%", some run together ("2(3)", "(2)(3)").
-std::string GenerateFormula(uint32_t (*random)(uint32_t), int nDepth)
+// With bPrefixPercent, some parentheses, functions and pi get a "%" before them.
+std::string GenerateFormula(uint32_t (*random)(uint32_t), int nDepth, bool bPrefixPercent = false)
 {
     static const char* const kNumbers[] = {"2", "3", "0,5", "12", "1.25", "0", "7", "100"};
     static const char* const kFunctions[] = {"sin(", "cos(", "tan(", "ln(", "log(", "SIN(", "Log("};
@@ -650,14 +701,17 @@ std::string GenerateFormula(uint32_t (*random)(uint32_t), int nDepth)
         if (i > 0 && random(6) != 0)
             text += kOperators[random(5)];
         const uint32_t nKind = nDepth < 3 ? random(6) : random(2);
+        if (bPrefixPercent && nKind != 0 && random(3) == 0)
+            text += "%";
         if (nKind == 0)
             text += kNumbers[random(8)];
         else if (nKind == 1)
             text += random(2) ? "pi" : kNumbers[random(8)];
         else if (nKind <= 3)
-            text += "(" + std::string(random(4) == 0 ? "-" : "") + GenerateFormula(random, nDepth + 1) + ")";
+            text += "(" + std::string(random(4) == 0 ? "-" : "") +
+                    GenerateFormula(random, nDepth + 1, bPrefixPercent) + ")";
         else
-            text += kFunctions[random(7)] + GenerateFormula(random, nDepth + 1) + ")";
+            text += kFunctions[random(7)] + GenerateFormula(random, nDepth + 1, bPrefixPercent) + ")";
         if (random(8) == 0)
             text += "%";
     }
@@ -672,13 +726,16 @@ uint32_t ModelRandom(uint32_t nRange)
     return (g_nModelState >> 8) % nRange;
 }
 
-TEST(FormulaLongTexts, GeneratedFormulasAgreeWithAnIndependentModel)
+// Every formula the normalisation lets through is evaluated as the model
+// does, or refused by both; with bPrefixPercent "%" also stands before operands.
+void CompareWithTheModel(bool bPrefixPercent)
 {
     int nCompared = 0;
     int nRefused = 0;
+    int nPrefixPercent = 0;
     for (int nRound = 0; nRound < 40000; ++nRound)
     {
-        std::string input = GenerateFormula(ModelRandom, 0);
+        std::string input = GenerateFormula(ModelRandom, 0, bPrefixPercent);
         // a character taken out leaves operators without operands, "()" and the like
         if (ModelRandom(2) == 0)
             input.erase(ModelRandom(static_cast<uint32_t>(input.size())), 1);
@@ -700,12 +757,31 @@ TEST(FormulaLongTexts, GeneratedFormulasAgreeWithAnIndependentModel)
         {
             ASSERT_EQ(0, evaluator.GetError()) << input << " -> " << normalized << " model " << dModel;
             ASSERT_NEAR(dModel, dValue, 1e-12 * (1.0 + std::fabs(dModel))) << input << " -> " << normalized;
+            for (size_t i = 1; i < normalized.size(); ++i)
+                if (normalized[i] == '%' && std::string("+-*/^(N%").find(normalized[i - 1]) != std::string::npos)
+                {
+                    ++nPrefixPercent;
+                    break;
+                }
         }
     }
-    // enough of both kinds to mean something
-    EXPECT_GT(nCompared, 20000);
+    // enough of both kinds to mean something (a "%" before a number is
+    // refused by the normalisation, so fewer of those texts are compared)
+    EXPECT_GT(nCompared, bPrefixPercent ? 10000 : 20000);
     EXPECT_GT(nRefused, 2000);
-    EXPECT_GT(nCompared - nRefused, 10000);
+    EXPECT_GT(nCompared - nRefused, bPrefixPercent ? 5000 : 10000);
+    if (bPrefixPercent)
+        EXPECT_GT(nPrefixPercent, 2000);
+}
+
+TEST(FormulaLongTexts, GeneratedFormulasAgreeWithAnIndependentModel)
+{
+    CompareWithTheModel(false);
+}
+
+TEST(FormulaLongTexts, GeneratedFormulasWithAPercentBeforeTheOperandAgreeWithTheModel)
+{
+    CompareWithTheModel(true);
 }
 
 } // namespace

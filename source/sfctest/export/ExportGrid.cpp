@@ -27,8 +27,7 @@ void ExportGrid::OnGridCreated()
         flag = 1;
     m_precisionText = "2";
 
-    // TODO(tarvelonium): SetWholeRowHighlight once the grid has it; the flag it sets meanwhile
-    m_GI->m_highlightRowFlag = 1;
+    SetWholeRowHighlight(1, 1);
     SetRowCount(m_initialRowCount);
     SetColumnCount(m_columnCount);
     SetSideHeadingColumnCount(2);
