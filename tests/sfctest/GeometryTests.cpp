@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,40 @@ TEST(Orientation, ExactNearALine)
     EXPECT_EQ(Orientation(CSdsVector(0, 0, 0), CSdsVector(1, 1, 0), above), 1);
     EXPECT_EQ(Orientation(CSdsVector(0, 0, 0), CSdsVector(1, 1, 0), below), -1);
     EXPECT_EQ(Orientation(a, b, c), -Orientation(a, c, b));
+}
+
+// Whole numbers of up to 62 bits, some so far from the others that their
+// differences round: the sign of the determinant, worked out in 128-bit
+// integers, is the truth.
+TEST(Orientation, AgreesWithIntegerArithmetic)
+{
+    uint64_t state = 42;
+    auto next = [&]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    // Near base: the nearest double is a whole number too.
+    auto coordinate = [&](uint64_t base) { return static_cast<double>(base + next() % 1024); };
+    int decided = 0;
+    for (int trial = 0; trial < 200000; ++trial)
+    {
+        const uint64_t far = trial % 2 ? (1ULL << 61) : (1ULL << 40);
+        const CSdsVector a(coordinate(far), coordinate(next() % 4096), 0);
+        const CSdsVector b(coordinate(next() % 4096), coordinate(far), 0);
+        // c on the line a-b or next to it, rounded to whole numbers.
+        const double t = (next() % 1000) / 1000.0;
+        const CSdsVector c(std::round(a.x + (b.x - a.x) * t) + static_cast<double>(next() % 3) - 1,
+                           std::round(a.y + (b.y - a.y) * t), 0);
+        const __int128 ax = static_cast<__int128>(a.x), ay = static_cast<__int128>(a.y);
+        const __int128 bx = static_cast<__int128>(b.x), by = static_cast<__int128>(b.y);
+        const __int128 cx = static_cast<__int128>(c.x), cy = static_cast<__int128>(c.y);
+        const __int128 det = (ax - cx) * (by - cy) - (ay - cy) * (bx - cx);
+        const int expected = det > 0 ? 1 : (det < 0 ? -1 : 0);
+        ASSERT_EQ(Orientation(a, b, c), expected) << trial;
+        ASSERT_EQ(Orientation(b, c, a), expected) << trial;
+        decided += expected == 0;
+    }
+    EXPECT_GT(decided, 100) << "points exactly on the line";
 }
 
 TEST(Heron, NeverNaN)
