@@ -58,9 +58,11 @@ def main():
     reference = [PYTHON, os.path.join(ROOT, "bench", "workbook_bench_xlwt.py")]
     work = tempfile.mkdtemp(prefix="workbook_bench_")
     print("rows x 6 texts; time in seconds; memory (MB) = peak during the save minus the "
-          "process after filling the cells; ratio = ours / reference")
-    header = "%7s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %7s %7s" % (
-        "rows", "save", "xlwt", "ratio", "mem", "xlwt", "ratio", "load", "xlrd", "ratio", "MB", "xlwt MB")
+          "process after filling the cells; load memory (MB) = peak during the load minus the "
+          "process before it; ratio = ours / reference")
+    header = "%7s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %7s %7s" % (
+        "rows", "save", "xlwt", "ratio", "mem", "xlwt", "ratio", "load", "xlrd", "ratio",
+        "load mem", "xlrd", "ratio", "MB", "xlwt MB")
     print(header)
     print("-" * len(header))
     try:
@@ -80,13 +82,16 @@ def main():
                 sys.exit("a reload lost rows: %r %r" % (ours_load, ref_load))
             ours_mem = (ours["peak_kb"] - ours["filled_kb"]) / 1024.0
             ref_mem = (ref["peak_kb"] - ref["filled_kb"]) / 1024.0
+            ours_load_mem = (ours_load["peak_kb"] - ours_load["start_kb"]) / 1024.0
+            ref_load_mem = (ref_load["peak_kb"] - ref_load["start_kb"]) / 1024.0
 
             def ratio(a, b):
                 return a / b if b > 0 else float("nan")
-            print("%7d | %8.3f %8.3f %6.2f | %8.1f %8.1f %6.2f | %8.3f %8.3f %6.2f | %7.2f %7.2f" % (
+            print("%7d | %8.3f %8.3f %6.2f | %8.1f %8.1f %6.2f | %8.3f %8.3f %6.2f | %8.1f %8.1f %6.2f | %7.2f %7.2f" % (
                 rows, ours["seconds"], ref["seconds"], ratio(ours["seconds"], ref["seconds"]),
                 ours_mem, ref_mem, ratio(ours_mem, ref_mem),
                 ours_load["seconds"], ref_load["seconds"], ratio(ours_load["seconds"], ref_load["seconds"]),
+                ours_load_mem, ref_load_mem, ratio(ours_load_mem, ref_load_mem),
                 os.path.getsize(ours_file) / 1e6, os.path.getsize(ref_file) / 1e6))
             print("%7s   cells: ours %.1f MB after filling (process %.1f MB), xlwt %.1f MB (process %.1f MB)" % (
                 "", ours["cells_kb"] / 1024.0, ours["filled_kb"] / 1024.0, ref["cells_kb"] / 1024.0, ref["filled_kb"] / 1024.0))

@@ -598,6 +598,9 @@ int CellBlock::ReadFromBuffer(const uint8_t* p, size_t available)
     const int consumed = record->ReadFromBuffer(p, available);
     if (consumed < 0)
         return -1;
+    // Every cell record writes itself anew from its fields: the bytes it was read
+    // from would only take a block of memory per cell.
+    std::vector<uint8_t>().swap(record->m_data);
     m_kind = static_cast<int16_t>(type);
     m_record = std::move(record);
     return consumed;

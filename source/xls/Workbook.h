@@ -121,7 +121,17 @@ public:
 
         uint32_t m_totalCount;
         uint32_t m_uniqueCount;
-        std::vector<CBiffLongString> m_strings;
+        std::vector<CBiffLongString> m_strings;  // the strings to write
+
+        // The strings read, all in two blocks (one for texts of ASCII letters only, one
+        // for UTF-16), each followed by a terminating zero; m_strings stays empty.
+        size_t LoadedCount() const { return m_loaded.size(); }
+        bool LoadedIsWide(size_t i) const { return m_loaded[i].wide; }
+        size_t LoadedLength(size_t i) const { return m_loaded[i].length; }
+        const char* LoadedNarrow(size_t i) const;       // nullptr for a UTF-16 string
+        const char16_t* LoadedWide(size_t i) const;     // nullptr for an ASCII one
+        // Lets the loaded strings go once the cells hold their copies.
+        void ReleaseLoaded();
 
         // The rules of the record for any list of strings, so that a writer that keeps its
         // strings elsewhere follows them too. stringBytes(i) is the written size of string
@@ -134,7 +144,17 @@ public:
         static void WriteStrings(uint8_t* d, size_t count, const std::vector<uint32_t>& boundaries, Write writeString);
 
     private:
+        struct LoadedString
+        {
+            uint32_t offset;  // into the block of its width
+            uint32_t length;
+            bool wide;
+        };
         bool ReadStrings();
+
+        std::vector<LoadedString> m_loaded;
+        std::vector<char> m_narrowText;
+        std::vector<char16_t> m_wideText;
     };
 
     class ExtSST : public Record

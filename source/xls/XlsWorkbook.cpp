@@ -628,7 +628,11 @@ bool CXlsWorkbook::LoadFromFile(const char* path)
         m_document.Close();
         return false;
     }
-    if (!LoadFromStream(stream.data(), stream.size())) {
+    bool loaded = ReadRecords(stream.data(), stream.size());
+    // The records hold what the grid needs: the stream goes before the grid grows.
+    std::vector<unsigned char>().swap(stream);
+    loaded = loaded && FillGridFromRecords();
+    if (!loaded) {
         m_document.Close();
         return false;
     }
@@ -636,6 +640,11 @@ bool CXlsWorkbook::LoadFromFile(const char* path)
 }
 
 bool CXlsWorkbook::LoadFromStream(const unsigned char* data, size_t length)
+{
+    return ReadRecords(data, length) && FillGridFromRecords();
+}
+
+bool CXlsWorkbook::ReadRecords(const unsigned char* data, size_t length)
 {
     Reset();
     if (!data || ParseWorkbookStream(data, length) < 0) {
@@ -658,13 +667,21 @@ bool CXlsWorkbook::LoadFromStream(const unsigned char* data, size_t length)
         for (uint32_t position : index.m_dbCellPositions)
             sound = sound && position < length;
     }
-    if (sound) {
-        m_sheets.reserve(m_sheetRecords.size());
-        for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
-            m_sheets.emplace_back(this, static_cast<int>(i));
-            sound = m_sheets.back().LoadCellsFromRecords();
-        }
+    if (!sound)
+        Reset();
+    return sound;
+}
+
+bool CXlsWorkbook::FillGridFromRecords()
+{
+    bool sound = true;
+    m_sheets.reserve(m_sheetRecords.size());
+    for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
+        m_sheets.emplace_back(this, static_cast<int>(i));
+        sound = m_sheets.back().LoadCellsFromRecords();
     }
+    // The cells hold their own copies of the texts; a save builds the table anew.
+    m_globals.m_sharedStrings.ReleaseLoaded();
     if (!sound) {
         Reset();
         return false;

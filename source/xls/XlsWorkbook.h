@@ -101,6 +101,10 @@ private:
     int FindSheetIndex(const char16_t* name) const;
     CXlsWorksheet* InsertSheet(int index);
     void Reset();
+    // The two halves of a load: the records read and checked, then the grid filled
+    // from them (the records and the shared strings let go as it fills).
+    bool ReadRecords(const unsigned char* data, size_t length);
+    bool FillGridFromRecords();
 
     // The records for the cells as they stand and the stream's size; saveTooLarge or
     // saveNoSheets before anything is written.

@@ -135,7 +135,7 @@ void CXlsWorksheet::WriteDelimitedText(std::ostream& stream, char delimiter, cha
 bool CXlsWorksheet::LoadCellsFromRecords()
 {
     YExcel::Worksheet& sheet = m_workbook->m_sheetRecords[static_cast<size_t>(m_sheetIndex)];
-    const std::vector<CBiffLongString>& strings = m_workbook->m_globals.m_sharedStrings.m_strings;
+    const YExcel::Workbook::SharedStringTable& strings = m_workbook->m_globals.m_sharedStrings;
     const YExcel::Worksheet::Dimensions& dims = sheet.m_dimensions;
     if (dims.m_lastUsedRowPlusOne > static_cast<uint32_t>(kMaxRows) ||
         dims.m_lastUsedColumnPlusOne > static_cast<uint32_t>(kMaxColumns) ||
@@ -199,10 +199,13 @@ bool CXlsWorksheet::LoadCellsFromRecords()
                 break;
             case CellBlock::LabelSST::kType: {
                 const uint32_t index = record.Get<CellBlock::LabelSST>()->m_stringIndex;
-                if (!inside(row, column) || index >= strings.size())
+                if (!inside(row, column) || index >= strings.LoadedCount())
                     return false;
-                const CBiffLongString& text = strings[index];
-                SetCellText(GridCell(row, column), text);
+                // Straight from the table's block, where a zero ends every string.
+                if (strings.LoadedIsWide(index))
+                    GridCell(row, column).SetWideText(strings.LoadedWide(index));
+                else
+                    GridCell(row, column).SetText(strings.LoadedNarrow(index));
                 break;
             }
             case CellBlock::Formula::kType: {
@@ -216,6 +219,9 @@ bool CXlsWorksheet::LoadCellsFromRecords()
                 break;
             }
         }
+        // The grid holds the values now, and a save writes from the grid: the block's
+        // records go at once, so that they and the grid are never both whole in memory.
+        std::vector<CellBlock>().swap(block.m_cells);
     }
     return true;
 }

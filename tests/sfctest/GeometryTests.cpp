@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,43 @@ TEST(Orientation, ExactNearALine)
     EXPECT_EQ(Orientation(CSdsVector(0, 0, 0), CSdsVector(1, 1, 0), above), 1);
     EXPECT_EQ(Orientation(CSdsVector(0, 0, 0), CSdsVector(1, 1, 0), below), -1);
     EXPECT_EQ(Orientation(a, b, c), -Orientation(a, c, b));
+}
+
+// Whole numbers with full 53-bit mantissas, of different sizes so that their
+// differences round: c halfway from a to b, b nudged off the line or not. The
+// sign of the determinant, worked out in 128-bit integers, is the truth.
+TEST(Orientation, AgreesWithIntegerArithmetic)
+{
+    uint64_t state = 42;
+    auto next = [&]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    int onTheLine = 0;
+    for (int trial = 0; trial < 100000; ++trial)
+    {
+        const int64_t ax = static_cast<int64_t>((1ULL << 61) + (next() % (1ULL << 52)) * 512);
+        const int64_t ay = static_cast<int64_t>((1ULL << 40) + next() % (1ULL << 40));
+        const int64_t cx = static_cast<int64_t>((1ULL << 59) + (next() % (1ULL << 52)) * 128);
+        const int64_t cy = static_cast<int64_t>((1ULL << 45) + next() % (1ULL << 45));
+        const int64_t bx = 2 * cx - ax;
+        const int64_t by = 2 * cy - ay + static_cast<int64_t>(next() % 3) - 1;
+        const CSdsVector a(static_cast<double>(ax), static_cast<double>(ay), 0);
+        const CSdsVector b(static_cast<double>(bx), static_cast<double>(by), 0);
+        const CSdsVector c(static_cast<double>(cx), static_cast<double>(cy), 0);
+        // b may have been rounded: the truth is that of the points as they stand.
+        const __int128 px = static_cast<__int128>(a.x) - static_cast<__int128>(c.x);
+        const __int128 py = static_cast<__int128>(a.y) - static_cast<__int128>(c.y);
+        const __int128 qx = static_cast<__int128>(b.x) - static_cast<__int128>(c.x);
+        const __int128 qy = static_cast<__int128>(b.y) - static_cast<__int128>(c.y);
+        const __int128 det = px * qy - py * qx;
+        const int expected = det > 0 ? 1 : (det < 0 ? -1 : 0);
+        ASSERT_EQ(Orientation(a, b, c), expected) << trial;
+        ASSERT_EQ(Orientation(b, c, a), expected) << trial;
+        ASSERT_EQ(Orientation(c, b, a), -expected) << trial;
+        onTheLine += expected == 0;
+    }
+    EXPECT_GT(onTheLine, 10000);
 }
 
 TEST(Heron, NeverNaN)

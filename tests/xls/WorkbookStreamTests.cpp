@@ -245,11 +245,20 @@ void ExpectReadBack(const std::vector<uint8_t>& bytes, const std::vector<CBiffLo
 {
     Workbook::SharedStringTable back;
     ASSERT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
-    ASSERT_EQ(back.m_strings.size(), strings.size());
+    ASSERT_EQ(back.LoadedCount(), strings.size());
     for (size_t i = 0; i < strings.size(); ++i) {
-        EXPECT_EQ(back.m_strings[i].IsWide(), strings[i].IsWide()) << i;
-        EXPECT_EQ(back.m_strings[i].WideCharacters(), strings[i].WideCharacters()) << i;
-        EXPECT_EQ(back.m_strings[i].NarrowCharacters(), strings[i].NarrowCharacters()) << i;
+        // The characters of each width as read, none for the other width.
+        const size_t length = back.LoadedLength(i);
+        const std::vector<char16_t> wide =
+            back.LoadedWide(i) ? std::vector<char16_t>(back.LoadedWide(i), back.LoadedWide(i) + length)
+                               : std::vector<char16_t>();
+        const std::vector<char> narrow = back.LoadedNarrow(i)
+                                             ? std::vector<char>(back.LoadedNarrow(i), back.LoadedNarrow(i) + length)
+                                             : std::vector<char>();
+        EXPECT_EQ(back.LoadedIsWide(i), strings[i].IsWide()) << i;
+        EXPECT_EQ(wide, strings[i].WideCharacters()) << i;
+        EXPECT_EQ(narrow, strings[i].NarrowCharacters()) << i;
+        EXPECT_EQ(back.LoadedIsWide(i) ? back.LoadedWide(i)[length] : back.LoadedNarrow(i)[length], 0) << i;
     }
 }
 } // namespace
@@ -354,6 +363,41 @@ TEST(SharedStringTable, ManyLongStringsOfBothWidthsRoundTrip)
         at += 4u + U16(bytes, at + 2);
     }
     ExpectReadBack(bytes, strings);
+}
+
+// Strings as other programs write them: a string that goes on in UTF-16 after a
+// CONTINUE, a Latin-1 letter in the 8-bit form, an empty UTF-16 string and one with
+// rich-text runs between two plain ones.
+TEST(SharedStringTable, StringsWhoseFormChangesLoadInTheRightWidth)
+{
+    const std::vector<uint8_t> first = {5, 0, 0, 0, 5, 0, 0, 0,  // total and unique counts
+                                        4, 0, 0, 'a', 'b'};      // "ab" of four characters
+    const std::vector<uint8_t> second = {1, 0x05, 0x01, 'c', 0,         // "\u0105c" in UTF-16
+                                         1, 0, 0, 0xE9,                 // Latin-1 e acute
+                                         0, 0, 1,                       // empty, flagged UTF-16
+                                         2, 0, 8, 1, 0, 'x', 'y', 0, 0, 0, 0,  // one run
+                                         2, 0, 0, 'o', 'k'};
+    std::vector<uint8_t> bytes = {0xFC, 0, static_cast<uint8_t>(first.size()), 0};
+    bytes.insert(bytes.end(), first.begin(), first.end());
+    bytes.insert(bytes.end(), {0x3C, 0, static_cast<uint8_t>(second.size()), 0});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+
+    Workbook::SharedStringTable back;
+    ASSERT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
+    ASSERT_EQ(back.LoadedCount(), 5u);
+    const std::vector<std::u16string> wide = {u"ab\u0105c", u"\u00e9", u""};
+    for (size_t i = 0; i < wide.size(); ++i) {
+        ASSERT_TRUE(back.LoadedIsWide(i)) << i;
+        EXPECT_EQ(std::u16string(back.LoadedWide(i)), wide[i]) << i;
+        EXPECT_EQ(back.LoadedLength(i), wide[i].size()) << i;
+        EXPECT_EQ(back.LoadedNarrow(i), nullptr) << i;
+    }
+    const std::vector<std::string> narrow = {"xy", "ok"};
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        ASSERT_FALSE(back.LoadedIsWide(3 + i)) << i;
+        EXPECT_EQ(std::string(back.LoadedNarrow(3 + i)), narrow[i]) << i;
+        EXPECT_EQ(back.LoadedWide(3 + i), nullptr) << i;
+    }
 }
 
 TEST(SharedStringTable, CountsThatClaimMoreThanTheDataAreRefused)
