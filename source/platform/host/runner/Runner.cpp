@@ -3,7 +3,9 @@
 //
 // Script lines (UTF-8; words split at blanks, "double quotes" keep blanks):
 //   load PATH                      load a plug-in DLL (icrxEntryPoint 1)
-//   invoke NAME                    run a registered command (icrxEntryPoint 5)
+//   invoke NAME                    run a registered command (icrxEntryPoint 5); the script
+//                                  fails when the command leaves queued answers unused
+//   keep-queued                    the next command may leave queued answers for later
 //   invoke-code N                  invoke with any function code
 //   entry CODE                     call icrxEntryPoint with any code
 //   notify TYPE [TEXT [VALUE]]     fire a notification now
@@ -16,6 +18,8 @@
 //                                  (in a drop-down list, chooses the entry of that text),
 //                                  "click=ID" clicks a button; then OK or Cancel
 //   dialog file PATH               answer the next common file dialog with PATH and OK
+//                                  (a relative PATH is of the script's folder; ".\NAME"
+//                                  of the working folder)
 //   sysvar NAME VALUE              set a system variable (a number, or a text)
 //   drawing open|closed            whether a drawing view is open
 //   commands                       list the registered commands
@@ -48,6 +52,7 @@
 //   expect-undo N                  fail unless N undo groups are open
 //   expect-pickfirst N             fail unless the pick-first set holds N entities
 //   print                          print the transcript so far and clear it
+//   clock LABEL                    log "LABEL +N ms": the time since the previous clock line
 // Drawing files (paths relative to the runner's folder or absolute):
 //   open-dxf PATH                  open an ASCII DXF drawing in place of the current one
 //   save-dxf PATH [replace]        save the drawing as DXF to a new file ("replace":
@@ -58,7 +63,8 @@
 //                                  values of the xrecords under KEY, in order
 // The user's files:
 //   appdata temp                   a fresh, empty application-data folder for the
-//                                  session (the default comes back at the end)
+//                                  session, seen by this process only (the default
+//                                  comes back at the end)
 //   write PATH TEXT                write a file below that folder, making its folders
 //                                  ("\n" in TEXT is a line break; the text goes in the
 //                                  ANSI code page)
@@ -299,10 +305,63 @@ void LogXrecords(const std::string& type, const std::string& key)
     }
 }
 
+// "LABEL +N ms": the time since the previous clock line (0 for the first).
+std::string ClockLine(const std::string& label)
+{
+    static LARGE_INTEGER last = [] {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return now;
+    }();
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    const long long ms = (now.QuadPart - last.QuadPart) * 1000 / frequency.QuadPart;
+    last = now;
+    return label + " +" + std::to_string(ms) + " ms";
+}
+
 int Fail(int lineNo, const std::string& message)
 {
     std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
     return 2;
+}
+
+// After a command: answers it left queued would go to whatever asks next, far
+// from the cause; the script fails here unless it said `keep-queued` for it.
+int CheckQueuedAnswers(int lineNo, const std::string& command, bool keep)
+{
+    int count = 0;
+    const std::string pending = sdshost_pending_answers(&count);
+    if (count == 0 || keep)
+        return 0;
+    return Fail(lineNo, std::to_string(count) + (count == 1 ? " queued answer was" : " queued answers were") +
+                            " not used by " + command + ": " + pending);
+}
+
+// The folder of the script, with a closing backslash.
+std::wstring ScriptFolder(const char* script)
+{
+    wchar_t full[MAX_PATH * 2];
+    wchar_t* name = nullptr;
+    const std::wstring path = FromUtf8(script);
+    if (!GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, &name) || !name)
+        return std::wstring();
+    return std::wstring(full, name);
+}
+
+// A file named in a dialog answer: a relative name is of the script's folder
+// (".\NAME" of the working folder).
+std::string DialogFilePath(const std::string& name, const std::wstring& scriptFolder)
+{
+    const bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\' || name[0] == '/');
+    if (absolute)
+        return name;
+    const std::wstring relative = name.rfind(".\\", 0) == 0 ? FromUtf8(name) : scriptFolder + FromUtf8(name);
+    wchar_t full[MAX_PATH * 2];
+    if (!GetFullPathNameW(relative.c_str(), MAX_PATH * 2, full, nullptr))
+        return name;
+    return Convert(full, CP_UTF8);
 }
 } // namespace
 
@@ -323,6 +382,8 @@ int main(int argc, char** argv)
     std::string lastHandle;
     std::map<std::string, std::string> labels;
     AppDataFolder appData;
+    bool keepQueued = false; // the next command may leave answers queued
+    const std::wstring scriptFolder = ScriptFolder(argv[1]);
     // No dialog of a session waits for a user who is not there.
     sdshost_answer_dialogs(1);
     while (status == 0 && std::getline(in, line)) {
@@ -354,8 +415,14 @@ int main(int argc, char** argv)
             sdshost_unload_module();
         } else if (verb == "invoke") {
             sdshost_invoke(arg(1).c_str());
+            status = CheckQueuedAnswers(lineNo, arg(1), keepQueued);
+            keepQueued = false;
         } else if (verb == "invoke-code") {
             sdshost_invoke_code(static_cast<int>(num(1)));
+            status = CheckQueuedAnswers(lineNo, "command " + arg(1), keepQueued);
+            keepQueued = false;
+        } else if (verb == "keep-queued") {
+            keepQueued = true;
         } else if (verb == "entry") {
             sdshost_call_entry(static_cast<unsigned int>(num(1)));
         } else if (verb == "notify") {
@@ -364,7 +431,10 @@ int main(int argc, char** argv)
             sdshost_notify_during(arg(1).c_str(), static_cast<int>(num(2)), arg(3).c_str(), num(4));
         } else if (verb == "dialog") {
             const size_t at = line.find("dialog") + 6;
-            if (sdshost_queue_dialog(line.substr(at).c_str()) != SDS_OK)
+            std::string answer = line.substr(at);
+            if (arg(1) == "file" && w.size() == 3)
+                answer = "file \"" + DialogFilePath(arg(2), scriptFolder) + "\"";
+            if (sdshost_queue_dialog(answer.c_str()) != SDS_OK)
                 status = Fail(lineNo, "a dialog answer begins with its template id, or is file PATH");
         } else if (verb == "messagebox") {
             sdshost_queue_messagebox_answer(static_cast<int>(num(1)));
@@ -518,6 +588,8 @@ int main(int argc, char** argv)
             appData.path = name;
             if (sdshost_set_appdata_folder(Convert(appData.path, CP_UTF8).c_str()) != SDS_OK)
                 status = Fail(lineNo, "cannot set the application-data folder");
+            else
+                sdshost_log("appdata", Convert(appData.path, CP_UTF8).c_str());
         } else if (verb == "write" || verb == "type") {
             // ".\NAME" is a file of the working folder (one the plug-in wrote there)
             const bool here = arg(1).rfind(".\\", 0) == 0;
@@ -555,6 +627,8 @@ int main(int argc, char** argv)
                     sdshost_log("file", Convert(FromAnsi(fileLine), CP_UTF8).c_str());
                 }
             }
+        } else if (verb == "clock") {
+            sdshost_log("clock", ClockLine(arg(1)).c_str());
         } else if (verb == "print") {
             std::fputs(sdshost_transcript(), stdout);
             sdshost_clear_transcript();
