@@ -66,8 +66,8 @@
 //                                  session, seen by this process only (the default
 //                                  comes back at the end)
 //   write PATH TEXT                write a file below that folder, making its folders
-//                                  ("\n" in TEXT is a line break; the text goes in the
-//                                  ANSI code page)
+//                                  ("\n" in TEXT is a line break; the text goes in
+//                                  Windows-1250, as the project's files hold it)
 //   type PATH                      log each line of a file below that folder (".\NAME":
 //                                  of the working folder)
 //   # ...                          a comment
@@ -170,12 +170,15 @@ std::string Convert(const std::wstring& text, UINT codePage)
     return out;
 }
 
+// The project's files hold Windows-1250 texts, whatever the process's code page.
+const UINT kFileCodePage = 1250;
+
 std::wstring FromAnsi(const std::string& text)
 {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    const int n = MultiByteToWideChar(kFileCodePage, 0, text.c_str(), -1, nullptr, 0);
     std::wstring out(n > 0 ? static_cast<size_t>(n) : 1u, L'\0');
     if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0], n);
+        MultiByteToWideChar(kFileCodePage, 0, text.c_str(), -1, &out[0], n);
     out.resize(wcslen(out.c_str()));
     return out;
 }
@@ -350,6 +353,21 @@ std::wstring ScriptFolder(const char* script)
     return std::wstring(full, name);
 }
 
+// The folder the runner was started in, with a closing backslash: ".\NAME"
+// names a file there even after a file dialog moved the current folder.
+const std::wstring& WorkingFolder()
+{
+    static const std::wstring folder = [] {
+        wchar_t path[MAX_PATH * 2] = L"";
+        const DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, path);
+        std::wstring out(path, n < MAX_PATH * 2 ? n : 0);
+        if (!out.empty() && out.back() != L'\\')
+            out += L'\\';
+        return out;
+    }();
+    return folder;
+}
+
 // A file named in a dialog answer: a relative name is of the script's folder
 // (".\NAME" of the working folder).
 std::string DialogFilePath(const std::string& name, const std::wstring& scriptFolder)
@@ -357,7 +375,8 @@ std::string DialogFilePath(const std::string& name, const std::wstring& scriptFo
     const bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\' || name[0] == '/');
     if (absolute)
         return name;
-    const std::wstring relative = name.rfind(".\\", 0) == 0 ? FromUtf8(name) : scriptFolder + FromUtf8(name);
+    const bool here = name.rfind(".\\", 0) == 0;
+    const std::wstring relative = here ? WorkingFolder() + FromUtf8(name.substr(2)) : scriptFolder + FromUtf8(name);
     wchar_t full[MAX_PATH * 2];
     if (!GetFullPathNameW(relative.c_str(), MAX_PATH * 2, full, nullptr))
         return name;
@@ -382,6 +401,7 @@ int main(int argc, char** argv)
     std::string lastHandle;
     std::map<std::string, std::string> labels;
     AppDataFolder appData;
+    WorkingFolder(); // taken before anything can move the current folder
     bool keepQueued = false; // the next command may leave answers queued
     const std::wstring scriptFolder = ScriptFolder(argv[1]);
     // No dialog of a session waits for a user who is not there.
@@ -597,12 +617,13 @@ int main(int argc, char** argv)
                 status = Fail(lineNo, "no application-data folder (appdata temp)");
                 continue;
             }
-            const std::wstring path = here && verb == "type" ? FromUtf8(arg(1)) : appData.path + L"\\" + FromUtf8(arg(1));
+            const std::wstring path =
+                here && verb == "type" ? WorkingFolder() + FromUtf8(arg(1).substr(2)) : appData.path + L"\\" + FromUtf8(arg(1));
             if (verb == "write") {
                 std::string text = arg(2);
                 for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
                     text.replace(at, 2, "\r\n");
-                const std::string bytes = Convert(FromUtf8(text), CP_ACP);
+                const std::string bytes = Convert(FromUtf8(text), kFileCodePage);
                 // the folders on the way are made as needed
                 for (size_t at = path.find(L'\\', appData.path.size() + 1); at != std::wstring::npos;
                      at = path.find(L'\\', at + 1))
