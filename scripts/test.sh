@@ -23,4 +23,6 @@ ctest --test-dir "$BUILD_ROOT/win64" -j"$JOBS" --output-on-failure --repeat unti
 /usr/bin/python3 bench/workbook_bench.py 200 || status=1
 /usr/bin/python3 bench/geometry_bench.py --sizes 100 1000 --repeat 1 || status=1
 /usr/bin/python3 bench/dxf_open_save.py "$BUILD_ROOT/win64/bin/sdsrunner.exe" "$BUILD_ROOT/bench-dxf" 2000 || status=1
+/usr/bin/python3 bench/host_growth.py "$BUILD_ROOT/win64/bin/sdsrunner.exe" "$BUILD_ROOT/bench-growth" \
+    --points 50,100 --objects 2,4 || status=1
 exit $status

@@ -180,6 +180,14 @@ void AnswerIdleDialog(HWND dialog)
     Answer(dialog, templateId);
 }
 
+std::vector<std::string> PendingDialogs()
+{
+    std::vector<std::string> out;
+    for (const DialogAnswer& a : g_answers)
+        out.push_back("dialog " + (a.templateId ? std::to_string(a.templateId) + " " : std::string("file ")) + a.text);
+    return out;
+}
+
 void ClearDialogAnswers()
 {
     g_answers.clear();
@@ -222,5 +230,22 @@ try {
     return static_cast<int>(g_answers.size());
 }
 HOST_CATCH(0)
+
+SDS_API const char* sdshost_pending_answers(int* count)
+try {
+    std::vector<std::string> all = PendingDialogs();
+    for (const std::string& input : PendingInput())
+        all.push_back(input);
+    for (int answer : GetState().messageBoxAnswers)
+        all.push_back("messagebox " + std::to_string(answer));
+    std::string& text = GetState().returnedText;
+    text.clear();
+    for (const std::string& a : all)
+        text += (text.empty() ? "" : ", ") + a;
+    if (count)
+        *count = static_cast<int>(all.size());
+    return text.c_str();
+}
+HOST_CATCH("")
 
 } // extern "C"

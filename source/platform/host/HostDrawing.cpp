@@ -1,5 +1,6 @@
 #include "HostDrawing.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -256,10 +257,11 @@ int Normalize(Object& o)
         std::vector<Item> head, vertices, tail;
         int count = 0;
         size_t i = 0;
-        for (; i < data.size() && data[i].code != 10; ++i)
+        auto isVertex = [&](size_t at) { return data[at].code == 10 && data[at].kind == ValueKind::Point; };
+        for (; i < data.size() && !isVertex(i); ++i)
             if (data[i].code != 90)
                 head.push_back(data[i]);
-        while (i < data.size() && data[i].code == 10) {
+        while (i < data.size() && isVertex(i)) {
             Item width[3] = {RealItem(40, 0.0), RealItem(41, 0.0), RealItem(42, 0.0)};
             const Item vertex = data[i++];
             while (i < data.size() && data[i].code >= 40 && data[i].code <= 42) {
@@ -358,6 +360,20 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         }
         data.push_back(it);
     }
+    if (!creating) {
+        // Groups the host keeps only for the file stay, each after as many of
+        // the object's other groups as it followed before.
+        std::vector<Item> merged;
+        size_t taken = 0;
+        for (const Item& old : o.data) {
+            if (old.kind == ValueKind::None)
+                merged.push_back(old);
+            else if (taken < data.size())
+                merged.push_back(data[taken++]);
+        }
+        merged.insert(merged.end(), data.begin() + static_cast<std::ptrdiff_t>(taken), data.end());
+        data.swap(merged);
+    }
     if (o.cls == ObjectClass::Graphic && !layer && newLayer.empty())
         layer = GetDrawing().currentLayer;
     Object trial = o;
@@ -382,7 +398,10 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         trial.layer = SeedRecord(L"LAYER", {TextItem(2, newLayer), IntItem(70, 0), IntItem(62, 7),
                                             TextItem(6, L"Continuous")});
     }
+    const bool renamed = o.cls == ObjectClass::Record && RecordName(o) != RecordName(trial);
     o = trial;
+    if (renamed)
+        RecordsChanged(o.table);
     if (xdict && xdict != o.id) {
         // A copy that carries its original's triple refers to it without taking it over.
         o.xdict = xdict;
@@ -508,10 +527,30 @@ std::wstring HandleText(uint32_t handle)
 Object* FindByHandle(const std::wstring& handle)
 {
     const std::wstring wanted = UpperWide(handle);
-    for (Object& o : GetDrawing().objects)
-        if (HandleText(o.handle) == wanted)
-            return &o;
-    return nullptr;
+    if (wanted.empty() || wanted.size() > 8)
+        return nullptr;
+    uint32_t value = 0;
+    for (wchar_t c : wanted) {
+        const int digit = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+        if (digit < 0)
+            return nullptr;
+        value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    if (HandleText(value) != wanted)
+        return nullptr; // "0020" is no handle's text
+    Drawing& d = GetDrawing();
+    DrawingIndex& ix = d.index;
+    if (ix.handlesIndexed > d.objects.size()) {
+        ix.byHandle.clear();
+        ix.handlesIndexed = 0;
+    }
+    for (; ix.handlesIndexed < d.objects.size(); ++ix.handlesIndexed) {
+        const Object& o = d.objects[ix.handlesIndexed];
+        ix.byHandle.emplace(o.handle, o.id); // the first object of a handle answers, as a walk would
+    }
+    auto found = ix.byHandle.find(value);
+    Object* o = found == ix.byHandle.end() ? nullptr : FindObjectById(found->second);
+    return o && o->handle == value ? o : nullptr;
 }
 
 std::wstring RecordName(const Object& o)
@@ -520,18 +559,86 @@ std::wstring RecordName(const Object& o)
     return name ? name->text : std::wstring();
 }
 
+namespace
+{
+// Takes the keys from `indexed` on into the index; `keyAt(i)` is the key of place i.
+template <typename KeyAt>
+void TakeIn(DrawingIndex::Names& names, size_t count, KeyAt keyAt)
+{
+    if (names.indexed > count) {
+        names.at.clear();
+        names.indexed = 0;
+    }
+    for (; names.indexed < count; ++names.indexed)
+        names.at[UpperWide(keyAt(names.indexed))].push_back(names.indexed);
+}
+
+// The first place under the key that `holds(place)` confirms; -1 when none.
+// A place the index gives and the object no longer confirms means a change
+// the index missed: it is made anew once.
+template <typename KeyAt, typename Holds>
+long FindIndexed(DrawingIndex::Names& names, size_t count, const std::wstring& key, KeyAt keyAt, Holds holds)
+{
+    const std::wstring wanted = UpperWide(key);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TakeIn(names, count, keyAt);
+        auto found = names.at.find(wanted);
+        if (found == names.at.end())
+            return -1;
+        bool stale = false;
+        for (size_t place : found->second) {
+            if (place < count && UpperWide(keyAt(place)) == wanted) {
+                if (holds(place))
+                    return static_cast<long>(place);
+            } else {
+                stale = true;
+            }
+        }
+        if (!stale)
+            return -1;
+        names.at.clear();
+        names.indexed = 0;
+    }
+    return -1;
+}
+} // namespace
+
 Object* FindRecord(const std::wstring& table, const std::wstring& name)
 {
     Drawing& d = GetDrawing();
-    auto t = d.tables.find(UpperWide(table));
+    const std::wstring tableKey = UpperWide(table);
+    auto t = d.tables.find(tableKey);
     if (t == d.tables.end())
         return nullptr;
-    for (uint32_t id : t->second) {
-        Object* o = FindObjectById(id);
-        if (o && !o->erased && SameText(RecordName(*o), name))
-            return o;
-    }
-    return nullptr;
+    const std::vector<uint32_t>& ids = t->second;
+    auto nameAt = [&](size_t place) {
+        const Object* o = FindObjectById(ids[place]);
+        return o ? RecordName(*o) : std::wstring();
+    };
+    auto live = [&](size_t place) {
+        const Object* o = FindObjectById(ids[place]);
+        return o && !o->erased;
+    };
+    const long place = FindIndexed(d.index.records[tableKey], ids.size(), name, nameAt, live);
+    return place < 0 ? nullptr : FindObjectById(ids[static_cast<size_t>(place)]);
+}
+
+int FindEntry(const Object& dict, const std::wstring& key)
+{
+    Drawing& d = GetDrawing();
+    auto keyAt = [&](size_t place) { return dict.entries[place].first; };
+    return static_cast<int>(FindIndexed(d.index.entries[dict.id], dict.entries.size(), key, keyAt,
+                                        [](size_t) { return true; }));
+}
+
+void RecordsChanged(const std::wstring& table)
+{
+    GetDrawing().index.records.erase(UpperWide(table));
+}
+
+void EntriesChanged(const Object& dict)
+{
+    GetDrawing().index.entries.erase(dict.id);
 }
 
 std::vector<Item> ListItems(const Object& o)
@@ -582,6 +689,8 @@ std::vector<Item> ListItems(const Object& o)
     default: break;
     }
     for (const Item& it : o.data) {
+        if (it.kind == ValueKind::None)
+            continue; // kept for the file only
         Item copy = it;
         if (copy.record) {
             const Object* rec = FindObjectById(copy.record);
@@ -691,7 +800,7 @@ std::string DescribeItems(const std::vector<Item>& items)
             break;
         }
         case ValueKind::Binary: out += "[" + std::to_string(it.binary.size()) + "]"; break;
-        default: out += "?"; break;
+        default: out += "?\"" + it.binary + "\""; break;
         }
         out += ")";
     }
@@ -784,14 +893,9 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
         // Unnamed groups are filed under an anonymous key, as a real host does.
         Object* groups = FindObjectById(d.groupDict);
         std::wstring key;
-        for (;;) {
+        do
             key = L"*A" + std::to_wstring(++d.anonymousGroups);
-            bool used = false;
-            for (const auto& e : groups->entries)
-                used = used || SameText(e.first, key);
-            if (!used)
-                break;
-        }
+        while (FindEntry(*groups, key) >= 0);
         groups->entries.push_back({key, id});
         o->owner = groups->id;
         break;
@@ -869,6 +973,22 @@ uint32_t NextInSequence(const Object& o)
         const Object* header = FindObjectById(o.owner);
         return header ? FirstLive(header->members, IndexAfter(header->members, o.id)) : 0;
     }
+    // The entity's place, from an index of the sequence taken in as it grows.
+    DrawingIndex& ix = d.index;
+    if (ix.mainIndexed > d.mainEntities.size()) {
+        ix.mainIndexed = 0;
+        ix.mainPosition.clear();
+    }
+    if (ix.mainPosition.size() < d.objects.size())
+        ix.mainPosition.resize(d.objects.size(), 0);
+    for (; ix.mainIndexed < d.mainEntities.size(); ++ix.mainIndexed) {
+        const uint32_t id = d.mainEntities[ix.mainIndexed];
+        if (id && id <= ix.mainPosition.size() && !ix.mainPosition[id - 1])
+            ix.mainPosition[id - 1] = ix.mainIndexed + 1;
+    }
+    const size_t place = o.id <= ix.mainPosition.size() ? ix.mainPosition[o.id - 1] : 0;
+    if (place && place <= d.mainEntities.size() && d.mainEntities[place - 1] == o.id)
+        return FirstLive(d.mainEntities, place);
     return FirstLive(d.mainEntities, IndexAfter(d.mainEntities, o.id));
 }
 } // namespace

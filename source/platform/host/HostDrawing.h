@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "HostMemory.h"
@@ -24,6 +25,10 @@ struct Item
     double v[3] = {0, 0, 0}; // point, or the real in v[0]
     int32_t i = 0;           // short or long
     int32_t name[2] = {0, 0};
+    // Binary data; for an item of kind None, the value as the file had it: a
+    // group the host has no value type for, or one whose value is not what
+    // its code holds. Such items are written back as they were read and are
+    // not in the lists a plug-in gets.
     std::string binary;
     // A name reference kept by record identity (layer 8, style 7, block 2):
     // the emitted text is the record's current name.
@@ -55,6 +60,24 @@ struct Object
 
 struct DxfSource;
 
+// Look-up indexes of a drawing, filled as they are asked: texts are keyed as
+// the host compares them (upper-cased), so a look-up costs the same however
+// many objects the drawing holds.
+struct DrawingIndex
+{
+    struct Names
+    {
+        size_t indexed = 0; // entries (or records) taken in so far
+        std::unordered_map<std::wstring, std::vector<size_t>> at; // positions of each key
+    };
+    size_t handlesIndexed = 0;
+    std::unordered_map<uint32_t, uint32_t> byHandle; // handle -> id
+    size_t mainIndexed = 0;
+    std::vector<size_t> mainPosition;                // id - 1 -> place in mainEntities + 1
+    std::unordered_map<std::wstring, Names> records; // per table
+    std::unordered_map<uint32_t, Names> entries;     // per dictionary
+};
+
 struct Drawing
 {
     std::vector<Object> objects; // index = id - 1
@@ -75,6 +98,7 @@ struct Drawing
     std::wstring inputText; // what sds_getinput answers
     size_t seedCount = 0;   // objects of a fresh drawing
     std::shared_ptr<DxfSource> dxf; // the DXF file the drawing was read from
+    DrawingIndex index;
 };
 
 Drawing& GetDrawing();
@@ -96,6 +120,13 @@ Object* FindByHandle(const std::wstring& handle);
 // The record's name (group 2); empty when none.
 std::wstring RecordName(const Object& o);
 Object* FindRecord(const std::wstring& table, const std::wstring& name);
+// The first entry of the dictionary under the key (compared as the host
+// compares texts), or -1.
+int FindEntry(const Object& dict, const std::wstring& key);
+// After record names or dictionary entries were changed other than by adding
+// at the end: the look-ups take them in anew.
+void RecordsChanged(const std::wstring& table);
+void EntriesChanged(const Object& dict);
 
 // The object's list as sds_entget gives it (items by value; host-owned).
 std::vector<Item> ListItems(const Object& o);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -103,6 +104,7 @@ struct Fixup
     uint32_t id;
     size_t index; // data item
     uint32_t handle;
+    int code = 0;
 };
 
 class DxfReader
@@ -406,15 +408,31 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
     const unsigned cp = src_->codePage;
     const bool graphic = o.cls == ObjectClass::Graphic;
     bool subclassSeen = false, entityHead = graphic;
-    bool xrecordFlag = false;
+    bool xrecordFlag = false, handleSeen = false;
+    const int handleCode = o.type == L"DIMSTYLE" ? 105 : 5;
     std::wstring key;
+    size_t keyAt = 0; // the dictionary key's group
+    // Groups kept as the file had them: a value that is not what its group
+    // holds, or a group the host has no value type for.
+    auto keep = [&](size_t from, size_t to) {
+        for (size_t q = from; q < to; ++q) {
+            Item kept;
+            kept.code = static_cast<short>(pairs[q].code);
+            kept.kind = ValueKind::None;
+            kept.binary = pairs[q].value;
+            o.data.push_back(kept);
+        }
+    };
     for (size_t k = dataStart; k < pairs.size(); ++k) {
         const int code = pairs[k].code;
         const std::string& value = pairs[k].value;
         const int at = line + 2 * static_cast<int>(k);
-        if (code == 5 || (code == 105 && o.type == L"DIMSTYLE")) {
+        if (code == handleCode && !subclassSeen && !handleSeen) {
+            // The object's own handle stands in its common part; a group 5
+            // further on is the object's data (a sort table's sort handles).
             if (!ParseHandle(value, o.handle))
                 Fail(at, "a handle expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            handleSeen = true;
             continue;
         }
         if (code == 102) {
@@ -448,13 +466,20 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         if (o.cls == ObjectClass::Dictionary) {
             if (code == 3) {
                 key = DecodeDxfText(value, cp);
+                keyAt = k;
                 continue;
             }
             if (code == 350 || code == 360) {
                 uint32_t h = 0;
-                if (!ParseHandle(value, h))
-                    Fail(at, "a handle expected in group " + std::to_string(code));
-                entryFixups_.push_back({o.id, o.entries.size(), h});
+                if (!ParseHandle(value, h)) {
+                    if (keyAt)
+                        keep(keyAt, keyAt + 1);
+                    keep(k, k + 1);
+                    keyAt = 0;
+                    continue;
+                }
+                keyAt = 0;
+                entryFixups_.push_back({o.id, o.entries.size(), h, code});
                 o.entries.push_back({key, 0});
                 continue;
             }
@@ -486,52 +511,69 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         switch (it.kind) {
         case ValueKind::Text: it.text = DecodeDxfText(value, cp); break;
         case ValueKind::Point: {
-            if (!ParseReal(value, it.v[0]))
-                Fail(at, "a number expected in group " + std::to_string(code) + ", found \"" + value + "\"");
-            if (k + 1 >= pairs.size() || pairs[k + 1].code != code + 10 || !ParseReal(pairs[k + 1].value, it.v[1]))
+            // X, then Y and Z in the groups 10 and 20 above the point's code.
+            // A point without its Y is no point at all; numbers that are
+            // none are kept as they stand.
+            if (k + 1 >= pairs.size() || pairs[k + 1].code != code + 10)
                 Fail(at + 2, "group " + std::to_string(code + 10) + " (the Y of point " + std::to_string(code) +
                                  ") expected");
-            ++k;
-            if (k + 1 < pairs.size() && pairs[k + 1].code == code + 20) {
-                if (!ParseReal(pairs[k + 1].value, it.v[2]))
-                    Fail(at + 4, "a number expected in group " + std::to_string(code + 20));
-                ++k;
+            size_t last = k + 1;
+            bool ok = ParseReal(value, it.v[0]);
+            ok = ParseReal(pairs[last].value, it.v[1]) && ok;
+            if (k + 2 < pairs.size() && pairs[k + 2].code == code + 20) {
+                last = k + 2;
+                ok = ParseReal(pairs[last].value, it.v[2]) && ok;
             }
+            if (!ok) {
+                keep(k, last + 1);
+                k = last;
+                continue;
+            }
+            k = last;
             break;
         }
         case ValueKind::Real:
-            if (!ParseReal(value, it.v[0]))
-                Fail(at, "a number expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            if (!ParseReal(value, it.v[0])) {
+                keep(k, k + 1);
+                continue;
+            }
             break;
         case ValueKind::Short:
         case ValueKind::Long: {
             long long v = 0;
-            if (!ParseInt(value, v) || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX))
-                Fail(at, "an integer expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            if (!ParseInt(value, v) || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX) ||
+                (it.kind == ValueKind::Short && (v < -32768 || v > 65535))) {
+                keep(k, k + 1);
+                continue;
+            }
             it.i = static_cast<int32_t>(v);
             break;
         }
         case ValueKind::Name: {
             uint32_t h = 0;
-            if (!ParseHandle(value, h))
-                Fail(at, "a handle expected in group " + std::to_string(code) + ", found \"" + value + "\"");
+            if (!ParseHandle(value, h)) {
+                keep(k, k + 1);
+                continue;
+            }
             if (h)
                 dataFixups_.push_back({o.id, o.data.size(), h});
             break;
         }
         case ValueKind::Binary: {
             const std::string t = Trim(value);
-            if (t.size() % 2)
-                Fail(at, "hexadecimal bytes expected in group " + std::to_string(code));
-            for (size_t b = 0; b < t.size(); b += 2) {
+            bool ok = t.size() % 2 == 0;
+            for (size_t b = 0; ok && b < t.size(); b += 2) {
                 const int hi = HexDigit(static_cast<wchar_t>(t[b])), lo = HexDigit(static_cast<wchar_t>(t[b + 1]));
-                if (hi < 0 || lo < 0)
-                    Fail(at, "hexadecimal bytes expected in group " + std::to_string(code));
+                ok = hi >= 0 && lo >= 0;
                 it.binary += static_cast<char>(hi * 16 + lo);
+            }
+            if (!ok) {
+                keep(k, k + 1);
+                continue;
             }
             break;
         }
-        default: continue; // kept in the file's groups only
+        default: keep(k, k + 1); continue;
         }
         if (graphic && IsPropCode(code)) {
             o.props.push_back(it);
@@ -666,6 +708,7 @@ size_t DxfReader::ReadBlocks(size_t i)
             if (it.kind != ValueKind::Name)
                 data.push_back(it);
         header->data = data;
+        RecordsChanged(L"BLOCK");
         const uint32_t headerId = header->id;
         DxfRaw& raw = src_->raw[headerId - 1];
         raw.blockBegin = std::move(begin);
@@ -780,19 +823,49 @@ void DxfReader::Finish()
         d.objects[f.first - 1].owner = resolve(f.second);
     for (const auto& f : xdictFixups_)
         d.objects[f.first - 1].xdict = resolve(f.second);
-    for (const Fixup& f : entryFixups_)
+    std::map<std::pair<uint32_t, size_t>, const Fixup*> unresolved;
+    for (const Fixup& f : entryFixups_) {
         d.objects[f.id - 1].entries[f.index].second = resolve(f.handle);
+        if (!d.objects[f.id - 1].entries[f.index].second)
+            unresolved[{f.id, f.index}] = &f;
+    }
     for (const Fixup& f : dataFixups_) {
         Object& o = d.objects[f.id - 1];
-        if (f.index < o.data.size())
-            NameOf(resolve(f.handle), o.data[f.index].name);
+        if (f.index >= o.data.size())
+            continue;
+        Item& it = o.data[f.index];
+        if (const uint32_t target = resolve(f.handle)) {
+            NameOf(target, it.name);
+        } else {
+            // A reference to nothing of the file stays as the file had it.
+            it.kind = ValueKind::None;
+            it.binary = WideToUtf8(HandleText(f.handle).c_str());
+        }
     }
     for (Object& o : d.objects) {
-        // Entries naming nothing in the file are dropped from the host's list (the file keeps them).
+        // Entries naming nothing in the file are no entries of the host's
+        // dictionary; the drawing keeps them as the file had them.
         std::vector<std::pair<std::wstring, uint32_t>> entries;
-        for (const auto& e : o.entries)
-            if (e.second)
+        for (size_t k = 0; k < o.entries.size(); ++k) {
+            const auto& e = o.entries[k];
+            if (e.second) {
                 entries.push_back(e);
+                continue;
+            }
+            auto missing = unresolved.find({o.id, k});
+            if (missing == unresolved.end())
+                continue;
+            Item key;
+            key.code = 3;
+            key.binary = EncodeDxfText(e.first, src_->codePage);
+            o.data.push_back(key);
+            Item target;
+            target.code = static_cast<short>(missing->second->code);
+            target.binary = WideToUtf8(HandleText(missing->second->handle).c_str());
+            o.data.push_back(target);
+        }
+        if (entries.size() != o.entries.size())
+            EntriesChanged(o);
         o.entries.swap(entries);
     }
     Object* model = FindRecord(L"BLOCK", L"*Model_Space");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "HostDxf.h"
@@ -219,6 +220,7 @@ void DxfWriter::WriteItem(std::string& out, const Object& o, const Item& it, boo
                 break;
         }
         break;
+    case ValueKind::None: Pair(out, it.code, it.binary); break; // as the file had it
     default: break;
     }
 }
@@ -402,6 +404,8 @@ void DxfWriter::Generate(std::string& out, const Object& o)
             Text(out, 3, e.first);
             Pair(out, entryCode, Hex(FindObjectById(e.second)->handle));
         }
+        for (const Item& it : o.data)
+            WriteItem(out, o, it, false); // entries naming nothing the file has, and the like
         return;
     }
     case ObjectClass::Xrecord:
@@ -740,13 +744,51 @@ uint64_t DxfFingerprint(const Object& o)
     return h;
 }
 
+// What a DXF file of a drawing made in the session holds beyond the drawing's
+// objects: an R2000 header naming the project's code page, the symbol tables'
+// heads, and the sections in their order.
+static std::shared_ptr<DxfSource> BlankSource(Drawing& d)
+{
+    auto src = std::make_shared<DxfSource>();
+    src->version = "AC1015";
+    src->codePage = 1250;
+    DxfSection header;
+    header.name = "HEADER";
+    header.pairs = {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1250"},
+                    {9, "$HANDSEED"}, {5, "0"}};
+    if (const Object* layer = FindObjectById(d.currentLayer)) {
+        header.pairs.push_back({9, "$CLAYER"});
+        header.pairs.push_back({8, EncodeDxfText(RecordName(*layer), src->codePage)});
+    }
+    src->sections.push_back(header);
+    for (const char* name : {"TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}) {
+        DxfSection s;
+        s.name = name;
+        src->sections.push_back(s);
+    }
+    for (const wchar_t* name : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
+                                L"BLOCK_RECORD"}) {
+        DxfTable t;
+        t.name = name;
+        t.head = {{0, "TABLE"}, {2, WideToUtf8(name)}, {5, Hex(d.nextHandle++)}, {330, "0"},
+                  {100, "AcDbSymbolTable"}, {70, "0"}};
+        if (t.name == L"DIMSTYLE")
+            t.head.push_back({100, "AcDbDimStyleTable"});
+        t.end = {{0, "ENDTAB"}};
+        src->tables.push_back(t);
+    }
+    return src;
+}
+
 bool WriteDxf(const std::wstring& path, bool replace, std::string& error)
 {
     Drawing& d = GetDrawing();
     const std::string file = WideToUtf8(path.c_str());
-    if (!d.dxf) {
-        error = file + ": the drawing was not read from a DXF file; open one first";
-    } else if (path.empty()) {
+    if (!d.dxf && !path.empty()) {
+        d.dxf = BlankSource(d); // a drawing made in the session: its file gets what every DXF file has
+        Log("dxf", "the drawing was made in the session: saved as DXF R2000");
+    }
+    if (path.empty()) {
         error = "no file name to save the drawing to";
     } else if (!replace && SamePath(path, d.dxf->path)) {
         error = file + ": that is the file the drawing was read from; save to a new file";

@@ -46,13 +46,7 @@ Object* LiveDictionary(const sds_name dict)
 
 int FindKey(const Object& dict, const wchar_t* key)
 {
-    if (!key)
-        return -1;
-    const std::wstring wanted = UpperWide(key);
-    for (size_t i = 0; i < dict.entries.size(); ++i)
-        if (UpperWide(dict.entries[i].first) == wanted)
-            return static_cast<int>(i);
-    return -1;
+    return key ? FindEntry(dict, key) : -1;
 }
 
 // The list of the first live object of `ids` from `from` on; moves the cursor past it.
@@ -286,10 +280,12 @@ try {
     size_t& cursor = GetDrawing().dictCursor[d->id];
     if (rewind)
         cursor = 0;
-    std::vector<uint32_t> ids;
-    for (const auto& e : d->entries)
-        ids.push_back(e.second);
-    return NextLive(ids, cursor);
+    while (cursor < d->entries.size()) {
+        const Object* o = FindObjectById(d->entries[cursor++].second);
+        if (o && !o->erased)
+            return EntityList(*o);
+    }
+    return nullptr;
 }
 HOST_CATCH(nullptr)
 
@@ -324,6 +320,7 @@ try {
         return SDS_ERROR;
     const uint32_t id = d->entries[static_cast<size_t>(index)].second;
     d->entries.erase(d->entries.begin() + index);
+    EntriesChanged(*d);
     size_t& cursor = GetDrawing().dictCursor[d->id];
     if (cursor > static_cast<size_t>(index))
         --cursor;

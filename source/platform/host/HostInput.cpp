@@ -122,6 +122,26 @@ void ResetInput()
 {
     Queue().clear();
 }
+
+std::vector<std::string> PendingInput()
+{
+    std::vector<std::string> out;
+    for (const Answer& a : Queue()) {
+        switch (a.kind) {
+        case AnswerKind::Point: out.push_back("point " + PointText(a.pt)); break;
+        case AnswerKind::Pick: {
+            const Object* o = FindObjectById(a.entity);
+            out.push_back("pick " + (o ? WideToUtf8(HandleText(o->handle).c_str()) : std::string("nothing")));
+            break;
+        }
+        case AnswerKind::Text: out.push_back("text \"" + WideToUtf8(a.text.c_str()) + "\""); break;
+        case AnswerKind::Enter: out.push_back("enter"); break;
+        case AnswerKind::Cancel: out.push_back("esc"); break;
+        case AnswerKind::Code: out.push_back("answer " + std::to_string(a.code)); break;
+        }
+    }
+    return out;
+}
 } // namespace host
 
 extern "C" {

@@ -143,6 +143,7 @@ try {
     }
     s.module = module;
     s.entryPoint = entry;
+    PatchAppDataImports(); // the plug-in asks the shell for the session's folder
     InstallMessageBoxHook();
     Log("load", path);
     const int answer = CallEntry(kEntryLoad);

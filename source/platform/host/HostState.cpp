@@ -39,16 +39,19 @@ std::wstring Utf8ToWide(const char* text)
     return out;
 }
 
+// The project's texts are Windows-1250 whatever code page the process runs in.
+const UINT kTextCodePage = 1250;
+
 std::string Utf8ToAnsi(const char* text)
 {
     const std::wstring wide = Utf8ToWide(text);
     if (wide.empty())
         return std::string();
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(kTextCodePage, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return std::string();
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &out[0], n, nullptr, nullptr);
+    WideCharToMultiByte(kTextCodePage, 0, wide.c_str(), -1, &out[0], n, nullptr, nullptr);
     out.resize(static_cast<size_t>(n - 1));
     return out;
 }
@@ -57,11 +60,11 @@ std::string AnsiToUtf8(const char* text)
 {
     if (!text || !*text)
         return std::string();
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    const int n = MultiByteToWideChar(kTextCodePage, 0, text, -1, nullptr, 0);
     if (n <= 0)
         return std::string();
     std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+    MultiByteToWideChar(kTextCodePage, 0, text, -1, &wide[0], n);
     return WideToUtf8(wide.c_str());
 }
 

@@ -98,10 +98,17 @@ int FireNotification(int type, const std::string& utf8Text, intptr_t value);
 // Gives the next queued answer to a modal dialog waiting over a host window.
 void AnswerIdleDialog(HWND dialog);
 void ClearDialogAnswers();
+// The answers still queued, as script words ("dialog 7101 8290=X ok", "point 1,2,0").
+std::vector<std::string> PendingDialogs();
+std::vector<std::string> PendingInput();
 
 // The host's windows (created on first use).
 HWND MainWindow();
 HWND ViewWindow();
+
+// Points the shell's application-data folder calls of every loaded module at
+// the session's folder (sdshost_set_appdata_folder); again after a load.
+void PatchAppDataImports();
 
 void InstallMessageBoxHook();
 void RemoveMessageBoxHook();

@@ -71,6 +71,9 @@ SDS_API int sdshost_queue_dialog(const char* answer);
  * they are left to the caller. */
 SDS_API void sdshost_answer_dialogs(int on);
 SDS_API int sdshost_pending_dialogs(void);
+/* Every answer still queued (dialogs, prompts, message boxes), as script
+ * words joined by ", "; *count (when given) receives how many. Host-owned. */
+SDS_API const char* sdshost_pending_answers(int* count);
 
 /* System variables. */
 SDS_API void sdshost_set_sysvar_int(const char* name, int value);
@@ -79,9 +82,10 @@ SDS_API void sdshost_set_sysvar_string(const char* name, const char* value);
 /* Whether a drawing view is open (sds_getviewhwnd answers a window). */
 SDS_API void sdshost_set_drawing_open(int open);
 
-/* The user's application-data folder as the shell reports it: FOLDER (UTF-8),
- * or the default again with NULL. It is the user's setting, shared by every
- * process of the wine prefix: tests that use it hold a lock on it. */
+/* The user's application-data folder as the shell reports it to the modules
+ * of this process (CSIDL_APPDATA): FOLDER (UTF-8), or the shell's own answer
+ * again with NULL. Other processes, and the prefix's registry, are not
+ * touched: sessions side by side each have their own folder. */
 SDS_API int sdshost_set_appdata_folder(const char* folder);
 
 /* Blocks handed out by sds_calloc / sds_newrb and not yet freed. */

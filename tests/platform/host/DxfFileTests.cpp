@@ -167,10 +167,27 @@ TEST_F(DxfFileTest, TheDrawingsOwnFileAndExistingFilesAreNotWrittenOver)
     EXPECT_EQ(sdshost_save_dxf("dxf_saved.dxf", 0), SDS_ERROR);
     EXPECT_EQ(ReadFile("dxf_saved.dxf"), "keep");
     EXPECT_EQ(sdshost_save_dxf("dxf_saved.dxf", 1), SDS_OK) << "asked to replace it";
-    // A drawing not read from a file has nothing to be written in.
+}
+
+TEST_F(DxfFileTest, ADrawingMadeInTheSessionIsSavedAsR2000InWindows1250)
+{
     FreshDrawing();
-    EXPECT_EQ(sdshost_save_dxf("dxf_bad.dxf", 0), SDS_ERROR);
-    EXPECT_EQ(GetFileAttributesA("dxf_bad.dxf"), INVALID_FILE_ATTRIBUTES);
+    Make("0=LAYER 2=przedmiar 62=4 6=Continuous");
+    Make("0=TEXT 8=przedmiar 10=0,0 40=1 \"1=\xC5\x81\xC4\x85" "czna\"");
+    ASSERT_EQ(sdshost_save_dxf("dxf_saved.dxf", 0), SDS_OK) << sdshost_dxf_error();
+    const std::string saved = ReadFile("dxf_saved.dxf");
+    EXPECT_NE(saved.find("$ACADVER\n  1\nAC1015\n"), std::string::npos);
+    EXPECT_NE(saved.find("$DWGCODEPAGE\n  3\nANSI_1250\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n\xA3\xB9" "czna\n"), std::string::npos) << "written in Windows-1250";
+    EXPECT_EQ(sdshost_save_dxf("dxf_saved.dxf", 0), SDS_ERROR) << "an existing file is not written over";
+    ASSERT_EQ(sdshost_open_dxf("dxf_saved.dxf"), SDS_OK) << sdshost_dxf_error();
+    Name last;
+    ASSERT_EQ(sds_entlast(last), SDS_OK);
+    EXPECT_EQ(EntGet(last).Text(1), L"\x0141\x0105" L"czna");
+    EXPECT_EQ(EntGet(last).Text(8), L"przedmiar");
+    List layer(sds_tblsearch(L"LAYER", L"przedmiar", 0));
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer.Short(62), 4);
 }
 
 TEST_F(DxfFileTest, FaultsOfTheFileAreRefusedWithTheirLineAndTheDrawingIsKept)

@@ -2,13 +2,16 @@
 // select and print, through the host's SDS interface only.
 #include <windows.h>
 
+#include <commdlg.h>
+#include <shlobj.h>
+
 #include <cmath>
 
 #include "sds.h"
 
 namespace
 {
-enum { kLines = 1, kCount = 2, kCountLeaking = 3, kPick = 4 };
+enum { kLines = 1, kCount = 2, kCountLeaking = 3, kPick = 4, kAppData = 5, kSave = 6 };
 
 const sds_point kNoBase = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
 
@@ -61,6 +64,38 @@ void Pick()
             sds_printf(L"picked %ls\n", rb->resval.rstring);
     sds_relrb(list);
 }
+// The user's application-data folder as the shell tells it.
+void AppData()
+{
+    wchar_t path[MAX_PATH] = L"";
+    if (SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, FALSE))
+        sds_printf(L"appdata %ls\n", path);
+    else
+        sds_printf(L"no appdata folder\n");
+}
+
+// The common save dialog, then a small file where it says.
+void Save()
+{
+    wchar_t path[MAX_PATH] = L"";
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = sds_getmainhwnd();
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrFilter = L"Text\0*.txt\0";
+    ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&ofn)) {
+        sds_printf(L"not saved\n");
+        return;
+    }
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, "probe\r\n", 7, &written, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    sds_printf(ok ? L"saved %ls\n" : L"cannot write %ls\n", path);
+}
 } // namespace
 
 extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* packet)
@@ -71,12 +106,16 @@ extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* pac
         sds_defun(L"c:probe_count", kCount);
         sds_defun(L"c:probe_count_leaking", kCountLeaking);
         sds_defun(L"c:probe_pick", kPick);
+        sds_defun(L"c:probe_appdata", kAppData);
+        sds_defun(L"c:probe_save", kSave);
     } else if (code == 5) {
         switch (sds_getfuncode()) {
         case kLines: DrawLines(); break;
         case kCount: Count(true); break;
         case kCountLeaking: Count(false); break;
         case kPick: Pick(); break;
+        case kAppData: AppData(); break;
+        case kSave: Save(); break;
         default: break;
         }
         sds_retvoid();

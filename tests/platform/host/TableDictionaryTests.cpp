@@ -189,3 +189,49 @@ TEST_F(TableTest, XrecordKeepsItsDataInOrderAfterTheHead)
     EXPECT_EQ(l.Short(70, 1), -1);
     EXPECT_EQ(l.Long(90, 1), -7);
 }
+
+TEST_F(TableTest, LookUpsFollowRenamesRemovalsAndKeysAddedAgain)
+{
+    // a record renamed through its list is found under its new name only
+    const Name walls = Make("0=LAYER 2=walls 62=1");
+    List list(sds_entget(walls));
+    for (sds_resbuf* rb = list.get(); rb; rb = rb->rbnext)
+        if (rb->restype == 2) {
+            sds_free(rb->resval.rstring);
+            rb->resval.rstring = static_cast<wchar_t*>(sds_calloc(8, sizeof(wchar_t)));
+            wcscpy(rb->resval.rstring, L"Ściany");
+        }
+    ASSERT_EQ(sds_entmod_ex(list.get(), 1), SDS_OK);
+    EXPECT_FALSE(List(sds_tblsearch(L"LAYER", L"walls", 0)));
+    EXPECT_TRUE(List(sds_tblsearch(L"LAYER", L"ŚCIANY", 0)).EntityName(-1) == walls);
+    EXPECT_FALSE(Make("0=LAYER 2=walls").IsNull()) << "the old name is free again";
+    // an erased record's name made anew finds the new record
+    const Name doors = Make("0=LAYER 2=doors");
+    ASSERT_EQ(sds_entdel(doors), SDS_OK);
+    const Name again = Make("0=LAYER 2=DOORS");
+    EXPECT_TRUE(List(sds_tblsearch(L"LAYER", L"doors", 0)).EntityName(-1) == again);
+
+    // many keys: each found, in any letter case; keys after a removed one still found
+    Name dict = MakeDictionary();
+    std::vector<Name> records;
+    for (int i = 0; i < 300; ++i) {
+        records.push_back(MakeXrecord(i));
+        ASSERT_EQ(sds_dictadd(dict, (L"Klucz_ż" + std::to_wstring(i)).c_str(), records.back()), SDS_OK);
+    }
+    ASSERT_EQ(sds_dictdel(dict, L"KLUCZ_Ż10"), SDS_OK);
+    EXPECT_FALSE(List(sds_dictsearch(dict, L"klucz_ż10", 0)));
+    for (int i : {0, 9, 11, 150, 299})
+        EXPECT_TRUE(List(sds_dictsearch(dict, (L"KLUCZ_Ż" + std::to_wstring(i)).c_str(), 0)).EntityName(-1) ==
+                    records[static_cast<size_t>(i)])
+            << i;
+    ASSERT_EQ(sds_dictadd(dict, L"klucz_ż10", records[10]), SDS_OK) << "the key is free again";
+    EXPECT_TRUE(List(sds_dictsearch(dict, L"Klucz_ż10", 1)).EntityName(-1) == records[10]);
+    EXPECT_FALSE(List(sds_dictnext(dict, 0))) << "re-added at the end: the walk ends after it";
+    // handles: by their text, any letter case, no leading zeros
+    const std::string handle = HandleOf(records[5]);
+    Name byHandle;
+    EXPECT_EQ(sds_handent(std::wstring(handle.begin(), handle.end()).c_str(), byHandle), SDS_OK);
+    EXPECT_TRUE(byHandle == records[5]);
+    const std::string padded = "0" + handle;
+    EXPECT_EQ(sds_handent(std::wstring(padded.begin(), padded.end()).c_str(), byHandle), SDS_ERROR);
+}

@@ -350,12 +350,19 @@ def bad_files_are_refused():
     bad = list(lines)
     bad[200] = b"xyz"  # a group code's line (codes stand on the odd lines)
     add("malformed.dxf", b"\n".join(bad), r"malformed\.dxf line 201: a group code expected")
-    # a number that is none, in a line's start point
+    # a number that is none, in a line's start point: no refusal (ezdxf reads
+    # such a file too); the value goes back as it was
     text = data.decode("cp1250")
     at = text.index("AcDbLine\n 10\n") + len("AcDbLine\n 10\n")
-    line_no = text[:at].count("\n") + 1
-    add("badnumber.dxf", (text[:at] + "1,5" + text[text.index("\n", at):]).encode("cp1250"),
-        rf"badnumber\.dxf line {line_no - 1}: a number expected in group 10")
+    with open(os.path.join(WORK, "badnumber.dxf"), "wb") as f:
+        f.write((text[:at] + "1,5" + text[text.index("\n", at):]).encode("cp1250"))
+    if os.path.exists(os.path.join(WORK, "badnumber_saved.dxf")):
+        os.remove(os.path.join(WORK, "badnumber_saved.dxf"))
+    rc, out, err = run(["open-dxf badnumber.dxf", "save-dxf badnumber_saved.dxf"], "badnumber")
+    check(rc == 0, f"badnumber.dxf: refused: {err.strip()}")
+    if rc == 0:
+        with open(os.path.join(WORK, "badnumber_saved.dxf"), "rb") as f:
+            check(b"AcDbLine\n 10\n1,5\n" in f.read().replace(b"\r\n", b"\n"), "badnumber.dxf: the value is not kept")
     add("no_eof.dxf", data[: data.rindex(b"  0\nEOF")], r"no_eof\.dxf line \d+: the file ends without EOF")
     add("drawing.dwg", b"AC1032\x00\x00\x00\x00\x00\x00" + bytes(range(256)) * 4, r"drawing\.dwg line 1: a DWG drawing")
     add("empty.dxf", b"", r"empty\.dxf: the file is empty")

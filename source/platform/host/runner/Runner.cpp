@@ -103,12 +103,15 @@ std::string Convert(const std::wstring& text, UINT codePage)
     return out;
 }
 
+// The project's files hold Windows-1250 texts, whatever the process's code page.
+const UINT kFileCodePage = 1250;
+
 std::wstring FromAnsi(const std::string& text)
 {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    const int n = MultiByteToWideChar(kFileCodePage, 0, text.c_str(), -1, nullptr, 0);
     std::wstring out(n > 0 ? static_cast<size_t>(n) : 1u, L'\0');
     if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0], n);
+        MultiByteToWideChar(kFileCodePage, 0, text.c_str(), -1, &out[0], n);
     out.resize(wcslen(out.c_str()));
     return out;
 }
@@ -238,6 +241,63 @@ void LogXrecords(const std::string& type, const std::string& key)
     }
 }
 
+// "LABEL +N ms": the time since the previous clock line (0 for the first).
+std::string ClockLine(const std::string& label)
+{
+    static LARGE_INTEGER last = [] {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return now;
+    }();
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    const long long ms = (now.QuadPart - last.QuadPart) * 1000 / frequency.QuadPart;
+    last = now;
+    return label + " +" + std::to_string(ms) + " ms";
+}
+
+// The folder of the script, with a closing backslash.
+std::wstring ScriptFolder(const char* script)
+{
+    wchar_t full[MAX_PATH * 2];
+    wchar_t* name = nullptr;
+    const std::wstring path = FromUtf8(script);
+    if (!GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, &name) || !name)
+        return std::wstring();
+    return std::wstring(full, name);
+}
+
+// The folder the runner was started in, with a closing backslash: ".\NAME"
+// names a file there even after a file dialog moved the current folder.
+const std::wstring& WorkingFolder()
+{
+    static const std::wstring folder = [] {
+        wchar_t path[MAX_PATH * 2] = L"";
+        const DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, path);
+        std::wstring out(path, n < MAX_PATH * 2 ? n : 0);
+        if (!out.empty() && out.back() != L'\\')
+            out += L'\\';
+        return out;
+    }();
+    return folder;
+}
+
+// A file named in a dialog answer: a relative name is of the script's folder
+// (".\NAME" of the working folder).
+std::string DialogFilePath(const std::string& name, const std::wstring& scriptFolder)
+{
+    const bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\' || name[0] == '/');
+    if (absolute)
+        return name;
+    const bool here = name.rfind(".\\", 0) == 0;
+    const std::wstring relative = here ? WorkingFolder() + FromUtf8(name.substr(2)) : scriptFolder + FromUtf8(name);
+    wchar_t full[MAX_PATH * 2];
+    if (!GetFullPathNameW(relative.c_str(), MAX_PATH * 2, full, nullptr))
+        return name;
+    return Convert(full, CP_UTF8);
+}
+
 const char kUsageLine[] = "usage: sdsrunner SCRIPT (sdsrunner --help lists the script's verbs)";
 
 // One run of a script: the line being played and what the lines before it left.
@@ -249,6 +309,8 @@ struct Session
     std::string lastHandle;
     std::map<std::string, std::string> labels;
     AppDataFolder appData;
+    std::wstring scriptFolder; // relative names in dialog answers are of it
+    bool keepQueued = false;   // the next command may leave answers queued
 
     // Word i of the line (the verb is word 0); empty past the end.
     std::string Arg(size_t i) const { return i < words.size() ? words[i] : std::string(); }
@@ -263,6 +325,19 @@ struct Session
     {
         std::fprintf(stderr, "script line %d: %s\n", lineNo, message.c_str());
         return 2;
+    }
+    // After a command: answers it left queued would go to whatever asks next,
+    // far from the cause; the script fails here unless it said `keep-queued`.
+    int CheckQueuedAnswers(const std::string& command)
+    {
+        const bool keep = keepQueued;
+        keepQueued = false;
+        int count = 0;
+        const std::string pending = sdshost_pending_answers(&count);
+        if (count == 0 || keep)
+            return 0;
+        return Fail(std::to_string(count) + (count == 1 ? " queued answer was" : " queued answers were") +
+                    " not used by " + command + ": " + pending);
     }
 };
 
@@ -283,7 +358,10 @@ struct Verb
 
 int Dialog(Session& s)
 {
-    if (sdshost_queue_dialog(s.Rest().c_str()) != SDS_OK)
+    std::string answer = s.Rest();
+    if (s.Arg(1) == "file" && s.words.size() == 3)
+        answer = "file \"" + DialogFilePath(s.Arg(2), s.scriptFolder) + "\"";
+    if (sdshost_queue_dialog(answer.c_str()) != SDS_OK)
         return s.Fail("a dialog answer begins with its template id, or is file PATH");
     return 0;
 }
@@ -395,6 +473,7 @@ int AppData(Session& s)
     s.appData.path = name;
     if (sdshost_set_appdata_folder(Convert(s.appData.path, CP_UTF8).c_str()) != SDS_OK)
         return s.Fail("cannot set the application-data folder");
+    sdshost_log("appdata", Convert(s.appData.path, CP_UTF8).c_str());
     return 0;
 }
 
@@ -406,7 +485,7 @@ int WriteFileBelowAppData(Session& s)
     std::string text = s.Arg(2);
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2))
         text.replace(at, 2, "\r\n");
-    const std::string bytes = Convert(FromUtf8(text), CP_ACP);
+    const std::string bytes = Convert(FromUtf8(text), kFileCodePage);
     // the folders on the way are made as needed
     for (size_t at = path.find(L'\\', s.appData.path.size() + 1); at != std::wstring::npos;
          at = path.find(L'\\', at + 1))
@@ -428,7 +507,7 @@ int TypeFile(Session& s)
     const bool here = s.Arg(1).rfind(".\\", 0) == 0;
     if (s.appData.path.empty() && !here)
         return s.Fail("no application-data folder (appdata temp)");
-    const std::wstring path = here ? FromUtf8(s.Arg(1)) : s.appData.path + L"\\" + FromUtf8(s.Arg(1));
+    const std::wstring path = here ? WorkingFolder() + FromUtf8(s.Arg(1).substr(2)) : s.appData.path + L"\\" + FromUtf8(s.Arg(1));
     std::ifstream file(path.c_str(), std::ios::binary);
     if (!file) {
         sdshost_log("file", (s.Arg(1) + " is missing").c_str());
@@ -455,15 +534,22 @@ const Verb kVerbs[] = {
     {nullptr, nullptr, "The plug-in:", nullptr},
     {"load", "PATH", "load a plug-in DLL (icrxEntryPoint 1)",
      [](Session& s) { return sdshost_load_module(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail("cannot load " + s.Arg(1)); }},
-    {"invoke", "NAME", "run a registered command (icrxEntryPoint 5)",
+    {"invoke", "NAME",
+     "run a registered command (icrxEntryPoint 5); the script\n"
+     "fails when the command leaves queued answers unused",
      [](Session& s) {
          sdshost_invoke(s.Arg(1).c_str());
+         return s.CheckQueuedAnswers(s.Arg(1));
+     }},
+    {"keep-queued", "", "the next command may leave queued answers for later",
+     [](Session& s) {
+         s.keepQueued = true;
          return 0;
      }},
     {"invoke-code", "N", "invoke with any function code",
      [](Session& s) {
          sdshost_invoke_code(static_cast<int>(s.Num(1)));
-         return 0;
+         return s.CheckQueuedAnswers("command " + s.Arg(1));
      }},
     {"entry", "CODE", "call icrxEntryPoint with any code",
      [](Session& s) {
@@ -491,7 +577,11 @@ const Verb kVerbs[] = {
      "(in a drop-down list, chooses the entry of that text),\n"
      "\"click=ID\" clicks a button; then OK or Cancel",
      Dialog},
-    {"dialog", "file PATH", "answer the next common file dialog with PATH and OK", Dialog},
+    {"dialog", "file PATH",
+     "answer the next common file dialog with PATH and OK\n"
+     "(a relative PATH is of the script's folder; \".\\NAME\"\n"
+     "of the working folder)",
+     Dialog},
     {"sysvar", "NAME VALUE", "set a system variable (a number, or a text)",
      [](Session& s) {
          if (IsNumber(s.Arg(2)))
@@ -615,6 +705,11 @@ const Verb kVerbs[] = {
          sdshost_clear_transcript();
          return 0;
      }},
+    {"clock", "LABEL", "log \"LABEL +N ms\": the time since the previous clock line",
+     [](Session& s) {
+         sdshost_log("clock", ClockLine(s.Arg(1)).c_str());
+         return 0;
+     }},
     {nullptr, nullptr, "Drawing files (paths relative to the runner's folder or absolute):", nullptr},
     {"open-dxf", "PATH", "open an ASCII DXF drawing in place of the current one",
      [](Session& s) { return sdshost_open_dxf(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail(sdshost_dxf_error()); }},
@@ -640,12 +735,13 @@ const Verb kVerbs[] = {
     {nullptr, nullptr, "The user's files:", nullptr},
     {"appdata", "temp",
      "a fresh, empty application-data folder for the\n"
-     "session (the default comes back at the end)",
+     "session, seen by this process only (the default\n"
+     "comes back at the end)",
      AppData},
     {"write", "PATH TEXT",
      "write a file below that folder, making its folders\n"
-     "(\"\\n\" in TEXT is a line break; the text goes in the\n"
-     "ANSI code page)",
+     "(\"\\n\" in TEXT is a line break; the text goes in\n"
+     "Windows-1250, as the project's files hold it)",
      WriteFileBelowAppData},
     {"type", "PATH",
      "log each line of a file below that folder (\".\\NAME\":\n"
@@ -722,7 +818,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open script %s\n", argv[1]);
         return 2;
     }
+    WorkingFolder(); // taken before anything can move the current folder
     Session session;
+    session.scriptFolder = ScriptFolder(argv[1]);
     int status = 0;
     // No dialog of a session waits for a user who is not there.
     sdshost_answer_dialogs(1);

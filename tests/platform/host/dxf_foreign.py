@@ -1,0 +1,379 @@
+"""Drawings as other programs write them, taken off and saved: ezdxf makes
+floor plans with a changed draw order (sort handles that collide with other
+handles and ones that do not), a DIMSTYLE naming its text style by name, true
+colours and transparency, another application's XDATA, unknown and proxy
+entities and objects, in several versions and code pages. The runner opens
+each one, the plug-in takes it off (a closed area picked on the room's
+outline, a length along a wall, a count of the doors), two entities of the
+plan move to the take-off layer, and the drawing is saved. ezdxf then reads
+the saved file: a clean audit, every entity, layer, block and dictionary entry
+of the plan, the draw order, and the moved entities' extra groups as they
+were. A drawing made in the session saves too, and a value that is not what
+its group holds is kept as it was.
+
+usage: dxf_foreign.py RUNNER WORKDIR
+"""
+import os
+import re
+import subprocess
+import sys
+
+import ezdxf
+
+RUNNER = os.path.abspath(sys.argv[1])
+WORK = os.path.abspath(sys.argv[2])
+FAILURES = []
+TAKEOFF_LAYER = "przedmiar_pow_plus"
+
+
+def unescape(text):
+    """ezdxf gives \\U+XXXX escapes as they stand; the comparison wants the letters."""
+    return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message)
+
+
+def run(script_lines, name):
+    script = os.path.join(WORK, name + ".script")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(script_lines) + "\n")
+    result = subprocess.run(["wine", RUNNER, script], cwd=WORK, capture_output=True, timeout=300)
+    return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
+
+
+def audit_clean(doc, label):
+    auditor = doc.audit()
+    problems = [(e.code, e.message) for e in auditor.errors] + [(e.code, e.message) for e in auditor.fixes]
+    check(not problems, f"{label}: ezdxf audit reports {problems[:5]}")
+
+
+# -- the drawings ------------------------------------------------------------
+
+def pairs_of(path):
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").replace("\r\n", "\n").split("\n")
+    return [[lines[i].strip(), lines[i + 1]] for i in range(0, len(lines) - 1, 2)]
+
+
+def write_pairs(path, pairs):
+    with open(path, "wb") as f:
+        f.write("".join(f"{int(c):>3}\n{v}\n" for c, v in pairs).encode("latin-1"))
+
+
+def add_foreign_groups(path, doc):
+    """What other programs write and ezdxf does not make: an unknown entity and
+    object, a proxy entity and object (filed in the root dictionary), and a
+    DIMSTYLE whose text style (340) is a name instead of a handle."""
+    pairs = pairs_of(path)
+    seed = int(doc.header["$HANDSEED"], 16)
+    handles = [format(seed + i, "X") for i in range(4)]
+    root = doc.rootdict.dxf.handle
+    owner = doc.modelspace().block_record_handle
+    foreign_entities = [
+        [["0", "TARVELO_OBCY"], ["5", handles[0]], ["330", owner], ["100", "AcDbEntity"], ["8", "0"],
+         ["420", "1122867"], ["100", "AcDbObcyElement"], ["1", "nieznany"], ["10", "1.5"], ["20", "2.5"],
+         ["30", "0.0"], ["440", "33554534"], ["90", "12"]],
+        [["0", "ACAD_PROXY_ENTITY"], ["5", handles[1]], ["330", owner], ["100", "AcDbEntity"], ["8", "0"],
+         ["100", "AcDbProxyEntity"], ["90", "498"], ["91", "500"], ["95", "0"], ["70", "0"], ["92", "0"],
+         ["93", "0"], ["94", "0"]],
+    ]
+    foreign_objects = [
+        [["0", "TARVELO_OBIEKT"], ["5", handles[2]], ["330", root], ["100", "AcDbObcyObiekt"], ["1", "dane"],
+         ["90", "5"], ["420", "255"], ["340", root]],
+        [["0", "ACAD_PROXY_OBJECT"], ["5", handles[3]], ["330", root], ["100", "AcDbProxyObject"], ["90", "499"],
+         ["91", "501"], ["95", "0"], ["70", "0"], ["93", "0"], ["94", "0"]],
+    ]
+    out = []
+    section = None
+    in_dimstyle = in_root = False
+    for i, (code, value) in enumerate(pairs):
+        if code == "2" and i and pairs[i - 1] == ["0", "SECTION"]:
+            section = value.strip()
+        if code == "0" and value == "ENDSEC" and section == "ENTITIES":
+            out += [p for e in foreign_entities for p in e]
+        if code == "0" and value == "ENDSEC" and section == "OBJECTS":
+            out += [p for o in foreign_objects for p in o]
+        if code == "0":
+            in_dimstyle = section == "TABLES" and value == "DIMSTYLE"
+            in_root = False
+        if code == "5" and section == "OBJECTS" and value.strip() == root and pairs[i - 1][1] == "DICTIONARY":
+            in_root = True
+        if i and pairs[i - 1][1] == "$HANDSEED":
+            value = format(seed + 4, "X")
+        out.append([code, value])
+        if in_dimstyle and code == "100" and value == "AcDbDimStyleTableRecord":
+            out.append(["340", "STANDARD"])
+        if in_root and code == "281":
+            out += [["3", "TARVELO_OBIEKT"], ["350", handles[2]], ["3", "PROXY_OBCY"], ["350", handles[3]]]
+            in_root = False
+    write_pairs(path, out)
+    return foreign_entities + foreign_objects
+
+
+def make_plan(path, version, encoding):
+    """A room of 6 x 4 m, its walls, two doors, texts in the file's code page
+    and beyond it; the draw order changed."""
+    doc = ezdxf.new(version)
+    if encoding:
+        doc.encoding = encoding
+    walls = "Wände" if encoding == "cp1252" else "ściany"
+    doc.layers.add(walls, color=1)
+    doc.layers.add("drzwi", color=3)
+    doc.appids.new("INNY_PROGRAM")
+    msp = doc.modelspace()
+    room = msp.add_lwpolyline([(0, 0), (6, 0), (6, 4), (0, 4)], close=True, dxfattribs={"layer": walls})
+    wall = msp.add_line((0, 0), (6, 0), dxfattribs={"layer": walls})
+    wall.rgb = (200, 30, 40)
+    wall.transparency = 0.4
+    wall.set_xdata("INNY_PROGRAM", [(1000, "cudzy zapis"), (1070, 7), (1040, 2.5)])
+    msp.add_line((6, 0), (6, 4), dxfattribs={"layer": walls})
+    door = doc.blocks.new("DRZWI")
+    door.add_line((0, 0), (0.9, 0), dxfattribs={"layer": "drzwi"})
+    door.add_arc((0, 0), 0.9, 0, 90, dxfattribs={"layer": "drzwi"})
+    first = msp.add_blockref("DRZWI", (1, 0), dxfattribs={"layer": "drzwi"})
+    msp.add_blockref("DRZWI", (4, 0), dxfattribs={"layer": "drzwi"})
+    # "\U+0142" stands in the file as an escape; the Polish letters are in the
+    # file's code page (cp1250) or escaped by ezdxf (cp1252)
+    text = msp.add_text("Pokój żółty \\U+0142ąę", dxfattribs={"layer": walls, "height": 0.2})
+    text.rgb = (10, 20, 30)
+    text.transparency = 0.25
+    # sort handles: one colliding with the wall's handle, one with the room's, one used by nothing
+    msp.set_redraw_order({room.dxf.handle: wall.dxf.handle, wall.dxf.handle: "FFF0",
+                          first.dxf.handle: room.dxf.handle})
+    doc.saveas(path)
+    foreign = add_foreign_groups(path, doc)
+    return {"room": room.dxf.handle, "wall": wall.dxf.handle, "text": text.dxf.handle, "walls": walls,
+            "foreign": foreign}
+
+
+# -- what the saved file must hold ------------------------------------------
+
+def entity_fingerprint(e):
+    attribs = e.dxfattribs(drop={"owner", "layer"})
+    xdata = sorted((app, [tuple(t) for t in e.get_xdata(app)]) for app in e.xdata.data) if e.xdata else []
+    return e.dxftype(), sorted((k, str(v)) for k, v in attribs.items()), xdata
+
+
+def all_entities(doc):
+    out = {}
+    for layout in doc.layouts:
+        for e in layout:
+            out[e.dxf.handle] = e
+    for block in doc.blocks:
+        for e in block:
+            out[e.dxf.handle] = e
+    return out
+
+
+def dictionaries(doc):
+    return {d.dxf.handle: dict((k, v.dxf.handle if hasattr(v, "dxf") else str(v)) for k, v in d.items())
+            for d in doc.objects if d.dxftype() == "DICTIONARY"}
+
+
+def runs_of(path, first_pairs):
+    """The group runs of the file that start as the given runs start (type and handle)."""
+    pairs = pairs_of(path)
+    found = []
+    for run in first_pairs:
+        for i in range(len(pairs) - 1):
+            if pairs[i] == run[0] and pairs[i + 1] == run[1]:
+                end = i + 1
+                while end < len(pairs) and pairs[end][0] != "0":
+                    end += 1
+                found.append(pairs[i:end])
+                break
+        else:
+            found.append(None)
+    return found
+
+
+def dimstyle_names_text_style(path):
+    pairs = pairs_of(path)
+    for i, (code, value) in enumerate(pairs):
+        if code == "0" and value == "DIMSTYLE":
+            end = i + 1
+            while pairs[end][0] != "0":
+                end += 1
+            if ["340", "STANDARD"] in pairs[i:end]:
+                return True
+    return False
+
+
+def takeoff_and_save(version, encoding):
+    label = f"{version}/{encoding or 'default'}"
+    base = f"foreign_{version}_{encoding or 'default'}"
+    source = os.path.join(WORK, base + ".dxf")
+    saved = os.path.join(WORK, base + "_saved.dxf")
+    if os.path.exists(saved):
+        os.remove(saved)
+    plan = make_plan(source, version, encoding)
+    original = ezdxf.readfile(source)
+    audit_clean(original, label + " as made")
+    rc, out, err = run([
+        f"open-dxf {os.path.basename(source)}",
+        "summary",
+        "objects all",
+        "appdata temp",
+        "load Tarvelonium.dll",
+        # the room: a closed area picked on its outline, ended with ENTER
+        "point 0 0", "point 6 0", "point 6 4", "point 0 4", "enter",
+        "dialog 7101 8290=Pokój ok",
+        "invoke qmk_clarea2d",
+        # a wall and a half as a length
+        "point 0 0", "point 6 0", "point 6 4", "enter",
+        "dialog 7101 8290=Ściany ok",
+        "invoke qmk_line",
+        # the doors counted
+        "point 1 0", "point 4 0", "enter",
+        "dialog 7101 8290=Drzwi ok",
+        "invoke qmk_points",
+        "xrecords INSERT Tarvelonium",
+        'expect "| 10007 | Pokój |  |  | 24 | m2 | * |"',
+        'expect "| 10007 | Ściany |  |  | 10 | m | * |"',
+        'expect "| 10007 | Drzwi |  | 1+1 | 2 | m | * |"',
+        # entities of the plan moved to the take-off layer, as the plug-in moves them
+        f"modify {plan['wall']} 8={TAKEOFF_LAYER}",
+        f"modify {plan['text']} 8={TAKEOFF_LAYER}",
+        'expect-not "refused"',
+        "unload",
+        f"save-dxf {os.path.basename(saved)}",
+    ], base)
+    check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
+    if rc != 0:
+        return
+    check("Pokój żółty łąę" in out, f"{label}: the text's escapes and code page were not decoded:\n{out[:3000]}")
+    doc = ezdxf.readfile(saved)
+    audit_clean(doc, label + " saved")
+    check(doc.dxfversion == original.dxfversion, f"{label}: version {doc.dxfversion}")
+    before, after = all_entities(original), all_entities(doc)
+    moved = {plan["wall"], plan["text"]}
+    for handle, e in before.items():
+        check(handle in after, f"{label}: entity {e.dxftype()} {handle} lost")
+        if handle not in after:
+            continue
+        old, new = entity_fingerprint(e), entity_fingerprint(after[handle])
+        if handle in moved:
+            # written anew: what it had stays (the host may add the defaults it fills in)
+            kept = dict(new[1])
+            missing = [(k, v) for k, v in old[1] if unescape(kept.get(k, "")) != unescape(v)]
+            check(old[0] == new[0] and not missing and old[2] == new[2],
+                  f"{label}: moved entity {e.dxftype()} {handle} lost {missing} or its xdata:\n{old}\n{new}")
+            check(after[handle].dxf.layer == TAKEOFF_LAYER, f"{label}: entity {handle} on {after[handle].dxf.layer}")
+        else:
+            check(old == new, f"{label}: entity {e.dxftype()} {handle} changed:\n{old}\n{new}")
+            if e.dxf.hasattr("layer"):
+                check(after[handle].dxf.layer == e.dxf.layer, f"{label}: entity {handle} on {after[handle].dxf.layer}")
+    # true colour and transparency (R2004 and later) and the other application's XDATA of the moved ones
+    for key in ("wall", "text"):
+        old, new = before[plan[key]], after.get(plan[key])
+        check(new is not None and new.rgb == old.rgb and new.transparency == old.transparency
+              and (old.rgb is not None or version == "R2000"), f"{label}: the moved {key}'s colour and transparency")
+    check(after.get(plan["wall"]) is not None
+          and after[plan["wall"]].get_xdata("INNY_PROGRAM")[0] == (1000, "cudzy zapis"), f"{label}: the wall's XDATA")
+    for layer in original.layers:
+        check(layer.dxf.name in doc.layers, f"{label}: layer {layer.dxf.name} lost")
+    for block in original.blocks:
+        kept = [e.dxf.handle for e in doc.blocks[block.name]] if block.name in doc.blocks else []
+        if block.is_any_layout:
+            kept = [h for h in kept if h in before]  # the take-off's own entities are added
+        check(kept == [e.dxf.handle for e in block], f"{label}: block {block.name}")
+    old_dicts, new_dicts = dictionaries(original), dictionaries(doc)
+    for handle, entries in old_dicts.items():
+        kept = new_dicts.get(handle, {})
+        for key, target in entries.items():
+            check(kept.get(key) == target, f"{label}: dictionary {handle} entry {key} -> {kept.get(key)}, was {target}")
+    check(list(doc.modelspace().get_redraw_order()) == list(original.modelspace().get_redraw_order()),
+          f"{label}: draw order {list(doc.modelspace().get_redraw_order())}")
+    check(dimstyle_names_text_style(saved), f"{label}: the DIMSTYLE's text style name is lost")
+    for got, wanted in zip(runs_of(saved, plan["foreign"]), plan["foreign"]):
+        check(got == wanted, f"{label}: {wanted[0][1]} written as {got}")
+    inserts = doc.modelspace().query(f'INSERT[layer=="{TAKEOFF_LAYER}"]')
+    check(len(inserts) == 1, f"{label}: {len(inserts)} take-off inserts of the room")
+
+
+def drawing_made_in_the_session_saves():
+    saved = os.path.join(WORK, "session_made.dxf")
+    if os.path.exists(saved):
+        os.remove(saved)
+    rc, out, err = run([
+        "make 0=LAYER 2=ściany 62=1 6=Continuous",
+        'make 0=LINE 8=ściany 10=0,0 11=5,0',
+        'make 0=TEXT 8=ściany 10=1,1 40=0.25 "1=Łączna długość"',
+        "make 0=DICTIONARY 100=AcDbDictionary",
+        "label xd",
+        "make 0=XRECORD 100=AcDbXrecord 70=2 1=żółty",
+        "label xr",
+        "dictadd @xd rekord @xr",
+        "dictadd nod MOJE @xd",
+        "save-dxf session_made.dxf",
+    ], "session_made")
+    check(rc == 0, f"a drawing made in the session: {err.strip()}")
+    if rc:
+        return
+    doc = ezdxf.readfile(saved)
+    audit_clean(doc, "made in the session")
+    lines = doc.modelspace().query('LINE[layer=="ściany"]')
+    check(len(lines) == 1 and tuple(lines[0].dxf.end)[:2] == (5, 0), "made in the session: the line")
+    texts = doc.modelspace().query("TEXT")
+    check(len(texts) == 1 and texts[0].dxf.text == "Łączna długość", "made in the session: the text")
+    moje = doc.rootdict.get("MOJE")
+    check(moje is not None and moje.get("rekord") is not None
+          and (1, "żółty") in [(t.code, t.value) for t in moje.get("rekord").tags], "made in the session: the record")
+
+
+def values_not_of_their_type_are_kept():
+    """A number that is none, a handle that is a name: the file opens and the
+    values go back as they were, also in an entity the session changed."""
+    source = os.path.join(WORK, "odd_values.dxf")
+    saved = os.path.join(WORK, "odd_values_saved.dxf")
+    if os.path.exists(saved):
+        os.remove(saved)
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    line = msp.add_line((0, 0), (1, 0)).dxf.handle
+    circle = msp.add_circle((0, 0), 1).dxf.handle
+    doc.saveas(source)
+    pairs = pairs_of(source)
+    out, entity = [], None
+    for i, (code, value) in enumerate(pairs):
+        if code == "5" and pairs[i - 1][0] == "0":
+            entity = value.strip()
+        if entity == line and code == "11":
+            value = "1,5"  # a decimal comma
+        if entity == circle and code == "40":
+            value = "jeden"
+        out.append([code, value])
+        if entity == circle and code == "100" and value == "AcDbCircle":
+            out.append(["340", "NIE_UCHWYT"])
+    write_pairs(source, out)
+    rc, out_text, err = run(["open-dxf odd_values.dxf", f"modify {circle} 62=3", f"modify {line} 62=4",
+                             "save-dxf odd_values_saved.dxf"], "odd_values")
+    check(rc == 0, f"odd values: {err.strip()}")
+    if rc:
+        return
+    runs = runs_of(saved, [[["0", "LINE"], ["5", line]], [["0", "CIRCLE"], ["5", circle]]])
+    check(runs[0] is not None and ["11", "1,5"] in runs[0], f"odd values: the line {runs[0]}")
+    check(runs[1] is not None and ["40", "jeden"] in runs[1] and ["340", "NIE_UCHWYT"] in runs[1]
+          and ["62", "3"] in runs[1], f"odd values: the circle {runs[1]}")
+
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    for version, encoding in (("R2000", "cp1250"), ("R2004", "cp1252"), ("R2007", None), ("R2013", None),
+                              ("R2018", None)):
+        takeoff_and_save(version, encoding)
+    drawing_made_in_the_session_saves()
+    values_not_of_their_type_are_kept()
+    if FAILURES:
+        print(f"{len(FAILURES)} failures")
+        return 1
+    print("all foreign drawing checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

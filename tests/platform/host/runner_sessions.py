@@ -1,0 +1,130 @@
+"""The runner's sessions: a command that leaves queued answers unused fails
+the script at its end (unless the script keeps them), sessions running side by
+side each have their own application-data folder and leave the prefix's
+setting alone, and a relative file name answered to the save dialog lands
+beside the script.
+
+usage: runner_sessions.py RUNNER WORKDIR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+RUNNER = os.path.abspath(sys.argv[1])
+WORK = os.path.abspath(sys.argv[2])
+FAILURES = []
+SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message)
+
+
+def write_script(folder, name, lines):
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name + ".script")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
+def start(script, cwd=WORK):
+    return subprocess.Popen(["wine", RUNNER, script], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def finish(process):
+    out, err = process.communicate(timeout=240)
+    return process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
+
+
+def run(lines, name, folder=WORK):
+    return finish(start(write_script(folder, name, lines)))
+
+
+def unused_answers_fail_the_script():
+    cases = [
+        # (script, expected exit, expected message on stderr or None)
+        (["load sdshost_probe.dll", "point 0 0", "esc", "point 5 5", "point 6 6", "invoke probe_lines",
+          "invoke probe_count"],
+         2, r"script line 6: 2 queued answers were not used by probe_lines: point 5,5,0, point 6,6,0"),
+        (["load sdshost_probe.dll", "dialog 7101 8290=Pokój ok", "invoke probe_count"],
+         2, r"script line 3: 1 queued answer was not used by probe_count: dialog 7101 8290=Pokój ok"),
+        # kept for the next command on purpose
+        (["load sdshost_probe.dll", "point 0 0", "esc", "point 5 5", "point 6 6", "enter", "keep-queued",
+          "invoke probe_lines", "invoke probe_lines", 'expect "[printf] 1 lines"'], 0, None),
+        # every answer used
+        (["load sdshost_probe.dll", "point 0 0", "point 1 0", "enter", "invoke probe_lines",
+          'expect "[printf] 1 lines"'], 0, None),
+    ]
+    for i, (lines, code, message) in enumerate(cases):
+        rc, out, err = run(lines, f"unused_{i}")
+        check(rc == code, f"unused answers case {i}: exit {rc}, wanted {code}: {err.strip()}")
+        if message:
+            check(re.search(message, err), f"unused answers case {i}: stderr {err.strip()!r}, wanted /{message}/")
+            if i == 0:
+                check("entities" not in out, f"unused answers case {i}: the script went on after the failure")
+
+
+def registry_app_data():
+    result = subprocess.run(["wine", "reg", "query", SHELL_FOLDERS, "/v", "AppData"], capture_output=True)
+    return result.stdout.decode("utf-8", "replace").strip()
+
+
+def sessions_side_by_side_have_their_own_folders():
+    before = registry_app_data()
+    lines = ["appdata temp", "load sdshost_probe.dll"]
+    # several look-ups over the session's life, while the other sessions run
+    for _ in range(40):
+        lines += ["invoke probe_appdata", "make 0=LINE 8=0 10=0,0 11=1,0", "invoke probe_count"]
+    lines += ["unload"]
+    processes = [start(write_script(WORK, f"side_{i}", lines)) for i in range(3)]
+    seen = []
+    for i, p in enumerate(processes):
+        rc, out, err = finish(p)
+        check(rc == 0, f"session {i} side by side: exit {rc}: {err.strip()}")
+        made = re.findall(r"\[appdata\] (.+)", out)
+        folders = {f.strip() for f in re.findall(r"\[printf\] appdata (.+)", out)}
+        check(len(made) == 1 and folders == {made[0].strip()},
+              f"session {i}: the shell gave {sorted(folders)}, the session's folder is {made}")
+        seen.append(made[0].strip() if made else None)
+    check(len(set(seen)) == len(seen), f"sessions share a folder: {seen}")
+    check(registry_app_data() == before, f"the prefix's setting changed: {before!r} -> {registry_app_data()!r}")
+    # without a folder of its own, a session gets the shell's answer
+    rc, out, err = run(["load sdshost_probe.dll", "invoke probe_appdata"], "no_appdata")
+    folders = re.findall(r"\[printf\] appdata (.+)", out)
+    check(rc == 0 and folders and folders[0].strip() not in seen, f"a session without a folder: {folders} {err}")
+
+
+def relative_save_name_lands_beside_the_script():
+    scripts = os.path.join(WORK, "skrypty")
+    shutil.rmtree(scripts, ignore_errors=True)
+    for name in ("zapis.txt", "tutaj.txt"):
+        if os.path.exists(os.path.join(WORK, name)):
+            os.remove(os.path.join(WORK, name))
+    rc, out, err = run(["load sdshost_probe.dll",
+                        "dialog file zapis.txt", "invoke probe_save",
+                        "dialog file .\\tutaj.txt", "invoke probe_save"], "save_name", scripts)
+    check(rc == 0, f"save names: exit {rc}: {err.strip()}")
+    check(os.path.exists(os.path.join(scripts, "zapis.txt")), f"a relative name is not beside the script:\n{out}")
+    check(not os.path.exists(os.path.join(WORK, "zapis.txt")), "a relative name landed in the working folder")
+    check(os.path.exists(os.path.join(WORK, "tutaj.txt")), f"a .\\ name is not in the working folder:\n{out}")
+
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    unused_answers_fail_the_script()
+    sessions_side_by_side_have_their_own_folders()
+    relative_save_name_lands_beside_the_script()
+    if FAILURES:
+        print(f"{len(FAILURES)} failures")
+        return 1
+    print("all runner session checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
