@@ -6,7 +6,8 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/MeasureTexts.cpp
         ${CMAKE_CURRENT_LIST_DIR}/NumberedObjects.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ObjectLabels.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/TakeoffLayers.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/TakeoffLayers.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TakeoffObjectBuilder.cpp)
     target_include_directories(takeoffcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(takeoffcore PUBLIC takeoffrecords sfcconfig)
 endif()

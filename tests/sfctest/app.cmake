@@ -79,6 +79,19 @@ if(WIN32)
     sfctest_add_script_test(sfctest_clone_commands ${CMAKE_CURRENT_LIST_DIR}/clone-commands.script)
 endif()
 
+# Every host call of every take-off creator failing in turn: the drawing ends
+# as before or as after a clean run, with no undo group or selection set open.
+if(WIN32)
+    add_test(NAME sfctest_host_failures
+        COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/host_failures.py $<TARGET_FILE:sdsrunner>
+                ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(sfctest_host_failures PROPERTIES
+        RESOURCE_LOCK appdata
+        TIMEOUT 1500
+        FAIL_REGULAR_EXPRESSION "wine: Unhandled"
+        ENVIRONMENT "LC_ALL=pl_PL.UTF-8")
+endif()
+
 # The export dialog played by the runner down to the file it writes, which
 # xmllint and lxml then read back.
 if(WIN32)

@@ -23,6 +23,8 @@
 //   unload                         icrxEntryPoint 2
 // The drawing and the user's answers:
 //   reset                          a fresh drawing (no queued input, no sets)
+//   keep | restore                 keep a copy of the drawing / put the kept copy back
+//                                  (as after a reset: no sets, input or forced answers)
 //   make CODE=VALUE ...            make an object ("0=LINE 8=walls 10=0,0 11=5,0");
 //                                  its handle is logged and can be named "last"
 //   point X Y [Z]                  answer the next point prompt (or a pick that hits nothing)
@@ -43,6 +45,13 @@
 //   cap N                          at most N open selection sets
 //   objects [all]                  log the drawing's objects ("all": a fresh drawing's too)
 //   sets                           log how many selection sets are open
+//   audit [save NAME | check NAME...]
+//                                  the open undo groups and selection sets and what the
+//                                  take-off objects of the drawing hold (sdshost_audit):
+//                                  logged; kept under NAME; or compared with the ones kept
+//                                  under the NAMEs, logging the one it equals ("as NAME")
+//                                  or, when none, "differs" and every line
+//   trace on|off                   log each host call the plug-in makes ("[call] NAME")
 //   expect-not TEXT                fail if the transcript holds TEXT
 //   expect-sets N                  fail unless N selection sets are open
 //   expect-undo N                  fail unless N undo groups are open
@@ -322,6 +331,7 @@ int main(int argc, char** argv)
     int status = 0;
     std::string lastHandle;
     std::map<std::string, std::string> labels;
+    std::map<std::string, std::string> audits;
     AppDataFolder appData;
     // No dialog of a session waits for a user who is not there.
     sdshost_answer_dialogs(1);
@@ -385,6 +395,8 @@ int main(int argc, char** argv)
                 status = Fail(lineNo, "transcript lacks: " + arg(1));
         } else if (verb == "reset") {
             sdshost_reset_drawing();
+        } else if (verb == "keep" || verb == "restore") {
+            sdshost_keep_drawing(verb == "restore" ? 1 : 0);
         } else if (verb == "make") {
             sds_name made = {0, 0};
             const size_t at = line.find("make") + 4;
@@ -429,6 +441,31 @@ int main(int argc, char** argv)
             const std::string text = "open " + std::to_string(sdshost_open_selection_sets()) + ", at most " +
                                      std::to_string(sdshost_peak_selection_sets());
             sdshost_log("sets", text.c_str());
+        } else if (verb == "audit") {
+            const std::string now = "undo " + std::to_string(sdshost_undo_depth()) + ", sets " +
+                                    std::to_string(sdshost_open_selection_sets()) + "\n" +
+                                    sdshost_audit("Tarvelonium");
+            std::string same;
+            if (arg(1) == "save") {
+                audits[arg(2)] = now;
+                continue;
+            }
+            if (arg(1) == "check") {
+                for (size_t i = 2; i < w.size() && same.empty(); ++i) {
+                    auto kept = audits.find(w[i]);
+                    if (kept != audits.end() && kept->second == now)
+                        same = w[i];
+                }
+                sdshost_log("audit", same.empty() ? "differs" : ("as " + same).c_str());
+            }
+            if (same.empty()) {
+                std::istringstream lines(now);
+                std::string auditLine;
+                while (std::getline(lines, auditLine))
+                    sdshost_log("audit", auditLine.c_str());
+            }
+        } else if (verb == "trace") {
+            sdshost_trace_calls(arg(1) == "on" ? 1 : 0);
         } else if (verb == "expect-not") {
             if (HostTranscript().find(arg(1)) != std::string::npos)
                 status = Fail(lineNo, "transcript holds: " + arg(1));
