@@ -48,6 +48,9 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName)
     if (groupName.IsEmpty())
         return;
     const int count = CountNumberedObjects(groupName);
+    // the group is never empty when it is renumbered: no count is a failed scan
+    if (count <= 0)
+        return;
     const std::string precision = AppConfiguration().GetPrecision();
     ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
         CObjectRecord member;
