@@ -73,8 +73,11 @@ std::string CSdsBlockDef::EndDefinition(const CSdsEntityName& header)
         CSdsException::Throw(ended);
     wchar_t buffer[SDS_INPUT_MAX + 1] = {0};
     const int read = GetInputText(buffer, SDS_INPUT_MAX);
-    if (read != SDS_OK && read != SDS_KEYWORD)
+    if (read != SDS_OK && read != SDS_KEYWORD) {
+        // the block is there, but without its name nobody can insert it
+        sds_entdel(header);
         CSdsException::Throw(read);
+    }
     CSdsEntity::SetName(header);
     return ConvertWideToNarrow(buffer);
 }

@@ -56,8 +56,15 @@ void CSdsSelSet::Add(const int32_t* entity)
 
 int CSdsSelSet::GetLength() const
 {
+    // no set yet holds nothing; a set the host cannot measure is a failure:
+    // taken as empty, its members would silently be left out
+    if (IsEmpty())
+        return 0;
     int32_t length = 0;
-    return sds_sslength(m_name, &length) == SDS_OK ? length : 0;
+    const int result = sds_sslength(m_name, &length);
+    if (result != SDS_OK)
+        CSdsException::Throw(result);
+    return length;
 }
 
 void CSdsSelSet::GetEntity(int index, int32_t* entity) const
@@ -117,7 +124,8 @@ bool CSdsSelSet::Attach(const int32_t* selSet)
     if (CSdsEntityName(selSet).IsNull())
         return false;
     m_name = CSdsEntityName(selSet);
-    return GetLength() != 0;
+    int32_t length = 0;
+    return sds_sslength(m_name, &length) == SDS_OK && length != 0;
 }
 
 CSdsAutoSelSet::~CSdsAutoSelSet()

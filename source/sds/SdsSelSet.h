@@ -32,7 +32,7 @@ public:
                 const sds_resbuf* filter = nullptr);
     // Adds an entity; without a set the host makes one.
     void Add(const int32_t* entity);
-    // 0 when the host cannot count (also without a set).
+    // 0 without a set; a set the host cannot count raises its code.
     int GetLength() const;
     void GetEntity(int index, int32_t* entity) const;
     bool IsMember(const int32_t* entity) const;

@@ -38,8 +38,22 @@ private:
 
 CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
 {
-    if (beginNow)
+    if (!beginNow)
+        return;
+    try {
         Begin();
+    } catch (CSdsException*) {
+        // the group opened and what followed failed: no destructor runs for
+        // a scope that never began, so it is closed here
+        if (m_open) {
+            try {
+                End();
+            } catch (CSdsException* e) {
+                e->Delete();
+            }
+        }
+        throw;
+    }
 }
 
 CSdsUndoGroup::~CSdsUndoGroup()

@@ -13,6 +13,7 @@
 #include "SdsSelSet.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
 #include "Geometry.h"
 #include "SdsApp.h"
@@ -54,45 +55,6 @@ CString AppString(UINT id)
     LoadAppString(id, text);
     return CString(text.c_str());
 }
-
-// Everything a creation made after it began; when it does not finish, the
-// drawing goes back to how the command found it, outline included. Host
-// failures while cleaning up are dropped: the first failure is the one told.
-class CCreationRollback
-{
-public:
-    explicit CCreationRollback(CSdsPolyline& outline) : m_outline(outline)
-    {
-        m_hadLast = sds_entlast(m_last) == SDS_OK;
-    }
-    ~CCreationRollback()
-    {
-        if (m_finished)
-            return;
-        try {
-            std::vector<CSdsEntityName> made;
-            if (m_hadLast) {
-                CSdsEntity last;
-                last.SetName(m_last);
-                last.ListFollowing(made);
-            }
-            for (auto it = made.rbegin(); it != made.rend(); ++it)
-                if (EntityExists(*it))
-                    sds_entdel(*it);
-            if (EntityExists(m_outline.GetName()))
-                sds_entdel(m_outline.GetName());
-        } catch (CSdsException* e) {
-            e->Delete();
-        }
-    }
-    void Finished() { m_finished = true; }
-
-private:
-    CSdsPolyline& m_outline;
-    CSdsEntityName m_last;
-    bool m_hadLast = false;
-    bool m_finished = false;
-};
 
 CExtraParameterRecord MeasuredParameter(double value)
 {
@@ -165,74 +127,39 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
                                         const CString& description, double figureValue,
                                         const std::vector<CExtraParameterRecord>& userParameters)
 {
-    CCreationRollback rollback(outline);
-
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
-    CSdsLayer objectLayer;
-    std::string layerName;
-    const CSdsEntity& signLayer = sign == -1 ? minusLayer : plusLayer;
-    if (OpenEntityOfType(signLayer.GetName(), "LAYER", objectLayer))
-        layerName = objectLayer.GetName();
-
-    SetEntityLayer(outline.GetName(), layerName.c_str());
-    CSdsBlockDef block;
-    std::string blockName;
-    {
-        CSdsAutoSelSet contents(false);
-        contents.Add(outline.GetName());
-        blockName = block.Create(contents, figure.basePoint, "*BL", "", "0", false);
-        // the set's member is the outline, which goes below on its own
-        contents.Free(false);
-    }
-    CSdsBlockInst insert;
-    if (EntityExists(block.GetName()))
-        insert.Create(blockName.c_str(), figure.basePoint, 1.0, 1.0, 1.0, 0.0, layerName.c_str());
-    outline.Erase();
-    if (figure.redrawInsert && EntityExists(insert.GetName()))
-        RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
-    if (!EntityExists(insert.GetName()))
-        CSdsException::Throw(SDS_ERROR);
-
     const CConfiguration& c = AppConfiguration();
     const std::string unit = c.GetUnit();
-    const std::string precision = c.GetPrecision();
-    CObjectRecord record;
-    record.SetType(RECORD_TYPE_OBJECT);
-    record.SetName(name);
-    record.SetDescription(description);
-    record.SetValue(figure.value);
+    TakeoffObjectSpec spec;
+    spec.takeoffKind = takeoffKind;
+    spec.objectKind = objectKind;
+    spec.sign = sign;
+    spec.name = name;
+    spec.description = description;
+    spec.basePoint = figure.basePoint;
+    spec.labelAnchor = figure.labelAnchor;
+    spec.value = figure.value;
+    spec.redrawInsert = figure.redrawInsert;
     const std::string suffix = figure.ownParameters ? figure.unitSuffix : (IsVolumeKind(objectKind) ? "3" : "2");
-    record.SetUnit(CString((unit + suffix).c_str()));
-    record.SetListName(CString(c.GetCurrentList().c_str()));
-    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
-    record.SetBlockHandle(CString(block.GetHandle().c_str()));
-    record.SetKind(objectKind);
+    spec.unit = CString((unit + suffix).c_str());
     for (double value : figure.measured)
-        record.m_extraParameters.push_back(MeasuredParameter(value));
+        spec.parameters.push_back(MeasuredParameter(value));
     if (figure.ownParameters) {
-        record.m_extraParameters.insert(record.m_extraParameters.end(), figure.commandParameters.begin(),
-                                        figure.commandParameters.end());
+        spec.parameters.insert(spec.parameters.end(), figure.commandParameters.begin(),
+                               figure.commandParameters.end());
     } else if (IsVolumeKind(objectKind) || IsSlopeKind(objectKind)) {
         CExtraParameterRecord parameter;
         parameter.SetType(PARAM_TYPE_HEIGHT);
         parameter.SetName(AppString(IsVolumeKind(objectKind) ? IDS_PARAM_HEIGHT : IDS_PARAM_SLOPE));
-        parameter.SetExpression(FormatWithPrecision(figureValue, precision.c_str()));
+        parameter.SetExpression(FormatWithPrecision(figureValue, c.GetPrecision().c_str()));
         parameter.SetValue(figureValue);
         parameter.SetUnit(IsVolumeKind(objectKind) ? CString(unit.c_str()) : CString());
-        record.m_extraParameters.push_back(parameter);
+        spec.parameters.push_back(parameter);
     }
-    record.m_extraParameters.insert(record.m_extraParameters.end(), userParameters.begin(), userParameters.end());
+    spec.parameters.insert(spec.parameters.end(), userParameters.begin(), userParameters.end());
 
-    StoreNewEntityRecord(insert, record);
-
-    const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
-    const CString valueText =
-        BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
-    WriteObjectLabels(figure.labelAnchor.x, figure.labelAnchor.y, figure.labelAnchor.z, name, description, measure,
-                      valueText, c.GetTextName(), c.GetTextDescription(), c.GetTextMeasure(),
-                      c.GetTextMeasureValue(), layerName.c_str(), insert);
-    rollback.Finished();
+    CTakeoffObjectBuilder builder(*this);
+    builder.CreateFromOutline(spec, outline);
+    builder.Commit();
 }
 
 CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(unsigned int nameId, double height)

@@ -26,6 +26,7 @@
 #include "SdsUndoGroup.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -202,8 +203,12 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     }
 
     CSdsUndoGroup undo(true);
+    // Everything below is the clone's: a failure part-way takes it away
+    // again, and the source stays as it was.
+    CTakeoffObjectBuilder builder(*this);
     CSdsPolyline copy;
     copy.Create(vertices, outline.IsClosed() ? 1 : 0, layerName.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
+    builder.Made(copy.GetName());
     CSdsAutoSelSet contents(false);
     CSdsHatch hatch;
     const bool hatched = !IsLengthKind(target);
@@ -222,6 +227,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
         CHatchPatternSettings pattern;
         pattern.SelectPattern(c.GetHatchingType(), size / 20.0);
         hatch = pattern.CreateHatch(vertices);
+        builder.Made(hatch.GetName());
         contents.Add(hatch.GetName());
     }
     contents.Add(copy.GetName());
@@ -241,17 +247,13 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
         CSdsException::Throw(SDS_ERROR);
 
     CSdsBlockDef block;
-    const std::string blockName =
-        block.Create(contents, sourceBlock.GetBasePoint(), "*BL", "", layerName.c_str(), true);
-    CSdsBlockInst insert;
-    if (EntityExists(block.GetName()))
-        insert.Create(blockName.c_str(), source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
-                      source.GetScaleZ(), source.GetRotation(), layerName.c_str());
+    CSdsBlockInst insert =
+        builder.DefineAndInsert(contents, sourceBlock.GetBasePoint(), layerName.c_str(), true,
+                                source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
+                                source.GetScaleZ(), source.GetRotation(), layerName.c_str(), block);
     copy.Erase();
     if (hatched && EntityExists(hatch.GetName()))
         hatch.Erase();
-    if (!EntityExists(insert.GetName()))
-        CSdsException::Throw(SDS_ERROR);
     RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 
     CObjectRecord record;
@@ -277,12 +279,8 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
                                     answers.extraParameters.end());
 
-    StoreNewEntityRecord(insert, record);
-    const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
-    const CString valueText =
-        BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
-    WriteObjectLabels(anchor.x, anchor.y, anchor.z, answers.name, answers.description, measure, valueText,
-                      c.GetTextName(), c.GetTextDescription(), c.GetTextMeasure(), c.GetTextMeasureValue(),
-                      layerName.c_str(), insert);
+    builder.StoreRecord(insert, record);
+    builder.WriteLabels(insert, record, anchor, layerName.c_str());
+    builder.Commit();
     undo.End();
 }

@@ -115,12 +115,12 @@ void CTakeoffCommands::GetLabelTextStyle(CSdsTextStyle& style, double& height)
 void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString name, CString description,
                                          CString measure, CString value, bool showName, bool showDescription,
                                          bool showMeasure, bool showValue, const char* layerName,
-                                         const CSdsBlockInst& insert)
+                                         const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made)
 {
     CConfiguration& c = AppConfiguration();
     LabelStyleSettings settings = StyleSettingsOf(c);
     WriteObjectLabelsWith(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
-                          showDescription, showMeasure, showValue, layerName, insert);
+                          showDescription, showMeasure, showValue, layerName, insert, made);
     c.SetTextStyle(settings.textStyle.GetString());
 }
 

@@ -26,6 +26,7 @@
 #include "SdsVector.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffObjectBuilder.h"
 #include "TakeoffPickers.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
@@ -167,7 +168,9 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
     const std::string layer = c.GetCurrentLayerLinePlus();
     const std::string prompt = PickPrompt(IDS_PROMPT_LOCATION);
 
-    std::vector<CSdsBlockInst> markers;
+    // The run's markers are one take-off: anything but a finished run
+    // (Esc, cancel, a host failure) takes all of them away again.
+    CTakeoffObjectBuilder builder(*this);
     int answer = SDS_OK;
     for (;;) {
         CSdsVector at;
@@ -175,49 +178,17 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
         if (answer != SDS_OK)
             break;
         EchoPickedPoint(at);
-        CSdsLine across, along;
-        across.Create(CSdsVector(at.x - h, at.y, 0.0), CSdsVector(at.x + h, at.y, 0.0), "0", 256, "BYLAYER", 1.0,
-                      0.0, -1);
-        along.Create(CSdsVector(at.x, at.y - h, 0.0), CSdsVector(at.x, at.y + h, 0.0), "0", 256, "BYLAYER", 1.0,
-                     0.0, -1);
-        CSdsBlockDef block;
-        std::string blockName;
-        {
-            CSdsAutoSelSet contents(false);
-            contents.Add(across.GetName());
-            contents.Add(along.GetName());
-            blockName = block.Create(contents, at, "*BL", "", "0", false);
-        }
-        CSdsBlockInst insert;
-        if (EntityExists(block.GetName()))
-            insert.Create(blockName.c_str(), at, 1.0, 1.0, 1.0, 0.0, layer.c_str());
-        across.Erase();
-        along.Erase();
-        if (!EntityExists(insert.GetName()))
-            CSdsException::Throw(SDS_ERROR);
-        markers.push_back(insert);
-        CObjectRecord record;
-        record.SetType(RECORD_TYPE_OBJECT);
-        record.SetInsertHandle(CString(insert.GetHandle().c_str()));
-        record.SetBlockHandle(CString(block.GetHandle().c_str()));
-        record.SetKind(objectKind);
-        StoreNewEntityRecord(insert, record);
-        insert.Redraw(REDRAW_DRAW);
+        builder.CreateMarker(at, h, layer, objectKind);
     }
-
-    const auto eraseMarkers = [&markers]() {
-        for (CSdsBlockInst& marker : markers)
-            if (EntityExists(marker.GetName()))
-                marker.Erase();
-    };
+    const std::vector<CSdsBlockInst> markers = builder.Inserts();
     if (answer == SDS_CANCEL || markers.empty()) {
-        eraseMarkers();
+        builder.RollBack();
         undo.End();
         return true;
     }
     NewObjectAnswers answers;
     if (AskNewObject(withHeight ? NEW_OBJECT_DIALOG_HEIGHT : NEW_OBJECT_DIALOG_FLAT, answers, true) != kDialogOk) {
-        eraseMarkers();
+        builder.RollBack();
         undo.End();
         return true;
     }
@@ -235,7 +206,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
     number.SetType(PARAM_TYPE_NUMBER);
     number.SetName(CString(markers.front().GetHandle().c_str()));
 
-    for (CSdsBlockInst& marker : markers) {
+    for (const CSdsBlockInst& marker : markers) {
         CSdsDictionary dictionary;
         if (!marker.GetExtensionDictionary(dictionary))
             continue;
@@ -269,9 +240,11 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
                 valueText += unit;
             showValue = c.GetTextMeasureValue();
         }
-        WriteObjectLabels(at.x, at.y - 2.0 * h, at.z, answers.name, answers.description, measureText, valueText,
-                          c.GetTextName(), c.GetTextDescription(), false, showValue, layer.c_str(), marker);
+        builder.WriteLabels(marker, CSdsVector(at.x, at.y - 2.0 * h, at.z), answers.name, answers.description,
+                            measureText, valueText, c.GetTextName(), c.GetTextDescription(), false, showValue,
+                            layer.c_str());
     }
+    builder.Commit();
     undo.End();
     return true;
 }
@@ -366,55 +339,34 @@ bool CTakeoffCommands::MeasureSegments()
     }
 
     const CConfiguration& c = AppConfiguration();
-    const std::string layer = answers.sign == -1 ? c.GetCurrentLayerLineMinus() : c.GetCurrentLayerLinePlus();
-    CSdsBlockDef block;
-    std::string blockName;
-    {
-        CSdsAutoSelSet contents(false);
-        pickSet(contents);
-        blockName = block.Create(contents, lastStart, "*BL", "", "0", false);
-    }
-    CSdsBlockInst insert;
-    if (EntityExists(block.GetName()))
-        insert.Create(blockName.c_str(), lastStart, 1.0, 1.0, 1.0, 0.0, layer.c_str());
-    if (!EntityExists(insert.GetName()))
-        CSdsException::Throw(SDS_ERROR);
-    std::vector<CSdsEntityName> copies;
-    block.ListEntities(copies);
-    for (const CSdsEntityName& copy : copies)
-        SetEntityLayer(copy, layer.c_str());
-    ClearPickfirst();
-    sds_redraw(nullptr, REDRAW_UNHIGHLIGHT);
-
-    const std::string precision = c.GetPrecision();
-    CObjectRecord record;
-    record.SetType(RECORD_TYPE_OBJECT);
-    record.SetName(answers.name);
-    record.SetDescription(answers.description);
-    record.SetValue(c.GetScaleFactor() * (answers.sign * total));
-    record.SetUnit(CString(c.GetUnit().c_str()));
-    record.SetListName(CString(c.GetCurrentList().c_str()));
-    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
-    record.SetBlockHandle(CString(block.GetHandle().c_str()));
-    record.SetKind(OBJECT_KIND_SEGMENTS_LENGTH);
+    TakeoffObjectSpec spec;
+    spec.takeoffKind = TAKEOFF_KIND_LINEAR;
+    spec.objectKind = OBJECT_KIND_SEGMENTS_LENGTH;
+    spec.sign = answers.sign;
+    spec.name = answers.name;
+    spec.description = answers.description;
+    spec.basePoint = lastStart;
+    spec.value = c.GetScaleFactor() * (answers.sign * total);
+    spec.unit = CString(c.GetUnit().c_str());
     for (const Pick& pick : picks)
-        record.m_extraParameters.push_back(Measured(pick.length));
-    record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
-                                    answers.extraParameters.end());
-    StoreNewEntityRecord(insert, record);
-
+        spec.parameters.push_back(Measured(pick.length));
+    spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());
+    // the labels start at the end of the earliest pick still picked
     CSdsLine earliest;
-    CSdsVector anchor;
     if (OpenEntityOfType(picks.front().line, "LINE", earliest)) {
         CSdsVector start;
-        earliest.GetPoints(start, anchor);
+        earliest.GetPoints(start, spec.labelAnchor);
     }
-    const CString measure = BuildMeasureFormula(record, 1.0, precision.c_str());
-    const CString valueText =
-        BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
-    WriteObjectLabels(anchor.x, anchor.y, anchor.z, answers.name, answers.description, measure, valueText,
-                      c.GetTextName(), c.GetTextDescription(), c.GetTextMeasure(), c.GetTextMeasureValue(),
-                      layer.c_str(), insert);
+    std::vector<CSdsEntityName> lines;
+    for (const Pick& pick : picks)
+        lines.push_back(pick.line);
+
+    CTakeoffObjectBuilder builder(*this);
+    builder.CreateFromEntities(spec, lines, [] {
+        ClearPickfirst();
+        sds_redraw(nullptr, REDRAW_UNHIGHLIGHT);
+    });
+    builder.Commit();
     undo.End();
     return true;
 }

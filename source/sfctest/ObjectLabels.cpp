@@ -5,6 +5,7 @@
 #include "PrecisionFormat.h"
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
+#include "SdsException.h"
 #include "SdsGroup.h"
 #include "SdsSelSet.h"
 #include "SdsText.h"
@@ -35,7 +36,8 @@ void CTakeoffCommands::FindLabelTextStyle(LabelStyleSettings& settings, CSdsText
 void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
                                              CString description, CString measure, CString value, bool showName,
                                              bool showDescription, bool showMeasure, bool showValue,
-                                             const char* layerName, const CSdsBlockInst& insert)
+                                             const char* layerName, const CSdsBlockInst& insert,
+                                             std::vector<CSdsEntityName>* made)
 {
     CSdsTextStyle style;
     double height = 0.0;
@@ -69,6 +71,8 @@ void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const
             continue;
         CSdsText text;
         text.Create(label.text, point, point, height, rotation, styleName.c_str(), 0, 1, 1, layerName, 256);
+        if (made)
+            made->push_back(CSdsEntityName(text.GetName()));
         CSdsDictionary dictionary;
         text.CreateExtensionDictionary(dictionary);
         CDescriptionRecord record;
@@ -86,11 +90,17 @@ void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const
     members.Add(insert.GetName());
     CSdsGroup group;
     group.Create(members, "", "", true, true);
+    if (made)
+        made->push_back(CSdsEntityName(group.GetName()));
 
     CSdsDictionary dictionary;
     CSdsRecord stored;
-    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored) || !insert.GetExtensionDictionary(dictionary))
+    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored) || !insert.GetExtensionDictionary(dictionary)) {
+        // a creator stored the record just before: not finding it is a failure
+        if (made)
+            CSdsException::Throw(SDS_ERROR);
         return;
+    }
     CObjectRecord object;
     object.ReadFrom(stored);
     if (labels[0].written)
@@ -101,7 +111,9 @@ void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const
         object.SetMeasureLabelHandle(labels[2].handle);
     if (labels[3].written)
         object.SetValueLabelHandle(labels[3].handle);
-    object.WriteToDictionary(dictionary);
+    // labels the record does not name would belong to no object
+    if (!object.WriteToDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
 }
 
 void CTakeoffCommands::RebuildLabelTextWith(const LabelTextSettings& settings, const CSdsBlockInst& insert,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ObjectRecord.h"
+#include "SdsEntityName.h"
 #include "afxstr.h"
 #include "sds.h"
 
@@ -101,6 +102,10 @@ public:
     // record's name, description and extra parameters, and rebuilds their
     // labels. A record without a number names no group: nothing changes.
     void SyncNumberedObjects(CObjectRecord record);
+    // Gives every object of the group the group's present count: its value
+    // and its measure formula (the run's term repeated), and rebuilds the
+    // labels of those that change.
+    void RenumberNumberedObjects(const CString& groupName);
 
     // The object's unit built from the base unit, and the units it may be
     // shown in (each followed by a line feed).
@@ -125,7 +130,7 @@ public:
     void WriteObjectLabelsWith(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
                                CString description, CString measure, CString value, bool showName,
                                bool showDescription, bool showMeasure, bool showValue, const char* layerName,
-                               const CSdsBlockInst& insert);
+                               const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made = nullptr);
     void RebuildLabelTextWith(const LabelTextSettings& settings, const CSdsBlockInst& insert,
                               const CSdsRecord& stored, const int32_t* label, const CDescriptionRecord& description);
     void RefreshObjectLabelsWith(const LabelTextSettings& settings, const CSdsBlockInst& insert);
@@ -140,10 +145,12 @@ public:
     // A kind other than the three take-off kinds does nothing.
     void GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
     void GetLabelTextStyle(CSdsTextStyle& style, double& height);
-    // For a new object whose record is already stored in the insert.
+    // For a new object whose record is already stored in the insert. Each
+    // text and the group go to made, when given, as soon as they exist.
     void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure,
                            CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
-                           const char* layerName, const CSdsBlockInst& insert);
+                           const char* layerName, const CSdsBlockInst& insert,
+                           std::vector<CSdsEntityName>* made = nullptr);
     void RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
                           const CDescriptionRecord& description);
     void RefreshObjectLabels(const CSdsBlockInst& insert);
@@ -200,6 +207,7 @@ public:
     CExtraParameterRecord MakeHeightParameter(unsigned int nameId, double height);
 
 private:
+    void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement);
     // Markers at clicked locations, one object each, numbered as one group.
     bool PlaceNumberedMarkers(bool withHeight);
     struct AreaObjectFigure;

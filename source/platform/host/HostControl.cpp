@@ -1,8 +1,10 @@
 // The control interface of the drawing for tests and the runner: a fresh
 // drawing, objects made from a text, forced answers, inspection.
 #include <cstdlib>
+#include <cwctype>
 #include <deque>
 #include <map>
+#include <memory>
 #include <new>
 
 #include "HostDrawing.h"
@@ -151,6 +153,24 @@ try {
 }
 HOST_CATCH(void())
 
+SDS_API void sdshost_keep_drawing(int restore)
+try {
+    static std::unique_ptr<Drawing> kept;
+    if (!restore) {
+        kept.reset(new Drawing(GetDrawing()));
+        return;
+    }
+    if (!kept)
+        return;
+    delete SwapDrawing(new Drawing(*kept));
+    ResetSelection();
+    ResetInput();
+    ResetCommands();
+    ClearForced();
+    ClearDialogAnswers();
+}
+HOST_CATCH(void())
+
 SDS_API int sdshost_make(const char* spec, sds_name result)
 try {
     if (result)
@@ -273,3 +293,136 @@ try {
 HOST_CATCH(0)
 
 } // extern "C"
+
+namespace
+{
+std::wstring Upper(std::wstring text)
+{
+    for (wchar_t& ch : text)
+        ch = static_cast<wchar_t>(towupper(ch));
+    return text;
+}
+
+const Object* LiveObject(uint32_t id)
+{
+    const Object* o = id ? FindObjectById(id) : nullptr;
+    return o && !o->erased ? o : nullptr;
+}
+
+const Object* Entry(const Object* dictionary, const std::wstring& key)
+{
+    if (!dictionary || dictionary->cls != ObjectClass::Dictionary)
+        return nullptr;
+    for (const auto& e : dictionary->entries)
+        if (Upper(e.first) == Upper(key))
+            return LiveObject(e.second);
+    return nullptr;
+}
+
+// The values of the record an object keeps under the key of its extension
+// dictionary, one xrecord after the other; empty when it keeps none.
+std::string RecordValues(const Object& o, const std::wstring& key, std::vector<std::string>& items)
+{
+    const Object* record = Entry(LiveObject(o.xdict), key);
+    if (!record || record->cls != ObjectClass::Dictionary)
+        return std::string();
+    std::string out;
+    for (const auto& e : record->entries) {
+        const Object* x = LiveObject(e.second);
+        const std::string text = x ? DescribeItems(x->data) : std::string("missing");
+        items.push_back(text);
+        out += WideToUtf8(e.first.c_str()) + "=" + text + " ";
+    }
+    return out;
+}
+
+// Item i of a record (after its version and type entries) as it was described.
+std::string RecordItem(const std::vector<std::string>& items, size_t i)
+{
+    return i + 2 < items.size() ? items[i + 2] : std::string();
+}
+} // namespace
+
+extern "C" SDS_API const char* sdshost_audit(const char* key)
+try {
+    State& s = GetState();
+    Drawing& d = GetDrawing();
+    const std::wstring wideKey = Utf8ToWide(key ? key : "");
+    std::string lines;
+    std::map<uint32_t, bool> insertHasRecord;
+    std::map<std::wstring, int> inserted; // block names of live inserts
+    struct Label
+    {
+        uint32_t id;
+        std::string owner;
+    };
+    std::vector<Label> labels;
+    for (uint32_t id : d.mainEntities) {
+        const Object& o = d.objects[id - 1];
+        if (o.erased)
+            continue;
+        lines += "entity " + DescribeObject(o) + "\n";
+        std::vector<std::string> items;
+        const std::string values = RecordValues(o, wideKey, items);
+        if (!values.empty())
+            lines += "record " + WideToUtf8(HandleText(o.handle).c_str()) + " " + values + "\n";
+        const std::string type = RecordItem(items, 0);
+        if (o.type == L"INSERT") {
+            if (const Item* name = [&]() -> const Item* {
+                    for (const Item& it : o.data)
+                        if (it.code == 2)
+                            return &it;
+                    return nullptr;
+                }()) {
+                const Object* block = name->record ? LiveObject(name->record) : nullptr;
+                ++inserted[Upper(block ? RecordName(*block) : name->text)];
+            }
+            insertHasRecord[id] = type.find("10007") != std::string::npos;
+        }
+        if (o.type == L"TEXT" && type.find("10005") != std::string::npos)
+            labels.push_back({id, RecordItem(items, 1)});
+    }
+    int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0;
+    for (const auto& e : insertHasRecord)
+        withoutRecord += e.second ? 0 : 1;
+    for (const Label& label : labels) {
+        bool owned = false;
+        for (const auto& e : insertHasRecord)
+            if (e.second && label.owner.find("\"" + WideToUtf8(HandleText(d.objects[e.first - 1].handle).c_str()) +
+                                             "\"") != std::string::npos)
+                owned = true;
+        withoutOwner += owned ? 0 : 1;
+    }
+    for (uint32_t id : d.tables[L"BLOCK"]) {
+        const Object& b = d.objects[id - 1];
+        if (b.erased)
+            continue;
+        const std::wstring name = RecordName(b);
+        int members = 0;
+        for (uint32_t m : b.members)
+            members += d.objects[m - 1].erased ? 0 : 1;
+        lines += "block " + WideToUtf8(name.c_str()) + " " + std::to_string(members) + " entities\n";
+        if (!name.empty() && name[0] == L'*' && Upper(name).compare(0, 2, L"*U") == 0 && !inserted[Upper(name)])
+            ++notInserted;
+    }
+    for (const Object& g : d.objects) {
+        if (g.erased || g.cls != ObjectClass::Group)
+            continue;
+        std::string members;
+        int live = 0;
+        for (const Item& it : g.data)
+            if (it.code == 340) {
+                const Object* m = LiveObject(static_cast<uint32_t>(it.name[0]));
+                members += " " + (m ? WideToUtf8(HandleText(m->handle).c_str()) : std::string("erased"));
+                live += m ? 1 : 0;
+            }
+        lines += "group " + WideToUtf8(HandleText(g.handle).c_str()) + ":" + members + "\n";
+        emptyGroups += live ? 0 : 1;
+    }
+    s.returnedText = lines + "inserts without record " + std::to_string(withoutRecord) + ", labels without owner " +
+                     std::to_string(withoutOwner) + ", blocks not inserted " + std::to_string(notInserted) +
+                     ", groups without members " + std::to_string(emptyGroups) + ", block open " +
+                     std::to_string(d.pendingBlock ? 1 : 0) + "\n";
+    return s.returnedText.c_str();
+}
+HOST_CATCH("")

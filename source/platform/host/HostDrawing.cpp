@@ -819,6 +819,13 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
     (void)fromEntmake;
     Drawing& d = GetDrawing();
     *result = SDS_ERROR;
+    if (!list) {
+        // no list cancels the block definition (or the attributes) in progress
+        if (Object* pending = FindObjectById(d.pendingBlock))
+            EraseObject(*pending);
+        d.pendingInsert = 0;
+        return 0;
+    }
     const sds_resbuf* typeItem = list;
     while (typeItem && typeItem->restype == -1)
         typeItem = typeItem->rbnext;

@@ -101,6 +101,11 @@ SDS_API int sdshost_live_blocks(void);
  * system variables. The transcript is kept. */
 SDS_API void sdshost_reset_drawing(void);
 
+/* Keeps a copy of the drawing (restore 0), or puts the kept copy in place of
+ * the drawing (restore 1), with no sets, input, forced answers or dialog
+ * answers left, as after a reset; the system variables stay. */
+SDS_API void sdshost_keep_drawing(int restore);
+
 /* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) answer
  * `result` without doing anything (calls that return a list return null).
  * Several calls queue up; a queued SDS_OK lets the call do its work. */
@@ -184,6 +189,15 @@ SDS_API int sdshost_save_dxf(const char* path, int replace);
 SDS_API const char* sdshost_dxf_error(void);
 /* Layers with their entity counts, entity counts by type, blocks, groups. */
 SDS_API const char* sdshost_drawing_summary(void);
+/* What a take-off left in the drawing, one line each: every live entity as
+ * sdshost_describe gives it, the record each keeps under KEY of its extension
+ * dictionary (the values of its xrecords), the blocks with their live entity
+ * counts, the groups with their members; then one line counting the inserts
+ * whose record is not of type 10007, the labels (texts with a 10005 record)
+ * whose owner is no such insert, the anonymous blocks no live insert names,
+ * the groups whose members are all gone, and a block definition left open.
+ * UTF-8, host-owned. */
+SDS_API const char* sdshost_audit(const char* key);
 
 #ifdef __cplusplus
 }

@@ -311,6 +311,7 @@ struct Session
     AppDataFolder appData;
     std::wstring scriptFolder; // relative names in dialog answers are of it
     bool keepQueued = false;   // the next command may leave answers queued
+    std::map<std::string, std::string> audits; // audits kept by name
 
     // Word i of the line (the verb is word 0); empty past the end.
     std::string Arg(size_t i) const { return i < words.size() ? words[i] : std::string(); }
@@ -522,6 +523,30 @@ int TypeFile(Session& s)
     return 0;
 }
 
+// The open undo groups and selection sets and what the take-off objects of
+// the drawing hold: logged, kept under a name, or compared with kept ones.
+int Audit(Session& s)
+{
+    const std::string now = "undo " + std::to_string(sdshost_undo_depth()) + ", sets " +
+                            std::to_string(sdshost_open_selection_sets()) + "\n" + sdshost_audit("Tarvelonium");
+    if (s.Arg(1) == "save") {
+        s.audits[s.Arg(2)] = now;
+        return 0;
+    }
+    std::string same;
+    if (s.Arg(1) == "check") {
+        for (size_t i = 2; i < s.words.size() && same.empty(); ++i) {
+            auto kept = s.audits.find(s.words[i]);
+            if (kept != s.audits.end() && kept->second == now)
+                same = s.words[i];
+        }
+        sdshost_log("audit", same.empty() ? "differs" : ("as " + same).c_str());
+    }
+    if (same.empty())
+        LogLines("audit", now);
+    return 0;
+}
+
 // Fails the script unless the count the host gives is the line's number.
 int ExpectCount(Session& s, int count, const char* what)
 {
@@ -703,6 +728,28 @@ const Verb kVerbs[] = {
      [](Session&) {
          std::fputs(sdshost_transcript(), stdout);
          sdshost_clear_transcript();
+         return 0;
+     }},
+    {"keep", "", "keep a copy of the drawing",
+     [](Session&) {
+         sdshost_keep_drawing(0);
+         return 0;
+     }},
+    {"restore", "", "put the kept copy back (as after a reset: no sets, input or forced answers)",
+     [](Session&) {
+         sdshost_keep_drawing(1);
+         return 0;
+     }},
+    {"audit", "[save NAME | check NAME...]",
+     "the open undo groups and selection sets and what the\n"
+     "take-off objects of the drawing hold (sdshost_audit):\n"
+     "logged; kept under NAME; or compared with the ones kept\n"
+     "under the NAMEs, logging the one it equals (\"as NAME\")\n"
+     "or, when none, \"differs\" and every line",
+     Audit},
+    {"trace", "on|off", "log each host call the plug-in makes (\"[call] NAME\")",
+     [](Session& s) {
+         sdshost_trace_calls(s.Arg(1) == "on" ? 1 : 0);
          return 0;
      }},
     {"clock", "LABEL", "log \"LABEL +N ms\": the time since the previous clock line",

@@ -1,0 +1,321 @@
+#include "TakeoffObjectBuilder.h"
+
+#include "Configuration.h"
+#include "DescriptionRecord.h"
+#include "SdsDictionary.h"
+#include "SdsException.h"
+#include "SdsGroup.h"
+#include "SdsInput.h"
+#include "SdsLayer.h"
+#include "SdsLine.h"
+#include "SdsPolyline.h"
+#include "SdsSelSet.h"
+#include "SdsText.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
+
+namespace
+{
+bool LabelVisible(int labelKind, int objectKind, const CConfiguration& c)
+{
+    switch (labelKind) {
+    case LABEL_KIND_NAME:
+        return c.GetTextName();
+    case LABEL_KIND_DESCRIPTION:
+        return c.GetTextDescription();
+    case LABEL_KIND_MEASURE:
+        return objectKind != OBJECT_KIND_POINT_COUNT && objectKind != OBJECT_KIND_LINE_WITH_HEIGHT &&
+               c.GetTextMeasure();
+    case LABEL_KIND_VALUE:
+        return objectKind != OBJECT_KIND_POINT_COUNT && c.GetTextMeasureValue();
+    default:
+        return true;
+    }
+}
+} // namespace
+
+CTakeoffObjectBuilder::CTakeoffObjectBuilder(CTakeoffCommands& services) : m_services(services) {}
+
+CTakeoffObjectBuilder::~CTakeoffObjectBuilder()
+{
+    if (!m_committed)
+        RollBack();
+}
+
+void CTakeoffObjectBuilder::Made(const int32_t* entity)
+{
+    if (entity && !CSdsEntityName(entity).IsNull())
+        m_made.push_back(CSdsEntityName(entity));
+}
+
+void CTakeoffObjectBuilder::Commit()
+{
+    m_committed = true;
+    m_made.clear();
+}
+
+void CTakeoffObjectBuilder::RollBack()
+{
+    // Newest first: the group before its members, an insert before its block.
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) {
+        try {
+            if (EntityExists(*it))
+                sds_entdel(*it);
+        } catch (CSdsException* e) {
+            e->Delete();
+        }
+    }
+    m_made.clear();
+    m_inserts.clear();
+}
+
+std::string CTakeoffObjectBuilder::ObjectLayer(int takeoffKind, int sign)
+{
+    CSdsLayer plusLayer, minusLayer;
+    m_services.GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    CSdsLayer objectLayer;
+    const CSdsEntity& signLayer = sign == -1 ? minusLayer : plusLayer;
+    if (OpenEntityOfType(signLayer.GetName(), "LAYER", objectLayer))
+        return objectLayer.GetName();
+    return std::string();
+}
+
+CSdsBlockInst CTakeoffObjectBuilder::DefineAndInsert(const CSdsSelSet& contents, const CSdsVector& base,
+                                                     const char* headerLayer, bool stripExtensionDictionaries,
+                                                     const CSdsVector& at, double scaleX, double scaleY,
+                                                     double scaleZ, double rotation, const char* layer,
+                                                     CSdsBlockDef& block)
+{
+    std::string blockName;
+    try {
+        blockName = block.Create(contents, base, "*BL", "", headerLayer, stripExtensionDictionaries);
+    } catch (CSdsException*) {
+        // a definition left unfinished would take the next entities made
+        sds_entmake(nullptr);
+        throw;
+    }
+    Made(block.GetName());
+    CSdsBlockInst insert;
+    if (EntityExists(block.GetName())) {
+        insert.Create(blockName.c_str(), at, scaleX, scaleY, scaleZ, rotation, layer);
+        Made(insert.GetName());
+    }
+    if (!EntityExists(insert.GetName()))
+        CSdsException::Throw(SDS_ERROR);
+    m_inserts.push_back(insert);
+    return insert;
+}
+
+void CTakeoffObjectBuilder::StoreRecord(CSdsBlockInst& insert, const CObjectRecord& record)
+{
+    CSdsDictionary dictionary;
+    insert.CreateExtensionDictionary(dictionary);
+    Made(dictionary.GetName());
+    if (!record.WriteToDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
+}
+
+void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CSdsVector& anchor, const CString& name,
+                                        const CString& description, const CString& measure, const CString& value,
+                                        bool showName, bool showDescription, bool showMeasure, bool showValue,
+                                        const char* layer)
+{
+    std::vector<CSdsEntityName> made;
+    try {
+        m_services.WriteObjectLabels(anchor.x, anchor.y, anchor.z, name, description, measure, value, showName,
+                                     showDescription, showMeasure, showValue, layer, insert, &made);
+    } catch (CSdsException*) {
+        for (const CSdsEntityName& entity : made)
+            Made(entity);
+        throw;
+    }
+    for (const CSdsEntityName& entity : made)
+        Made(entity);
+}
+
+void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CObjectRecord& record,
+                                        const CSdsVector& anchor, const char* layer)
+{
+    const CConfiguration& c = AppConfiguration();
+    const std::string precision = c.GetPrecision();
+    const CString measure = m_services.BuildMeasureFormula(record, 1.0, precision.c_str());
+    const CString valueText =
+        m_services.BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
+    WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, c.GetTextName(),
+                c.GetTextDescription(), c.GetTextMeasure(), c.GetTextMeasureValue(), layer);
+}
+
+CSdsBlockInst CTakeoffObjectBuilder::MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents,
+                                                const std::string& layer,
+                                                const std::vector<CSdsEntityName>& moveToLayer, CSdsBlockDef& block)
+{
+    CSdsBlockInst insert = DefineAndInsert(contents, spec.basePoint, "0", false, spec.basePoint, 1.0, 1.0, 1.0, 0.0,
+                                           layer.c_str(), block);
+    if (!moveToLayer.empty()) {
+        std::vector<CSdsEntityName> copies;
+        block.ListEntities(copies);
+        for (const CSdsEntityName& copy : copies)
+            SetEntityLayer(copy, layer.c_str());
+    }
+    return insert;
+}
+
+void CTakeoffObjectBuilder::FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert,
+                                         const CSdsBlockDef& block, const std::string& layer)
+{
+    const CConfiguration& c = AppConfiguration();
+    CObjectRecord record;
+    record.SetType(RECORD_TYPE_OBJECT);
+    record.SetName(spec.name);
+    record.SetDescription(spec.description);
+    record.SetValue(spec.value);
+    record.SetUnit(spec.unit);
+    record.SetListName(CString(c.GetCurrentList().c_str()));
+    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
+    record.SetBlockHandle(CString(block.GetHandle().c_str()));
+    record.SetKind(spec.objectKind);
+    record.m_extraParameters = spec.parameters;
+    StoreRecord(insert, record);
+    WriteLabels(insert, record, spec.labelAnchor, layer.c_str());
+}
+
+CSdsBlockInst CTakeoffObjectBuilder::CreateFromOutline(const TakeoffObjectSpec& spec, CSdsPolyline& outline)
+{
+    // the picked outline goes with a creation that does not finish
+    Made(outline.GetName());
+    const std::string layer = ObjectLayer(spec.takeoffKind, spec.sign);
+    SetEntityLayer(outline.GetName(), layer.c_str());
+    CSdsBlockDef block;
+    CSdsBlockInst insert;
+    {
+        CSdsAutoSelSet contents(false);
+        contents.Add(outline.GetName());
+        insert = MakeObject(spec, contents, layer, {}, block);
+    }
+    // the block holds its copy now
+    outline.Erase();
+    if (spec.redrawInsert)
+        RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
+
+    FinishObject(spec, insert, block, layer);
+    return insert;
+}
+
+CSdsBlockInst CTakeoffObjectBuilder::CreateFromEntities(const TakeoffObjectSpec& spec,
+                                                        const std::vector<CSdsEntityName>& entities,
+                                                        const std::function<void()>& afterInsert)
+{
+    const std::string layer = ObjectLayer(spec.takeoffKind, spec.sign);
+    CSdsBlockDef block;
+    CSdsBlockInst insert;
+    {
+        CSdsAutoSelSet contents(false);
+        for (const CSdsEntityName& entity : entities)
+            contents.Add(entity);
+        insert = MakeObject(spec, contents, layer, entities, block);
+    }
+    if (afterInsert)
+        afterInsert();
+    FinishObject(spec, insert, block, layer);
+    return insert;
+}
+
+CSdsBlockInst CTakeoffObjectBuilder::CreateMarker(const CSdsVector& at, double h, const std::string& layer,
+                                                  int objectKind)
+{
+    CSdsLine across, along;
+    across.Create(CSdsVector(at.x - h, at.y, 0.0), CSdsVector(at.x + h, at.y, 0.0), "0", 256, "BYLAYER", 1.0, 0.0,
+                  -1);
+    Made(across.GetName());
+    along.Create(CSdsVector(at.x, at.y - h, 0.0), CSdsVector(at.x, at.y + h, 0.0), "0", 256, "BYLAYER", 1.0, 0.0,
+                 -1);
+    Made(along.GetName());
+    CSdsBlockDef block;
+    CSdsBlockInst insert;
+    {
+        CSdsAutoSelSet contents(false);
+        contents.Add(across.GetName());
+        contents.Add(along.GetName());
+        insert = DefineAndInsert(contents, at, "0", false, at, 1.0, 1.0, 1.0, 0.0, layer.c_str(), block);
+    }
+    across.Erase();
+    along.Erase();
+    CObjectRecord record;
+    record.SetType(RECORD_TYPE_OBJECT);
+    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
+    record.SetBlockHandle(CString(block.GetHandle().c_str()));
+    record.SetKind(objectKind);
+    StoreRecord(insert, record);
+    insert.Redraw(REDRAW_DRAW);
+    return insert;
+}
+
+CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, CObjectRecord record,
+                                                const CSdsVector& displacement)
+{
+    const CConfiguration& c = AppConfiguration();
+    CSdsBlockDef sourceBlock;
+    if (!FindTableRecord(source.GetBlockName().c_str(), CSdsBlockDef::TypeName, sourceBlock))
+        CSdsException::Throw(SDS_ERROR);
+    const std::string layer = source.GetLayer();
+    CSdsBlockDef block;
+    CSdsBlockInst copy;
+    {
+        std::vector<CSdsEntityName> entities;
+        sourceBlock.ListEntities(entities);
+        CSdsAutoSelSet contents(false);
+        for (const CSdsEntityName& entity : entities)
+            contents.Add(entity);
+        copy = DefineAndInsert(contents, sourceBlock.GetBasePoint(), layer.c_str(), true,
+                               source.GetInsertionPoint() + displacement, source.GetScaleX(), source.GetScaleY(),
+                               source.GetScaleZ(), source.GetRotation(), layer.c_str(), block);
+    }
+    CSdsAutoSelSet members(false);
+    members.Add(copy.GetName());
+
+    record.SetInsertHandle(CString(copy.GetHandle().c_str()));
+    record.SetBlockHandle(CString(block.GetHandle().c_str()));
+    const CString sourceHandle(source.GetHandle().c_str());
+    const CString copyHandle(copy.GetHandle().c_str());
+    const int kind = record.GetKind();
+    // A label is copied when its handle names a text that is a label of the
+    // source; one that is not copied loses its handle: kept, it could name a
+    // text of another object, which would go with this copy.
+    auto copyLabel = [&](const CString& handle) -> CString {
+        CSdsText label;
+        CSdsDictionary dictionary;
+        CDescriptionRecord description;
+        if (handle.IsEmpty() || !OpenTypedByHandle(static_cast<const char*>(handle), label) ||
+            !label.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY) ||
+            !description.ReadFromDictionary(dictionary) || description.GetOwnerHandle() != sourceHandle)
+            return CString();
+        CSdsText text;
+        text.Create(label.GetString().c_str(), label.GetInsertionPoint() + displacement,
+                    label.GetAlignmentPoint() + displacement, label.GetHeight(), label.GetRotation(),
+                    label.GetStyleName().c_str(), label.GetGenerationFlags(), label.GetHorizontalAlignment(),
+                    label.GetVerticalAlignment(), label.GetLayer().c_str(), 256);
+        Made(text.GetName());
+        text.SetVisible(LabelVisible(description.GetLabelKind(), kind, c));
+        CDescriptionRecord owned;
+        owned.SetLabelKind(description.GetLabelKind());
+        owned.SetOwnerHandle(copyHandle);
+        CSdsDictionary ownedDictionary;
+        text.CreateExtensionDictionary(ownedDictionary);
+        Made(ownedDictionary.GetName());
+        if (!owned.WriteToDictionary(ownedDictionary))
+            CSdsException::Throw(SDS_ERROR);
+        members.Add(text.GetName());
+        return CString(text.GetHandle().c_str());
+    };
+    record.SetNameLabelHandle(copyLabel(record.GetNameLabelHandle()));
+    record.SetDescriptionLabelHandle(copyLabel(record.GetDescriptionLabelHandle()));
+    record.SetMeasureLabelHandle(copyLabel(record.GetMeasureLabelHandle()));
+    record.SetValueLabelHandle(copyLabel(record.GetValueLabelHandle()));
+
+    StoreRecord(copy, record);
+    CSdsGroup group;
+    group.Create(members, "", "", true, true);
+    Made(group.GetName());
+    return copy;
+}

@@ -1,0 +1,120 @@
+// The one place where take-off objects are made: the anonymous "*BL" block,
+// its insert on the object's layer, the record in the insert's extension
+// dictionary, the label texts and their group. Every creator (the measuring
+// commands, copy and clone) goes through it.
+//
+// A builder notes everything it makes. Unless the creation is committed,
+// destroying the builder removes all of it again, newest first, so that a
+// host failure part-way leaves the drawing as the command found it: no
+// insert without its record, no label without its owner, no block nobody
+// inserts. What existed before (a copy's or a clone's source) is never
+// touched by the rollback.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ObjectRecord.h"
+#include "SdsBlockDef.h"
+#include "SdsBlockInst.h"
+#include "SdsEntityName.h"
+#include "SdsVector.h"
+#include "afxstr.h"
+
+class CSdsLine;
+class CSdsPolyline;
+class CSdsSelSet;
+class CTakeoffCommands;
+
+// What a measured object is, apart from its geometry.
+struct TakeoffObjectSpec
+{
+    int takeoffKind = 0;
+    int objectKind = 0;
+    int sign = 1;
+    CString name;
+    CString description;
+    // Block base and insertion point; where the labels start.
+    CSdsVector basePoint;
+    CSdsVector labelAnchor;
+    // Signed and scaled.
+    double value = 0.0;
+    // The whole unit ("m2"), and every extra parameter in stored order.
+    CString unit;
+    std::vector<CExtraParameterRecord> parameters;
+    // The insert is redrawn once made.
+    bool redrawInsert = true;
+};
+
+class CTakeoffObjectBuilder
+{
+public:
+    explicit CTakeoffObjectBuilder(CTakeoffCommands& services);
+    // Rolls back whatever was made and not committed; never raises.
+    ~CTakeoffObjectBuilder();
+    CTakeoffObjectBuilder(const CTakeoffObjectBuilder&) = delete;
+    CTakeoffObjectBuilder& operator=(const CTakeoffObjectBuilder&) = delete;
+
+    // The name of the kind's plus or minus layer (the pair made when
+    // missing); empty when the layer does not open.
+    std::string ObjectLayer(int takeoffKind, int sign);
+
+    // A take-off object whose block takes over the picked outline: the
+    // outline moves to the object's layer, goes into the block and is erased.
+    // Answers the new insert.
+    CSdsBlockInst CreateFromOutline(const TakeoffObjectSpec& spec, CSdsPolyline& outline);
+    // A take-off object whose block holds copies of entities that stay in
+    // the drawing (picked lines): the copies lie on the object's layer.
+    // afterInsert runs once the insert is there, before the record.
+    CSdsBlockInst CreateFromEntities(const TakeoffObjectSpec& spec, const std::vector<CSdsEntityName>& entities,
+                                     const std::function<void()>& afterInsert);
+
+    // One marker of a numbered run: two crossing lines of half size h at the
+    // location, as a block inserted on the layer, with its first record.
+    CSdsBlockInst CreateMarker(const CSdsVector& at, double h, const std::string& layer, int objectKind);
+
+    // A copy of a take-off object moved by the displacement, with its own
+    // block, record, labels and group. The source is only read.
+    CSdsBlockInst CopyObject(const CSdsBlockInst& source, CObjectRecord record, const CSdsVector& displacement);
+
+    // A block of copies of the set's members at the base point, inserted with
+    // the given placement on the layer.
+    CSdsBlockInst DefineAndInsert(const CSdsSelSet& contents, const CSdsVector& base, const char* headerLayer,
+                                  bool stripExtensionDictionaries, const CSdsVector& at, double scaleX,
+                                  double scaleY, double scaleZ, double rotation, const char* layer,
+                                  CSdsBlockDef& block);
+
+    // The record stored in a new extension dictionary of the insert.
+    void StoreRecord(CSdsBlockInst& insert, const CObjectRecord& record);
+    // The labels of a new object whose record is stored, texts as the
+    // configuration shows them, grouped with the insert.
+    void WriteLabels(const CSdsBlockInst& insert, const CObjectRecord& record, const CSdsVector& anchor,
+                     const char* layer);
+    // The same with given texts and flags.
+    void WriteLabels(const CSdsBlockInst& insert, const CSdsVector& anchor, const CString& name,
+                     const CString& description, const CString& measure, const CString& value, bool showName,
+                     bool showDescription, bool showMeasure, bool showValue, const char* layer);
+
+    // Something made for the object, removed on rollback.
+    void Made(const int32_t* entity);
+    // The inserts made so far, in order.
+    const std::vector<CSdsBlockInst>& Inserts() const { return m_inserts; }
+
+    // Everything made stays.
+    void Commit();
+    // Removes everything made, newest first; host errors are dropped.
+    void RollBack();
+
+private:
+    CSdsBlockInst MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents, const std::string& layer,
+                             const std::vector<CSdsEntityName>& moveToLayer, CSdsBlockDef& block);
+    // The record and the labels of a new insert.
+    void FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert, const CSdsBlockDef& block,
+                      const std::string& layer);
+
+    CTakeoffCommands& m_services;
+    std::vector<CSdsEntityName> m_made;
+    std::vector<CSdsBlockInst> m_inserts;
+    bool m_committed = false;
+};

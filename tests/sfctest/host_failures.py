@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Every host call that a take-off creator makes, failing in turn.
+
+For each command of the table (every measuring command, copy and clone) a
+clean run on a small drawing first shows, call by call, which host calls the
+command makes and how often (the runner's "trace"). Then, for each such call
+and each of its occurrences, the same run is played again with that one call
+failing (the runner's "fail CALL CODE", after as many queued successes as
+occurrences before it). After every run the drawing must be either exactly as
+before the command (nothing of a half-made object left: no outline, block,
+insert, record, label or group, the other objects untouched) or exactly as
+after the clean run (the failure came after the object was whole), and in
+both cases no undo group and no selection set may be left open. The runner's
+"audit" compares the two.
+
+Usage: host_failures.py RUNNER BIN_DIR [COMMAND...]
+"""
+import difflib
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# A drawing with a take-off object of its own, a numbered run of two markers,
+# and two plain lines (picked by the segments command, copied along with the
+# objects): what the commands must leave untouched.
+FIXTURE = """reset
+point 1 2
+point 4 6
+dialog 7101 8290=Istniejący 8434=opis ok
+invoke qmk_rect2d
+point 20 0
+point 22 0
+enter
+dialog 7101 8290=Znaczniki ok
+invoke qmk_points
+make 0=LINE 8=0 10=50,0 11=53,4
+label seg1
+make 0=LINE 8=0 10=60,0 11=60,2
+label seg2
+keep
+"""
+
+# The rectangle of the fixture and the first marker of its run.
+RECTANGLE = "69"
+MARKER = None  # found by the first run
+
+# command name -> the user's answers for one run that makes one object
+CASES = {
+    "qmk_rect2d": "point 0 0\npoint 2 3\ndialog 7101 8290=X ok\n",
+    "qmk_rect3d": "point 0 0\npoint 2 3\ndialog 7106 8290=X 8435=2 ok\n",
+    "qmk_rectg": "point 0 0\npoint 2 3\ndialog 7110 8290=X 8512=1,5 ok\n",
+    "qmk_trian2d": "point 0 0\npoint 4 0\npoint 0 3\ndialog 7101 8290=X ok\n",
+    "qmk_trian3d": "point 0 0\npoint 4 0\npoint 0 3\ndialog 7106 8290=X 8435=2 click=8407 ok\n",
+    "qmk_triang": "point 0 0\npoint 4 0\npoint 0 3\ndialog 7110 8290=X 8512=1,5 ok\n",
+    "qmk_clarea2d": "point 0 0\npoint 4 0\npoint 4 4\npoint 0 4\nenter\ndialog 7101 8290=X ok\n",
+    "qmk_clarea3d": "point 0 0\npoint 4 0\npoint 4 4\npoint 0 4\nenter\ndialog 7106 8290=X 8435=3 ok\n",
+    "qmk_clareag": "point 0 0\npoint 4 0\npoint 4 4\npoint 0 4\nenter\ndialog 7110 8290=X 8512=2 ok\n",
+    "qmk_line": "point 0 0\npoint 4 0\npoint 4 3\nenter\ndialog 7101 8290=X 8434=opis ok\n",
+    "qmk_segm": "pick @seg1 51 1\npick @seg2 60 1\nenter\ndialog 7101 8290=X ok\n",
+    "qmk_points": "point 30 0\npoint 31 0\nenter\ndialog 7101 8290=X 8434=opis ok\n",
+    "qmk_linep": "point 30 0\npoint 31 0\nenter\ndialog 7106 8290=X 8435=2.5 ok\n",
+    "qmk_rectp": "point 0 0\npoint 4 0\npoint 4 3\nenter\ndialog 7106 8290=X 8435=2,5 ok\n",
+    "qmk_trapp": "point 0 0\npoint 6 8\ndialog 7108 8290=X 8484=1 8436=3 ok\n",
+    # the rectangle, a marker of the run and a plain line, copied once
+    "qmk_copy": "pickfirst " + RECTANGLE + "\npickfirst {marker}\npickfirst @seg1\npoint 10 10\nenter\n",
+    "qmk_clone": "pick " + RECTANGLE + " 2 3\ndialog 6229 8492=Objętość ok\ndialog 7106 8290=X 8435=2 ok\n",
+}
+
+# The user's answers are not the creators' calls; a set the host refuses to
+# free stays open whatever the plug-in does.
+NOT_FAILED = {"sds_getpoint", "sds_getcorner", "sds_entsel", "sds_getkword", "sds_getstring", "sds_ssfree",
+              "sds_getinput_user"}
+# The calls that the stand-in host can make fail.
+FORCEABLE = {
+    "sds_command", "sds_dictadd", "sds_dictdel", "sds_dictnext", "sds_dictsearch", "sds_entdel", "sds_entget",
+    "sds_entlast", "sds_entmake", "sds_entmakex", "sds_entmod_ex", "sds_entnext", "sds_entupd", "sds_handent",
+    "sds_namedobjdict", "sds_redraw", "sds_ssadd", "sds_ssdel", "sds_ssget", "sds_ssgetfirst", "sds_sslength",
+    "sds_ssmemb", "sds_ssname", "sds_sssetfirst", "sds_tblnext", "sds_tblsearch", "sds_xformss", "sds_getinput",
+    "sds_getvar", "sds_setvar",
+}
+
+# TODO(tarvelonium): failures that still end in another state than before or
+# after the clean run. The pickers leave a rubber line when reading a point's
+# line fails; a failed handle lookup or entity walk while copying drops a
+# label or a block entity of the copy instead of failing the pass; a document
+# record read that fails while the layers are resolved is taken as damaged
+# (the user is told, the object is made all the same).
+KNOWN = {
+    ("qmk_clarea2d", "sds_entget"), ("qmk_clarea3d", "sds_entget"), ("qmk_clareag", "sds_entget"),
+    ("qmk_line", "sds_entget"), ("qmk_segm", "sds_entget"), ("qmk_points", "sds_entget"),
+    ("qmk_linep", "sds_entget"), ("qmk_rectp", "sds_entget"),
+    ("qmk_copy", "sds_entget"), ("qmk_copy", "sds_dictsearch"), ("qmk_copy", "sds_entnext"),
+    ("qmk_copy", "sds_handent"), ("qmk_copy", "sds_ssget"), ("qmk_clone", "sds_handent"),
+    ("qmk_rect3d", "sds_dictsearch"), ("qmk_clarea3d", "sds_dictsearch"), ("qmk_linep", "sds_dictsearch"),
+}
+
+HEADER = "appdata temp\nload Tarvelonium.dll\n"
+MAX_PER_CALL = 6
+
+
+def run(runner, bin_dir, script):
+    with tempfile.NamedTemporaryFile("w", suffix=".script", delete=False, encoding="utf-8") as f:
+        f.write(script)
+        path = f.name
+    try:
+        result = subprocess.run(["wine", runner, path], cwd=bin_dir, capture_output=True, timeout=1500)
+    finally:
+        os.unlink(path)
+    out = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    if result.returncode != 0:
+        sys.exit("runner failed (%d): %s\n%s" % (result.returncode, result.stderr.decode("utf-8", "replace"),
+                                                 out[-3000:]))
+    return out
+
+
+def blocks(out):
+    """The transcript split at each run's first line."""
+    parts = out.split("[script] restore\n")
+    return parts[1:]
+
+
+def occurrences(count):
+    """Which occurrences of a call fail: all of them, or for a call made very
+    often (the dictionary work of each record item) the first ones and then
+    evenly spread ones up to the last."""
+    if count <= MAX_PER_CALL:
+        return list(range(1, count + 1))
+    head = list(range(1, MAX_PER_CALL // 2 + 1))
+    rest = MAX_PER_CALL - len(head)
+    spread = [head[-1] + (count - head[-1]) * (i + 1) // rest for i in range(rest)]
+    return head + spread
+
+
+def main():
+    runner, bin_dir = sys.argv[1], sys.argv[2]
+    names = sys.argv[3:] or list(CASES)
+
+    # The fixture's marker: the first insert after the rectangle's group.
+    out = run(runner, bin_dir, HEADER + FIXTURE + "restore\nxrecords INSERT Tarvelonium\nprint\n")
+    markers = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)
+    if not markers:
+        sys.exit("the fixture made no markers:\n" + out[-3000:])
+    cases = {name: CASES[name].replace("{marker}", markers[0]) for name in names}
+
+    # Clean runs, tracing the host calls of the command alone.
+    script = HEADER + FIXTURE
+    for name in names:
+        script += "restore\n" + cases[name] + "trace on\ninvoke " + name + "\ntrace off\naudit\nprint\n"
+    out = run(runner, bin_dir, script)
+    calls = {}
+    for name, block in zip(names, blocks(out)):
+        if "[audit] inserts without record 0, labels without owner 0, blocks not inserted 0" not in block:
+            sys.exit("%s: the clean run leaves a half-made object:\n%s" % (name, block[-3000:]))
+        counts = {}
+        for call in re.findall(r"^\[call\] (\w+)$", block, re.M):
+            if call in FORCEABLE and call not in NOT_FAILED:
+                counts[call] = counts.get(call, 0) + 1
+        calls[name] = counts
+
+    failures = []
+    known = []
+    total = 0
+    for name in names:
+        script = HEADER + FIXTURE + "audit save before\nrestore\n" + cases[name] + "invoke " + name
+        script += "\naudit save clean\naudit\nprint\n"
+        runs = []
+        for call, count in sorted(calls[name].items()):
+            for nth in occurrences(count):
+                runs.append((call, nth))
+                script += "restore\n"
+                script += "fail %s 5100\n" % call * (nth - 1)
+                script += "fail %s -5001\n" % call
+                # a command that fails part-way leaves the rest of its answers
+                # unused; the next restore clears them
+                script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean\nprint\n"
+        out = run(runner, bin_dir, script)
+        parts = blocks(out)
+        clean = [line for line in parts[0].splitlines() if line.startswith("[audit] ")]
+        parts = parts[1:]
+        if len(parts) != len(runs):
+            failures.append("%s: %d runs played of %d" % (name, len(parts), len(runs)))
+            continue
+        for (call, nth), block in zip(runs, parts):
+            total += 1
+            if "[audit] as before" in block or "[audit] as clean" in block:
+                continue
+            if (name, call) in KNOWN:
+                known.append("%s with %s #%d failing" % (name, call, nth))
+                continue
+            audit = [line for line in block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
+            forced = [line for line in block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]
+            failures.append("%s with %s #%d failing:\n%s\n%s" % (
+                name, call, nth, "\n".join(forced),
+                "\n".join(difflib.unified_diff(clean, audit, "clean run", "this run", n=0, lineterm=""))))
+        print("%s: %d runs, host calls %s" % (name, len(runs), ", ".join(
+            "%s %d" % item for item in sorted(calls[name].items()))))
+    print("%d runs, %d unsound, %d known (TODO(tarvelonium)): %s" % (total, len(failures), len(known), "; ".join(known)))
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
