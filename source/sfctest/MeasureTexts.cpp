@@ -1,5 +1,6 @@
 #include "MeasureTexts.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "PrecisionFormat.h"
@@ -53,6 +54,33 @@ CString LoadString(UINT id)
     return CString(text);
 }
 
+// Formats numbers with the precision and notes any that is no number a text
+// may show: a value that overflows (a height of 1e308 times an area) is
+// infinity, which the texts show as an error, never as "inf".
+class NumberFormat
+{
+public:
+    explicit NumberFormat(const char* precision) : m_precision(precision) {}
+
+    CString operator()(double x)
+    {
+        if (!std::isfinite(x))
+            m_overflow = true;
+        return FormatWithPrecision(x, m_precision);
+    }
+    bool Overflowed() const { return m_overflow; }
+
+private:
+    const char* m_precision;
+    bool m_overflow = false;
+};
+
+// The text shown in place of a value that is no number.
+CString ValueErrorText()
+{
+    return LoadString(IDS_SYNTAX_ERROR);
+}
+
 // The parameters of a record as the texts read them. A damaged record may
 // lack any of them: every read says whether the value was there.
 class Parameters
@@ -85,7 +113,7 @@ public:
 
     // The measured lengths, joined by " + " (written before every measured
     // parameter but the record's first parameter).
-    CString JoinMeasured(double factor, const char* precision) const
+    CString JoinMeasured(double factor, NumberFormat& format) const
     {
         CString text;
         for (size_t i = 0; i < m_list.size(); ++i) {
@@ -93,20 +121,20 @@ public:
                 continue;
             if (i != 0)
                 text += " + ";
-            text += FormatWithPrecision(m_list[i].GetValue() * factor, precision);
+            text += format(m_list[i].GetValue() * factor);
         }
         return text;
     }
 
     // The last height, formatted; empty when there is none.
-    CString LastHeight(double factor, const char* precision) const
+    CString LastHeight(double factor, NumberFormat& format) const
     {
-        CString text;
+        const CExtraParameterRecord* last = nullptr;
         for (const CExtraParameterRecord& parameter : m_list) {
             if (parameter.GetType() == PARAM_TYPE_HEIGHT)
-                text = FormatWithPrecision(parameter.GetValue() * factor, precision);
+                last = &parameter;
         }
-        return text;
+        return last ? format(last->GetValue() * factor) : CString();
     }
 
 private:
@@ -157,14 +185,15 @@ bool GetNumberName(const CObjectRecord& record, CString& name)
     return true;
 }
 
-CString FormatMeasureFormula(const CObjectRecord& record, double factor, const char* precision,
-                             const MeasureTextSettings& settings, int count)
+namespace
+{
+CString BuildFormula(const CObjectRecord& record, double factor, NumberFormat& F, const MeasureTextSettings& settings,
+                     int count)
 {
     const Parameters p(record);
     const double v = record.GetValue();
     const bool negative = v < 0;
     const double lengthFactor = settings.scaleFactor * factor;
-    auto F = [precision](double x) { return FormatWithPrecision(x, precision); };
     auto length = [&](size_t i) { return F(p.At(i) * lengthFactor); };
     auto wrap = [negative](const CString& text) { return negative ? "-(" + text + ")" : text; };
 
@@ -181,7 +210,7 @@ CString FormatMeasureFormula(const CObjectRecord& record, double factor, const c
     }
     case OBJECT_KIND_POLYLINE_LENGTH:
     case OBJECT_KIND_SEGMENTS_LENGTH:
-        return wrap(p.JoinMeasured(lengthFactor, precision));
+        return wrap(p.JoinMeasured(lengthFactor, F));
     case OBJECT_KIND_CLOSED_AREA:
         return F(v * factor * factor);
     case OBJECT_KIND_RECT_VOLUME:
@@ -209,7 +238,7 @@ CString FormatMeasureFormula(const CObjectRecord& record, double factor, const c
             return record.GetMeasureFormula();
         return Repeat("1", count);
     case OBJECT_KIND_PATH_SURFACE: {
-        const CString sum = "(" + p.JoinMeasured(lengthFactor, precision) + ") * " + p.LastHeight(factor, precision);
+        const CString sum = "(" + p.JoinMeasured(lengthFactor, F) + ") * " + p.LastHeight(factor, F);
         return negative ? "-" + sum : sum;
     }
     case OBJECT_KIND_TRAPEZOID_SURFACE: {
@@ -232,6 +261,15 @@ CString FormatMeasureFormula(const CObjectRecord& record, double factor, const c
         return CString();
     }
 }
+} // namespace
+
+CString FormatMeasureFormula(const CObjectRecord& record, double factor, const char* precision,
+                             const MeasureTextSettings& settings, int count)
+{
+    NumberFormat format(precision);
+    const CString formula = BuildFormula(record, factor, format, settings, count);
+    return format.Overflowed() ? ValueErrorText() : formula;
+}
 
 CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
                                const char* precision, const MeasureTextSettings& settings, int count)
@@ -239,7 +277,7 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
     const Parameters p(record);
     const double v = record.GetValue();
     const double f2 = factor * factor;
-    auto F = [precision](double x) { return FormatWithPrecision(x, precision); };
+    NumberFormat F(precision);
     CString number;
     CString unit;
     bool known = true;
@@ -293,7 +331,10 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
     }
 
     CString text;
-    if (known) {
+    if (known && showValue && F.Overflowed()) {
+        // no unit after the error: it measures nothing
+        text = ValueErrorText();
+    } else if (known) {
         if (showValue)
             text += number;
         if (showUnit)

@@ -219,6 +219,12 @@ int CSfcTestApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+void CSfcTestApp::ReportUnhandledException()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ShowResMessageBox(IDS_COMMAND_FAILED);
+}
+
 int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleArea>(); }
 int CSfcTestApp::CmdRect2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleArea>(); }
 int CSfcTestApp::CmdObjList(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowObjectsList>(); }

@@ -43,6 +43,9 @@ public:
     int OnNotify13(const std::string& text) override;
     int OnNotify32(const std::string& text, int value) override;
     int ExitInstance() override;
+    // A command that a host failure stopped: the user is told, in the
+    // program's language, that it failed and that its changes were undone.
+    void ReportUnhandledException() override;
 
     const std::vector<CommandEntry>& GetCommandTable() const { return m_commands; }
     bool IsRegistered() const { return m_registered; }

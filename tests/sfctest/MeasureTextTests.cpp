@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MeasureTexts.h"
+#include "PrecisionFormat.h"
 #include "TakeoffCoreFixture.h"
 
 namespace
@@ -143,6 +144,54 @@ TEST(MeasureTextTest, RecordsMissingParametersGiveEmptyTexts)
             EXPECT_STREQ(c.value, FormatMeasureValueText(c.record, true, true, 1, "2", settings, 2)) << c.what;
         }) << c.what;
     }
+}
+
+// A stored value near the largest double overflows once multiplied: the
+// texts show the error text of a value that is no number, never "inf".
+TEST(MeasureTextTest, ValuesThatOverflowShowTheErrorNeverInfinity)
+{
+    const char* const error = "B\xb3\xb9" "d sk\xb3" "adni!"; // in Windows-1250
+    const CString huge = FormatWithPrecision(1e308, "2");
+    const struct
+    {
+        const char* what;
+        CObjectRecord record;
+        double scale;
+        double factor;
+        CString formula;
+        const char* value;
+    } cases[] = {
+        {"volume, height 1e308", ObjectOf(10027, 6, {Param(M, 2), Param(M, 3), Param(H, 1e308)}), 1, 1,
+         "2.00 * 3.00 * " + huge, error},
+        {"volume, height 1e308 in other units", ObjectOf(10027, 6, {Param(M, 2), Param(M, 3), Param(H, 1e308)}), 1,
+         10, error, error},
+        {"closed volume, height 1e308", ObjectOf(10030, 4, {Param(M, 7), Param(H, 1e308)}), 1, 1, "4.00 * " + huge,
+         error},
+        {"closed area scaled past the range", ObjectOf(10016, 1e308, {}), 1, 2, error, error},
+        {"path lengths scaled past the range", ObjectOf(10034, 3, {Param(M, 1e308), Param(H, 3)}), 10, 1, error,
+         "9.00m2"},
+        {"slope 1e308", ObjectOf(10055, 6, {Param(M, 2), Param(M, 3), Param(U, 1e308)}), 1, 1,
+         "2.00 * 3.00 * " + huge, error},
+        {"trapezoid heights 1e308", ObjectOf(10035, 4, {Param(M, 4), Param(H, 1e308), Param(H, 1e308)}), 1, 1,
+         "4.00*((" + huge + ")+(" + huge + "))/2.0", error},
+        {"line with height 1e308", Counted(10036, 3, {Param(PARAM_TYPE_NUMBER, 0, "2A"), Param(H, 1e308)}), 1, 1,
+         huge + "+" + huge, error},
+    };
+    ASSERT_EQ(huge.Find("inf"), -1);
+    for (const auto& c : cases) {
+        MeasureTextSettings settings;
+        settings.scaleFactor = c.scale;
+        const int count = 2;
+        EXPECT_STREQ(c.formula, FormatMeasureFormula(c.record, c.factor, "2", settings, count)) << c.what;
+        EXPECT_STREQ(c.value, FormatMeasureValueText(c.record, true, true, c.factor, "2", settings, count))
+            << c.what;
+        EXPECT_STREQ(c.value == error ? error : "9.00",
+                     FormatMeasureValueText(c.record, true, false, c.factor, "2", settings, count))
+            << c.what;
+    }
+    // without the value only the unit is shown, as always
+    const CObjectRecord volume = ObjectOf(10027, 6, {Param(M, 2), Param(M, 3), Param(H, 1e308)});
+    EXPECT_STREQ("m3", FormatMeasureValueText(volume, false, true, 1, "2", MeasureTextSettings(), 0));
 }
 
 TEST(MeasureTextTest, UnitsChoicesAndSizes)

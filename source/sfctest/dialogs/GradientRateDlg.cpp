@@ -174,13 +174,10 @@ bool CGradientRateDlg::ValidateAngle(CEdit& box, CString& lastGood, double limit
     box.GetSel(start, end);
     CString text;
     box.GetWindowText(text);
-    if (std::atof(text) >= limit) {
-        // Neither the message box nor the focus put back may check again.
-        m_telling = true;
-        AfxMessageBox(message, MB_OK);
-        box.SetSel(0, end);
-        box.SetFocus();
-        m_telling = false;
+    // digits too many for a double read as infinity: no angle either
+    const double angle = std::atof(text);
+    if (!(angle < limit) || !std::isfinite(angle)) {
+        Refuse(box, end, message);
         return false;
     }
     lastGood = text;
@@ -194,17 +191,33 @@ bool CGradientRateDlg::ValidateLengths(CEdit& box, CString& lastGood, double lim
     box.GetSel(start, end);
     CString text;
     box.GetWindowText(text);
-    if (std::atof(text) <= limit) {
-        // Neither the message box nor the focus put back may check again.
-        m_telling = true;
-        AfxMessageBox(message, MB_OK);
-        box.SetSel(0, end);
-        box.SetFocus();
-        m_telling = false;
+    const double run = std::atof(text);
+    if (!(run > limit) || !std::isfinite(run)) {
+        Refuse(box, end, message);
         return false;
     }
     lastGood = text;
+    // The rise may be any number whose coefficient is one: digits too many
+    // for a double, or a rise so steep that the square overflows, give none.
+    CString riseText;
+    m_riseBox.GetWindowText(riseText);
+    const double rise = std::atof(riseText);
+    if (!std::isfinite(std::sqrt(std::pow(rise / run, 2.0) + 1.0))) {
+        m_riseBox.GetSel(start, end);
+        Refuse(m_riseBox, end, message);
+        return false;
+    }
     return true;
+}
+
+void CGradientRateDlg::Refuse(CEdit& box, int end, UINT message)
+{
+    // Neither the message box nor the focus put back may check again.
+    m_telling = true;
+    AfxMessageBox(message, MB_OK);
+    box.SetSel(0, end);
+    box.SetFocus();
+    m_telling = false;
 }
 
 void CGradientRateDlg::RecomputeCoefficient()

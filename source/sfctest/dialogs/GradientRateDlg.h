@@ -45,6 +45,9 @@ protected:
     bool ValidateValues();
     bool ValidateAngle(CEdit& box, CString& lastGood, double limit, UINT message);
     bool ValidateLengths(CEdit& box, CString& lastGood, double limit, UINT message);
+    // Tells the message and puts the user back into the box, its text selected
+    // up to the caret's end.
+    void Refuse(CEdit& box, int end, UINT message);
     void RecomputeCoefficient();
     void DrawModePicture(CStatic& frame, CPJAImage& picture, COLORREF transparent);
     void OnValueBoxLeft();

@@ -1,5 +1,6 @@
 #include "InsertObjectDlg.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "DialogServices.h"
@@ -23,6 +24,19 @@ bool HasDigit(const CString& text)
         if (text[i] >= '0' && text[i] <= '9')
             return true;
     return false;
+}
+
+// The box's number; false for a text with no digit, and for digits too many
+// for a double (they read as infinity, which no record, label or file may hold).
+bool ReadNumber(const CString& text, double& number)
+{
+    if (!HasDigit(text))
+        return false;
+    const double value = std::atof(text);
+    if (!std::isfinite(value))
+        return false;
+    number = value;
+    return true;
 }
 } // namespace
 
@@ -186,12 +200,13 @@ bool CInsertObject3DDlg::AcceptVariantFields()
 {
     CString text;
     m_heightBox.GetWindowText(text);
-    if (!HasDigit(text)) {
+    double height = 0;
+    if (!ReadNumber(text, height)) {
         RequireField(IDS_PARAM_HEIGHT);
         return false;
     }
     m_heightText = text;
-    m_height = std::atof(text);
+    m_height = height;
     return true;
 }
 
@@ -221,16 +236,18 @@ bool CInsertObject4DDlg::AcceptVariantFields()
     CString end;
     m_startBox.GetWindowText(start);
     m_endBox.GetWindowText(end);
-    if (!HasDigit(start)) {
+    double startHeight = 0;
+    double endHeight = 0;
+    if (!ReadNumber(start, startHeight)) {
         RequireField(IDS_PARAM_START_HEIGHT);
         return false;
     }
-    if (!HasDigit(end)) {
+    if (!ReadNumber(end, endHeight)) {
         RequireField(IDS_PARAM_END_HEIGHT);
         return false;
     }
-    m_startHeight = std::atof(start);
-    m_endHeight = std::atof(end);
+    m_startHeight = startHeight;
+    m_endHeight = endHeight;
     return true;
 }
 
@@ -280,10 +297,11 @@ bool CInsertObjectGDlg::AcceptVariantFields()
 {
     CString text;
     m_coefficientBox.GetWindowText(text);
-    if (!HasDigit(text)) {
+    double coefficient = 0;
+    if (!ReadNumber(text, coefficient)) {
         RequireField(IDS_PARAM_SLOPE);
         return false;
     }
-    m_slopeCoefficient = std::atof(text);
+    m_slopeCoefficient = coefficient;
     return true;
 }

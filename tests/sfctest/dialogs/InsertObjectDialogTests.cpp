@@ -186,6 +186,9 @@ TEST_F(InsertObjectDlgTest, NumberBoxesKeepDigitsAndOnePointAndHandBackTheirNumb
 TEST_F(InsertObjectDlgTest, OkIsRefusedWhileANumberBoxHoldsNoNumber)
 {
     const std::string fill = u8"Należy wypełnić pole";
+    // a number too large for a double: it would read as infinity
+    const std::string huge = "1" + std::string(309, '0');
+    const std::string hugeWithFraction = huge + ".5";
     struct Case
     {
         UINT templateId;
@@ -200,6 +203,13 @@ TEST_F(InsertObjectDlgTest, OkIsRefusedWhileANumberBoxHoldsNoNumber)
         {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, "1"}, {IDC_OBJECT_END_HEIGHT, ","}},
          fill + u8" \"Wysokość końcowa\""},
         {IDD_INSERT_OBJECT_SLOPE, {}, fill + u8" \"Współczynnik nachylenia\""},
+        {IDD_INSERT_OBJECT_3D, {{IDC_OBJECT_HEIGHT, huge.c_str()}}, fill + u8" \"Wysokość\""},
+        {IDD_INSERT_OBJECT_3D, {{IDC_OBJECT_HEIGHT, hugeWithFraction.c_str()}}, fill + u8" \"Wysokość\""},
+        {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, huge.c_str()}, {IDC_OBJECT_END_HEIGHT, "2"}},
+         fill + u8" \"Wysokość początkowa\""},
+        {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, "1"}, {IDC_OBJECT_END_HEIGHT, huge.c_str()}},
+         fill + u8" \"Wysokość końcowa\""},
+        {IDD_INSERT_OBJECT_SLOPE, {{IDC_OBJECT_SLOPE, huge.c_str()}}, fill + u8" \"Współczynnik nachylenia\""},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CInsertObjectDlg> dlg;

@@ -147,6 +147,59 @@ TEST_F(GradientRateDlgTest, ARunOfZeroIsRefusedAndTheRiseNever)
     EXPECT_EQ(CString(driver.Boxes()[0].c_str()), Ansi("Niepoprawne długości boków!"));
 }
 
+TEST_F(GradientRateDlgTest, ValuesWithNoFiniteCoefficientAreRefusedAndTheDialogStaysOpen)
+{
+    // digits too many for a double read as infinity
+    const std::string huge = "1" + std::string(309, '0');
+    // finite, but its square over a run of one is not
+    const std::string steep = "1" + std::string(200, '0');
+    struct Case
+    {
+        bool lengths;
+        int box;
+        const char* text;
+        const char* told;
+    };
+    const Case cases[] = {
+        {false, IDC_SLOPE_FIRST_VALUE, huge.c_str(), "Niepoprawna wartość kąta!"},
+        {true, IDC_SLOPE_FIRST_VALUE, huge.c_str(), "Niepoprawne długości boków!"},
+        {true, IDC_SLOPE_RISE, huge.c_str(), "Niepoprawne długości boków!"},
+        {true, IDC_SLOPE_RISE, steep.c_str(), "Niepoprawne długości boków!"},
+    };
+    for (const Case& c : cases) {
+        CGradientRateDlg dlg;
+        dlg.m_name = "r";
+        dlg.m_coefficient = 1.5;
+        bool stillOpen = false;
+        HWND focus = nullptr;
+        HWND box = nullptr;
+        CString shown;
+        DialogScript script(IDD_GRADIENT_RATE);
+        if (c.lengths)
+            script.Tick(IDC_SLOPE_LENGTHS_MODE, true);
+        script.Focus(c.box)
+            .SetText(c.box, c.text)
+            .Click(IDOK)
+            .Do([&](CDialog& d) {
+                stillOpen = ::IsWindowVisible(d.m_hWnd) != FALSE;
+                focus = ::GetFocus();
+                box = ::GetDlgItem(d.m_hWnd, c.box);
+                shown = ItemText(d, IDC_SLOPE_COEFFICIENT);
+            })
+            .SetText(c.box, "1")
+            .Click(IDOK);
+        const size_t boxesBefore = driver.Boxes().size();
+        driver.Expect(script);
+        EXPECT_EQ(dlg.DoModal(), IDOK) << c.text;
+        EXPECT_TRUE(stillOpen) << c.text;
+        EXPECT_EQ(focus, box) << c.text;
+        EXPECT_EQ(shown.Find("inf"), -1) << shown;
+        EXPECT_TRUE(std::isfinite(dlg.m_coefficient)) << c.text;
+        ASSERT_EQ(driver.Boxes().size(), boxesBefore + 1) << c.text;
+        EXPECT_EQ(CString(driver.Boxes().back().c_str()), Ansi(c.told)) << c.text;
+    }
+}
+
 TEST_F(GradientRateDlgTest, EnterInAValueBoxReturnsTheRecomputedValue)
 {
     struct Case
