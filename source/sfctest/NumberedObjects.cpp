@@ -1,9 +1,11 @@
 #include "Configuration.h"
+#include "DescriptionRecord.h"
 #include "MeasureTexts.h"
-#include "PrecisionFormat.h"
 #include "ObjectRecord.h"
+#include "PrecisionFormat.h"
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
+#include "SdsText.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
@@ -83,4 +85,71 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName)
         if (WriteTakeoffRecord(member, dictionary, told))
             RefreshObjectLabels(insert);
     });
+}
+
+namespace
+{
+// The label named by the handle, when it is a TEXT of the drawing that no
+// other object claims as its own.
+bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
+{
+    if (handle.IsEmpty() || !OpenEntityByHandle(handle, CSdsText::TypeName, label))
+        return false;
+    CSdsDictionary dictionary;
+    if (!label.GetExtensionDictionary(dictionary))
+        return true;
+    CDescriptionRecord description;
+    if (!description.ReadFromDictionary(dictionary) || description.GetType() != RECORD_TYPE_DESCRIPTION)
+        return true;
+    return description.GetOwnerHandle().IsEmpty() || description.GetOwnerHandle() == owner;
+}
+} // namespace
+
+void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
+{
+    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+        CObjectRecord member;
+        member.ReadFrom(stored);
+        CString number;
+        if (!GetNumberName(member, number) || number != groupName)
+            return;
+        const CString owner(insert.GetHandle().c_str());
+        const CString labels[] = {member.GetNameLabelHandle(), member.GetDescriptionLabelHandle(),
+                                  member.GetMeasureLabelHandle(), member.GetValueLabelHandle()};
+        for (const CString& handle : labels) {
+            CSdsText label;
+            if (OpenOwnLabel(handle, owner, label))
+                label.Erase();
+        }
+        insert.Erase();
+    });
+}
+
+void CTakeoffCommands::BuildCountFormula(CObjectRecord record, double factor, const char* precision,
+                                         CString& formula, CString& value)
+{
+    const int kind = record.GetKind();
+    if (IsNumberedKind(kind)) {
+        CString number;
+        const int count = GetNumberName(record, number) ? CountNumberedObjects(number) : 0;
+        formula = record.GetMeasureFormula();
+        if (kind == OBJECT_KIND_POINT_COUNT) {
+            if (count > 0)
+                formula = "1";
+            for (int i = 1; i < count; ++i)
+                formula += "+1";
+            value.Format("%d", count);
+        } else if (record.m_extraParameters.size() < 2) {
+            // Without its height a line's total is not known.
+            value.Empty();
+        } else {
+            const double height = record.m_extraParameters[1].GetValue();
+            const CString term = FormatWithPrecision(height * factor, precision);
+            for (int i = 0; i < count; ++i)
+                formula = i ? formula + "+" + term : term;
+            value = FormatWithPrecision(height * count * factor, precision);
+        }
+    }
+    if (value.IsEmpty())
+        value = " ";
 }

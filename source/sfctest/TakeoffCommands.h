@@ -106,6 +106,14 @@ public:
     // and its measure formula (the run's term repeated), and rebuilds the
     // labels of those that change.
     void RenumberNumberedObjects(const CString& groupName);
+    // Erases every object of the group with its label texts (a label that
+    // its description record gives to another object is left alone).
+    void EraseNumberedObjects(const char* groupName);
+    // The formula and value texts of a group counted once: for a count or a
+    // line with height they are built from the group's size; for another
+    // kind they stay as given. An empty value becomes " ".
+    void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula,
+                           CString& value);
 
     // The object's unit built from the base unit, and the units it may be
     // shown in (each followed by a line feed).

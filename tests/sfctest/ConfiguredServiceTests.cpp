@@ -239,3 +239,135 @@ TEST_F(ConfiguredServiceTest, WithoutAConfigurationTheServicesRefuse)
     EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.BuildMeasureFormula(CObjectRecord(), 1.0, "2"); }));
 }
 } // namespace
+
+namespace
+{
+class NumberedGroupTest : public ConfiguredServiceTest
+{
+protected:
+    static CObjectRecord Member(int kind, const char* number, const char* formula = "", double height = 2.5)
+    {
+        CObjectRecord r = ObjectOf(kind, 3.0, {Param(PARAM_TYPE_NUMBER, 0, number)});
+        if (kind == OBJECT_KIND_LINE_WITH_HEIGHT)
+            r.m_extraParameters.push_back(Param(PARAM_TYPE_HEIGHT, height, "h"));
+        r.SetMeasureFormula(formula);
+        return r;
+    }
+
+    // The object placed with all four labels shown.
+    CSdsBlockInst PlaceLabelled(const CObjectRecord& record, double y)
+    {
+        const CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(0, y, 0));
+        commands.WriteObjectLabels(0, y, 0, "nazwa", "opis", "1+1", "2szt.", true, true, true, true, "0", insert);
+        return insert;
+    }
+
+    static std::vector<CString> LabelsOf(const CSdsBlockInst& insert)
+    {
+        const CObjectRecord r = StoredObject(insert);
+        return {r.GetNameLabelHandle(), r.GetDescriptionLabelHandle(), r.GetMeasureLabelHandle(),
+                r.GetValueLabelHandle()};
+    }
+
+    static bool Exists(const CString& handle, const char* type)
+    {
+        CSdsEntity entity;
+        return OpenEntityByHandle(handle, type, entity);
+    }
+};
+
+// The group goes with every label of its members; other groups, other kinds
+// and a label that another object owns stay.
+TEST_F(NumberedGroupTest, EraseTakesTheWholeGroupWithItsLabels)
+{
+    std::vector<CSdsBlockInst> group;
+    for (int i = 0; i < 3; ++i)
+        group.push_back(PlaceLabelled(Member(i == 1 ? OBJECT_KIND_LINE_WITH_HEIGHT : OBJECT_KIND_POINT_COUNT, "A1"),
+                                      10.0 * i));
+    const CSdsBlockInst otherGroup = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "a1"), 40);
+    CObjectRecord rectangle = ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(PARAM_TYPE_NUMBER, 0, "A1"), Param(PARAM_TYPE_MEASURED, 3)});
+    const CSdsBlockInst otherKind = PlaceLabelled(rectangle, 50);
+    // A member that names another object's label (as the host's own copy
+    // leaves it) must not take that label along.
+    CObjectRecord borrowing = Member(OBJECT_KIND_POINT_COUNT, "A1");
+    borrowing.SetNameLabelHandle(LabelsOf(otherGroup)[0]);
+    const CSdsBlockInst borrower = PlaceObject(borrowing, "0", CSdsVector(0, 60, 0));
+
+    std::vector<CString> erasedLabels, keptLabels;
+    for (const CSdsBlockInst& member : group)
+        for (const CString& h : LabelsOf(member))
+            erasedLabels.push_back(h);
+    for (const CSdsBlockInst* kept : {&otherGroup, &otherKind})
+        for (const CString& h : LabelsOf(*kept))
+            keptLabels.push_back(h);
+    ASSERT_EQ(12u, erasedLabels.size());
+    std::vector<CString> erasedInserts;
+    for (const CSdsBlockInst* erased : std::vector<const CSdsBlockInst*>{&group[0], &group[1], &group[2], &borrower})
+        erasedInserts.push_back(erased->GetHandle().c_str());
+
+    commands.EraseNumberedObjects("A1");
+
+    for (const CString& h : erasedInserts)
+        EXPECT_FALSE(Exists(h, "INSERT")) << h.GetString();
+    for (const CString& h : erasedLabels)
+        EXPECT_FALSE(h.IsEmpty() || Exists(h, "TEXT")) << h.GetString();
+    EXPECT_TRUE(Exists(otherGroup.GetHandle().c_str(), "INSERT"));
+    EXPECT_TRUE(Exists(otherKind.GetHandle().c_str(), "INSERT"));
+    for (const CString& h : keptLabels)
+        EXPECT_TRUE(Exists(h, "TEXT")) << h.GetString();
+    EXPECT_EQ(0, commands.CountNumberedObjects("A1"));
+    EXPECT_EQ(1, commands.CountNumberedObjects("a1"));
+}
+
+TEST_F(NumberedGroupTest, EraseOfAGroupNoObjectBelongsToChangesNothing)
+{
+    const CSdsBlockInst member = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "A1"), 0);
+    commands.EraseNumberedObjects("B7");
+    commands.EraseNumberedObjects("");
+    EXPECT_TRUE(Exists(member.GetHandle().c_str(), "INSERT"));
+    for (const CString& h : LabelsOf(member))
+        EXPECT_TRUE(Exists(h, "TEXT"));
+}
+
+// The texts of a group shown once, from the group's size in the drawing.
+TEST_F(NumberedGroupTest, CountFormulaFromTheGroupSize)
+{
+    for (int i = 0; i < 4; ++i)
+        PlaceObject(Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "2.5+2.5+2.5+2.5"));
+    for (int i = 0; i < 3; ++i)
+        PlaceObject(Member(OBJECT_KIND_POINT_COUNT, "P3", "1+1+1"));
+
+    const struct
+    {
+        const char* what;
+        CObjectRecord record;
+        double factor;
+        const char* precision;
+        const char* formulaIn;
+        const char* valueIn;
+        const char* formula;
+        const char* value;
+    } cases[] = {
+        {"lines at four points", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "2.5+2.5+2.5+2.5"), 1.0, "2", "", "",
+         "2.50+2.50+2.50+2.50", "10.00"},
+        {"lines with a factor", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "x"), 2.0, "1", "", "", "5.0+5.0+5.0+5.0",
+         "20.0"},
+        {"count of three", Member(OBJECT_KIND_POINT_COUNT, "P3", "1"), 1.0, "2", "", "", "1+1+1", "3"},
+        {"count of a gone group", Member(OBJECT_KIND_POINT_COUNT, "Z0", "1+1"), 1.0, "2", "", "", "1+1", "0"},
+        {"lines of a gone group", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "Z0", "2.5"), 1.0, "3", "", "", "2.5",
+         "0.000"},
+        {"lines without a height", ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 4, {Param(PARAM_TYPE_NUMBER, 0, "L4")}),
+         1.0, "2", "", "", "", " "},
+        {"count without a number", ObjectOf(OBJECT_KIND_POINT_COUNT, 4, {}), 1.0, "2", "", "", "", "0"},
+        {"rectangle keeps its texts", ObjectOf(OBJECT_KIND_RECT_AREA, 6, {}), 1.0, "2", "2.00 * 3.00", "6.00",
+         "2.00 * 3.00", "6.00"},
+        {"rectangle, no value", ObjectOf(OBJECT_KIND_RECT_AREA, 6, {}), 1.0, "2", "f", "", "f", " "},
+    };
+    for (const auto& c : cases) {
+        CString formula = c.formulaIn, value = c.valueIn;
+        commands.BuildCountFormula(c.record, c.factor, c.precision, formula, value);
+        EXPECT_STREQ(c.formula, formula.GetString()) << c.what;
+        EXPECT_STREQ(c.value, value.GetString()) << c.what;
+    }
+}
+} // namespace

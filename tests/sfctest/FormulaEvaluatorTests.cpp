@@ -770,8 +770,9 @@ void CompareWithTheModel(bool bPrefixPercent)
     EXPECT_GT(nCompared, bPrefixPercent ? 10000 : 20000);
     EXPECT_GT(nRefused, 2000);
     EXPECT_GT(nCompared - nRefused, bPrefixPercent ? 5000 : 10000);
-    if (bPrefixPercent)
+    if (bPrefixPercent) {
         EXPECT_GT(nPrefixPercent, 2000);
+    }
 }
 
 TEST(FormulaLongTexts, GeneratedFormulasAgreeWithAnIndependentModel)

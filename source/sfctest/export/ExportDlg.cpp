@@ -7,8 +7,11 @@
 #include "ObjectRecord.h"
 #include "ReplacingFileWriter.h"
 #include "SdsBlockInst.h"
+#include "SdsDictionary.h"
+#include "SdsLayer.h"
 #include "SdsRecord.h"
 #include "SdsSelSet.h"
+#include "SymbolTables.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
@@ -129,12 +132,18 @@ void CExportDlg::ShowListRows()
     m_shownRows = m_baseRows;
     m_grouped = false;
     Regroup(false, true);
+    // One notice for everything the list leaves out.
+    CString text;
     if (m_skippedObjects > 0)
-    {
-        CString text;
         text.Format("Pomini\xea" "to obiekty bez parametru liczby: %d.", m_skippedObjects);
-        TellUser(text);
+    if (m_damagedObjects > 0)
+    {
+        CString damaged;
+        damaged.Format(LoadDialogString(IDS_EXPORT_DAMAGED_LEFT_OUT).GetString(), m_damagedObjects);
+        text += text.IsEmpty() ? damaged : "\n" + damaged;
     }
+    if (!text.IsEmpty())
+        TellUser(text);
 }
 
 void CExportDlg::TellUser(const CString& text)
@@ -142,10 +151,36 @@ void CExportDlg::TellUser(const CString& text)
     MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK);
 }
 
+CExportDlg::ExportedObject CExportDlg::ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object)
+{
+    CSdsDictionary dictionary;
+    if (insert.GetExtensionDictionary(dictionary) && dictionary.Contains(TAKEOFF_RECORD_KEY))
+    {
+        // A take-off record, whole or not: an insert holds no other kind.
+        CSdsRecord stored;
+        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
+            GetRecordType(stored) != RECORD_TYPE_OBJECT)
+            return OBJECT_DAMAGED;
+        object.ReadFrom(stored);
+        return object.IsReadIncomplete() ? OBJECT_DAMAGED : OBJECT_READ;
+    }
+    // No record: an insert the user placed, unless it lies on a take-off
+    // layer, where only take-off objects are made.
+    CSdsLayer layer;
+    if (m_record.m_layers.empty() || !FindLayer(insert.GetLayer().c_str(), layer))
+        return OBJECT_NONE;
+    const CString handle(layer.GetHandle().c_str());
+    for (const CLayerRecord& recorded : m_record.m_layers)
+        if (recorded.GetName() == handle)
+            return OBJECT_DAMAGED;
+    return OBJECT_NONE;
+}
+
 ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& indexLists)
 {
     indexLists.clear();
     m_skippedObjects = 0;
+    m_damagedObjects = 0;
 
     CSdsAutoSelSet inserts(false); // the set is freed on every path
     if (!inserts.Select(SELECT_WHOLE_DRAWING))
@@ -165,13 +200,20 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         int32_t name[2] = {0, 0};
         inserts.GetEntity(i, name);
         CSdsBlockInst insert;
-        CSdsRecord stored;
-        if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+        if (!OpenTyped(name, insert))
             continue;
         CObjectRecord object;
-        object.ReadFrom(stored);
-
         ExportObjectValues values;
+        switch (ReadExportedObject(insert, object))
+        {
+        case OBJECT_NONE:
+            continue;
+        case OBJECT_DAMAGED:
+            values.readWhole = false;
+            break;
+        case OBJECT_READ:
+            break;
+        }
         values.entity[0] = name[0];
         values.entity[1] = name[1];
         values.kind = object.GetKind();
@@ -184,9 +226,15 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         if (!collector.Admit(values))
             continue;
 
-        // TODO(tarvelonium): the count formula; counted objects get the measure formula and value meanwhile
-        values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
-        values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
+        if (IsExportCountedKind(values.kind))
+        {
+            commands.BuildCountFormula(object, 1.0, digits, values.formula, values.valueText);
+        }
+        else
+        {
+            values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
+            values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
+        }
         values.unit = commands.GetObjectUnit(object, baseUnit);
         if (values.kind != OBJECT_KIND_POINT_COUNT)
         {
@@ -196,6 +244,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         collector.Add(values);
     }
     m_skippedObjects = collector.GetSkippedCount();
+    m_damagedObjects = collector.GetDamagedCount();
     indexLists = collector.GetIndexLists();
     return collector.GetRows();
 }
@@ -436,9 +485,18 @@ void CExportDlg::OnCancel()
     CDialog::OnCancel();
 }
 
-void CExportDlg::OnOK()
+int CExportDlg::GetExportTypeToWrite() const
 {
     const int type = m_record.GetExportType();
+    for (const ExportTypeEntry& e : kExportTypes)
+        if (e.type == type)
+            return type;
+    return EXPORT_TYPE_XML;
+}
+
+void CExportDlg::OnOK()
+{
+    const int type = GetExportTypeToWrite();
     const ExportTypeEntry* entry = nullptr;
     for (const ExportTypeEntry& e : kExportTypes)
         if (e.type == type)

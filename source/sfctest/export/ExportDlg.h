@@ -16,6 +16,9 @@
 #include "ToolTipRessourceButton.h"
 #include "res/resource.h"
 
+class CObjectRecord;
+class CSdsBlockInst;
+
 class CExportDlg : public CDialog
 {
 public:
@@ -40,6 +43,12 @@ public:
     // Only for the dialog's own objects: how many were left out at the last
     // collection because their records lack what their kind needs.
     int GetSkippedObjectCount() const { return m_skippedObjects; }
+    // How many take-off objects were left out at the last collection because
+    // their records do not read whole (or are gone from a take-off insert).
+    int GetDamagedObjectCount() const { return m_damagedObjects; }
+    // The type the export writes: the record's, or the default (XML) for a
+    // stored type that names none of the export types.
+    int GetExportTypeToWrite() const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -56,6 +65,13 @@ protected:
     afx_msg void OnGroupSelected();
 
     void ShowListRows();
+    enum ExportedObject
+    {
+        OBJECT_NONE,    // no take-off object
+        OBJECT_DAMAGED, // a take-off object whose record does not read whole
+        OBJECT_READ,
+    };
+    ExportedObject ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object);
     void Move(bool up);
     // The column map between a row and the grid's cells: a row's values
     // written into grid row `r`, and read back from it.
@@ -85,6 +101,7 @@ protected:
     CString m_registryKey;
     CString m_settingsFileName;
     int m_skippedObjects = 0;
+    int m_damagedObjects = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -197,6 +197,11 @@ ExportRowCollector::ExportRowCollector(const CString& listName, int precisionDig
 
 bool ExportRowCollector::Admit(const ExportObjectValues& object)
 {
+    if (!object.readWhole)
+    {
+        ++m_damaged;
+        return false;
+    }
     if (object.listName.Compare(m_listName) != 0)
         return false;
     if (!IsExportCountedKind(object.kind))

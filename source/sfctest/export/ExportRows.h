@@ -105,6 +105,9 @@ struct ExportParameterValues
 
 struct ExportObjectValues
 {
+    // False for an object whose stored record does not read whole: none of
+    // its values can be trusted, its list included.
+    bool readWhole = true;
     int32_t entity[2] = {0, 0};
     int kind = 0;
     CString listName;
@@ -133,19 +136,22 @@ public:
 
     // False for an object of another list and for a counted object whose
     // name was counted already; a counted object without its number
-    // parameter is left out too, and counted as skipped.
+    // parameter is left out too, and counted as skipped. An object whose
+    // record does not read whole is left out, and counted as damaged.
     bool Admit(const ExportObjectValues& object);
     void Add(const ExportObjectValues& object);
 
     const ExportRowStore& GetRows() const { return m_rows; }
     ExportIndexLists GetIndexLists() const { return MakeExportIndexLists(m_rows.size()); }
     int GetSkippedCount() const { return m_skipped; }
+    int GetDamagedCount() const { return m_damaged; }
 
 private:
     CString m_listName;
     int m_digits;
     int m_number = 1;
     int m_skipped = 0;
+    int m_damaged = 0;
     std::vector<CString> m_countedNames;
     ExportRowStore m_rows;
 };

@@ -162,6 +162,62 @@ TEST_F(ExportDialogTest, OpeningCollectsTheCurrentListWithChildRowsAndCountedNam
     EXPECT_NE(driver.Boxes()[0].find(": 1."), std::string::npos) << driver.Boxes()[0];
 }
 
+// Take-off objects whose records do not read whole are left out and
+// counted in the notice, beside the count without its number; an insert the
+// user placed on a layer of his own is no take-off object.
+TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
+{
+    PlaceDrawing();
+    commands.AddTakeoffLayer("przedmiar_pow_plus", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 1);
+    auto damage = [](const CSdsBlockInst& insert, const std::function<void(CSdsRecord&)>& change) {
+        CSdsDictionary dictionary;
+        ASSERT_TRUE(insert.GetExtensionDictionary(dictionary));
+        CSdsRecord items;
+        ASSERT_TRUE(items.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
+        change(items);
+        ASSERT_TRUE(items.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary));
+    };
+    auto wall = [] { return Object(OBJECT_KIND_RECT_AREA, "Uszkodzona", "*", {UserParam("Tynk", 2.0)}); };
+    // one item removed
+    damage(PlaceObject(wall()), [](CSdsRecord& r) { r.m_entries.erase(r.m_entries.begin() + 3); });
+    // the type mark changed
+    damage(PlaceObject(wall()), [](CSdsRecord& r) { *r.Get<int>(0) = RECORD_TYPE_DESCRIPTION; });
+    // cut short in the fixed fields, and within a parameter
+    damage(PlaceObject(wall()), [](CSdsRecord& r) { r.m_entries.erase(r.m_entries.begin() + 5, r.m_entries.end()); });
+    damage(PlaceObject(wall()), [](CSdsRecord& r) { r.m_entries.pop_back(); });
+    // a member of the listed count group, its number cut short: the group
+    // still shows once
+    damage(PlaceObject(Object(OBJECT_KIND_POINT_COUNT, "Słupek ter", "*", {Param(PARAM_TYPE_NUMBER, 2.0, "N1")})),
+           [](CSdsRecord& r) { r.m_entries.pop_back(); });
+    // an insert on a take-off layer whose record is gone
+    CSdsBlockInst bare;
+    bare.Create("obiekt", CSdsVector(), 1, 1, 1, 0, "przedmiar_pow_plus");
+    // the user's own insert: no take-off object
+    CSdsBlockInst own;
+    own.Create("obiekt", CSdsVector(5, 5, 0), 1, 1, 1, 0, "0");
+
+    std::vector<std::string> names;
+    std::string countFormula, countValue;
+    Run([&](TestExportDlg& d) {
+        names = Names(d);
+        countFormula = Text(d, EXPORT_COLUMN_FORMULA, 3);
+        countValue = Text(d, EXPORT_COLUMN_VALUE, 3);
+        EXPECT_EQ(d.GetDamagedObjectCount(), 6);
+        EXPECT_EQ(d.GetSkippedObjectCount(), 1);
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba",
+                                               Ansi("Słupek").GetString(), "Drzwi", "Klamka"}));
+    // The group of two whole counts (the damaged third is not read as one).
+    EXPECT_EQ(countFormula, "1+1");
+    EXPECT_EQ(countValue, "2");
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    const std::string& box = driver.Boxes()[0];
+    EXPECT_NE(box.find("bez parametru liczby: 1."), std::string::npos) << box;
+    EXPECT_NE(box.find(Ansi("Pominięto obiekty przedmiaru z niekompletnymi lub uszkodzonymi danymi: 6.").GetString()),
+              std::string::npos)
+        << box;
+}
+
 TEST_F(ExportDialogTest, TheGridHoldsTheCollectedRowsValueForValue)
 {
     PlaceDrawing();
@@ -438,18 +494,52 @@ TEST_F(ExportDialogTest, XmlExportWritesWhatTheGridSaysIsTicked)
 
 namespace
 {
-TEST_F(ExportDialogTest, AnExportTypeOfNoWriterFailsWithoutAFileDialog)
+// A stored export type that names no export type, whether the record reads
+// whole or breaks at it, exports as the default type; the others stay.
+TEST_F(ExportDialogTest, AnUnknownOrDamagedExportTypeExportsAsXml)
 {
     PlaceDrawing();
-    CDocumentRecord record;
-    ASSERT_TRUE(record.ReadFromDrawing());
-    record.SetExportType(12345);
-    ASSERT_TRUE(record.WriteToDrawing());
-    TestExportDlg dialog;
-    driver.Expect(DialogScript(IDD_EXPORT_DIALOG).Click(IDOK).Click(IDCANCEL));
-    dialog.DoModal();
-    ASSERT_EQ(driver.Boxes().size(), 2u); // the count left out, then the export
-    EXPECT_NE(driver.Boxes()[1].find("Dane nie zosta"), std::string::npos) << driver.Boxes()[1];
+    const struct
+    {
+        const char* what;
+        int type;
+        bool breakItem;
+        int expected;
+    } cases[] = {
+        {"unknown", 12345, false, EXPORT_TYPE_XML},
+        {"zero", 0, false, EXPORT_TYPE_XML},
+        {"a grouping code", GROUPING_NONE, false, EXPORT_TYPE_XML},
+        {"negative", -1, false, EXPORT_TYPE_XML},
+        {"not a number", 0, true, EXPORT_TYPE_XML},
+        {"zpr", EXPORT_TYPE_ZPR, false, EXPORT_TYPE_ZPR},
+        {"xls", EXPORT_TYPE_XLS, false, EXPORT_TYPE_XLS},
+        {"ath", EXPORT_TYPE_ATH, false, EXPORT_TYPE_ATH},
+        {"xml", EXPORT_TYPE_XML, false, EXPORT_TYPE_XML},
+    };
+    for (const auto& c : cases)
+    {
+        CDocumentRecord record;
+        record.m_listNames = {"*", "Dach"};
+        record.SetExportType(c.type);
+        CSdsRecord items;
+        record.WriteTo(items);
+        ASSERT_TRUE(items.IsIntAt(6));
+        if (c.breakItem)
+        {
+            CSdsRecord broken;
+            for (size_t i = 0; i < items.m_entries.size(); ++i)
+                if (i == 6)
+                    broken.Add<std::string>("XML");
+                else
+                    broken.m_entries.push_back(items.m_entries[i]);
+            items = broken;
+        }
+        CSdsDictionary named = GetNamedObjectsDictionary();
+        ASSERT_TRUE(items.WriteToDictionary(TAKEOFF_RECORD_KEY, named));
+        int chosen = 0;
+        Run([&](TestExportDlg& d) { chosen = d.GetExportTypeToWrite(); });
+        EXPECT_EQ(chosen, c.expected) << c.what;
+    }
 }
 
 TEST_F(ExportDialogTest, PrecisionTextsThatAreNoNumberOfDecimalsShowTwo)

@@ -182,6 +182,32 @@ TEST(ExportRowCollection, CountedObjectsWithoutTheirNumberParameterAreSkipped)
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), (Texts{"1"}));
 }
 
+// An object whose record did not read whole is counted as damaged, whatever
+// its (untrustworthy) list and kind, and takes no number, no counted name.
+TEST(ExportRowCollection, ObjectsWhoseRecordsDoNotReadWholeAreCountedApart)
+{
+    auto damaged = [](ExportObjectValues o) {
+        o.readWhole = false;
+        return o;
+    };
+    ExportRowCollector collector("*", 2);
+    const ExportObjectValues objects[] = {
+        damaged(Object(1, OBJECT_KIND_RECT_AREA, "Cut short", "*")),
+        damaged(Object(2, OBJECT_KIND_POINT_COUNT, "Damaged count", "*", {Param(PARAM_TYPE_NUMBER, "n1")})),
+        damaged(Object(3, 0, "Other list or none", "x")),
+        Object(4, OBJECT_KIND_POINT_COUNT, "Whole count", "*", {Param(PARAM_TYPE_NUMBER, "n1")}),
+        Object(5, OBJECT_KIND_POINT_COUNT, "No number", "*"),
+        Object(6, OBJECT_KIND_RECT_AREA, "Whole", "*"),
+    };
+    for (const ExportObjectValues& o : objects)
+        if (collector.Admit(o))
+            collector.Add(o);
+    EXPECT_EQ(collector.GetDamagedCount(), 3);
+    EXPECT_EQ(collector.GetSkippedCount(), 1);
+    EXPECT_EQ(Column(collector.GetRows(), EXPORT_COLUMN_NAME), (Texts{"Whole count", "Whole"}));
+    EXPECT_EQ(Column(collector.GetRows(), EXPORT_COLUMN_HEADING), (Texts{"1", "2"}));
+}
+
 TEST(ExportRowCollection, AFourthObjectNumbersItsUserParametersOnly)
 {
     std::vector<ExportObjectValues> objects;
