@@ -34,6 +34,16 @@ std::string AppText(UINT id)
     return text;
 }
 
+// The text of the id with its one %s filled in.
+std::string FormatAppText(UINT id, const std::string& argument)
+{
+    const std::string format = AppText(id);
+    const size_t at = format.find("%s");
+    if (at == std::string::npos)
+        return format;
+    return format.substr(0, at) + argument + format.substr(at + 2);
+}
+
 // The record of a take-off object's insert. Records of other types, and a
 // record that does not read whole (its copy could not be stored), do not
 // make the insert a take-off object here.
@@ -44,6 +54,26 @@ bool ReadObjectOf(const int32_t* entity, CSdsBlockInst& insert, CObjectRecord& r
         return false;
     record.ReadFrom(stored);
     return !record.IsReadIncomplete();
+}
+
+// An insert whose block definition is gone has nothing to copy from. The
+// table search answers nothing both when the block is not there and when the
+// host fails it, so the block counts as gone only when a second search does
+// not find it either; a failing search is not taken for a missing block.
+bool HasBlockDefinition(const CSdsBlockInst& insert)
+{
+    const std::string name = insert.GetBlockName();
+    CSdsBlockDef block;
+    return FindTableRecord(name.c_str(), CSdsBlockDef::TypeName, block) ||
+           FindTableRecord(name.c_str(), CSdsBlockDef::TypeName, block);
+}
+
+// How the message names an object that was not copied: its name and handle.
+std::string NameOf(const CSdsBlockInst& insert, const CObjectRecord& record)
+{
+    const std::string name = static_cast<const char*>(record.GetName());
+    const std::string handle = insert.GetHandle();
+    return name.empty() ? handle : name + " (" + handle + ")";
 }
 
 } // namespace
@@ -93,7 +123,8 @@ bool CTakeoffCommands::CopyObjects()
 // One pass: every take-off object of the selection copied by the
 // displacement, as one undo step. Each member moves the progress once. A
 // pass that fails part-way takes its copies away again; the sources stay as
-// they were.
+// they were. An object whose block definition is missing is left out and
+// named in a message once the others are copied.
 void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement)
 {
     CSdsUndoGroup undo(true);
@@ -102,6 +133,7 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     progress.SetRange(0, count);
     progress.Start();
     std::vector<CString> groups;
+    std::string notCopied;
     {
         CTakeoffObjectBuilder builder(*this);
         try {
@@ -110,7 +142,10 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
                 selected.GetEntity(i, entity);
                 CSdsBlockInst insert;
                 CObjectRecord record;
-                if (ReadObjectOf(entity, insert, record)) {
+                const bool takeoff = ReadObjectOf(entity, insert, record);
+                if (takeoff && !HasBlockDefinition(insert)) {
+                    notCopied += (notCopied.empty() ? "" : ", ") + NameOf(insert, record);
+                } else if (takeoff) {
                     builder.CopyObject(insert, record, displacement);
                     CString group;
                     if (GetNumberName(record, group) &&
@@ -139,4 +174,6 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     RedrawEntity(nullptr, REDRAW_DRAW, false);
     progress.Stop();
     undo.End();
+    if (!notCopied.empty())
+        ShowMessageBox("%s", FormatAppText(IDS_COPY_BLOCK_MISSING, notCopied).c_str());
 }
