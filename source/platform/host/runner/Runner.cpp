@@ -298,6 +298,19 @@ std::string DialogFilePath(const std::string& name, const std::wstring& scriptFo
     return Convert(full, CP_UTF8);
 }
 
+// A drawing file named in the script: a relative name is of the folder the
+// runner was started in, wherever a file dialog has moved the current folder.
+std::string DrawingFilePath(const std::string& name)
+{
+    const bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\' || name[0] == '/');
+    if (absolute || name.empty())
+        return name;
+    wchar_t full[MAX_PATH * 2];
+    if (!GetFullPathNameW((WorkingFolder() + FromUtf8(name)).c_str(), MAX_PATH * 2, full, nullptr))
+        return name;
+    return Convert(full, CP_UTF8);
+}
+
 const char kUsageLine[] = "usage: sdsrunner SCRIPT (sdsrunner --help lists the script's verbs)";
 
 // One run of a script: the line being played and what the lines before it left.
@@ -759,12 +772,16 @@ const Verb kVerbs[] = {
      }},
     {nullptr, nullptr, "Drawing files (paths relative to the runner's folder or absolute):", nullptr},
     {"open-dxf", "PATH", "open an ASCII DXF drawing in place of the current one",
-     [](Session& s) { return sdshost_open_dxf(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail(sdshost_dxf_error()); }},
+     [](Session& s) {
+         return sdshost_open_dxf(DrawingFilePath(s.Arg(1)).c_str()) == SDS_OK ? 0 : s.Fail(sdshost_dxf_error());
+     }},
     {"save-dxf", "PATH [replace]",
      "save the drawing as DXF to a new file (\"replace\":\n"
      "an existing file, the drawing's own included)",
      [](Session& s) {
-         return sdshost_save_dxf(s.Arg(1).c_str(), s.Arg(2) == "replace") == SDS_OK ? 0 : s.Fail(sdshost_dxf_error());
+         return sdshost_save_dxf(DrawingFilePath(s.Arg(1)).c_str(), s.Arg(2) == "replace") == SDS_OK
+                    ? 0
+                    : s.Fail(sdshost_dxf_error());
      }},
     {"summary", "", "log the drawing's layers and entity counts",
      [](Session&) {
