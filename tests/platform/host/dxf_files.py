@@ -10,34 +10,11 @@ usage: dxf_files.py RUNNER WORKDIR
 import hashlib
 import os
 import re
-import shutil
-import subprocess
 import sys
 
 import ezdxf
 
-RUNNER = os.path.abspath(sys.argv[1])
-WORK = os.path.abspath(sys.argv[2])
-FAILURES = []
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
-        print("FAIL:", message)
-
-
-def unescape(text):
-    """ezdxf gives \\U+XXXX escapes as they stand; the comparison wants the letters."""
-    return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
-
-
-def run(script_lines, name):
-    script = os.path.join(WORK, name + ".script")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write("\n".join(script_lines) + "\n")
-    result = subprocess.run(["wine", RUNNER, script], cwd=WORK, capture_output=True, timeout=300)
-    return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
+from runner_checks import WORK, audit_clean, check, report, run, unescape
 
 
 def walls_layer(encoding):
@@ -125,12 +102,6 @@ def header_seed(lines):
         if lines[i + 1].strip() == b"$HANDSEED":
             return int(lines[i + 3].strip(), 16)
     return None
-
-
-def audit_clean(doc, label):
-    auditor = doc.audit()
-    problems = [(e.code, e.message) for e in auditor.errors] + [(e.code, e.message) for e in auditor.fixes]
-    check(not problems, f"{label}: ezdxf audit reports {problems[:5]}")
 
 
 def takeoff(encoding):
@@ -394,11 +365,7 @@ def main():
         roundtrip(version, encoding)
     unchanged_file_is_written_back_as_read()
     bad_files_are_refused()
-    if FAILURES:
-        print(f"{len(FAILURES)} failures")
-        return 1
-    print("all DXF checks passed")
-    return 0
+    return report("all DXF checks passed")
 
 
 if __name__ == "__main__":

@@ -14,41 +14,13 @@ its group holds is kept as it was.
 usage: dxf_foreign.py RUNNER WORKDIR
 """
 import os
-import re
-import subprocess
 import sys
 
 import ezdxf
 
-RUNNER = os.path.abspath(sys.argv[1])
-WORK = os.path.abspath(sys.argv[2])
-FAILURES = []
+from runner_checks import WORK, audit_clean, check, report, run, unescape
+
 TAKEOFF_LAYER = "przedmiar_pow_plus"
-
-
-def unescape(text):
-    """ezdxf gives \\U+XXXX escapes as they stand; the comparison wants the letters."""
-    return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
-        print("FAIL:", message)
-
-
-def run(script_lines, name):
-    script = os.path.join(WORK, name + ".script")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write("\n".join(script_lines) + "\n")
-    result = subprocess.run(["wine", RUNNER, script], cwd=WORK, capture_output=True, timeout=300)
-    return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
-
-
-def audit_clean(doc, label):
-    auditor = doc.audit()
-    problems = [(e.code, e.message) for e in auditor.errors] + [(e.code, e.message) for e in auditor.fixes]
-    check(not problems, f"{label}: ezdxf audit reports {problems[:5]}")
 
 
 # -- the drawings ------------------------------------------------------------
@@ -178,9 +150,9 @@ def runs_of(path, first_pairs):
     """The group runs of the file that start as the given runs start (type and handle)."""
     pairs = pairs_of(path)
     found = []
-    for run in first_pairs:
+    for start in first_pairs:
         for i in range(len(pairs) - 1):
-            if pairs[i] == run[0] and pairs[i + 1] == run[1]:
+            if pairs[i] == start[0] and pairs[i + 1] == start[1]:
                 end = i + 1
                 while end < len(pairs) and pairs[end][0] != "0":
                     end += 1
@@ -368,11 +340,7 @@ def main():
         takeoff_and_save(version, encoding)
     drawing_made_in_the_session_saves()
     values_not_of_their_type_are_kept()
-    if FAILURES:
-        print(f"{len(FAILURES)} failures")
-        return 1
-    print("all foreign drawing checks passed")
-    return 0
+    return report("all foreign drawing checks passed")
 
 
 if __name__ == "__main__":

@@ -12,16 +12,9 @@ import shutil
 import subprocess
 import sys
 
-RUNNER = os.path.abspath(sys.argv[1])
-WORK = os.path.abspath(sys.argv[2])
-FAILURES = []
+from runner_checks import RUNNER, WORK, check, report
+
 SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
-        print("FAIL:", message)
 
 
 def write_script(folder, name, lines):
@@ -119,11 +112,7 @@ def main():
     unused_answers_fail_the_script()
     sessions_side_by_side_have_their_own_folders()
     relative_save_name_lands_beside_the_script()
-    if FAILURES:
-        print(f"{len(FAILURES)} failures")
-        return 1
-    print("all runner session checks passed")
-    return 0
+    return report("all runner session checks passed")
 
 
 if __name__ == "__main__":

@@ -283,32 +283,33 @@ const std::wstring& WorkingFolder()
     return folder;
 }
 
-// A file named in a dialog answer: a relative name is of the script's folder
-// (".\NAME" of the working folder).
-std::string DialogFilePath(const std::string& name, const std::wstring& scriptFolder)
+// A file name of the script, full: a relative name is of `folder` (the name
+// as it stands when it cannot be made full).
+std::string FullFilePath(const std::string& name, const std::wstring& folder)
 {
     const bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\' || name[0] == '/');
     if (absolute)
         return name;
-    const bool here = name.rfind(".\\", 0) == 0;
-    const std::wstring relative = here ? WorkingFolder() + FromUtf8(name.substr(2)) : scriptFolder + FromUtf8(name);
     wchar_t full[MAX_PATH * 2];
-    if (!GetFullPathNameW(relative.c_str(), MAX_PATH * 2, full, nullptr))
+    if (!GetFullPathNameW((folder + FromUtf8(name)).c_str(), MAX_PATH * 2, full, nullptr))
         return name;
     return Convert(full, CP_UTF8);
+}
+
+// A file named in a dialog answer: a relative name is of the script's folder
+// (".\NAME" of the working folder).
+std::string DialogFilePath(const std::string& name, const std::wstring& scriptFolder)
+{
+    if (name.rfind(".\\", 0) == 0)
+        return FullFilePath(name.substr(2), WorkingFolder());
+    return FullFilePath(name, scriptFolder);
 }
 
 // A drawing file named in the script: a relative name is of the folder the
 // runner was started in, wherever a file dialog has moved the current folder.
 std::string DrawingFilePath(const std::string& name)
 {
-    const bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\' || name[0] == '/');
-    if (absolute || name.empty())
-        return name;
-    wchar_t full[MAX_PATH * 2];
-    if (!GetFullPathNameW((WorkingFolder() + FromUtf8(name)).c_str(), MAX_PATH * 2, full, nullptr))
-        return name;
-    return Convert(full, CP_UTF8);
+    return name.empty() ? name : FullFilePath(name, WorkingFolder());
 }
 
 const char kUsageLine[] = "usage: sdsrunner SCRIPT (sdsrunner --help lists the script's verbs)";
