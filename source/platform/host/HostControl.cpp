@@ -141,15 +141,25 @@ try {
 }
 HOST_CATCH(void())
 
-SDS_API void sdshost_reset_drawing(void)
-try {
-    ResetDrawing();
-    GetState().sysvars.clear(); // back to a fresh drawing's values
+namespace
+{
+// What a session left over a drawing: sets, queued input, commands, forced
+// answers and dialog answers.
+void ForgetSession()
+{
     ResetSelection();
     ResetInput();
     ResetCommands();
     ClearForced();
     ClearDialogAnswers();
+}
+} // namespace
+
+SDS_API void sdshost_reset_drawing(void)
+try {
+    ResetDrawing();
+    GetState().sysvars.clear(); // back to a fresh drawing's values
+    ForgetSession();
 }
 HOST_CATCH(void())
 
@@ -163,11 +173,7 @@ try {
     if (!kept)
         return;
     delete SwapDrawing(new Drawing(*kept));
-    ResetSelection();
-    ResetInput();
-    ResetCommands();
-    ClearForced();
-    ClearDialogAnswers();
+    ForgetSession();
 }
 HOST_CATCH(void())
 
