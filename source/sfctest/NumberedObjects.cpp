@@ -10,16 +10,26 @@
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
 
+namespace
+{
+// Visits every take-off object of the numbered group, with its record as read.
+template <typename TVisit>
+void ForEachGroupMember(const char* groupName, TVisit visit)
+{
+    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+        CObjectRecord member;
+        member.ReadFrom(stored);
+        CString number;
+        if (GetNumberName(member, number) && number == groupName)
+            visit(insert, member);
+    });
+}
+} // namespace
+
 int CTakeoffCommands::CountNumberedObjects(const char* groupName)
 {
     int count = 0;
-    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](const CSdsBlockInst&, const CSdsRecord& stored) {
-        CObjectRecord record;
-        record.ReadFrom(stored);
-        CString number;
-        if (GetNumberName(record, number) && number == groupName)
-            ++count;
-    });
+    ForEachGroupMember(groupName, [&](CSdsBlockInst&, CObjectRecord&) { ++count; });
     return count;
 }
 
@@ -28,12 +38,9 @@ void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
     CString group;
     if (!GetNumberName(record, group))
         return;
-    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
-        CObjectRecord member;
-        member.ReadFrom(stored);
-        CString number;
+    ForEachGroupMember(group, [&](CSdsBlockInst& insert, CObjectRecord& member) {
         CSdsDictionary dictionary;
-        if (!GetNumberName(member, number) || number != group || !insert.GetExtensionDictionary(dictionary))
+        if (!insert.GetExtensionDictionary(dictionary))
             return;
         member.SetName(record.GetName());
         member.SetDescription(record.GetDescription());
@@ -54,12 +61,9 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName)
     if (count <= 0)
         return;
     const std::string precision = AppConfiguration().GetPrecision();
-    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
-        CObjectRecord member;
-        member.ReadFrom(stored);
-        CString number;
+    ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
         CSdsDictionary dictionary;
-        if (!GetNumberName(member, number) || number != groupName || !insert.GetExtensionDictionary(dictionary))
+        if (!insert.GetExtensionDictionary(dictionary))
             return;
         // the term the run was made with: "1", or the height as it was typed
         const CString old = member.GetMeasureFormula();
@@ -107,12 +111,7 @@ bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 
 void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
 {
-    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
-        CObjectRecord member;
-        member.ReadFrom(stored);
-        CString number;
-        if (!GetNumberName(member, number) || number != groupName)
-            return;
+    ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
         const CString owner(insert.GetHandle().c_str());
         const CString labels[] = {member.GetNameLabelHandle(), member.GetDescriptionLabelHandle(),
                                   member.GetMeasureLabelHandle(), member.GetValueLabelHandle()};
