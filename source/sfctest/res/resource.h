@@ -167,3 +167,27 @@
 #define ID_EXPORT_LOAD_DEFAULTS      7027
 #define ID_EXPORT_RESET              7028
 #define ID_EXPORT_CLOSE              7029
+
+// Colour index dialog.
+#define IDD_COLOR_INDEX              130
+#define IDB_COLOR_PALETTE            6083
+#define IDC_COLOR_STANDARD_1         1000
+#define IDC_COLOR_STANDARD_3         1001
+#define IDC_COLOR_STANDARD_4         1002
+#define IDC_COLOR_STANDARD_5         1003
+#define IDC_COLOR_STANDARD_6         1004
+#define IDC_COLOR_STANDARD_8         1005
+#define IDC_COLOR_STANDARD_9         1006
+#define IDC_COLOR_STANDARD_2         1007
+#define IDC_COLOR_STANDARD_7         1008
+#define IDC_COLOR_BY_LAYER           1009
+#define IDC_COLOR_BY_BLOCK           1010
+#define IDC_COLOR_CURRENT            1011
+#define IDC_COLOR_INDEX              1012
+#define IDC_COLOR_PALETTE            8219
+#define IDC_COLOR_GRAY_250           8220
+#define IDC_COLOR_GRAY_251           8221
+#define IDC_COLOR_GRAY_252           8222
+#define IDC_COLOR_GRAY_253           8223
+#define IDC_COLOR_GRAY_254           8224
+#define IDC_COLOR_GRAY_255           8225
