@@ -2,6 +2,7 @@
 
 #include "ExportDlg.h"
 #include "GradientRatesTreeDlg.h"
+#include "LayersManagerDlg.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockInst.h"
 #include "SdsRecord.h"
@@ -15,7 +16,6 @@
 bool CTakeoffCommands::ShowObjectsList() { return false; }
 bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }
-bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
@@ -51,6 +51,15 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
     if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
     dlg.m_insertName = name;
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_lay": the layers manager over the host's main window; it does its
+// own work on the drawing and the configuration.
+bool CTakeoffCommands::ShowLayersManager()
+{
+    CLayersManagerDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     dlg.DoModal();
     return true;
 }

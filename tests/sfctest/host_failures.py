@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Every host call that a take-off creator makes, failing in turn.
+"""Every host call that a take-off creator or a drawing-changing dialog makes,
+failing in turn.
 
-For each command of the table (every measuring command, copy and clone) a
+For each command of the table (every measuring command, copy, clone and
+the dialogs that change the drawing: adding a layer pair) a
 clean run on a small drawing first shows, call by call, which host calls the
 command makes and how often (the runner's "trace"). Then, for each such call
 and each of its occurrences, the same run is played again with that one call
@@ -66,6 +68,8 @@ CASES = {
     # the rectangle, a marker of the run and a plain line, copied once
     "qmk_copy": "pickfirst " + RECTANGLE + "\npickfirst {marker}\npickfirst @seg1\npoint 10 10\nenter\n",
     "qmk_clone": "pick " + RECTANGLE + " 2 3\ndialog 6229 8492=Objętość ok\ndialog 7106 8290=X 8435=2 ok\n",
+    # a new layer pair ("Dodaj"), then "Zamknij"
+    "qmk_lay": "dialog 6209 click=8467 cancel\n",
 }
 
 # The user's answers are not the creators' calls; a set the host refuses to

@@ -191,3 +191,20 @@
 #define IDC_COLOR_GRAY_253           8223
 #define IDC_COLOR_GRAY_254           8224
 #define IDC_COLOR_GRAY_255           8225
+
+// Layers manager.
+#define IDD_LAYERS_MANAGER           6209
+#define IDC_LAYERS_GRID              8463
+#define IDC_LAYERS_KIND              8465
+#define IDC_LAYERS_ADD               8467
+#define IDC_LAYERS_REMOVE            8468
+#define IDS_NEW_LAYER_PLUS           6214
+#define IDS_LAYERS_CONFIRM_DELETE    6215
+#define IDS_LAYERS_CONFIRM_DELETE_END 6216
+#define IDS_LAYER_NAME_TAKEN         6217
+#define IDS_LAYER_SIGN_PLUS          6220
+#define IDS_LAYER_SIGN_MINUS         6221
+#define IDS_NEW_LAYER_MINUS          6222
+#define IDS_NO_LAYER_CHOSEN          6223
+#define IDS_LAYER_NAME_REFUSED       31600
+#define IDS_NO_FREE_LAYER_NAMES      31601

@@ -1,0 +1,256 @@
+#include "LayersManagerDlg.h"
+
+#include <vector>
+
+#include "Configuration.h"
+#include "DialogServices.h"
+#include "DocumentRecord.h"
+#include "SdsDictionary.h"
+#include "SdsException.h"
+#include "SdsHostQueries.h"
+#include "SdsLayer.h"
+#include "SdsUndoGroup.h"
+#include "SymbolTables.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffLayers.h"
+#include "TakeoffRecordStorage.h"
+#include "res/resource.h"
+
+namespace
+{
+const int kVisibleRows = 8;
+const int kKinds[3] = {TAKEOFF_KIND_LINEAR, TAKEOFF_KIND_AREA, TAKEOFF_KIND_VOLUME};
+const int kNewPlusColor = 3;
+const int kNewMinusColor = 1;
+
+CString LayerName(const CSdsLayer& layer)
+{
+    return CString(layer.GetName().c_str());
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CLayersManagerDlg, CDialog)
+    ON_BN_CLICKED(IDC_LAYERS_ADD, &CLayersManagerDlg::OnAddLayerPair)
+    ON_BN_CLICKED(IDC_LAYERS_REMOVE, &CLayersManagerDlg::OnRemoveLayerPair)
+    ON_CBN_SELCHANGE(IDC_LAYERS_KIND, &CLayersManagerDlg::OnKindChanged)
+END_MESSAGE_MAP()
+
+CLayersManagerDlg::CLayersManagerDlg(CWnd* pParent) : CDialog(IDD_LAYERS_MANAGER, pParent) {}
+
+void CLayersManagerDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_choose);
+    DDX_Control(pDX, IDCANCEL, m_close);
+    DDX_Control(pDX, IDC_LAYERS_ADD, m_add);
+    DDX_Control(pDX, IDC_LAYERS_REMOVE, m_remove);
+    DDX_Control(pDX, IDC_LAYERS_KIND, m_kindBox);
+}
+
+BOOL CLayersManagerDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_grid.SetVisibleRows(kVisibleRows);
+    m_grid.AttachToDialogItem(this, IDC_LAYERS_GRID);
+    m_kindBox.AddString(LoadDialogString(IDS_KIND_LINEAR));
+    m_kindBox.AddString(LoadDialogString(IDS_KIND_AREA));
+    m_kindBox.AddString(LoadDialogString(IDS_KIND_VOLUME));
+    m_kindBox.SetCurSel(0);
+    PurgeMissingLayers();
+    ListPairs(TAKEOFF_KIND_LINEAR);
+    FitRows();
+    return TRUE;
+}
+
+int CLayersManagerDlg::SelectedKind() const
+{
+    const int entry = m_kindBox.GetCurSel();
+    return entry >= 0 && entry < 3 ? kKinds[entry] : TAKEOFF_KIND_LINEAR;
+}
+
+void CLayersManagerDlg::Tell(UINT id)
+{
+    AfxShowMessageBox(m_hWnd, LoadDialogString(id), nullptr, MB_OK);
+}
+
+void CLayersManagerDlg::ListPairs(int kind)
+{
+    CDocumentRecord document;
+    if (!ReadDrawingDocumentRecord(document))
+        return;
+    CTakeoffCommands services;
+    int row = 0;
+    for (const CLayerRecord& record : document.m_layers) {
+        if (record.GetKind() != kind)
+            continue;
+        CSdsLayer found, partner;
+        const bool foundOpens = OpenTypedByHandle(record.GetName(), found);
+        CSdsLayer plus, minus;
+        bool hasPlus = false, hasMinus = false;
+        if (record.GetSign() == LAYER_SIGN_PLUS) {
+            plus = found;
+            hasPlus = foundOpens;
+            hasMinus = services.FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_MINUS, minus);
+        } else {
+            minus = found;
+            hasMinus = foundOpens;
+            // A pair with its plus layer is listed at its plus record.
+            if (services.FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_PLUS, plus))
+                continue;
+        }
+        m_grid.AddRow();
+        m_grid.AddRow();
+        m_grid.WritePairRows(row, hasPlus ? LayerName(plus) : CString(),
+                             hasPlus ? plus.GetColor() : LayersManagerGrid::MISSING_LAYER_COLOR,
+                             hasMinus ? LayerName(minus) : CString(),
+                             hasMinus ? minus.GetColor() : LayersManagerGrid::MISSING_LAYER_COLOR);
+        row += 2;
+    }
+}
+
+void CLayersManagerDlg::OnKindChanged()
+{
+    for (int i = m_grid.GetRowCount(); i >= 0; --i)
+        m_grid.RemoveRow(0);
+    ListPairs(SelectedKind());
+    m_grid.RepaintAll();
+    FitRows();
+}
+
+void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString& minusName, int kind, int pair)
+{
+    // What the drawing held before, to put back when a host call fails half way.
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    const bool hadRecord = namedObjects.Contains(TAKEOFF_RECORD_KEY);
+    CSdsRecord before(-1);
+    if (hadRecord && !before.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects))
+        CSdsException::Throw(SDS_ERROR);
+    const bool plusExisted = CSdsLayer::Exists(plusName);
+    const bool minusExisted = CSdsLayer::Exists(minusName);
+
+    CTakeoffCommands services;
+    CSdsUndoGroup undo(false);
+    try {
+        undo.Begin();
+        services.AddTakeoffLayer(plusName, kNewPlusColor, kind, LAYER_SIGN_PLUS, pair);
+        services.AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
+        undo.End();
+    } catch (CSdsException*) {
+        try {
+            CSdsLayer made;
+            if (!minusExisted && FindTypedRecord(minusName, made))
+                made.Erase();
+            if (!plusExisted && FindTypedRecord(plusName, made))
+                made.Erase();
+            if (hadRecord)
+                before.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
+            else if (namedObjects.Contains(TAKEOFF_RECORD_KEY))
+                namedObjects.Remove(TAKEOFF_RECORD_KEY);
+        } catch (CSdsException* again) {
+            again->Delete();
+        }
+        throw;
+    }
+}
+
+void CLayersManagerDlg::OnAddLayerPair()
+{
+    CTakeoffCommands services;
+    CString plusName = LoadDialogString(IDS_NEW_LAYER_PLUS);
+    CString minusName = LoadDialogString(IDS_NEW_LAYER_MINUS);
+    services.MakeUniqueLayerPairNames(plusName, minusName);
+    // Existing layers are never taken into a second pair.
+    if (CSdsLayer::Exists(plusName) || CSdsLayer::Exists(minusName)) {
+        Tell(IDS_NO_FREE_LAYER_NAMES);
+        return;
+    }
+    const int kind = SelectedKind();
+    const int pair = services.NextLayerPairNumber();
+    AddPairToDrawing(plusName, minusName, kind, pair);
+
+    const int row = m_grid.GetRowCount();
+    m_grid.AddRow();
+    m_grid.AddRow();
+    m_grid.WritePairRows(row, plusName, kNewPlusColor, minusName, kNewMinusColor);
+    m_grid.RepaintAll();
+    FitRows();
+}
+
+void CLayersManagerDlg::OnRemoveLayerPair()
+{
+    const int row = m_grid.SelectedPairRow();
+    if (row < 0) {
+        Tell(IDS_NO_LAYER_CHOSEN);
+    } else {
+        const CString plusName = m_grid.NameAt(row);
+        const CString minusName = m_grid.NameAt(row + 1);
+        const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" +
+                                 minusName + "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
+        if (AfxShowMessageBox(m_hWnd, question, nullptr, MB_YESNO) != IDYES)
+            return;
+        for (const CString& name : {plusName, minusName}) {
+            CSdsLayer layer;
+            if (!name.IsEmpty() && FindTypedRecord(name, layer))
+                layer.Erase();
+            m_grid.RemoveRow(row);
+        }
+        m_grid.NumberPairs();
+        PurgeMissingLayers();
+    }
+    m_grid.RepaintAll();
+    FitRows();
+}
+
+void CLayersManagerDlg::OnOK()
+{
+    const int row = m_grid.SelectedPairRow();
+    if (row < 0) {
+        Tell(IDS_NO_LAYER_CHOSEN);
+        return;
+    }
+    const std::string plus = m_grid.NameAt(row).GetString();
+    const std::string minus = m_grid.NameAt(row + 1).GetString();
+    CConfiguration& configuration = AppConfiguration();
+    switch (m_kindBox.GetCurSel()) {
+    case 0:
+        configuration.SetCurrentLayerLinePlus(plus);
+        configuration.SetCurrentLayerLineMinus(minus);
+        break;
+    case 1:
+        configuration.SetCurrentLayerAreaPlus(plus);
+        configuration.SetCurrentLayerAreaMinus(minus);
+        break;
+    case 2:
+        configuration.SetCurrentLayerVolumePlus(plus);
+        configuration.SetCurrentLayerVolumeMinus(minus);
+        break;
+    default:
+        break;
+    }
+    PurgeMissingLayers();
+    EndDialog(IDOK);
+}
+
+void CLayersManagerDlg::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CLayersManagerDlg::PurgeMissingLayers()
+{
+    CDocumentRecord document;
+    if (!ReadDrawingDocumentRecord(document))
+        return;
+    std::vector<CLayerRecord> kept;
+    for (const CLayerRecord& record : document.m_layers) {
+        CSdsLayer layer;
+        if (CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenTypedByHandle(record.GetName(), layer))
+            kept.push_back(record);
+    }
+    // Nothing to drop, nothing written: a damaged record is not even touched.
+    if (kept.size() == document.m_layers.size())
+        return;
+    document.m_layers = kept;
+    document.WriteToDrawing();
+}

@@ -1,0 +1,362 @@
+// The layers manager over a seeded drawing: the pairs it lists for each
+// kind, "Dodaj", "Usuń", the in-place rename and "Wybierz", with what each
+// does to the drawing's layers, entities and document record.
+#include <string>
+#include <vector>
+
+#include "DocumentRecord.h"
+#include "LayersManagerDlg.h"
+#include "ObjectDialogFixture.h"
+#include "SdsHostQueries.h"
+#include "SdsLayer.h"
+#include "SymbolTables.h"
+#include "TakeoffLayers.h"
+#include "TakeoffRecordStorage.h"
+
+std::unique_ptr<CConfiguration> g_testConfiguration;
+
+using afxtest::DialogScript;
+
+namespace
+{
+struct Row
+{
+    std::string heading;
+    std::string sign;
+    std::string name;
+    uint32_t color;
+};
+
+class LayersManagerTest : public ObjectDialogTest
+{
+protected:
+    // A pair of the kind, made and recorded as the plug-in does.
+    void AddPair(const char* plus, const char* minus, int kind, int pair, int plusColor = 1, int minusColor = 2)
+    {
+        commands.AddTakeoffLayer(plus, plusColor, kind, LAYER_SIGN_PLUS, pair);
+        commands.AddTakeoffLayer(minus, minusColor, kind, LAYER_SIGN_MINUS, pair);
+    }
+
+    INT_PTR Run(CLayersManagerDlg& dlg, DialogScript script)
+    {
+        driver.Expect(script);
+        return dlg.DoModal();
+    }
+
+    static std::vector<Row> Rows(CLayersManagerDlg& dlg)
+    {
+        std::vector<Row> rows;
+        LayersManagerGrid& grid = dlg.Grid();
+        for (int r = 0; r < grid.GetRowCount(); ++r) {
+            CUGCell cell;
+            grid.ReadStoredCell(LayersManagerGrid::COL_COLOR, r, &cell);
+            auto text = [&grid, r](int column) {
+                CString t;
+                grid.CopyCellText(column, r, &t);
+                return std::string(t.GetString());
+            };
+            rows.push_back({text(-1), text(LayersManagerGrid::COL_SIGN), text(LayersManagerGrid::COL_NAME),
+                            afxtest::Rgb(cell.GetFillColor())});
+        }
+        return rows;
+    }
+
+    static uint32_t Screen(int index) { return afxtest::Rgb(static_cast<COLORREF>(sds_getrgbvalue(index))); }
+
+    static std::vector<CLayerRecord> Recorded()
+    {
+        CDocumentRecord document;
+        EXPECT_TRUE(ReadDrawingDocumentRecord(document));
+        return document.m_layers;
+    }
+
+    static bool HasLayer(const char* name) { return CSdsLayer::Exists(name); }
+};
+
+void ExpectRows(const std::vector<Row>& seen, const std::vector<Row>& expected, const char* what)
+{
+    ASSERT_EQ(seen.size(), expected.size()) << what;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].heading, expected[i].heading) << what << " row " << i;
+        EXPECT_EQ(seen[i].sign, expected[i].sign) << what << " row " << i;
+        EXPECT_EQ(seen[i].name, expected[i].name) << what << " row " << i;
+        EXPECT_EQ(seen[i].color, expected[i].color) << what << " row " << i;
+    }
+}
+
+TEST_F(LayersManagerTest, ListsThePairsOfTheChosenKindInRecordOrder)
+{
+    const std::string wall = Ansi(u8"ściany_plus").GetString();
+    AddPair(wall.c_str(), "sciany_minus", TAKEOFF_KIND_LINEAR, 0, 1, 2);
+    AddPair("area_plus", "area_minus", TAKEOFF_KIND_AREA, 1, 3, 4);
+    AddPair("lin_b_plus", "lin_b_minus", TAKEOFF_KIND_LINEAR, 2, 5, 6);
+    // a pair whose plus layer was never recorded: the minus row stands alone
+    commands.AddTakeoffLayer("only_minus", 30, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 7);
+
+    CLayersManagerDlg dlg;
+    std::vector<Row> linear, area;
+    int kindCount = 0;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog& d) {
+                               linear = Rows(dlg);
+                               kindCount = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_LAYERS_KIND,
+                                                                                   CB_GETCOUNT, 0, 0));
+                           })
+                           .Capture("layers-manager-pairs")
+                           .ChooseCombo(IDC_LAYERS_KIND, 1)
+                           .Do([&](CDialog&) { area = Rows(dlg); })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(kindCount, 3);
+    ExpectRows(linear,
+               {{"1", "PLUS", wall, Screen(1)},
+                {"", "MINUS", "sciany_minus", Screen(2)},
+                {"2", "PLUS", "lin_b_plus", Screen(5)},
+                {"", "MINUS", "lin_b_minus", Screen(6)},
+                {"3", "PLUS", "", Screen(7)},
+                {"", "MINUS", "only_minus", Screen(30)}},
+               "linear");
+    ExpectRows(area, {{"1", "PLUS", "area_plus", Screen(3)}, {"", "MINUS", "area_minus", Screen(4)}}, "area");
+}
+
+TEST_F(LayersManagerTest, ADrawingWithoutRecordShowsNothingAndDodajMakesTheRecordWithTheFirstPair)
+{
+    CLayersManagerDlg dlg;
+    size_t before = 99;
+    std::vector<Row> after;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) { before = Rows(dlg).size(); })
+                           .ChooseCombo(IDC_LAYERS_KIND, 2)
+                           .Click(IDC_LAYERS_ADD)
+                           .Click(IDC_LAYERS_ADD)
+                           .Do([&](CDialog&) { after = Rows(dlg); })
+                           .Capture("layers-manager-two-pairs")
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(before, 0u);
+    ExpectRows(after,
+               {{"1", "PLUS", "nowa_warstwa_plus", Screen(3)},
+                {"", "MINUS", "nowa_warstwa_minus", Screen(1)},
+                {"2", "PLUS", "nowa_warstwa_plus_1", Screen(3)},
+                {"", "MINUS", "nowa_warstwa_minus_1", Screen(1)}},
+               "added");
+    const std::vector<CLayerRecord> layers = Recorded();
+    ASSERT_EQ(layers.size(), 4u);
+    const int signs[] = {LAYER_SIGN_PLUS, LAYER_SIGN_MINUS, LAYER_SIGN_PLUS, LAYER_SIGN_MINUS};
+    const int pairs[] = {0, 0, 1, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(layers[i].GetKind(), TAKEOFF_KIND_VOLUME) << i;
+        EXPECT_EQ(layers[i].GetSign(), signs[i]) << i;
+        EXPECT_EQ(layers[i].GetPairNumber(), pairs[i]) << i;
+    }
+    CSdsLayer layer;
+    ASSERT_TRUE(FindTypedRecord("nowa_warstwa_minus_1", layer));
+    EXPECT_EQ(layer.GetColor(), 1);
+    EXPECT_EQ(sdshost_undo_depth(), 0) << "each pair in one closed undo group";
+}
+
+TEST_F(LayersManagerTest, DodajRefusesWhenNoSuffixFreesBothNames)
+{
+    CSdsLayer layer;
+    layer.Create("nowa_warstwa_plus", 3, "CONTINUOUS");
+    for (int i = 1; i <= 49; ++i) {
+        CString name;
+        name.Format("nowa_warstwa_minus_%d", i);
+        layer.Create(name, 1, "CONTINUOUS");
+    }
+    CLayersManagerDlg dlg;
+    size_t rows = 99;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Click(IDC_LAYERS_ADD)
+                           .Do([&](CDialog&) { rows = Rows(dlg).size(); })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(rows, 0u);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], LoadDialogString(IDS_NO_FREE_LAYER_NAMES).GetString());
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    EXPECT_FALSE(namedObjects.Contains(TAKEOFF_RECORD_KEY)) << "no layer recorded in a second pair";
+}
+
+TEST_F(LayersManagerTest, UsunErasesTheWholeSelectedPairWithItsObjectsAndRenumbers)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 1);
+    AddPair("c_plus", "c_minus", TAKEOFF_KIND_LINEAR, 2);
+    const hosttest::Name onB = hosttest::Make("0=LINE 8=b_minus 10=0,0 11=1,1");
+    const hosttest::Name onC = hosttest::Make("0=LINE 8=c_plus 10=0,0 11=1,1");
+    driver.AnswerBoxes(IDYES);
+    CLayersManagerDlg dlg;
+    std::vector<Row> after;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           // only the minus name of the second pair, as the keyboard leaves it
+                           .Do([&](CDialog&) {
+                               dlg.Grid().EnableMultipleSelection(1);
+                               dlg.Grid().ClearSelection();
+                               dlg.Grid().SelectCellRange(LayersManagerGrid::COL_NAME, 3, LayersManagerGrid::COL_NAME, 3);
+                           })
+                           .Click(IDC_LAYERS_REMOVE)
+                           .Do([&](CDialog&) { after = Rows(dlg); })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], Ansi(u8"Czy na pewno chcesz usunąć warstwy \"b_plus\", \"b_minus\" "
+                                      u8"oraz wszystkie ich elementy?").GetString());
+    EXPECT_FALSE(HasLayer("b_plus"));
+    EXPECT_FALSE(HasLayer("b_minus"));
+    EXPECT_TRUE(sdshost_is_erased(onB));
+    EXPECT_FALSE(sdshost_is_erased(onC)) << "the next pair's objects stay";
+    EXPECT_TRUE(HasLayer("c_plus"));
+    EXPECT_TRUE(HasLayer("a_minus"));
+    ExpectRows(after,
+               {{"1", "PLUS", "a_plus", Screen(1)},
+                {"", "MINUS", "a_minus", Screen(2)},
+                {"2", "PLUS", "c_plus", Screen(1)},
+                {"", "MINUS", "c_minus", Screen(2)}},
+               "after the deletion");
+    EXPECT_EQ(Recorded().size(), 4u) << "the purge drops the erased pair's records";
+}
+
+TEST_F(LayersManagerTest, UsunAndWybierzWithoutASelectionSayWhatIsMissing)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    driver.AnswerBoxes(IDYES);
+    const std::string current = config().GetCurrentLayerLinePlus();
+    CLayersManagerDlg dlg;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER).Click(IDC_LAYERS_REMOVE).Click(IDOK).Click(IDCANCEL)),
+              IDCANCEL);
+    const std::string missing = LoadDialogString(IDS_NO_LAYER_CHOSEN).GetString();
+    EXPECT_EQ(driver.Boxes(), (std::vector<std::string>{missing, missing}));
+    EXPECT_TRUE(HasLayer("a_plus"));
+    EXPECT_EQ(config().GetCurrentLayerLinePlus(), current);
+}
+
+TEST_F(LayersManagerTest, WybierzMakesTheClickedPairCurrentForItsKind)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_AREA, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_AREA, 1);
+    const std::string linePlus = config().GetCurrentLayerLinePlus();
+    CLayersManagerDlg dlg;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .ChooseCombo(IDC_LAYERS_KIND, 1)
+                           .Do([&](CDialog&) {
+                               // a real click on the second pair's minus name
+                               LayersManagerGrid& grid = dlg.Grid();
+                               RECT rect = {};
+                               grid.GetCellRectangle(LayersManagerGrid::COL_NAME, 3, &rect);
+                               const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+                               ::SendMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                               ::SendMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONUP, 0, at);
+                           })
+                           .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(config().GetCurrentLayerAreaPlus(), "b_plus");
+    EXPECT_EQ(config().GetCurrentLayerAreaMinus(), "b_minus");
+    EXPECT_EQ(config().GetCurrentLayerLinePlus(), linePlus);
+}
+
+struct Rename
+{
+    const char* typed; // UTF-8
+    bool accepted;
+    const char* message; // UTF-8; null for none
+};
+
+TEST_F(LayersManagerTest, RenameInPlaceRefusesTakenEmptyAndRefusedNamesAndKeepsThePair)
+{
+    const Rename cases[] = {
+        {"b_plus", false, u8"Warstwa o podanej nazwie już istnieje!!!"},
+        {"B_PLUS", false, u8"Warstwa o podanej nazwie już istnieje!!!"},
+        {"", false, u8"Należy wypełnić pole \"Nazwa\""},
+        {"   ", false, u8"Należy wypełnić pole \"Nazwa\""},
+        {u8"ściana_żółta", true, nullptr},
+    };
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 1);
+    config().SetCurrentLayerLinePlus("a_plus");
+    config().SetCurrentLayerAreaPlus("a_plus");
+    config().SetCurrentLayerLineMinus("b_minus");
+    CSdsLayer renamed;
+    ASSERT_TRUE(FindTypedRecord("a_plus", renamed));
+    const std::string handle = renamed.GetHandle();
+
+    CLayersManagerDlg dlg;
+    std::vector<int> answers;
+    int refusedByHost = -1;
+    std::vector<Row> afterKindChange;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) {
+                               LayersManagerGrid& grid = dlg.Grid();
+                               EXPECT_EQ(grid.OnEditBegin(LayersManagerGrid::COL_SIGN, 0, nullptr), 0);
+                               EXPECT_EQ(grid.OnEditBegin(LayersManagerGrid::COL_COLOR, 0, nullptr), 0);
+                               ASSERT_EQ(grid.OnEditBegin(LayersManagerGrid::COL_NAME, 0, nullptr), 1);
+                               hosttest::FailNext("sds_entmod_ex", SDS_ERROR);
+                               refusedByHost = grid.OnEditEnd(LayersManagerGrid::COL_NAME, 0, nullptr, "x", 0);
+                               for (const Rename& c : cases)
+                                   answers.push_back(grid.OnEditEnd(LayersManagerGrid::COL_NAME, 0, nullptr,
+                                                                    Ansi(c.typed), 0));
+                           })
+                           .ChooseCombo(IDC_LAYERS_KIND, 1)
+                           .ChooseCombo(IDC_LAYERS_KIND, 0)
+                           .Do([&](CDialog&) { afterKindChange = Rows(dlg); })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(refusedByHost, 0) << "a name the host refuses keeps the editor open";
+    ASSERT_EQ(answers.size(), std::size(cases));
+    std::vector<std::string> expectedBoxes = {LoadDialogString(IDS_LAYER_NAME_REFUSED).GetString()};
+    for (size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i], cases[i].accepted ? 1 : 0) << cases[i].typed;
+        if (cases[i].message)
+            expectedBoxes.push_back(Ansi(cases[i].message).GetString());
+    }
+    EXPECT_EQ(driver.Boxes(), expectedBoxes);
+    const std::string newName = Ansi(u8"ściana_żółta").GetString();
+    ASSERT_TRUE(FindTypedRecord(newName.c_str(), renamed));
+    EXPECT_EQ(renamed.GetHandle(), handle) << "the same layer, renamed";
+    EXPECT_TRUE(HasLayer("b_plus"));
+    ASSERT_FALSE(afterKindChange.empty());
+    EXPECT_EQ(afterKindChange[0].name, newName) << "still in its pair";
+    EXPECT_EQ(config().GetCurrentLayerLinePlus(), newName);
+    EXPECT_EQ(config().GetCurrentLayerAreaPlus(), newName);
+    EXPECT_EQ(config().GetCurrentLayerLineMinus(), "b_minus");
+}
+
+TEST_F(LayersManagerTest, DeleteKeepsNameCellsAndRecolouringAskesTheColourDialog)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0, 1, 2);
+    commands.AddTakeoffLayer("only_minus", 30, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 7);
+    CLayersManagerDlg dlg;
+    std::vector<Row> after;
+    auto clickColour = [&](int row) {
+        LayersManagerGrid& grid = dlg.Grid();
+        RECT rect = {};
+        grid.GetCellRectangle(LayersManagerGrid::COL_COLOR, row, &rect);
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        ::PostMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONUP, 0, at);
+    };
+    driver.Expect(DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) {
+                               LayersManagerGrid& grid = dlg.Grid();
+                               grid.GotoCell(LayersManagerGrid::COL_NAME, 1);
+                               UINT key = VK_DELETE;
+                               grid.OnCellAreaKeyDown(&key, 0);
+                           })
+                           .Do([&](CDialog&) { clickColour(1); })
+                           // the row without a plus layer: nothing to recolour, no dialog
+                           .Do([&](CDialog&) { clickColour(2); })
+                           .Do([&](CDialog&) { after = Rows(dlg); })
+                           .Click(IDCANCEL));
+    driver.Expect(DialogScript(IDD_COLOR_INDEX).SetText(IDC_COLOR_INDEX, "40").Click(IDOK));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ExpectRows(after,
+               {{"1", "PLUS", "a_plus", Screen(1)},
+                {"", "MINUS", "a_minus", Screen(40)},
+                {"2", "PLUS", "", Screen(7)},
+                {"", "MINUS", "only_minus", Screen(30)}},
+               "after Delete and the recolouring");
+    CSdsLayer layer;
+    ASSERT_TRUE(FindTypedRecord("a_minus", layer));
+    EXPECT_EQ(layer.GetColor(), 40) << "changed at once, Zamknij keeps it";
+}
+} // namespace
