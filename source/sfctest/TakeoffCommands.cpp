@@ -1,5 +1,6 @@
 #include "TakeoffCommands.h"
 
+#include "ConfigurationDlg.h"
 #include "ExportDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "LayersManagerDlg.h"
@@ -14,7 +15,6 @@
 // extra objects, help and about; meanwhile each ends at once, as a command the
 // user cancelled does.
 bool CTakeoffCommands::ShowObjectsList() { return false; }
-bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
@@ -60,6 +60,15 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
 bool CTakeoffCommands::ShowLayersManager()
 {
     CLayersManagerDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_conf": the options dialog over the host's main window; it stores
+// what the user confirms itself.
+bool CTakeoffCommands::ShowConfiguration()
+{
+    CConfigurationDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     dlg.DoModal();
     return true;
 }

@@ -3,7 +3,7 @@
 failing in turn.
 
 For each command of the table (every measuring command, copy, clone and
-the dialogs that change the drawing: adding a layer pair) a
+the dialogs that change the drawing: adding a layer pair, the options' OK) a
 clean run on a small drawing first shows, call by call, which host calls the
 command makes and how often (the runner's "trace"). Then, for each such call
 and each of its occurrences, the same run is played again with that one call
@@ -70,6 +70,8 @@ CASES = {
     "qmk_clone": "pick " + RECTANGLE + " 2 3\ndialog 6229 8492=Objętość ok\ndialog 7106 8290=X 8435=2 ok\n",
     # a new layer pair ("Dodaj"), then "Zamknij"
     "qmk_lay": "dialog 6209 click=8467 cancel\n",
+    # the options' OK with a doubled real length: every object rescaled and relabelled
+    "qmk_conf": "dialog 101 8476=2 ok\n",
 }
 
 # The user's answers are not the creators' calls; a set the host refuses to
@@ -90,7 +92,9 @@ FORCEABLE = {
 # line fails; a failed handle lookup or entity walk while copying drops a
 # label or a block entity of the copy instead of failing the pass; a document
 # record read that fails while the layers are resolved is taken as damaged
-# (the user is told, the object is made all the same).
+# (the user is told, the object is made all the same). The options' OK takes
+# a label whose owner's handle lookup or record read fails for a label of no
+# object and leaves it as it was, while the other labels are rebuilt.
 KNOWN = {
     ("qmk_clarea2d", "sds_entget"), ("qmk_clarea3d", "sds_entget"), ("qmk_clareag", "sds_entget"),
     ("qmk_line", "sds_entget"), ("qmk_segm", "sds_entget"), ("qmk_points", "sds_entget"),
@@ -98,6 +102,7 @@ KNOWN = {
     ("qmk_copy", "sds_entget"), ("qmk_copy", "sds_dictsearch"), ("qmk_copy", "sds_entnext"),
     ("qmk_copy", "sds_handent"), ("qmk_copy", "sds_ssget"), ("qmk_clone", "sds_handent"),
     ("qmk_rect3d", "sds_dictsearch"), ("qmk_clarea3d", "sds_dictsearch"), ("qmk_linep", "sds_dictsearch"),
+    ("qmk_conf", "sds_handent"), ("qmk_conf", "sds_dictsearch"),
 }
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"

@@ -1,0 +1,649 @@
+#include "ConfigurationDlg.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Configuration.h"
+#include "DialogServices.h"
+#include "DocumentRecord.h"
+#include "HatchPatternSettings.h"
+#include "LayersManagerDlg.h"
+#include "NumericFilter.h"
+#include "ObjectRecord.h"
+#include "SdsBlockInst.h"
+#include "SdsHostQueries.h"
+#include "SdsResBuf.h"
+#include "SdsText.h"
+#include "SdsTextStyle.h"
+#include "SdsUndoGroup.h"
+#include "SdsColorDlg.h"
+#include "SdsEntityProperties.h"
+#include "SdsException.h"
+#include "SymbolTables.h"
+#include "SystemVariables.h"
+#include "TakeoffCodes.h"
+#include "TakeoffCommands.h"
+#include "TakeoffRecordStorage.h"
+#include "TextUtilities.h"
+#include "res/resource.h"
+#include "sds.h"
+
+namespace
+{
+// The scaling fields always show three decimals, whatever the precision.
+const char kScalePrecision[] = "3";
+
+struct OsnapControl
+{
+    int id;
+    int bit;
+};
+// Each check box and the OSMODE bit it stands for; the intersection box
+// stands for 32 or 2048 after its radio buttons.
+const OsnapControl kOsnapControls[] = {
+    {IDC_OSNAP_END, 1},          {IDC_OSNAP_MIDPOINT, 2},    {IDC_OSNAP_CENTER, 4},
+    {IDC_OSNAP_NODE, 8},         {IDC_OSNAP_QUADRANT, 16},   {IDC_OSNAP_INSERTION, 64},
+    {IDC_OSNAP_PERPENDICULAR, 128}, {IDC_OSNAP_TANGENT, 256}, {IDC_OSNAP_NEAREST, 512},
+    {IDC_OSNAP_QUICK, 1024},
+};
+const int kOsnapIntersection = 32;
+const int kOsnapApparentIntersection = 2048;
+const int kOsnapOff = 16384;
+
+struct HatchPreview
+{
+    int id;
+    UINT bitmap;
+};
+const HatchPreview kHatchPreviews[] = {
+    {HATCH_ANSI31_METRIC, IDB_HATCH_ANSI31},   {HATCH_ANSI33_METRIC, IDB_HATCH_ANSI33},
+    {HATCH_ANSI37_METRIC, IDB_HATCH_ANSI37},   {HATCH_ICAD_ISO02W100, IDB_HATCH_ISO02W100},
+    {HATCH_STIPPLE, IDB_HATCH_STIPPLE},
+};
+
+CString Scaled(double value)
+{
+    CString text;
+    text.Format(CString("%.") + kScalePrecision + "f", value);
+    return text;
+}
+
+double NumberIn(const CEdit& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    return std::atof(text);
+}
+
+COLORREF ScreenColor(int index)
+{
+    const int rgb = sds_getrgbvalue(index);
+    return rgb < 0 ? RGB(255, 255, 255) : static_cast<COLORREF>(rgb);
+}
+
+std::string TextOf(const CEdit& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    return text.GetString();
+}
+
+// ForEachStoredRecord for a walk that must see the whole drawing: a host
+// that selects nothing from a drawing holding entities fails the walk.
+template <class TWrapper, class TVisit>
+void ForEachStoredRecordOfAll(int type, TVisit visit)
+{
+    CSdsAutoSelSet all(false); // freed on every path
+    if (!all.Select(SELECT_WHOLE_DRAWING)) {
+        sds_name first = {0, 0};
+        if (sds_entnext(nullptr, first) == SDS_OK)
+            CSdsException::Throw(SDS_ERROR);
+        return;
+    }
+    const int length = all.GetLength();
+    for (int i = 0; i < length; ++i) {
+        CSdsEntityName name;
+        all.GetEntity(i, name);
+        TWrapper entity;
+        CSdsRecord stored;
+        if (OpenTyped(name, entity) && ReadStoredRecord(entity, type, stored))
+            visit(entity, stored);
+    }
+}
+
+// The entry whose text is exactly this one (letter case aside, as the
+// host compares names); nothing selected when there is none.
+void SelectExact(CComboBox& box, const std::string& text)
+{
+    box.SetCurSel(box.FindStringExact(-1, text.c_str()));
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CConfigurationDlg, CDialog)
+    ON_BN_CLICKED(IDC_CONF_VOLUME_PLUS_COLOR, &CConfigurationDlg::OnVolumePlusColor)
+    ON_BN_CLICKED(IDC_CONF_VOLUME_MINUS_COLOR, &CConfigurationDlg::OnVolumeMinusColor)
+    ON_BN_CLICKED(IDC_CONF_AREA_PLUS_COLOR, &CConfigurationDlg::OnAreaPlusColor)
+    ON_BN_CLICKED(IDC_CONF_AREA_MINUS_COLOR, &CConfigurationDlg::OnAreaMinusColor)
+    ON_BN_CLICKED(IDC_CONF_LINE_PLUS_COLOR, &CConfigurationDlg::OnLinePlusColor)
+    ON_BN_CLICKED(IDC_CONF_LINE_MINUS_COLOR, &CConfigurationDlg::OnLineMinusColor)
+    ON_BN_CLICKED(IDC_CONF_CHANGE_ALL_LABELS, &CConfigurationDlg::OnChangeAllDescriptions)
+    ON_BN_CLICKED(IDC_CONF_STYLE_EXPLORER, &CConfigurationDlg::OnTextStyleExplorer)
+    ON_BN_CLICKED(IDC_CONF_LAYERS_MANAGER, &CConfigurationDlg::OnLayersManager)
+    ON_BN_CLICKED(IDC_CONF_PICK_SEGMENT, &CConfigurationDlg::OnPickScaleSegment)
+    ON_BN_CLICKED(IDC_CONF_TEXT_NAME, &CConfigurationDlg::OnTextNameCheck)
+    ON_BN_CLICKED(IDC_CONF_TEXT_DESCRIPTION, &CConfigurationDlg::OnTextDescriptionCheck)
+    ON_BN_CLICKED(IDC_CONF_TEXT_MEASURE, &CConfigurationDlg::OnTextMeasureCheck)
+    ON_BN_CLICKED(IDC_CONF_TEXT_UNIT, &CConfigurationDlg::OnTextUnitCheck)
+    ON_BN_CLICKED(IDC_CONF_TEXT_VALUE, &CConfigurationDlg::OnTextMeasureValueCheck)
+    ON_CBN_SELCHANGE(IDC_CONF_UNIT, &CConfigurationDlg::OnUnitChanged)
+    ON_CBN_SELCHANGE(IDC_CONF_PRECISION, &CConfigurationDlg::OnPrecisionChanged)
+    ON_EN_CHANGE(IDC_CONF_SCALE_FACTOR, &CConfigurationDlg::OnScaleFactorChanged)
+    ON_EN_CHANGE(IDC_CONF_REAL_LENGTH, &CConfigurationDlg::OnRealLengthChanged)
+    ON_CBN_SELCHANGE(IDC_CONF_HATCH_TYPE, &CConfigurationDlg::OnHatchTypeChanged)
+    ON_BN_CLICKED(IDC_OSNAP_OFF, &CConfigurationDlg::OnOsnapOff)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_OSNAP_END, IDC_OSNAP_QUICK, &CConfigurationDlg::OnOsnapModeCheck)
+    ON_BN_CLICKED(IDC_OSNAP_INTERSECTION, &CConfigurationDlg::OnIntersectionCheck)
+END_MESSAGE_MAP()
+
+CConfigurationDlg::CConfigurationDlg(CWnd* pParent) : CDialog(IDD_CONFIGURATION, pParent) {}
+
+void CConfigurationDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_ok);
+    DDX_Control(pDX, IDCANCEL, m_cancel);
+    DDX_Control(pDX, IDC_CONF_CHANGE_ALL_LABELS, m_changeAllDescriptions);
+    DDX_Control(pDX, IDC_CONF_STYLE_EXPLORER, m_textStyleExplorer);
+    DDX_Control(pDX, IDC_CONF_LAYERS_MANAGER, m_layersManager);
+    DDX_Control(pDX, IDC_CONF_TEXT_STYLES, m_textStyles);
+    DDX_Control(pDX, IDC_CONF_UNIT, m_unit);
+    DDX_Control(pDX, IDC_CONF_PRECISION, m_precision);
+    DDX_Control(pDX, IDC_CONF_TEXT_NAME, m_textName);
+    DDX_Control(pDX, IDC_CONF_TEXT_DESCRIPTION, m_textDescription);
+    DDX_Control(pDX, IDC_CONF_TEXT_MEASURE, m_textMeasure);
+    DDX_Control(pDX, IDC_CONF_TEXT_VALUE, m_textMeasureValue);
+    DDX_Control(pDX, IDC_CONF_TEXT_UNIT, m_textUnit);
+    DDX_Control(pDX, IDC_CONF_VOLUME_PLUS_COLOR, m_volumePlusButton);
+    DDX_Control(pDX, IDC_CONF_VOLUME_MINUS_COLOR, m_volumeMinusButton);
+    DDX_Control(pDX, IDC_CONF_AREA_PLUS_COLOR, m_areaPlusButton);
+    DDX_Control(pDX, IDC_CONF_AREA_MINUS_COLOR, m_areaMinusButton);
+    DDX_Control(pDX, IDC_CONF_LINE_PLUS_COLOR, m_linePlusButton);
+    DDX_Control(pDX, IDC_CONF_LINE_MINUS_COLOR, m_lineMinusButton);
+    DDX_Control(pDX, IDC_CONF_VOLUME_PLUS_NAME, m_volumePlusName);
+    DDX_Control(pDX, IDC_CONF_AREA_PLUS_NAME, m_areaPlusName);
+    DDX_Control(pDX, IDC_CONF_LINE_PLUS_NAME, m_linePlusName);
+    DDX_Control(pDX, IDC_CONF_VOLUME_MINUS_NAME, m_volumeMinusName);
+    DDX_Control(pDX, IDC_CONF_AREA_MINUS_NAME, m_areaMinusName);
+    DDX_Control(pDX, IDC_CONF_LINE_MINUS_NAME, m_lineMinusName);
+    DDX_Control(pDX, IDC_CONF_PICK_SEGMENT, m_pickSegment);
+    DDX_Control(pDX, IDC_CONF_MEASURED_LENGTH, m_measuredLength);
+    DDX_Control(pDX, IDC_CONF_REAL_LENGTH, m_realLength);
+    DDX_Control(pDX, IDC_CONF_SCALE_FACTOR, m_scaleFactor);
+    DDX_Control(pDX, IDC_CONF_HATCH_GROUP, m_hatchGroup);
+    DDX_Control(pDX, IDC_CONF_HATCH_TYPE, m_hatchType);
+    DDX_Control(pDX, IDC_CONF_HATCH_PREVIEW, m_hatchPreview);
+    DDX_Control(pDX, IDC_OSNAP_OFF, m_osnapOff);
+    DDX_Control(pDX, IDC_OSNAP_HATCH, m_osnapHatch);
+    for (int i = 0; i < 11; ++i)
+        DDX_Control(pDX, IDC_OSNAP_END + i, m_osnapModes[i]);
+    DDX_Control(pDX, IDC_OSNAP_REAL, m_intersectionReal);
+    DDX_Control(pDX, IDC_OSNAP_APPARENT, m_intersectionApparent);
+}
+
+void CConfigurationDlg::ShowButtonColor(CColorButton& button, int colorIndex)
+{
+    const COLORREF color = ScreenColor(colorIndex);
+    button.SetColors(color, color, color, color);
+}
+
+BOOL CConfigurationDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const CConfiguration& c = AppConfiguration();
+    m_hatchGroup.ShowWindow(SW_HIDE);
+    m_hatchPreview.ShowWindow(SW_HIDE);
+    m_hatchType.ShowWindow(SW_HIDE);
+    m_textStyleExplorer.ShowWindow(SW_HIDE);
+
+    SelectExact(m_unit, c.GetUnit());
+    SelectExact(m_precision, c.GetPrecision());
+
+    m_textName.SetCheck(c.GetTextName() ? BST_CHECKED : BST_UNCHECKED);
+    m_textDescription.SetCheck(c.GetTextDescription() ? BST_CHECKED : BST_UNCHECKED);
+    m_textMeasure.SetCheck(c.GetTextMeasure() ? BST_CHECKED : BST_UNCHECKED);
+    m_textMeasureValue.SetCheck(c.GetTextMeasureValue() ? BST_CHECKED : BST_UNCHECKED);
+    m_textUnit.SetCheck(c.GetTextUnit() ? BST_CHECKED : BST_UNCHECKED);
+    m_textUnit.ShowWindow(c.GetTextMeasureValue() ? SW_SHOW : SW_HIDE);
+
+    m_linePlusName.SetWindowText(c.GetDefaultLayerNameLinePlus().c_str());
+    m_lineMinusName.SetWindowText(c.GetDefaultLayerNameLineMinus().c_str());
+    m_areaPlusName.SetWindowText(c.GetDefaultLayerNameAreaPlus().c_str());
+    m_areaMinusName.SetWindowText(c.GetDefaultLayerNameAreaMinus().c_str());
+    m_volumePlusName.SetWindowText(c.GetDefaultLayerNameVolumePlus().c_str());
+    m_volumeMinusName.SetWindowText(c.GetDefaultLayerNameVolumeMinus().c_str());
+
+    m_colorLinePlus = c.GetColorLinePlus();
+    m_colorLineMinus = c.GetColorLineMinus();
+    m_colorAreaPlus = c.GetColorAreaPlus();
+    m_colorAreaMinus = c.GetColorAreaMinus();
+    m_colorVolumePlus = c.GetColorVolumePlus();
+    m_colorVolumeMinus = c.GetColorVolumeMinus();
+    ShowButtonColor(m_linePlusButton, m_colorLinePlus);
+    ShowButtonColor(m_lineMinusButton, m_colorLineMinus);
+    ShowButtonColor(m_areaPlusButton, m_colorAreaPlus);
+    ShowButtonColor(m_areaMinusButton, m_colorAreaMinus);
+    ShowButtonColor(m_volumePlusButton, m_colorVolumePlus);
+    ShowButtonColor(m_volumeMinusButton, m_colorVolumeMinus);
+
+    std::vector<CSdsEntityName> styles;
+    ListTextStyles(styles);
+    for (const CSdsEntityName& name : styles) {
+        CSdsTextStyle style;
+        if (OpenTyped(name, style) && !style.GetName().empty())
+            m_textStyles.AddString(style.GetName().c_str());
+    }
+    CSdsTextStyle configured;
+    const std::string wanted = FindTextStyle(c.GetTextStyle().c_str(), configured) ? c.GetTextStyle()
+                                                                                   : c.GetDefaultTextStyle();
+    m_textStyles.SetCurSel(m_textStyles.FindStringExact(-1, wanted.c_str()));
+
+    const CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
+        m_acceptedRealLength = Scaled(1.0);
+        m_measuredLength.SetWindowText(m_acceptedRealLength);
+        m_realLength.SetWindowText(m_acceptedRealLength);
+        m_scaleFactor.SetWindowText(m_acceptedRealLength);
+    } else {
+        CSdsRecord stored;
+        if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) &&
+            GetRecordType(stored) == RECORD_TYPE_DOCUMENT) {
+            CDocumentRecord document;
+            document.ReadFrom(stored);
+            m_acceptedRealLength = Scaled(document.GetRealLength());
+            m_measuredLength.SetWindowText(Scaled(document.GetMeasuredLength()));
+            m_realLength.SetWindowText(m_acceptedRealLength);
+            m_scaleFactor.SetWindowText(Scaled(document.GetRealLength() / document.GetMeasuredLength()));
+        }
+    }
+
+    CHatchPatternSettings hatches;
+    for (const auto& pattern : hatches.GetPatternTable())
+        m_hatchType.AddString(pattern.second.c_str());
+    const std::string hatchName = hatches.GetPatternName(c.GetHatchingType());
+    SelectExact(m_hatchType, hatchName);
+    UpdateHatchPreview(hatchName.c_str());
+
+    m_labelsDirty = 0;
+    m_scaleDirty = 0;
+
+    const int osmode = GetSysVarInt("OSMODE") & 0xFFFF;
+    for (int i = 0; i < 10; ++i)
+        GetDlgItem(kOsnapControls[i].id)->SendMessage(
+            BM_SETCHECK, (osmode & kOsnapControls[i].bit) ? BST_CHECKED : BST_UNCHECKED);
+    const bool intersection = (osmode & (kOsnapIntersection | kOsnapApparentIntersection)) != 0;
+    GetDlgItem(IDC_OSNAP_INTERSECTION)->SendMessage(BM_SETCHECK, intersection ? BST_CHECKED : BST_UNCHECKED);
+    const bool apparent = (osmode & kOsnapApparentIntersection) != 0;
+    m_intersectionApparent.SetCheck(apparent ? BST_CHECKED : BST_UNCHECKED);
+    m_intersectionReal.SetCheck(apparent ? BST_UNCHECKED : BST_CHECKED);
+    m_osnapOff.SetCheck((osmode & kOsnapOff) ? BST_CHECKED : BST_UNCHECKED);
+    ApplyQuickModeRule();
+    ApplyIntersectionRule();
+    ApplyOffCaption();
+
+    m_osnapHatch.SetCheck(GetSysVarInt("OSNAPHATCH") ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+void CConfigurationDlg::OnTextMeasureValueCheck()
+{
+    m_labelsDirty = 1;
+    if (m_textMeasureValue.GetCheck() == BST_CHECKED) {
+        m_textUnit.ShowWindow(SW_SHOW);
+    } else {
+        m_textUnit.SetCheck(BST_UNCHECKED);
+        m_textUnit.ShowWindow(SW_HIDE);
+    }
+}
+
+void CConfigurationDlg::PickLayerColor(CColorButton& button, int& colorIndex)
+{
+    CSdsColorDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    ShowButtonColor(button, dialog.m_colorIndex);
+    button.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    colorIndex = dialog.m_colorIndex;
+}
+
+void CConfigurationDlg::OnTextStyleExplorer()
+{
+    sds_resbuf* command = sds_buildlist(SDS_ARG_STRING, L"_EXPFONTS", SDS_LIST_END);
+    sds_cmd(command);
+    sds_relrb(command);
+}
+
+void CConfigurationDlg::OnLayersManager()
+{
+    CLayersManagerDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CConfigurationDlg::OnPickScaleSegment()
+{
+    CWnd* host = GetParent();
+    if (host) {
+        host->EnableWindow(TRUE);
+        host->ShowOwnedPopups(FALSE);
+    }
+    sds_point first = {0, 0, 0}, second = {0, 0, 0};
+    const CString firstPrompt = "\n" + LoadDialogString(IDS_PROMPT_SEGMENT_START);
+    const CString secondPrompt = "\n" + LoadDialogString(IDS_PROMPT_SEGMENT_END);
+    bool picked = sds_getpoint(nullptr, NarrowToWide(firstPrompt), first) == SDS_OK;
+    if (picked) {
+        sds_printf(L"%f, %f", first[0], first[1]);
+        picked = sds_getpoint(first, NarrowToWide(secondPrompt), second) == SDS_OK;
+        if (picked)
+            sds_printf(L"%f, %f", second[0], second[1]);
+    }
+    if (host) {
+        host->ShowOwnedPopups(TRUE);
+        // The host stays out of reach while this dialog is up.
+        host->EnableWindow(FALSE);
+    }
+    if (!picked)
+        return;
+    double length = std::hypot(first[0] - second[0], first[1] - second[1]);
+    if (length == 0.0)
+        length = 1.0;
+    m_measuredLength.SetWindowText(Scaled(length));
+    m_scaleFactor.SetWindowText(Scaled(NumberIn(m_realLength) / length));
+}
+
+void CConfigurationDlg::OnRealLengthChanged()
+{
+    if (!FilterDecimalInputWithPrecision(&m_realLength, m_acceptedRealLength, kScalePrecision))
+        return;
+    m_labelsDirty = 1;
+    m_scaleDirty = 1;
+    m_scaleFactor.SetWindowText(Scaled(NumberIn(m_realLength) / NumberIn(m_measuredLength)));
+}
+
+void CConfigurationDlg::OnHatchTypeChanged()
+{
+    UpdateHatchPreview(ComboText(m_hatchType));
+}
+
+void CConfigurationDlg::UpdateHatchPreview(const CString& name)
+{
+    CHatchPatternSettings hatches;
+    const int id = hatches.FindPatternId(name.GetString());
+    for (const HatchPreview& preview : kHatchPreviews) {
+        if (preview.id != id)
+            continue;
+        HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(preview.bitmap),
+                                                           IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        HBITMAP old = m_hatchPreview.SetBitmap(bitmap);
+        if (old && old != bitmap)
+            ::DeleteObject(old);
+        m_hatchPreview.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
+void CConfigurationDlg::ApplyQuickModeRule()
+{
+    bool any = m_osnapOff.GetCheck() == BST_CHECKED;
+    for (int id = IDC_OSNAP_END; id <= IDC_OSNAP_TANGENT; ++id)
+        any = any || IsDlgButtonChecked(id) == BST_CHECKED;
+    CWnd* quick = GetDlgItem(IDC_OSNAP_QUICK);
+    if (!any)
+        quick->SendMessage(BM_SETCHECK, BST_UNCHECKED);
+    quick->EnableWindow(any);
+}
+
+void CConfigurationDlg::ApplyIntersectionRule()
+{
+    const bool on = IsDlgButtonChecked(IDC_OSNAP_INTERSECTION) == BST_CHECKED;
+    m_intersectionReal.EnableWindow(on);
+    m_intersectionApparent.EnableWindow(on);
+}
+
+void CConfigurationDlg::ApplyOffCaption()
+{
+    m_osnapOff.SetWindowText(
+        LoadDialogString(m_osnapOff.GetCheck() == BST_CHECKED ? IDS_OSNAP_TURN_ON : IDS_OSNAP_TURN_OFF));
+}
+
+void CConfigurationDlg::OnOsnapOff()
+{
+    ApplyQuickModeRule();
+    ApplyOffCaption();
+}
+
+void CConfigurationDlg::OnOsnapModeCheck(UINT)
+{
+    ApplyQuickModeRule();
+}
+
+void CConfigurationDlg::OnIntersectionCheck()
+{
+    ApplyIntersectionRule();
+}
+
+int CConfigurationDlg::ReadOsnapControls() const
+{
+    int value = 0;
+    for (const OsnapControl& control : kOsnapControls)
+        if (IsDlgButtonChecked(control.id) == BST_CHECKED)
+            value += control.bit;
+    if (IsDlgButtonChecked(IDC_OSNAP_INTERSECTION) == BST_CHECKED) {
+        if (m_intersectionReal.GetCheck() == BST_CHECKED)
+            value += kOsnapIntersection;
+        if (m_intersectionApparent.GetCheck() == BST_CHECKED)
+            value += kOsnapApparentIntersection;
+    }
+    if (m_osnapOff.GetCheck() == BST_CHECKED)
+        value += kOsnapOff;
+    return value;
+}
+
+bool CConfigurationDlg::SelectedTextStyle(CString& style) const
+{
+    const int selected = m_textStyles.GetCurSel();
+    if (selected < 0)
+        return false;
+    m_textStyles.GetText(selected, style);
+    return true;
+}
+
+CString CConfigurationDlg::ComboText(const CComboBox& box) const
+{
+    CString text;
+    const int selected = box.GetCurSel();
+    if (selected >= 0)
+        box.GetLBText(selected, text);
+    return text;
+}
+
+// What OK changed in the drawing so far, each kept as it was just before its
+// change, so that a host call failing half way leaves the drawing as it was.
+struct CConfigurationDlg::DrawingChanges
+{
+    bool documentSaved = false;
+    bool hadDocument = false;
+    CSdsRecord document;
+    std::vector<std::pair<CSdsEntityName, CSdsRecord>> objects;
+    std::vector<CSdsResBufOwner> labels;
+
+    void SaveDocument(const CSdsDictionary& namedObjects)
+    {
+        hadDocument = namedObjects.Contains(TAKEOFF_RECORD_KEY);
+        if (hadDocument && !document.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects))
+            CSdsException::Throw(SDS_ERROR);
+        documentSaved = true;
+    }
+
+    // Puts back what was changed; a failure here leaves the rest as it is.
+    void Undo() noexcept
+    {
+        try {
+            for (auto label = labels.rbegin(); label != labels.rend(); ++label)
+                SdsProperties::WriteBack(*label);
+            for (auto object = objects.rbegin(); object != objects.rend(); ++object) {
+                CSdsBlockInst insert;
+                CSdsDictionary dictionary;
+                if (OpenTyped(object->first, insert) && insert.GetExtensionDictionary(dictionary))
+                    object->second.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
+            }
+            if (documentSaved) {
+                CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+                if (hadDocument)
+                    document.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
+                else if (namedObjects.Contains(TAKEOFF_RECORD_KEY))
+                    namedObjects.Remove(TAKEOFF_RECORD_KEY);
+            }
+        } catch (CSdsException* e) {
+            e->Delete();
+        }
+    }
+};
+
+void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, DrawingChanges& changes)
+{
+    CTakeoffCommands services;
+    // All values first, then all labels: no label is built from an old value.
+    if (rescale) {
+        ForEachStoredRecordOfAll<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+            CSdsDictionary dictionary;
+            if (!insert.GetExtensionDictionary(dictionary))
+                return;
+            CObjectRecord record;
+            if (!ReadTakeoffRecord(record, dictionary))
+                return; // a damaged record is left as it is
+            services.RescaleObjectValue(ratio, record);
+            changes.objects.emplace_back(CSdsEntityName(insert.GetName()), stored);
+            bool told = false;
+            WriteTakeoffRecord(record, dictionary, told);
+        });
+    }
+    ForEachStoredRecordOfAll<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& stored) {
+        changes.labels.push_back(GetEntityList(label.GetName()));
+        services.RefreshLabelOfText(stored, label.GetName());
+    });
+}
+
+void CConfigurationDlg::OnOK()
+{
+    // The record as it stands before this OK: its segment gives the old factor.
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    CDocumentRecord document;
+    bool damaged = false;
+    if (namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
+        CSdsRecord stored;
+        if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) &&
+            GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
+            damaged = !document.ReadFromDictionary(namedObjects);
+    }
+    const double previous = document.GetRealLength() / document.GetMeasuredLength();
+    const bool previousUsable = !damaged && document.GetMeasuredLength() > 0 && std::isfinite(previous) &&
+                                std::fabs(previous) >= 0.001;
+
+    const double measured = NumberIn(m_measuredLength);
+    const double real = NumberIn(m_realLength);
+    const double factor = real / measured;
+    if (!(measured > 0) || !std::isfinite(factor) || std::fabs(factor) < 0.001) {
+        MessageBox(LoadDialogString(IDS_SCALE_FACTOR_ZERO), DIALOG_PRODUCT_NAME, MB_OK);
+        m_realLength.SetFocus();
+        m_realLength.SetSel(0, -1);
+        return;
+    }
+    if (damaged) {
+        // Nothing is written over what cannot be read whole; the settings wait.
+        TellRecordNotWritten();
+        return;
+    }
+
+    CString style;
+    const bool styleChosen = SelectedTextStyle(style);
+    CConfiguration& c = AppConfiguration();
+    const CConfiguration before = c;
+    DrawingChanges changes;
+    CSdsUndoGroup undo(false);
+    try {
+        undo.Begin();
+        document.SetMeasuredLength(measured);
+        document.SetRealLength(real);
+        if (styleChosen)
+            document.SetTextStyle(style);
+        changes.SaveDocument(namedObjects);
+        if (!document.WriteToDictionary(namedObjects))
+            return;
+
+        c.SetScaleFactor(factor);
+        if (styleChosen)
+            c.SetTextStyle(style.GetString());
+        c.SetUnit(ComboText(m_unit).GetString());
+        c.SetPrecision(ComboText(m_precision).GetString());
+        c.SetTextName(m_textName.GetCheck() == BST_CHECKED);
+        c.SetTextDescription(m_textDescription.GetCheck() == BST_CHECKED);
+        c.SetTextMeasure(m_textMeasure.GetCheck() == BST_CHECKED);
+        c.SetTextMeasureValue(m_textMeasureValue.GetCheck() == BST_CHECKED);
+        c.SetTextUnit(m_textUnit.GetCheck() == BST_CHECKED);
+        c.SetDefaultLayerNameLinePlus(TextOf(m_linePlusName));
+        c.SetDefaultLayerNameLineMinus(TextOf(m_lineMinusName));
+        c.SetDefaultLayerNameAreaPlus(TextOf(m_areaPlusName));
+        c.SetDefaultLayerNameAreaMinus(TextOf(m_areaMinusName));
+        c.SetDefaultLayerNameVolumePlus(TextOf(m_volumePlusName));
+        c.SetDefaultLayerNameVolumeMinus(TextOf(m_volumeMinusName));
+        c.SetColorLinePlus(m_colorLinePlus);
+        c.SetColorLineMinus(m_colorLineMinus);
+        c.SetColorAreaPlus(m_colorAreaPlus);
+        c.SetColorAreaMinus(m_colorAreaMinus);
+        c.SetColorVolumePlus(m_colorVolumePlus);
+        c.SetColorVolumeMinus(m_colorVolumeMinus);
+        CHatchPatternSettings hatches;
+        const int hatching = hatches.FindPatternId(ComboText(m_hatchType).GetString());
+        if (hatching != 0)
+            c.SetHatchingType(hatching);
+
+        if (m_labelsDirty || m_scaleDirty)
+            UpdateTakeoffObjects(m_scaleDirty && previousUsable, factor / previous, changes);
+        undo.End();
+    } catch (CSdsException*) {
+        // All or nothing: the drawing and the settings go back as they were.
+        changes.Undo();
+        c = before;
+        throw;
+    }
+
+    SetSysVarInt("OSMODE", ReadOsnapControls());
+    SetSysVarInt("OSNAPHATCH", m_osnapHatch.GetCheck() == BST_CHECKED ? 1 : 0);
+    EndDialog(IDOK);
+}
+
+void CConfigurationDlg::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CConfigurationDlg::OnChangeAllDescriptions()
+{
+    CString style;
+    if (!SelectedTextStyle(style))
+        return; // no style chosen: the labels stay as they are
+    CConfiguration& c = AppConfiguration();
+    c.SetRelabelTextStyle(style.GetString());
+    CSdsTextStyle record;
+    if (!FindTypedRecord(style, record))
+        return;
+    const double fixed = record.GetHeight();
+    const double height = fixed != 0.0 ? 10.0 * fixed : c.GetDefaultTextHeight();
+    const double rotation = record.GetObliqueAngle();
+    const std::string styleName = c.GetRelabelTextStyle();
+    ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
+        label.SetStyleName(styleName.c_str());
+        label.SetHeight(height);
+        label.SetRotation(rotation);
+    });
+}

@@ -1,0 +1,390 @@
+// The options dialog over a seeded drawing: what it shows of the settings,
+// the object snaps and the scaling segment, its rules while the user clicks,
+// and what OK stores in the configuration, the document record and the
+// system variables, with every take-off object rescaled and relabelled.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ConfigurationDlg.h"
+#include "DocumentRecord.h"
+#include "ObjectDialogFixture.h"
+#include "SdsHostQueries.h"
+#include "SdsText.h"
+#include "SdsTextStyle.h"
+#include "SystemVariables.h"
+#include "TakeoffLayers.h"
+#include "TakeoffRecordStorage.h"
+
+using afxtest::DialogScript;
+
+std::unique_ptr<CConfiguration> g_testConfiguration;
+
+namespace
+{
+const int kM = PARAM_TYPE_MEASURED;
+
+bool Checked(CDialog& d, int id) { return ::IsDlgButtonChecked(d.m_hWnd, id) == BST_CHECKED; }
+bool Enabled(CDialog& d, int id) { return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE; }
+
+class ConfigurationDlgTest : public ObjectDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectDialogTest::SetUp();
+        CSdsTextStyle style;
+        style.Create("Standard2", "txt", 0, 0.0, 1.0, 0.0, 0, 2.5, "");
+        style.Create("Opisy", "txt", 0, 0.5, 1.0, 0.25, 0, 2.5, "");
+        config().SetTextStyle("Standard");
+        sdshost_set_sysvar_int("OSMODE", 35);
+        sdshost_set_sysvar_int("OSNAPHATCH", 0);
+    }
+
+    INT_PTR Run(DialogScript script, CWnd* parent = nullptr)
+    {
+        CConfigurationDlg dlg(parent);
+        driver.Expect(script);
+        return dlg.DoModal();
+    }
+
+    static void SeedScale(double measured, double real)
+    {
+        CDocumentRecord document;
+        document.SetMeasuredLength(measured);
+        document.SetRealLength(real);
+        ASSERT_TRUE(document.WriteToDrawing());
+    }
+
+    static CDocumentRecord Document()
+    {
+        CDocumentRecord document;
+        EXPECT_TRUE(ReadDrawingDocumentRecord(document));
+        return document;
+    }
+
+    // A take-off object on layer 0 with its four labels.
+    CSdsBlockInst PlaceWithLabels(const CObjectRecord& record, double x)
+    {
+        CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(x, 0, 0));
+        commands.WriteObjectLabels(x, 0, 0, record.GetName(), "", "m", "v", true, true, true, true, "0", insert);
+        return insert;
+    }
+
+    static std::string ValueLabel(const CSdsBlockInst& insert)
+    {
+        CSdsText text;
+        EXPECT_TRUE(OpenTypedByHandle(StoredObject(insert).GetValueLabelHandle(), text));
+        return text.GetString();
+    }
+};
+
+struct OsmodeCase
+{
+    int osmode;
+    std::vector<int> checked;
+    int written; // what OK writes back untouched
+};
+
+TEST_F(ConfigurationDlgTest, OsmodeShowsAsCheckBoxesAndOkWritesBackWhatTheyStandFor)
+{
+    const OsmodeCase cases[] = {
+        {35, {IDC_OSNAP_END, IDC_OSNAP_MIDPOINT, IDC_OSNAP_INTERSECTION, IDC_OSNAP_REAL}, 35},
+        {4096, {IDC_OSNAP_REAL}, 0},
+        {2048 | 16384 | 1024 | 8, {IDC_OSNAP_INTERSECTION, IDC_OSNAP_APPARENT, IDC_OSNAP_OFF, IDC_OSNAP_QUICK,
+                                   IDC_OSNAP_NODE}, 2048 | 16384 | 1024 | 8},
+        {1 | 4 | 16 | 64 | 128 | 256 | 512, {IDC_OSNAP_END, IDC_OSNAP_CENTER, IDC_OSNAP_QUADRANT, IDC_OSNAP_INSERTION,
+                                             IDC_OSNAP_PERPENDICULAR, IDC_OSNAP_TANGENT, IDC_OSNAP_NEAREST,
+                                             IDC_OSNAP_REAL}, 1 | 4 | 16 | 64 | 128 | 256 | 512},
+    };
+    const int all[] = {IDC_OSNAP_OFF, IDC_OSNAP_END, IDC_OSNAP_NEAREST, IDC_OSNAP_PERPENDICULAR,
+                       IDC_OSNAP_QUADRANT, IDC_OSNAP_INSERTION, IDC_OSNAP_CENTER, IDC_OSNAP_MIDPOINT,
+                       IDC_OSNAP_NODE, IDC_OSNAP_TANGENT, IDC_OSNAP_QUICK, IDC_OSNAP_INTERSECTION,
+                       IDC_OSNAP_REAL, IDC_OSNAP_APPARENT};
+    for (const OsmodeCase& c : cases) {
+        sdshost_set_sysvar_int("OSMODE", c.osmode);
+        std::vector<int> checked;
+        bool radiosEnabled = false;
+        CString offCaption;
+        EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                          .Do([&](CDialog& d) {
+                              for (int id : all)
+                                  if (Checked(d, id))
+                                      checked.push_back(id);
+                              radiosEnabled = Enabled(d, IDC_OSNAP_REAL);
+                              offCaption = ItemText(d, IDC_OSNAP_OFF);
+                          })
+                          .Click(IDOK)),
+                  IDOK)
+            << c.osmode;
+        std::sort(checked.begin(), checked.end());
+        std::vector<int> expected = c.checked;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(checked, expected) << c.osmode;
+        EXPECT_EQ(radiosEnabled, (c.osmode & (32 | 2048)) != 0) << c.osmode;
+        EXPECT_EQ(offCaption, Ansi((c.osmode & 16384) ? u8"Włącz" : u8"Wyłącz")) << c.osmode;
+        EXPECT_EQ(GetSysVarInt("OSMODE"), c.written) << c.osmode;
+    }
+}
+
+TEST_F(ConfigurationDlgTest, QuickModeAndLabelLineRulesFollowTheClicks)
+{
+    sdshost_set_sysvar_int("OSMODE", 32);
+    bool quickAtStart = true, quickWithEnd = false, quickAfter = true, quickCheckedAfter = true;
+    bool unitShownAfter = true, unitCheckedAfter = true, radiosOff = true;
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Do([&](CDialog& d) { quickAtStart = Enabled(d, IDC_OSNAP_QUICK); })
+                      .Tick(IDC_OSNAP_END, true)
+                      .Tick(IDC_OSNAP_QUICK, true)
+                      .Do([&](CDialog& d) { quickWithEnd = Enabled(d, IDC_OSNAP_QUICK); })
+                      .Tick(IDC_OSNAP_END, false)
+                      .Do([&](CDialog& d) {
+                          quickAfter = Enabled(d, IDC_OSNAP_QUICK);
+                          quickCheckedAfter = Checked(d, IDC_OSNAP_QUICK);
+                      })
+                      .Tick(IDC_OSNAP_INTERSECTION, false)
+                      .Do([&](CDialog& d) { radiosOff = !Enabled(d, IDC_OSNAP_REAL) && !Enabled(d, IDC_OSNAP_APPARENT); })
+                      .Tick(IDC_CONF_TEXT_VALUE, false)
+                      .Do([&](CDialog& d) {
+                          unitShownAfter = IsShown(d, IDC_CONF_TEXT_UNIT);
+                          unitCheckedAfter = Checked(d, IDC_CONF_TEXT_UNIT);
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_FALSE(quickAtStart) << "only the intersection box is checked";
+    EXPECT_TRUE(quickWithEnd);
+    EXPECT_FALSE(quickAfter);
+    EXPECT_FALSE(quickCheckedAfter);
+    EXPECT_TRUE(radiosOff);
+    EXPECT_FALSE(unitShownAfter);
+    EXPECT_FALSE(unitCheckedAfter);
+    EXPECT_FALSE(config().GetTextMeasureValue());
+    EXPECT_FALSE(config().GetTextUnit());
+    EXPECT_EQ(GetSysVarInt("OSMODE"), 0);
+}
+
+TEST_F(ConfigurationDlgTest, ADrawingWithoutRecordShowsOneThreeTimesAndOkMakesTheRecord)
+{
+    config().SetUnit("cm");
+    config().SetPrecision("3");
+    config().SetTextStyle("Standard");
+    CString measured, real, factor, unit, precision, style;
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Do([&](CDialog& d) {
+                          measured = ItemText(d, IDC_CONF_MEASURED_LENGTH);
+                          real = ItemText(d, IDC_CONF_REAL_LENGTH);
+                          factor = ItemText(d, IDC_CONF_SCALE_FACTOR);
+                          unit = ItemText(d, IDC_CONF_UNIT);
+                          precision = ItemText(d, IDC_CONF_PRECISION);
+                          HWND list = ::GetDlgItem(d.m_hWnd, IDC_CONF_TEXT_STYLES);
+                          char text[64] = {};
+                          ::SendMessageA(list, LB_GETTEXT, ::SendMessageA(list, LB_GETCURSEL, 0, 0),
+                                         reinterpret_cast<LPARAM>(text));
+                          style = text;
+                      })
+                      .Capture("options-dialog")
+                      .ChooseCombo(IDC_CONF_UNIT, 3)
+                      .SetText(IDC_CONF_LINE_PLUS_NAME, Ansi(u8"ściany_plus"))
+                      .SetText(IDC_CONF_AREA_MINUS_NAME, "")
+                      .Tick(IDC_OSNAP_HATCH, true)
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(measured, "1.000");
+    EXPECT_EQ(real, "1.000");
+    EXPECT_EQ(factor, "1.000");
+    EXPECT_EQ(unit, "cm");
+    EXPECT_EQ(precision, "3");
+    EXPECT_EQ(style, "Standard") << "found by its whole name, not Standard2";
+    const CDocumentRecord document = Document();
+    EXPECT_EQ(document.GetMeasuredLength(), 1.0);
+    EXPECT_EQ(document.GetRealLength(), 1.0);
+    EXPECT_EQ(document.GetTextStyle(), "Standard");
+    EXPECT_EQ(config().GetUnit(), "m");
+    EXPECT_EQ(config().GetDefaultLayerNameLinePlus(), Ansi(u8"ściany_plus").GetString());
+    EXPECT_EQ(config().GetDefaultLayerNameAreaMinus(), "") << "stored as typed, empty included";
+    EXPECT_EQ(GetSysVarInt("OSNAPHATCH"), 1);
+    EXPECT_EQ(sdshost_open_selection_sets(), 0);
+    EXPECT_EQ(sdshost_undo_depth(), 0);
+}
+
+TEST_F(ConfigurationDlgTest, RealLengthTakesACommaAndRefusesAFourthDecimal)
+{
+    CString afterComma, afterFourth, factor;
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .SetText(IDC_CONF_REAL_LENGTH, "2,5")
+                      .Do([&](CDialog& d) { afterComma = ItemText(d, IDC_CONF_REAL_LENGTH); })
+                      .SetText(IDC_CONF_REAL_LENGTH, "2.5001")
+                      .Do([&](CDialog& d) {
+                          afterFourth = ItemText(d, IDC_CONF_REAL_LENGTH);
+                          factor = ItemText(d, IDC_CONF_SCALE_FACTOR);
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(afterComma, "2.5");
+    EXPECT_EQ(afterFourth, "2.5");
+    EXPECT_EQ(factor, "2.500");
+    EXPECT_EQ(Document().GetRealLength(), 2.5);
+    EXPECT_EQ(config().GetScaleFactor(), 2.5);
+}
+
+TEST_F(ConfigurationDlgTest, APickedSegmentGivesTheMeasuredLengthAndTheHostStaysDisabled)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    sdshost_queue_point(1, 1, 0);
+    sdshost_queue_point(4, 5, 7); // z does not count
+    CString measured, factor;
+    bool hostEnabled = true, dialogShown = false;
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .SetText(IDC_CONF_REAL_LENGTH, "10")
+                      .Capture("options-before-segment-pick")
+                      .Click(IDC_CONF_PICK_SEGMENT)
+                      .Do([&](CDialog& d) {
+                          measured = ItemText(d, IDC_CONF_MEASURED_LENGTH);
+                          factor = ItemText(d, IDC_CONF_SCALE_FACTOR);
+                          hostEnabled = host.IsWindowEnabled() != FALSE;
+                          dialogShown = ::IsWindowVisible(d.m_hWnd) != FALSE;
+                      })
+                      .Capture("options-after-segment-pick")
+                      .Click(IDOK),
+                  &host),
+              IDOK);
+    EXPECT_EQ(measured, "5.000");
+    EXPECT_EQ(factor, "2.000");
+    EXPECT_FALSE(hostEnabled) << "the host is disabled again under the modal dialog";
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(Document().GetMeasuredLength(), 5.0);
+    EXPECT_EQ(Document().GetRealLength(), 10.0);
+    const std::vector<std::string> printed = hosttest::TranscriptLines("printf");
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "1.000000, 1.000000"), printed.end());
+    host.DestroyWindow();
+}
+
+TEST_F(ConfigurationDlgTest, ACancelledPickChangesNoField)
+{
+    SeedScale(2, 3);
+    sdshost_queue_point(1, 1, 0);
+    sdshost_queue_cancel();
+    CString measured, factor;
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Click(IDC_CONF_PICK_SEGMENT)
+                      .Do([&](CDialog& d) {
+                          measured = ItemText(d, IDC_CONF_MEASURED_LENGTH);
+                          factor = ItemText(d, IDC_CONF_SCALE_FACTOR);
+                      })
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(measured, "2.000");
+    EXPECT_EQ(factor, "1.500");
+}
+
+TEST_F(ConfigurationDlgTest, DoublingTheRealLengthRescalesAreasLengthsNotCountsAndRelabels)
+{
+    SeedScale(1, 1);
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    const CSdsBlockInst length = PlaceWithLabels(ObjectOf(OBJECT_KIND_POLYLINE_LENGTH, 5, {Param(kM, 5)}), 10);
+    const CSdsBlockInst count =
+        PlaceWithLabels(ObjectOf(OBJECT_KIND_POINT_COUNT, 3, {Param(PARAM_TYPE_NUMBER, 0, "1A")}), 20);
+    config().SetPrecision("2");
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION).SetText(IDC_CONF_REAL_LENGTH, "2").Click(IDOK)), IDOK);
+    EXPECT_EQ(StoredObject(area).GetValue(), 24.0);
+    EXPECT_EQ(StoredObject(length).GetValue(), 10.0);
+    EXPECT_EQ(StoredObject(count).GetValue(), 3.0);
+    EXPECT_EQ(ValueLabel(area).find("24.00"), 0u) << ValueLabel(area);
+    EXPECT_EQ(ValueLabel(length).find("10.00"), 0u) << ValueLabel(length);
+    EXPECT_EQ(config().GetScaleFactor(), 2.0);
+    EXPECT_EQ(sdshost_open_selection_sets(), 0) << "every whole-drawing set is freed";
+}
+
+TEST_F(ConfigurationDlgTest, OnlyColoursOrTheStyleChangedRescaleNothing)
+{
+    SeedScale(1, 1);
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    driver.Expect(DialogScript(IDD_CONFIGURATION)
+                      .Do([](CDialog& d) {
+                          ::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_TEXT_STYLES, LB_SELECTSTRING, -1,
+                                                reinterpret_cast<LPARAM>("Opisy"));
+                      })
+                      .Click(IDC_CONF_AREA_PLUS_COLOR)
+                      .Click(IDOK));
+    driver.Expect(DialogScript(IDD_COLOR_INDEX).SetText(IDC_COLOR_INDEX, "44").Click(IDOK));
+    CConfigurationDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_labelsDirty, 0);
+    EXPECT_EQ(dlg.m_scaleDirty, 0);
+    EXPECT_EQ(config().GetColorAreaPlus(), 44);
+    EXPECT_EQ(config().GetTextStyle(), "Opisy");
+    EXPECT_EQ(ValueLabel(area), "v") << "no label rebuilt";
+}
+
+struct BadInput
+{
+    const char* what;
+    double measured;
+    const char* real;
+};
+
+TEST_F(ConfigurationDlgTest, BadScalesAreRefusedAndKeepEverythingElse)
+{
+    const BadInput cases[] = {
+        {"real 0", 1, "0"}, {"real empty", 1, ""}, {"measured 0", 0, "2"}, {"measured below 0.0005", 0.0001, "2"},
+    };
+    for (const BadInput& c : cases) {
+        SeedScale(c.measured, 1);
+        config().SetUnit("m");
+        bool open = false;
+        EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                          .ChooseCombo(IDC_CONF_UNIT, 0)
+                          .SetText(IDC_CONF_REAL_LENGTH, c.real)
+                          .Click(IDOK)
+                          .Do([&](CDialog& d) { open = ::IsWindowVisible(d.m_hWnd) != FALSE; })
+                          .Click(IDCANCEL)),
+                  IDCANCEL)
+            << c.what;
+        EXPECT_TRUE(open) << c.what;
+        EXPECT_EQ(Document().GetRealLength(), 1.0) << c.what;
+        EXPECT_EQ(config().GetUnit(), "m") << c.what;
+        EXPECT_EQ(GetSysVarInt("OSMODE"), 35) << c.what;
+    }
+    ASSERT_EQ(driver.Boxes().size(), std::size(cases));
+    for (const std::string& box : driver.Boxes())
+        EXPECT_EQ(box, Ansi(u8"Współczynnik skalowania nie może być równy 0!").GetString());
+}
+
+TEST_F(ConfigurationDlgTest, ADamagedDocumentRecordIsNeverWrittenOver)
+{
+    SeedScale(1, 1);
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    CSdsRecord stored;
+    ASSERT_TRUE(stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    stored.Add(std::string("stray")); // an item the record does not have
+    stored.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION).SetText(IDC_CONF_REAL_LENGTH, "3").Click(IDOK).Click(IDCANCEL)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], LoadDialogString(IDS_RECORD_NOT_WRITTEN).GetString());
+    CSdsRecord after;
+    ASSERT_TRUE(after.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    EXPECT_EQ(after.GetTypeString(), stored.GetTypeString()) << "the record stays as it was";
+}
+
+TEST_F(ConfigurationDlgTest, RestylingAllLabelsStaysAfterCancel)
+{
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Do([](CDialog& d) {
+                          ::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_TEXT_STYLES, LB_SELECTSTRING, -1,
+                                                reinterpret_cast<LPARAM>("Opisy"));
+                      })
+                      .Click(IDC_CONF_CHANGE_ALL_LABELS)
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    CSdsText label;
+    ASSERT_TRUE(OpenTypedByHandle(StoredObject(area).GetValueLabelHandle(), label));
+    EXPECT_EQ(label.GetStyleName(), "Opisy");
+    EXPECT_EQ(label.GetHeight(), 5.0) << "ten times the style's fixed height";
+    EXPECT_EQ(label.GetRotation(), 0.25) << "the style's oblique angle";
+    EXPECT_EQ(config().GetRelabelTextStyle(), "Opisy");
+    EXPECT_EQ(sdshost_open_selection_sets(), 0);
+}
+} // namespace
