@@ -154,8 +154,21 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
     }
 }
 
+bool CLayersManagerDlg::RecordCanBeWritten()
+{
+    CDocumentRecord document;
+    if (ReadDrawingDocumentRecord(document) && document.IsReadIncomplete()) {
+        // Layers made or erased now could not be recorded.
+        TellRecordNotWritten();
+        return false;
+    }
+    return true;
+}
+
 void CLayersManagerDlg::OnAddLayerPair()
 {
+    if (!RecordCanBeWritten())
+        return;
     CTakeoffCommands services;
     CString plusName = LoadDialogString(IDS_NEW_LAYER_PLUS);
     CString minusName = LoadDialogString(IDS_NEW_LAYER_MINUS);
@@ -182,7 +195,7 @@ void CLayersManagerDlg::OnRemoveLayerPair()
     const int row = m_grid.SelectedPairRow();
     if (row < 0) {
         Tell(IDS_NO_LAYER_CHOSEN);
-    } else {
+    } else if (RecordCanBeWritten()) {
         const CString plusName = m_grid.NameAt(row);
         const CString minusName = m_grid.NameAt(row + 1);
         const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" +

@@ -38,6 +38,8 @@ private:
     void ListPairs(int kind);
     void FitRows() { m_grid.SetRowHeights(m_grid.GetVisibleRows(), 4); }
     void Tell(UINT id);
+    // False, the user told, when the drawing's document record does not read whole.
+    bool RecordCanBeWritten();
     // Makes the pair's two layers and records them, all or nothing.
     void AddPairToDrawing(const CString& plusName, const CString& minusName, int kind, int pair);
 

@@ -172,7 +172,8 @@ int LayersManagerGrid::OnEditBegin(int column, int row, CWnd**)
     if (row < 0 || column != COL_NAME)
         return 0;
     m_layerName = NameAt(row);
-    return 1;
+    // A row without a layer has nothing to rename.
+    return m_layerName.IsEmpty() ? 0 : 1;
 }
 
 void LayersManagerGrid::Tell(UINT id, const char* suffix)

@@ -388,3 +388,38 @@ TEST_F(ConfigurationDlgTest, RestylingAllLabelsStaysAfterCancel)
     EXPECT_EQ(sdshost_open_selection_sets(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ConfigurationDlgTest, WithoutAStyleOrAListedUnitOkAndRestylingLeaveThemAlone)
+{
+    SeedScale(1, 1);
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    CSdsText label;
+    ASSERT_TRUE(OpenTypedByHandle(StoredObject(area).GetValueLabelHandle(), label));
+    const std::string labelStyle = label.GetStyleName();
+    config().SetTextStyle("Brak");
+    config().SetDefaultTextStyle("Nieznany");
+    config().SetRelabelTextStyle("Poprzedni");
+    config().SetUnit("c");
+    int selectedStyle = 0, selectedUnit = 0;
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Do([&](CDialog& d) {
+                          selectedStyle = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_TEXT_STYLES,
+                                                                                  LB_GETCURSEL, 0, 0));
+                          selectedUnit = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_UNIT,
+                                                                                 CB_GETCURSEL, 0, 0));
+                      })
+                      .Click(IDC_CONF_CHANGE_ALL_LABELS)
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(selectedStyle, LB_ERR);
+    EXPECT_EQ(selectedUnit, CB_ERR) << "\"c\" is no unit of the list, not a prefix of \"cm\"";
+    EXPECT_EQ(config().GetTextStyle(), "Brak");
+    EXPECT_EQ(config().GetRelabelTextStyle(), "Poprzedni");
+    EXPECT_EQ(config().GetUnit(), "") << "a unit without selection is stored empty";
+    EXPECT_EQ(Document().GetTextStyle(), "Standard") << "the record keeps its style";
+    ASSERT_TRUE(OpenTypedByHandle(StoredObject(area).GetValueLabelHandle(), label));
+    EXPECT_EQ(label.GetStyleName(), labelStyle);
+}
+} // namespace

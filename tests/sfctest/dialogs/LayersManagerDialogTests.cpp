@@ -360,3 +360,35 @@ TEST_F(LayersManagerTest, DeleteKeepsNameCellsAndRecolouringAskesTheColourDialog
     EXPECT_EQ(layer.GetColor(), 40) << "changed at once, Zamknij keeps it";
 }
 } // namespace
+
+namespace
+{
+TEST_F(LayersManagerTest, ADamagedDocumentRecordKeepsItsLayersAndRecordsUntouched)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    CSdsRecord stored;
+    ASSERT_TRUE(stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    stored.Add(std::string("stray")); // an item the record does not have
+    stored.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
+    driver.AnswerBoxes(IDYES);
+    CLayersManagerDlg dlg;
+    size_t rows = 0;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Click(IDC_LAYERS_ADD)
+                           .Do([&](CDialog&) { dlg.Grid().SelectPair(0); })
+                           .Click(IDC_LAYERS_REMOVE)
+                           .Do([&](CDialog&) { rows = Rows(dlg).size(); })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    const std::string refused = LoadDialogString(IDS_RECORD_NOT_WRITTEN).GetString();
+    EXPECT_EQ(driver.Boxes(), (std::vector<std::string>{refused, refused}));
+    EXPECT_FALSE(HasLayer("nowa_warstwa_plus"));
+    EXPECT_TRUE(HasLayer("a_plus"));
+    EXPECT_TRUE(HasLayer("a_minus"));
+    EXPECT_EQ(rows, 2u);
+    CSdsRecord after;
+    ASSERT_TRUE(after.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    EXPECT_EQ(after.GetTypeString(), stored.GetTypeString());
+}
+} // namespace
