@@ -641,9 +641,22 @@ void CConfigurationDlg::OnChangeAllDescriptions()
     const double height = fixed != 0.0 ? 10.0 * fixed : c.GetDefaultTextHeight();
     const double rotation = record.GetObliqueAngle();
     const std::string styleName = c.GetRelabelTextStyle();
-    ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
-        label.SetStyleName(styleName.c_str());
-        label.SetHeight(height);
-        label.SetRotation(rotation);
-    });
+    // All labels or none: each is kept as it was before its change.
+    std::vector<CSdsResBufOwner> before;
+    try {
+        ForEachStoredRecordOfAll<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
+            before.push_back(GetEntityList(label.GetName()));
+            label.SetStyleName(styleName.c_str());
+            label.SetHeight(height);
+            label.SetRotation(rotation);
+        });
+    } catch (CSdsException*) {
+        try {
+            for (auto label = before.rbegin(); label != before.rend(); ++label)
+                SdsProperties::WriteBack(*label);
+        } catch (CSdsException* again) {
+            again->Delete();
+        }
+        throw;
+    }
 }

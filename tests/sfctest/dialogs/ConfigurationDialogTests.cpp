@@ -423,3 +423,34 @@ TEST_F(ConfigurationDlgTest, WithoutAStyleOrAListedUnitOkAndRestylingLeaveThemAl
     EXPECT_EQ(label.GetStyleName(), labelStyle);
 }
 } // namespace
+
+namespace
+{
+// A host failure while the labels are restyled leaves every label as it was.
+TEST_F(ConfigurationDlgTest, RestylingIsAllOrNothing)
+{
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    std::vector<std::string> before;
+    const CObjectRecord record = StoredObject(area);
+    const CString handles[] = {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
+                               record.GetMeasureLabelHandle(), record.GetValueLabelHandle()};
+    for (const CString& handle : handles)
+        before.push_back(hosttest::Describe(hosttest::ByHandle(handle.GetString())));
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Do([](CDialog& d) {
+                          ::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_TEXT_STYLES, LB_SELECTSTRING, -1,
+                                                reinterpret_cast<LPARAM>("Opisy"));
+                          hosttest::FailNext("sds_entmod_ex", SDS_OK);
+                          hosttest::FailNext("sds_entmod_ex", SDS_OK);
+                          hosttest::FailNext("sds_entmod_ex", SDS_OK);
+                          hosttest::FailNext("sds_entmod_ex", SDS_OK);
+                          hosttest::FailNext("sds_entmod_ex", SDS_ERROR);
+                      })
+                      .Click(IDC_CONF_CHANGE_ALL_LABELS)
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(hosttest::Describe(hosttest::ByHandle(handles[i].GetString())), before[i]) << i;
+    EXPECT_EQ(driver.Boxes().size(), 1u) << "the failure is reported";
+}
+} // namespace
