@@ -8,6 +8,7 @@
 
 #include "ConfigurationDlg.h"
 #include "DocumentRecord.h"
+#include "LayersManagerDlg.h"
 #include "ObjectDialogFixture.h"
 #include "SdsHostQueries.h"
 #include "SdsText.h"
@@ -452,5 +453,43 @@ TEST_F(ConfigurationDlgTest, RestylingIsAllOrNothing)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(hosttest::Describe(hosttest::ByHandle(handles[i].GetString())), before[i]) << i;
     EXPECT_EQ(driver.Boxes().size(), 1u) << "the failure is reported";
+}
+} // namespace
+
+namespace
+{
+// A record whose measured length reads as 0 gives no old factor: the new
+// segment is stored, the values stay as they are.
+TEST_F(ConfigurationDlgTest, AnUnusableOldFactorSkipsTheRescaling)
+{
+    SeedScale(0, 1);
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    sdshost_queue_point(0, 0, 0);
+    sdshost_queue_point(2, 0, 0);
+    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                      .Click(IDC_CONF_PICK_SEGMENT)
+                      .SetText(IDC_CONF_REAL_LENGTH, "4")
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(Document().GetMeasuredLength(), 2.0);
+    EXPECT_EQ(Document().GetRealLength(), 4.0);
+    EXPECT_EQ(StoredObject(area).GetValue(), 6.0);
+    EXPECT_EQ(config().GetScaleFactor(), 2.0);
+}
+
+// The layers manager opened from the options: "Wybierz" there sets the
+// current pair at once, whatever the options end with.
+TEST_F(ConfigurationDlgTest, TheLayersManagerOpensOverTheOptions)
+{
+    commands.AddTakeoffLayer("a_plus", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_PLUS, 0);
+    commands.AddTakeoffLayer("a_minus", 2, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 0);
+    driver.Expect(DialogScript(IDD_CONFIGURATION).Click(IDC_CONF_LAYERS_MANAGER).Click(IDCANCEL));
+    driver.Expect(DialogScript(IDD_LAYERS_MANAGER)
+                      .Do([](CDialog& d) { static_cast<CLayersManagerDlg&>(d).Grid().SelectPair(0); })
+                      .Click(IDOK));
+    CConfigurationDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(config().GetCurrentLayerLinePlus(), "a_plus");
+    EXPECT_EQ(config().GetCurrentLayerLineMinus(), "a_minus");
 }
 } // namespace
