@@ -392,3 +392,62 @@ TEST_F(LayersManagerTest, ADamagedDocumentRecordKeepsItsLayersAndRecordsUntouche
     EXPECT_EQ(after.GetTypeString(), stored.GetTypeString());
 }
 } // namespace
+
+namespace
+{
+// The grid's own editor, opened by a double click and ended by Enter: a
+// taken name keeps it open with the typed text, a free one renames the layer.
+TEST_F(LayersManagerTest, TheInPlaceEditorStaysOpenOnATakenNameAndRenamesOnAFreeOne)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 1);
+    CLayersManagerDlg dlg;
+    bool openAfterTaken = false;
+    CString typedKept, shownAfterFree;
+    auto edit = [&dlg](const char* text) {
+        LayersManagerGrid& grid = dlg.Grid();
+        HWND cells = grid.m_CUGGrid->m_hWnd;
+        RECT rect = {};
+        grid.GetCellRectangle(LayersManagerGrid::COL_NAME, 1, &rect);
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        if (!grid.IsEditing()) {
+            ::SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::SendMessageA(cells, WM_LBUTTONUP, 0, at);
+            ::SendMessageA(cells, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            ::SendMessageA(cells, WM_LBUTTONUP, 0, at);
+            afxtest::Pump();
+        }
+        CWnd* editor = grid.GetEditorWindow();
+        ASSERT_TRUE(grid.IsEditing());
+        ASSERT_NE(editor, nullptr);
+        editor->SetWindowText(text);
+        editor->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+        afxtest::Pump();
+    };
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) {
+                               edit("B_MINUS");
+                               openAfterTaken = dlg.Grid().IsEditing() != 0;
+                               if (CWnd* editor = dlg.Grid().GetEditorWindow())
+                                   editor->GetWindowText(typedKept);
+                           })
+                           .Do([&](CDialog&) {
+                               edit("a_minus_nowa");
+                               shownAfterFree = dlg.Grid().NameAt(1);
+                               // Enter goes on to the row below; that edit is left.
+                               if (dlg.Grid().IsEditing()) {
+                                   dlg.Grid().GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+                                   afxtest::Pump();
+                               }
+                           })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_TRUE(openAfterTaken);
+    EXPECT_EQ(typedKept, "B_MINUS");
+    EXPECT_EQ(driver.Boxes(), (std::vector<std::string>{LoadDialogString(IDS_LAYER_NAME_TAKEN).GetString()}));
+    EXPECT_EQ(shownAfterFree, "a_minus_nowa");
+    EXPECT_TRUE(HasLayer("a_minus_nowa"));
+    EXPECT_FALSE(HasLayer("a_minus"));
+    EXPECT_TRUE(HasLayer("b_minus"));
+}
+} // namespace
