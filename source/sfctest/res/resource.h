@@ -167,3 +167,9 @@
 #define ID_EXPORT_LOAD_DEFAULTS      7027
 #define ID_EXPORT_RESET              7028
 #define ID_EXPORT_CLOSE              7029
+// The version dialog.
+#define IDD_ABOUT                    6244
+#define IDB_ABOUT_MARK               6245
+#define IDB_ABOUT_PICTURE            6252
+#define IDC_ABOUT_VERSION            8515
+#define IDC_ABOUT_PICTURE            8517
