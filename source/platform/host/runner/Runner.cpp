@@ -614,7 +614,9 @@ const Verb kVerbs[] = {
      "answer the next modal dialog, which must be of that\n"
      "template: each step \"ID=TEXT\" sets a control's text\n"
      "(in a drop-down list, chooses the entry of that text),\n"
-     "\"click=ID\" clicks a button; then OK or Cancel",
+     "\"click=ID\" clicks a button, \"picture=PATH\" saves the\n"
+     "dialog as it stands as a BMP (PATH of the working folder);\n"
+     "then OK or Cancel",
      Dialog},
     {"dialog", "file PATH",
      "answer the next common file dialog with PATH and OK\n"
