@@ -107,6 +107,54 @@ def check_quantities(figures, rows, objects):
         check(match, f"the table's {row['name']} {row['value']} {row['unit']} is not in the XML file")
 
 
+def expected_quantities(figures):
+    """(name, value) pairs every export of the session holds."""
+    pairs = list(figures["rooms"].items())
+    pairs += [("Ściany zewnętrzne", figures["outer_wall_length"]), ("Ściany wewnętrzne", figures["inner_wall_length"]),
+              ("Drzwi", figures["doors"])]
+    return pairs
+
+
+def check_xls(path, figures):
+    """The workbook read by xlrd: each expected object on a row with its value."""
+    import xlrd
+
+    book = xlrd.open_workbook(path)
+    rows = []
+    for sheet in book.sheets():
+        rows += [sheet.row_values(r) for r in range(sheet.nrows)]
+    for name, value in expected_quantities(figures):
+        numbers = [float(str(cell).replace(",", ".")) for row in rows if name in row for cell in row
+                   if re.fullmatch(r"-?\d+(?:[.,]\d+)?", str(cell).strip())]
+        check(any(near(number, value) for number in numbers), f"{os.path.basename(path)}: {name} {value} not found")
+
+
+def check_text_export(path, figures):
+    """A .ath or .zpr file: Windows-1250 text with CR LF line ends, holding
+    each expected object's name and, on its lines, its value."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(b"\n" not in data.replace(b"\r\n", b""), f"{os.path.basename(path)}: a line end without CR")
+    text = data.decode("cp1250")
+    for name, value in expected_quantities(figures):
+        at = text.find(name)
+        check(at >= 0, f"{os.path.basename(path)}: {name} is missing")
+        nearby = text[at:at + 400]
+        numbers = [float(n.replace(",", ".")) for n in re.findall(r"-?\d+(?:[.,]\d+)?", nearby)]
+        check(any(near(number, value) for number in numbers), f"{os.path.basename(path)}: {name} {value} not found")
+
+
+def check_other_exports(figures):
+    """The exports the session makes once their dialogs are there."""
+    checked = []
+    for extension, checker in ((".xls", check_xls), (".ath", check_text_export), (".zpr", check_text_export)):
+        path = os.path.join(BIN, "floor-plan-przedmiar" + extension)
+        if os.path.exists(path):
+            checker(path, figures)
+            checked.append(extension)
+    return checked
+
+
 def main():
     with open(os.path.join(BIN, "floor-plan.json"), encoding="utf-8") as f:
         figures = json.load(f)
@@ -122,12 +170,13 @@ def main():
     objects = xml_objects(os.path.join(BIN, "floor-plan-przedmiar.xml"))
     check_quantities(figures, rows, objects)
     check(not [r for r in rows if r["name"] == "Pomyłka"], "the erased object is in the table")
+    others = check_other_exports(figures)
 
     if FAILURES:
         print(f"{len(FAILURES)} failure(s)")
         sys.exit(1)
     print(f"main job: {len(rows)} take-off rows, {len(session_pictures())} dialog pictures and two drawings; "
-          "the XML export and the table agree with the plan")
+          f"the XML export{''.join(', ' + e for e in others)} and the table agree with the plan")
 
 
 if __name__ == "__main__":
