@@ -172,12 +172,12 @@ def draw(dxf_path, png_path, title):
             if entity.dxf.hasattr("thickness") and entity.dxf.thickness == 0:
                 entity.dxf.discard("thickness")
     msp = doc.modelspace()
-    fig = plt.figure(figsize=(14, 10))
+    fig = plt.figure(figsize=(16, 11))
     ax = fig.add_axes([0.01, 0.01, 0.72, 0.91])
     # a dark sheet, as a CAD program shows it: every layer colour reads on it
     properties = LayoutProperties.from_layout(msp)
     properties.set_colors("#1e1e1e")
-    Frontend(RenderContext(doc), MatplotlibBackend(ax)).draw_layout(msp, finalize=True,
+    Frontend(RenderContext(doc), MatplotlibBackend(ax, adjust_figure=False)).draw_layout(msp, finalize=True,
                                                                     layout_properties=properties)
     legend = []
     for name in TAKEOFF_LAYERS:
@@ -185,10 +185,10 @@ def draw(dxf_path, png_path, title):
             red, green, blue = aci2rgb(abs(doc.layers.get(name).dxf.color))
             legend.append(Patch(color=(red / 255, green / 255, blue / 255), label=name))
     if legend:
-        fig.legend(handles=legend, loc="upper left", bbox_to_anchor=(0.74, 0.92), fontsize=10,
+        fig.legend(handles=legend, loc="upper right", bbox_to_anchor=(0.99, 0.92), fontsize=10,
                    title="warstwy przedmiaru")
     fig.suptitle(title, fontsize=14)
-    fig.savefig(png_path, dpi=100, facecolor="#ffffff")
+    fig.savefig(png_path, dpi=110, facecolor="#ffffff")
     plt.close(fig)
     return png_path
 
