@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every host call that a take-off creator makes, failing in turn.
+"""Every host call that a take-off creator or the properties dialog makes,
+failing in turn.
 
 For each command of the table (every measuring command, copy and clone) a
 clean run on a small drawing first shows, call by call, which host calls the
@@ -66,6 +67,8 @@ CASES = {
     # the rectangle, a marker of the run and a plain line, copied once
     "qmk_copy": "pickfirst " + RECTANGLE + "\npickfirst {marker}\npickfirst @seg1\npoint 10 10\nenter\n",
     "qmk_clone": "pick " + RECTANGLE + " 2 3\ndialog 6229 8492=Objętość ok\ndialog 7106 8290=X 8435=2 ok\n",
+    # the rectangle renamed, described anew and made a minus object
+    "qmk_properts": "pick " + RECTANGLE + " 2 3\ndialog 7104 8290=Y 8434=inny click=8407 ok\n",
 }
 
 # The user's answers are not the creators' calls; a set the host refuses to
@@ -94,6 +97,14 @@ KNOWN = {
     ("qmk_copy", "sds_entget"), ("qmk_copy", "sds_dictsearch"), ("qmk_copy", "sds_entnext"),
     ("qmk_copy", "sds_handent"), ("qmk_copy", "sds_ssget"), ("qmk_clone", "sds_handent"),
     ("qmk_rect3d", "sds_dictsearch"), ("qmk_clarea3d", "sds_dictsearch"), ("qmk_linep", "sds_dictsearch"),
+    # The properties dialog stores a sign at the radio's click: when that
+    # write fails it is put back and the user told, and the dialog's OK then
+    # stores the other edits (a third whole state the audit does not know).
+    # A failed layer, handle or whole-drawing lookup reads as "not there": the
+    # sign is stored but the object stays on its layer, or the labels keep
+    # their texts.
+    ("qmk_properts", "sds_dictadd"), ("qmk_properts", "sds_dictdel"), ("qmk_properts", "sds_entmakex"),
+    ("qmk_properts", "sds_tblsearch"), ("qmk_properts", "sds_handent"), ("qmk_properts", "sds_ssget"),
 }
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
