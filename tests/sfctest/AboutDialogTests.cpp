@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AboutDlg.h"
 #include "SlopeDialogFixture.h"
 #include "TakeoffCommands.h"
 
@@ -96,6 +97,26 @@ TEST_F(AboutCommandTest, EveryWayOutOfTheDialogEndsTheCommand)
         CTakeoffCommands worker;
         EXPECT_TRUE(worker.ShowAbout()) << key;
     }
+}
+
+// The bitmap the dialog loaded for its picture goes with the dialog.
+TEST_F(AboutCommandTest, ThePictureBitmapIsReleasedWithTheDialog)
+{
+    struct Probe : CAboutDlg
+    {
+        HBITMAP Bitmap() const { return static_cast<HBITMAP>(m_pictureBitmap.m_hObject); }
+    };
+    HBITMAP loaded = nullptr;
+    {
+        Probe dialog;
+        driver.Expect(DialogScript(IDD_ABOUT)
+                          .Do([&](CDialog& d) { loaded = static_cast<Probe&>(d).Bitmap(); })
+                          .Click(IDCANCEL));
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(::GetObjectType(loaded), static_cast<DWORD>(OBJ_BITMAP)) << "still the dialog's";
+    }
+    EXPECT_EQ(::GetObjectType(loaded), 0u);
 }
 
 // The help file goes to the host by its relative name, with no topic; the
