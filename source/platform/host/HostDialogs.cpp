@@ -47,8 +47,8 @@ void GiveUp(HWND dialog, const std::string& why)
     Press(dialog, IDCANCEL);
 }
 
-// The dialog as the screen shows it now, written as a 24-bit BMP (PATH of
-// the working folder; its folder is made when missing).
+// The dialog as the screen shows it now, written as a 24-bit BMP at the path
+// (its folder is made when missing).
 bool SavePicture(HWND dialog, const std::string& path)
 {
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
