@@ -5,7 +5,7 @@ Its known figures (what a take-off of it must find) are printed, and written
 beside the drawing as JSON:
   rooms (closed polylines on "pomieszczenia"): Pokój dzienny 20.00 m²,
   Kuchnia 12.00, Sypialnia 14.00, Łazienka 7.00, Przedpokój 7.00; 60.00 m² in all;
-  walls (lines on "ściany"): 50.00 m; doors (inserts of "DRZWI" on "drzwi"): 5;
+  walls (lines on "ściany"): 50.00 m, 31.00 outer and 19.00 inner; doors (inserts of "DRZWI" on "drzwi"): 5;
   windows (inserts of "OKNO" on "okna"): 4.
 
 usage: make_floor_plan.py OUTPUT.dxf
@@ -36,6 +36,9 @@ def main():
     doc = ezdxf.new("R2000")
     doc.encoding = "cp1250"
     doc.header["$INSUNITS"] = 6  # metres
+    # Texts of the "Standard" style stand 2 cm high, as on a plan in metres;
+    # take-off labels, drawn ten times a style's fixed height, stand 20 cm.
+    doc.styles.get("Standard").dxf.height = 0.02
     for name, colour in (("ściany", 7), ("pomieszczenia", 3), ("drzwi", 1), ("okna", 5), ("opisy", 2)):
         doc.layers.add(name, color=colour)
     door = doc.blocks.new("DRZWI")
@@ -50,7 +53,8 @@ def main():
     for name, x, y, w, d in ROOMS:
         msp.add_lwpolyline([(x, y), (x + w, y), (x + w, y + d), (x, y + d)], close=True,
                            dxfattribs={"layer": "pomieszczenia"})
-        label = f"{name} {w * d:.2f} m²".replace(".", ",")
+        # "²" has no place in the drawing's code page
+        label = f"{name} {w * d:.2f} m2".replace(".", ",")
         msp.add_text(label, dxfattribs={"layer": "opisy", "height": 0.2}).set_placement((x + 0.3, y + 0.3))
     for point, angle in DOORS:
         msp.add_blockref("DRZWI", point, dxfattribs={"layer": "drzwi", "rotation": angle})
@@ -66,6 +70,8 @@ def main():
         "rooms": {name: round(w * d, 2) for name, _, _, w, d in ROOMS},
         "total_area": round(sum(w * d for _, _, _, w, d in ROOMS), 2),
         "wall_length": round(sum(length(s) for s in WALLS), 2),
+        "outer_wall_length": round(sum(length(s) for s in WALLS[:4]), 2),
+        "inner_wall_length": round(sum(length(s) for s in WALLS[4:]), 2),
         "doors": len(DOORS),
         "windows": len(WINDOWS),
     }

@@ -6,6 +6,7 @@ PACKAGES=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 clang
     wine64 wine fonts-wine
     python3 python3-olefile python3-xlrd python3-xlwt python3-lxml python3-ezdxf python3-shapely libgsf-bin libxml2-utils
+    python3-matplotlib python3-pil
     libreoffice-calc-nogui
     locales
 )

@@ -1,6 +1,7 @@
 #include "TakeoffCommands.h"
 
 #include "ConfigurationDlg.h"
+#include "AboutDlg.h"
 #include "ExportDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "LayersManagerDlg.h"
@@ -10,15 +11,39 @@
 #include "TakeoffCodes.h"
 #include "TakeoffRecordStorage.h"
 #include "SdsApp.h"
+#include "TextUtilities.h"
+#include "res/resource.h"
 
-// TODO(tarvelonium): the objects list, configuration, lists, layers manager,
-// extra objects, help and about; meanwhile each ends at once, as a command the
-// user cancelled does.
+namespace
+{
+// Relative: the host looks for it where it keeps the plug-in's files.
+const char kHelpFile[] = "tarvelonium\\Kormavent-Quantara.chm";
+} // namespace
+
+// TODO(tarvelonium): the objects list, lists and extra objects; meanwhile
+// each ends at once, as a command the user cancelled does.
 bool CTakeoffCommands::ShowObjectsList() { return false; }
 bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
-bool CTakeoffCommands::ShowHelp() { return false; }
-bool CTakeoffCommands::ShowAbout() { return false; }
+
+// "c:qmk_help": the host finds the help file from its relative path, shows it
+// and tells the user itself when it cannot; nothing of the drawing is at stake.
+bool CTakeoffCommands::ShowHelp()
+{
+    sds_help(NarrowToWide(kHelpFile).c_str(), L"", 0);
+    return true;
+}
+
+// "c:qmk_ver": the version dialog over the host's main window.
+bool CTakeoffCommands::ShowAbout()
+{
+    CAboutDlg dialog(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
+    std::string version;
+    LoadAppString(IDS_VERSION_TEXT, version);
+    dialog.m_versionText = version.c_str();
+    dialog.DoModal();
+    return true;
+}
 
 // "c:qmk_export": the export dialog over the host's main window; whatever
 // the export did, the command itself succeeded.

@@ -14,6 +14,12 @@ import sys
 
 import ezdxf
 
+# What the session takes off besides the rooms: further area objects (the
+# tiled wall and its copy, the gable wall, the roof, the covered terrace) and
+# the volumes (the kitchen units, the living room's and the bathroom's air).
+OTHER_AREAS = ["Glazura", "Glazura", "Ściana szczytowa", "Połać dachu", "Taras zadaszony"]
+VOLUMES = 3
+
 RUNNER = os.path.abspath(sys.argv[1])
 BIN = os.path.abspath(sys.argv[2])
 FAILURES = []
@@ -52,9 +58,10 @@ def main():
         check(e.dxf.handle in kept, f"entity {e.dxftype()} {e.dxf.handle} of the plan is lost")
 
     rooms = takeoff_inserts(saved, "przedmiar_pow_plus")
-    check(len(rooms) == len(figures["rooms"]) + 1,
-          f"{len(rooms)} area objects, expected the {len(figures['rooms'])} rooms and the tiled wall")
-    check(len(takeoff_inserts(saved, "przedmiar_obj_plus")) == 1, "the volume object is missing")
+    check(len(rooms) == len(figures["rooms"]) + len(OTHER_AREAS),
+          f"{len(rooms)} area objects, expected the {len(figures['rooms'])} rooms and {', '.join(OTHER_AREAS)}")
+    check(len(takeoff_inserts(saved, "przedmiar_obj_plus")) == VOLUMES, "a volume object is missing")
+    check(len(takeoff_inserts(saved, "przedmiar_pow_minus")) == 1, "the wardrobe cut out of the hall is missing")
     check(len(takeoff_inserts(saved, "przedmiar_lin_plus")) >= 1, "the outer walls are missing")
     check(len(takeoff_inserts(saved, "przedmiar_lin_minus")) == 1, "the skirting with its minus sign is missing")
 

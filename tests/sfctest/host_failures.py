@@ -72,6 +72,8 @@ CASES = {
     "qmk_lay": "dialog 6209 click=8467 cancel\n",
     # the options' OK with a doubled real length: every object rescaled and relabelled
     "qmk_conf": "dialog 101 8476=2 ok\n",
+    # the rectangle renamed, described anew and made a minus object
+    "qmk_properts": "pick " + RECTANGLE + " 2 3\ndialog 7104 8290=Y 8434=inny click=8407 ok\n",
 }
 
 # The user's answers are not the creators' calls; a set the host refuses to
@@ -103,6 +105,14 @@ KNOWN = {
     ("qmk_copy", "sds_handent"), ("qmk_copy", "sds_ssget"), ("qmk_clone", "sds_handent"),
     ("qmk_rect3d", "sds_dictsearch"), ("qmk_clarea3d", "sds_dictsearch"), ("qmk_linep", "sds_dictsearch"),
     ("qmk_conf", "sds_handent"), ("qmk_conf", "sds_dictsearch"),
+    # The properties dialog stores a sign at the radio's click: when that
+    # write fails it is put back and the user told, and the dialog's OK then
+    # stores the other edits (a third whole state the audit does not know).
+    # A failed layer, handle or whole-drawing lookup reads as "not there": the
+    # sign is stored but the object stays on its layer, or the labels keep
+    # their texts.
+    ("qmk_properts", "sds_dictadd"), ("qmk_properts", "sds_dictdel"), ("qmk_properts", "sds_entmakex"),
+    ("qmk_properts", "sds_tblsearch"), ("qmk_properts", "sds_handent"), ("qmk_properts", "sds_ssget"),
 }
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"

@@ -24,7 +24,7 @@ namespace
 struct DialogAnswer
 {
     unsigned templateId = 0;        // 0: the common file dialog
-    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "ok", "cancel"
+    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "picture=PATH", "ok", "cancel"
     std::string text;               // as queued, for the transcript
 };
 
@@ -47,6 +47,61 @@ void GiveUp(HWND dialog, const std::string& why)
     Press(dialog, IDCANCEL);
 }
 
+// The dialog as the screen shows it now, written as a 24-bit BMP at the path
+// (its folder is made when missing).
+bool SavePicture(HWND dialog, const std::string& path)
+{
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    RECT rect = {};
+    GetWindowRect(dialog, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // bottom row first, as a BMP file keeps them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC window = GetWindowDC(dialog);
+    HDC memory = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool saved = false;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+        GdiFlush();
+        SelectObject(memory, old);
+        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+        const DWORD pixelBytes = stride * static_cast<DWORD>(height);
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42; // "BM"
+        file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+        file.bfSize = file.bfOffBits + pixelBytes;
+        info.bmiHeader.biSizeImage = pixelBytes;
+        const std::wstring wide = Utf8ToWide(path.c_str());
+        const size_t slash = wide.find_last_of(L"\\/");
+        if (slash != std::wstring::npos)
+            CreateDirectoryW(wide.substr(0, slash).c_str(), nullptr);
+        HANDLE out = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            saved = WriteFile(out, &file, sizeof file, &written, nullptr) && written == sizeof file &&
+                    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
+                    written == sizeof info.bmiHeader && WriteFile(out, bits, pixelBytes, &written, nullptr) &&
+                    written == pixelBytes;
+            saved = CloseHandle(out) && saved;
+        }
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(dialog, window);
+    return saved;
+}
+
 // Answers whether every step could be carried out.
 bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
 {
@@ -62,6 +117,14 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
         }
         const std::string key = step.substr(0, eq);
         const std::string value = step.substr(eq + 1);
+        if (key == "picture") {
+            if (!SavePicture(dialog, value)) {
+                problem = "no picture " + value;
+                return false;
+            }
+            Log("picture", value);
+            continue;
+        }
         const int id = std::atoi((key == "click" ? value : key).c_str());
         HWND control = GetDlgItem(dialog, id);
         if (!control) {

@@ -37,6 +37,34 @@ SysVar* FindSysVar(const wchar_t* name)
     return it == s.sysvars.end() ? nullptr : &it->second;
 }
 
+// A help file as the host finds it: a relative name in the loaded plug-in's
+// folder, then in the current folder; empty when it is in neither.
+std::wstring FindHelpFile(const std::wstring& file)
+{
+    if (file.empty())
+        return std::wstring();
+    std::vector<std::wstring> candidates;
+    const bool absolute = file.size() > 1 && (file[1] == L':' || (file[0] == L'\\' && file[1] == L'\\'));
+    if (absolute) {
+        candidates.push_back(file);
+    } else {
+        if (HMODULE module = GetState().module) {
+            wchar_t path[MAX_PATH] = {};
+            const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
+            std::wstring folder(path, n);
+            const size_t slash = folder.find_last_of(L"\\/");
+            if (slash != std::wstring::npos)
+                candidates.push_back(folder.substr(0, slash + 1) + file);
+        }
+        candidates.push_back(file);
+    }
+    for (const std::wstring& candidate : candidates) {
+        const DWORD attributes = GetFileAttributesW(candidate.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return candidate;
+    }
+    return std::wstring();
+}
 } // namespace
 
 extern "C" {
@@ -165,6 +193,13 @@ SDS_API int sds_help(const wchar_t* file, const wchar_t* topic, int command)
 try {
     EnterHostCall("sds_help");
     Log("help", WideToUtf8(file) + " | " + WideToUtf8(topic) + " | " + std::to_string(command));
+    if (FindHelpFile(file ? file : L"").empty()) {
+        // the user is told, as a host does, and the caller learns it too
+        InstallMessageBoxHook();
+        const std::wstring text = std::wstring(L"Nie można odnaleźć pliku pomocy:\n") + (file ? file : L"");
+        MessageBoxW(MainWindow(), text.c_str(), L"IntelliCAD", MB_OK | MB_ICONEXCLAMATION);
+        return SDS_ERROR;
+    }
     return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)

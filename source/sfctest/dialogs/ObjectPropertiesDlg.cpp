@@ -23,6 +23,18 @@ const int kGridRows = 6;
 // Count and line-with-height objects keep the sign of their group.
 bool HasFixedSign(int kind) { return kind == OBJECT_KIND_POINT_COUNT || kind == OBJECT_KIND_LINE_WITH_HEIGHT; }
 
+// One step of putting an object back after a host failure: a further
+// failure there must not hide the first one, which goes on to the user.
+template <class Step>
+void Quietly(Step step)
+{
+    try {
+        step();
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
 bool IsShownParameter(int type) { return type == PARAM_TYPE_USER || type == PARAM_TYPE_HEIGHT; }
 
 // The default layer name and colour of a take-off kind and sign; false for
@@ -160,11 +172,20 @@ void CObjectPropertiesDlg::ChangeSign(bool minus)
     CObjectRecord record;
     if (!ReadObject(record))
         return;
+    const CObjectRecord before = record;
     const double value = record.GetValue();
     if (minus ? value >= 0 : value < 0)
         record.SetValue(-value);
     ShowMeasure(record);
-    WriteObject(record);
+    try {
+        WriteObject(record);
+    } catch (CException* e) {
+        PutBack(before, GetEntityLayer(m_insertName));
+        ShowMeasure(before);
+        m_minusRadio.SetCheck(before.GetValue() < 0 ? BST_CHECKED : BST_UNCHECKED);
+        m_plusRadio.SetCheck(before.GetValue() < 0 ? BST_UNCHECKED : BST_CHECKED);
+        throw e;
+    }
 }
 
 void CObjectPropertiesDlg::OnPositiveSign()
@@ -203,8 +224,15 @@ void CObjectPropertiesDlg::MoveToSignLayer(const CObjectRecord& record)
         if (!FindTypedRecord(defaultName, target))
             return;
     }
-    const std::string layerName = target.GetName();
-    SetEntityLayer(m_insertName, layerName.c_str());
+    PutOnLayer(target.GetName().c_str());
+}
+
+void CObjectPropertiesDlg::PutOnLayer(const char* layerName)
+{
+    CSdsBlockInst insert;
+    if (!OpenTyped(m_insertName, insert))
+        return;
+    SetEntityLayer(m_insertName, layerName);
     CSdsBlockDef block;
     if (FindTypedRecord(insert.GetBlockName().c_str(), block)) {
         std::vector<CSdsEntityName> members;
@@ -212,10 +240,24 @@ void CObjectPropertiesDlg::MoveToSignLayer(const CObjectRecord& record)
         for (const CSdsEntityName& member : members) {
             CSdsEntity entity;
             if (OpenEntityByName(member, entity))
-                SetEntityLayer(member, layerName.c_str());
+                SetEntityLayer(member, layerName);
         }
     }
     insert.Update();
+}
+
+void CObjectPropertiesDlg::PutBack(const CObjectRecord& before, const std::string& layerName)
+{
+    Quietly([&] { WriteObject(before); });
+    Quietly([&] { PutOnLayer(layerName.c_str()); });
+    Quietly([&] {
+        CTakeoffCommands services;
+        CSdsBlockInst insert;
+        if (HasFixedSign(before.GetKind()))
+            services.SyncNumberedObjects(before);
+        else if (OpenTyped(m_insertName, insert))
+            services.RefreshObjectLabels(insert);
+    });
 }
 
 void CObjectPropertiesDlg::OnOK()
@@ -229,29 +271,40 @@ void CObjectPropertiesDlg::OnOK()
         EndDialog(IDCANCEL);
         return;
     }
-    CString text;
-    m_nameBox.GetWindowText(text);
-    record.SetName(text);
-    m_descriptionBox.GetWindowText(text);
-    record.SetDescription(text);
-    if (record.GetValue() != m_initialValue)
-        MoveToSignLayer(record);
+    // What the object was when the dialog opened: the sign radios changed
+    // only the value.
+    CObjectRecord before = record;
+    before.SetValue(m_initialValue);
+    const std::string layerBefore = GetEntityLayer(m_insertName);
+    try {
+        CString text;
+        m_nameBox.GetWindowText(text);
+        record.SetName(text);
+        m_descriptionBox.GetWindowText(text);
+        record.SetDescription(text);
+        if (record.GetValue() != m_initialValue)
+            MoveToSignLayer(record);
 
-    std::vector<CExtraParameterRecord> parameters;
-    for (const CExtraParameterRecord& parameter : record.m_extraParameters)
-        if (parameter.GetType() == PARAM_TYPE_MEASURED || parameter.GetType() == PARAM_TYPE_NUMBER)
+        std::vector<CExtraParameterRecord> parameters;
+        for (const CExtraParameterRecord& parameter : record.m_extraParameters)
+            if (parameter.GetType() == PARAM_TYPE_MEASURED || parameter.GetType() == PARAM_TYPE_NUMBER)
+                parameters.push_back(parameter);
+        for (const CExtraParameterRecord& parameter : m_panel.ReadRows())
             parameters.push_back(parameter);
-    for (const CExtraParameterRecord& parameter : m_panel.ReadRows())
-        parameters.push_back(parameter);
-    record.m_extraParameters = parameters;
-    WriteObject(record);
+        record.m_extraParameters = parameters;
+        WriteObject(record);
 
-    CTakeoffCommands services;
-    CSdsBlockInst insert;
-    if (HasFixedSign(record.GetKind()))
-        services.SyncNumberedObjects(record);
-    else if (OpenTyped(m_insertName, insert))
-        services.RefreshObjectLabels(insert);
+        CTakeoffCommands services;
+        CSdsBlockInst insert;
+        if (HasFixedSign(record.GetKind()))
+            services.SyncNumberedObjects(record);
+        else if (OpenTyped(m_insertName, insert))
+            services.RefreshObjectLabels(insert);
+    } catch (CException* e) {
+        // half a change is worse than none: the object goes back as it was
+        PutBack(before, layerBefore);
+        throw e;
+    }
     EndDialog(IDOK);
 }
 

@@ -47,6 +47,11 @@ protected:
     void ChangeSign(bool minus);
     // Puts the object on the layer of its pair that matches its sign.
     void MoveToSignLayer(const CObjectRecord& record);
+    // The insert and every entity of its block onto the layer.
+    void PutOnLayer(const char* layerName);
+    // After a host failure part-way through a change: the record, the layer
+    // and the labels as they were, as far as the host lets them be written.
+    void PutBack(const CObjectRecord& before, const std::string& layerName);
 
     ExtraParametersPanel m_panel;
     CButtonXP m_ok;

@@ -266,3 +266,9 @@
 #define IDC_OSNAP_INTERSECTION       8504
 #define IDC_OSNAP_HATCH              8505
 #define IDC_CONF_HATCH_GROUP         8518
+// The version dialog.
+#define IDD_ABOUT                    6244
+#define IDB_ABOUT_MARK               6245
+#define IDB_ABOUT_PICTURE            6252
+#define IDC_ABOUT_VERSION            8515
+#define IDC_ABOUT_PICTURE            8517

@@ -38,6 +38,8 @@ TEST_F(ExportGuardTest, AnExceptionInsideAnyCallBecomesItsErrorAnswer)
     sds_resbuf value = {};
     sds_resbuf* first = nullptr;
     sds_resbuf* gripped = nullptr;
+    wchar_t self[MAX_PATH] = {}; // a help file that is there
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
     wchar_t text[SDS_INPUT_MAX] = {};
     Name got;
     int32_t length = 0;
@@ -96,7 +98,7 @@ TEST_F(ExportGuardTest, AnExceptionInsideAnyCallBecomesItsErrorAnswer)
         {"sds_progressstart", [&] { return sds_progressstart() == SDS_ERROR; }},
         {"sds_progresspercent", [&] { return sds_progresspercent(50) == SDS_ERROR; }},
         {"sds_progressstop", [&] { return sds_progressstop() == SDS_ERROR; }},
-        {"sds_help", [&] { return sds_help(L"a.chm", L"", 0) == SDS_ERROR; }},
+        {"sds_help", [&] { return sds_help(self, L"", 0) == SDS_ERROR; }},
         {"sds_getmainhwnd", [&] { return sds_getmainhwnd() == nullptr; }},
         {"sds_getviewhwnd", [&] { return sds_getviewhwnd() == nullptr; }},
         {"sds_getrgbvalue", [&] { return sds_getrgbvalue(1) == -1; }},

@@ -219,6 +219,38 @@ TEST_F(CommandTest, ProgressHelpAndColoursAreRecorded)
     EXPECT_EQ(TranscriptLines("rgb")[0], "1 -> 0000FF");
 }
 
+// The host shows a help file it finds and tells the user of one it cannot;
+// the caller learns which by the answer.
+TEST_F(CommandTest, AMissingHelpFileIsReportedToTheUser)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH); // a file that is there
+    struct Case
+    {
+        std::wstring file;
+        int answer;
+        bool told;
+    };
+    const Case cases[] = {
+        {self, SDS_OK, false},
+        {L"Z:\\no\\such\\folder\\pomoc.chm", SDS_ERROR, true},
+        {L"tarvelonium\\Kormavent-Quantara.chm", SDS_ERROR, true},
+        {L"", SDS_ERROR, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file.begin(), c.file.end()));
+        sdshost_clear_transcript();
+        EXPECT_EQ(sds_help(c.file.c_str(), L"", 0), c.answer);
+        const std::vector<std::string> boxes = TranscriptLines("messagebox");
+        if (c.told) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].rfind("IntelliCAD | Nie można odnaleźć pliku pomocy:", 0), 0u) << boxes[0];
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+}
+
 TEST_F(CommandTest, GeometryHelpers)
 {
     const sds_point o = {0, 0, 0}, x = {4, 0, 0}, y = {0, 3, 0}, d = {4, 3, 0};

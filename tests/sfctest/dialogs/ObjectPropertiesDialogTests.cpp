@@ -356,4 +356,14 @@ TEST_F(ObjectPropertiesDlgTest, OnlyTakeoffInsertsOpenTheDialog)
     driver.Expect(DialogScript(IDD_OBJECT_PROPERTIES).Click(IDCANCEL));
     EXPECT_TRUE(commands.ShowObjectProperties(object.GetName()));
 }
+
+// An object the user erased is no take-off object any more: its name, still
+// held by a caller, opens nothing.
+TEST_F(ObjectPropertiesDlgTest, AnErasedObjectOpensNothing)
+{
+    CSdsBlockInst object = PlaceArea(1.0, "pow_plus");
+    const CSdsEntityName name(object.GetName());
+    object.Erase();
+    EXPECT_FALSE(commands.ShowObjectProperties(name));
+}
 } // namespace

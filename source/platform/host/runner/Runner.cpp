@@ -374,8 +374,19 @@ struct Verb
 int Dialog(Session& s)
 {
     std::string answer = s.Rest();
-    if (s.Arg(1) == "file" && s.words.size() == 3)
+    if (s.Arg(1) == "file" && s.words.size() == 3) {
         answer = "file \"" + DialogFilePath(s.Arg(2), s.scriptFolder) + "\"";
+    } else if (s.Rest().find("picture=") != std::string::npos) {
+        // a picture's relative name is of the working folder, wherever a
+        // file dialog has moved the current folder
+        answer.clear();
+        for (size_t i = 1; i < s.words.size(); ++i) {
+            std::string word = s.words[i];
+            if (word.compare(0, 8, "picture=") == 0)
+                word = "picture=" + FullFilePath(word.substr(8), WorkingFolder());
+            answer += (i > 1 ? " \"" : "\"") + word + "\"";
+        }
+    }
     if (sdshost_queue_dialog(answer.c_str()) != SDS_OK)
         return s.Fail("a dialog answer begins with its template id, or is file PATH");
     return 0;
@@ -614,7 +625,10 @@ const Verb kVerbs[] = {
      "answer the next modal dialog, which must be of that\n"
      "template: each step \"ID=TEXT\" sets a control's text\n"
      "(in a drop-down list, chooses the entry of that text),\n"
-     "\"click=ID\" clicks a button; then OK or Cancel",
+     "\"click=ID\" clicks a button, \"picture=PATH\" saves the\n"
+     "dialog as it stands as a BMP (a relative PATH is of the\n"
+     "folder the runner was started in);\n"
+     "then OK or Cancel",
      Dialog},
     {"dialog", "file PATH",
      "answer the next common file dialog with PATH and OK\n"
