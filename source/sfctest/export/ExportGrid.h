@@ -72,6 +72,7 @@ public:
         m_grid.CopyCellText(column, row, &text);
         return text;
     }
+    CString GetHeading(int row) const override { return GetText(EXPORT_COLUMN_HEADING, row); }
 
 private:
     ExportGrid& m_grid;
