@@ -1,6 +1,6 @@
-// The .zpr and .ath forms of an export: golden files written with a fixed
-// clock, which rows, columns and extra data each takes, and texts that must
-// not split a line or add a field.
+// The .zpr and .ath forms of an export (and the XML one's numbers): golden
+// files written with a fixed clock, which rows, columns and extra data each
+// takes, and texts that must not split a line or add a field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,11 +303,13 @@ TEST(ExportTextFiles, NumbersTakeAPointInAnyLocale)
     ExportTable rows({});
     const CString zpr = Zpr(rows, settings);
     const CString ath = Ath(rows, settings);
+    const CString xml = BuildExportXml(rows, settings);
     const CString number = FormatExportNumber(1234.5, 3);
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(separator, "1,5") << chosen << ": the locale's own separator";
     EXPECT_NE(zpr.Find("|T|||7.25|||\r\n$wsp=2.5000000000\r\n"), -1) << zpr.GetString();
     EXPECT_NE(ath.Find("ob=7.25\r\n"), -1);
+    EXPECT_NE(xml.Find("<MeasureValue value=\"7.25\"/>"), -1) << xml.GetString();
     EXPECT_STREQ(number.GetString(), "1234.500");
 }
 } // namespace
