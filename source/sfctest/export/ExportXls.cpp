@@ -29,8 +29,13 @@ void Put(CXlsWorksheet& sheet, int row, int column, const CString& text)
     if (text.IsEmpty())
         return;
     CXlsCell* cell = sheet.CellAt(row, column);
-    if (cell)
-        cell->SetWideText(Cp1250ToUtf16(text.GetString(), static_cast<size_t>(text.GetLength())).c_str());
+    if (!cell)
+        return;
+    static thread_local std::u16string wide; // kept between cells: no allocation per cell
+    wide.clear();
+    for (int i = 0; i < text.GetLength(); ++i)
+        wide += Cp1250ToUtf16(static_cast<unsigned char>(text.GetAt(i)));
+    cell->SetWideText(wide.c_str());
 }
 } // namespace
 
@@ -58,6 +63,8 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
     if (lastRow >= CXlsWorksheet::kMaxRows)
         return false;
 
+    // The sheet takes its size at once rather than row by row.
+    sheet->CellAt(static_cast<int>(lastRow), 5);
     for (int c = 0; c < 6; ++c)
         Put(*sheet, kTitleRow, c, titles[c]);
 
