@@ -48,6 +48,7 @@ void CXlsCell::SetWideText(const char16_t* text)
     }
     const size_t length = CutWideLength(text, kMaxTextLength);
     m_kind = kindWideText;
+    m_wideText.reserve(length + 1); // one allocation, the terminator included
     m_wideText.assign(text, text + length);
     m_wideText.push_back(u'\0');
     m_text.clear();

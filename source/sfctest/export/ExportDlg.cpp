@@ -514,9 +514,21 @@ void CExportDlg::OnOK()
         if (dialog.DoModal() != IDOK)
             return;
         path = dialog.GetPathName();
-        // TODO(tarvelonium): the .zpr, .ath and .xls writers; only XML is written meanwhile
-        if (type == EXPORT_TYPE_XML)
+        switch (type)
+        {
+        case EXPORT_TYPE_ZPR:
+            exported = ExportToZpr(path);
+            break;
+        case EXPORT_TYPE_XLS:
+            exported = ExportToXls(path);
+            break;
+        case EXPORT_TYPE_ATH:
+            exported = ExportToAth(path);
+            break;
+        default:
             exported = ExportToXml(path);
+            break;
+        }
     }
     UpdateData(FALSE);
     if (exported)
@@ -527,22 +539,8 @@ void CExportDlg::OnOK()
 
 CString CExportDlg::BuildXmlDocument()
 {
-    ExportXmlSettings settings;
-    settings.hideColumn[0] = m_record.GetHideNameColumn();
-    settings.hideColumn[1] = m_record.GetHideDescColumn();
-    settings.hideColumn[2] = m_record.GetHideMeasureColumn();
-    settings.hideColumn[3] = m_record.GetHideMeasureValueColumn();
-    settings.hideColumn[4] = m_record.GetHideUnitColumn();
-    settings.extraParameters = m_record.GetExportExtraParameters();
-    settings.extraObjects = m_record.GetExportExtraObjects();
-    settings.comments = m_record.GetExportComments();
-    settings.precision = m_record.GetExportPrecision();
-    for (const CExtraParameterRecord& extra : m_record.m_extraObjects)
-        settings.drawingExtraObjects.push_back({extra.GetType(), extra.GetName(), extra.GetDescription(),
-                                                extra.GetExpression(), extra.GetValue(), extra.GetUnit()});
-    settings.commentLines = m_record.m_comments;
     ExportGridRows rows(m_grid);
-    return BuildExportXml(rows, settings);
+    return BuildExportXml(rows, GetWriterSettings());
 }
 
 bool CExportDlg::ExportToXml(CString path)

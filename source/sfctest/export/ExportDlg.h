@@ -11,6 +11,7 @@
 
 #include "ButtonXP.h"
 #include "DocumentRecord.h"
+#include "ExportFileText.h"
 #include "ExportGrid.h"
 #include "ExportRows.h"
 #include "ToolTipRessourceButton.h"
@@ -37,6 +38,13 @@ public:
 
     bool ExportToXml(CString path);
     CString BuildXmlDocument();
+    bool ExportToZpr(CString path);
+    bool ExportToAth(CString path);
+    bool ExportToXls(CString path);
+    // What the writers read of the record copy.
+    ExportXmlSettings GetWriterSettings() const;
+    // The dates of the .zpr and .ath files: local time unless a clock is set.
+    void SetClock(ExportClock clock) { m_clock = clock; }
 
     ExportGrid& GetGrid() { return m_grid; }
     CDocumentRecord& GetRecord() { return m_record; }
@@ -102,6 +110,7 @@ protected:
     CString m_settingsFileName;
     int m_skippedObjects = 0;
     int m_damagedObjects = 0;
+    ExportClock m_clock = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -61,18 +61,27 @@ private:
 class ExportGridRows : public ExportRowSource
 {
 public:
-    explicit ExportGridRows(ExportGrid& grid) : m_grid(grid) {}
+    explicit ExportGridRows(ExportGrid& grid) : m_grid(grid)
+    {
+        // The heading boxes stay as they are while a file is written; read
+        // once, they do not send the grid back to its top row for every cell.
+        for (int c = 0; c < kColumns; ++c)
+            m_columns[c] = grid.GetCheck(c, -1);
+    }
     int GetRowCount() const override { return m_grid.GetRowCount(); }
     bool IsItemRow(int row) const override { return m_grid.IsItemRow(row); }
     bool IsRowTicked(int row) const override { return m_grid.GetCheck(EXPORT_COLUMN_TICK, row); }
-    bool IsColumnTicked(int column) const override { return m_grid.GetCheck(column, -1); }
+    bool IsColumnTicked(int column) const override { return column >= 0 && column < kColumns && m_columns[column]; }
     CString GetText(int column, int row) const override
     {
         CString text;
         m_grid.CopyCellText(column, row, &text);
         return text;
     }
+    CString GetHeading(int row) const override { return GetText(EXPORT_COLUMN_HEADING, row); }
 
 private:
+    static const int kColumns = ExportGrid::kColumnCount;
     ExportGrid& m_grid;
+    bool m_columns[kColumns] = {};
 };

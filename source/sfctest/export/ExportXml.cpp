@@ -1,5 +1,6 @@
 #include "ExportXml.h"
 
+#include "ExportFileText.h"
 #include "Markup.h"
 
 namespace
@@ -98,8 +99,7 @@ CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& set
         {
             if (extra.type != kUserParameterType)
                 continue;
-            CString value;
-            value.Format("%.*f", digits, extra.value);
+            const CString value = FormatExportNumber(extra.value, digits);
             xml.AddElement("ExtraObject");
             xml.EnterElement();
             AddField(xml, "Name", extra.name);

@@ -20,6 +20,8 @@ public:
     virtual bool IsRowTicked(int row) const = 0;
     virtual bool IsColumnTicked(int column) const = 0;
     virtual CString GetText(int column, int row) const = 0;
+    // The row's number as the grid shows it ("3", "3.1").
+    virtual CString GetHeading(int row) const = 0;
 };
 
 struct ExportExtraObject

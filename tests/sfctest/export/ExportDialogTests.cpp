@@ -1,6 +1,6 @@
 // The export dialog on real windows over the stand-in host's drawing: the
 // rows collected from the drawing, the grid's choice boxes and their rules,
-// Delete, the moves, tick-all, and the XML file it writes.
+// Delete, the moves, tick-all, and the files it writes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +10,8 @@
 #include "ObjectDialogFixture.h"
 #include "SdsRecord.h"
 #include "TakeoffRecordStorage.h"
+#include "Windows1250.h"
+#include "XlsWorkbook.h"
 
 using afxtest::DialogScript;
 
@@ -580,5 +582,127 @@ TEST_F(ExportDialogTest, WithNeitherCurrentNorDefaultListTheFirstListIsShown)
     });
     EXPECT_STREQ(shown.GetString(), "Dach"); // the box sorts its lists
     EXPECT_EQ(names, (std::vector<std::string>{Ansi("Dachówka").GetString()}));
+}
+} // namespace
+
+namespace
+{
+std::tm FixedClock()
+{
+    std::tm t = {};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 10;
+    t.tm_hour = 1;
+    t.tm_min = 36;
+    t.tm_sec = 1;
+    return t;
+}
+
+// The first sheet's cell as Windows-1250 text; empty when there is none.
+std::string XlsCellText(const std::string& path, int row, int column)
+{
+    CXlsWorkbook workbook;
+    if (!workbook.LoadFromFile(path.c_str()) || !workbook.SheetAt(0))
+        return "(no workbook)";
+    const CXlsCell* cell = workbook.SheetAt(0)->PeekCell(row, column);
+    std::string text;
+    if (cell && cell->GetText(text))
+        return text; // read back in the 8-bit form
+    std::u16string wide;
+    if (!cell || !cell->GetWideText(wide))
+        return "";
+    for (char16_t unit : wide)
+    {
+        char byte = '?';
+        Utf16ToCp1250(unit, byte);
+        text += byte;
+    }
+    return text;
+}
+
+// Each file type from the grid as it stands: written under a Polish name;
+// refused, leaving what was there, where the target is held by another
+// program, is a folder, or lies in a folder that is not there.
+TEST_F(ExportDialogTest, EveryFileTypeWritesTheGridOrFailsWithoutHarm)
+{
+    PlaceDrawing();
+    CDocumentRecord record;
+    ASSERT_TRUE(record.ReadFromDrawing());
+    record.SetMeasuredLength(0.0); // a damaged scaling segment
+    record.m_comments = {"uwaga | \r\nkoniec"};
+    ASSERT_TRUE(record.WriteToDrawing());
+    const std::string wall = Ansi("Ściana").GetString();
+    const struct
+    {
+        const char* extension;
+        bool (CExportDlg::*write)(CString);
+        // What the written file must hold.
+        std::function<void(const std::string& path)> check;
+    } cases[] = {
+        {"zpr", &CExportDlg::ExportToZpr,
+         [&](const std::string& path) {
+             const std::string text = ReadBytes(path);
+             EXPECT_NE(text.find("#Data utworzenia zbioru: 12/10/26, 01:36:01\r\n"), std::string::npos) << text;
+             EXPECT_NE(text.find("|" + wall + "||"), std::string::npos) << "descriptions unticked: " << text;
+             EXPECT_NE(text.find("\r\n?Tynk||"), std::string::npos) << text;
+             EXPECT_NE(text.find("\r\n\\uwaga |   koniec\r\n$wsp=1.0000000000\r\n$dok=2\r\n"), std::string::npos)
+                 << text;
+             EXPECT_EQ(text.find("Drzwi"), std::string::npos);
+         }},
+        {"ath", &CExportDlg::ExportToAth,
+         [&](const std::string& path) {
+             const std::string text = ReadBytes(path);
+             EXPECT_EQ(text.compare(0, 24, "[KOSZTORYS ATHENASOFT]\r\n"), 0) << text;
+             EXPECT_NE(text.find("pr=Kormavent-Quantara 1.7.0\r\n"), std::string::npos);
+             EXPECT_NE(text.find("dt=10.12.2026\r\n"), std::string::npos);
+             EXPECT_NE(text.find("id=1\r\npd=\t\t\t\t\t\t0\r\nna=" + wall + ";\r\n"), std::string::npos) << text;
+             EXPECT_NE(text.find("nu=1.1\r\n"), std::string::npos);
+             EXPECT_EQ(text.find("Drzwi"), std::string::npos);
+         }},
+        {"xls", &CExportDlg::ExportToXls,
+         [&](const std::string& path) {
+             EXPECT_EQ(XlsCellText(path, 2, 4), Ansi("Wartość").GetString());
+             EXPECT_EQ(XlsCellText(path, 2, 5), "Jednostka");
+             EXPECT_EQ(XlsCellText(path, 3, 0), "1");
+             EXPECT_EQ(XlsCellText(path, 3, 1), wall);
+             EXPECT_EQ(XlsCellText(path, 3, 2), "") << "descriptions unticked";
+             EXPECT_EQ(XlsCellText(path, 4, 0), "1.1");
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string written = m_appData.File(std::string("eksport \xbf\xf3\xb3w.") + c.extension);
+        const std::string held = m_appData.File(std::string("held.") + c.extension);
+        const std::string folder = m_appData.File(std::string("folder.") + c.extension);
+        const std::string missing = m_appData.File(std::string("missing\\x.") + c.extension);
+        ASSERT_TRUE(WriteBytes(written, "an older export, longer than nothing"));
+        ASSERT_TRUE(WriteBytes(held, "held bytes"));
+        ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+        bool wrote = false, heldRefused = false, folderRefused = false, missingRefused = false;
+        TestExportDlg dialog;
+        dialog.SetClock(&FixedClock);
+        driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                          .Do([&](CDialog&) {
+                              Click(dialog, 1, -1); // the description column off
+                              Click(dialog, -2, 4); // the door and its child off
+                              wrote = (dialog.*c.write)(written.c_str());
+                              HANDLE other =
+                                  ::CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                              heldRefused = !(dialog.*c.write)(held.c_str());
+                              ::CloseHandle(other);
+                              folderRefused = !(dialog.*c.write)(folder.c_str());
+                              missingRefused = !(dialog.*c.write)(missing.c_str());
+                          })
+                          .Click(IDCANCEL));
+        dialog.DoModal();
+        EXPECT_TRUE(wrote) << c.extension;
+        c.check(written);
+        EXPECT_TRUE(heldRefused) << c.extension;
+        EXPECT_EQ(ReadBytes(held), "held bytes") << c.extension;
+        EXPECT_TRUE(folderRefused) << c.extension;
+        EXPECT_TRUE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        EXPECT_TRUE(missingRefused) << c.extension;
+    }
 }
 } // namespace

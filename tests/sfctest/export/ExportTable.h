@@ -10,6 +10,7 @@ struct TableRow
     bool item;
     bool ticked;
     const char* text[5];
+    const char* heading = "";
 };
 
 class ExportTable : public ExportRowSource
@@ -21,6 +22,7 @@ public:
     bool IsRowTicked(int row) const override { return m_rows[row].ticked; }
     bool IsColumnTicked(int column) const override { return m_columns[column]; }
     CString GetText(int column, int row) const override { return m_rows[row].text[column]; }
+    CString GetHeading(int row) const override { return m_rows[row].heading; }
 
     bool m_columns[5] = {true, true, true, true, true};
 

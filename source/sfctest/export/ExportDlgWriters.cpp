@@ -1,0 +1,67 @@
+// The export dialog's file writers other than XML: each builds the whole file
+// from the grid and the record copy, and the file takes the target's place
+// only once it is written whole.
+#include "ExportDlg.h"
+
+#include "DialogServices.h"
+#include "ExportAth.h"
+#include "ExportXls.h"
+#include "ExportZpr.h"
+#include "ReplacingFileWriter.h"
+#include "XlsWorkbook.h"
+
+ExportXmlSettings CExportDlg::GetWriterSettings() const
+{
+    ExportXmlSettings settings;
+    settings.hideColumn[0] = m_record.GetHideNameColumn();
+    settings.hideColumn[1] = m_record.GetHideDescColumn();
+    settings.hideColumn[2] = m_record.GetHideMeasureColumn();
+    settings.hideColumn[3] = m_record.GetHideMeasureValueColumn();
+    settings.hideColumn[4] = m_record.GetHideUnitColumn();
+    settings.extraParameters = m_record.GetExportExtraParameters();
+    settings.extraObjects = m_record.GetExportExtraObjects();
+    settings.comments = m_record.GetExportComments();
+    settings.precision = m_record.GetExportPrecision();
+    for (const CExtraParameterRecord& extra : m_record.m_extraObjects)
+        settings.drawingExtraObjects.push_back({extra.GetType(), extra.GetName(), extra.GetDescription(),
+                                                extra.GetExpression(), extra.GetValue(), extra.GetUnit()});
+    settings.commentLines = m_record.m_comments;
+    return settings;
+}
+
+namespace
+{
+bool WriteText(const CString& path, const CString& text)
+{
+    return WriteFileReplacing(path, text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+} // namespace
+
+bool CExportDlg::ExportToZpr(CString path)
+{
+    ExportGridRows rows(m_grid);
+    const std::tm now = m_clock ? m_clock() : GetLocalExportTime();
+    const double scale = m_record.GetRealLength() / m_record.GetMeasuredLength();
+    return WriteText(path, BuildExportZpr(rows, GetWriterSettings(), scale, now));
+}
+
+bool CExportDlg::ExportToAth(CString path)
+{
+    ExportGridRows rows(m_grid);
+    const std::tm now = m_clock ? m_clock() : GetLocalExportTime();
+    return WriteText(path, BuildExportAth(rows, GetWriterSettings(), LoadDialogString(IDS_VERSION_TEXT), now));
+}
+
+bool CExportDlg::ExportToXls(CString path)
+{
+    const CString titles[6] = {
+        LoadDialogString(IDS_EXPORT_HEADING_NUMBER), LoadDialogString(IDS_EXPORT_HEADING_NAME),
+        LoadDialogString(IDS_EXPORT_HEADING_DESC),   LoadDialogString(IDS_EXPORT_HEADING_MEASURE),
+        LoadDialogString(IDS_EXPORT_HEADING_VALUE),  LoadDialogString(IDS_EXPORT_XLS_HEADING_UNIT),
+    };
+    ExportGridRows rows(m_grid);
+    CXlsWorkbook workbook;
+    if (!FillExportWorkbook(workbook, rows, GetWriterSettings(), titles))
+        return false;
+    return workbook.SaveToFile(path.GetString());
+}

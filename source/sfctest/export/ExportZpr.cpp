@@ -1,0 +1,86 @@
+#include "ExportZpr.h"
+
+#include <cmath>
+#include <string>
+
+#include "ExportFileText.h"
+
+namespace
+{
+const int kUserParameterType = 10022;
+
+void AddLine(std::string& out, const CString& line)
+{
+    out += line.str();
+    out += "\r\n";
+}
+
+// A field of a row line: nothing in it may end the line or add a field.
+std::string Field(const CString& text)
+{
+    return FlattenExportText(text, true).str();
+}
+} // namespace
+
+CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& settings, double scaleFactor,
+                       const std::tm& now)
+{
+    const CString stars73('*', 73);
+    std::string out;
+    AddLine(out, "#v 1.1");
+    AddLine(out, "#" + stars73);
+    AddLine(out, "#" + CString(' ', 13) + "Przedmiar dla systemu kosztorysowego ZUZIA" + CString(' ', 17) + "*");
+    AddLine(out, "#" + stars73);
+    AddLine(out, "#");
+    AddLine(out, "#Data utworzenia zbioru: " + FlattenExportText(FormatExportTime(now, "%x, %X"), false));
+    AddLine(out, "#");
+    AddLine(out, "#");
+
+    const int count = rows.GetRowCount();
+    for (int r = 0; r < count; ++r)
+    {
+        if (!rows.IsRowTicked(r))
+            continue;
+        const bool item = rows.IsItemRow(r);
+        if (!item && !settings.extraParameters)
+            continue;
+        std::string fields[5];
+        for (int c = 0; c < 5; ++c)
+            fields[c] = Field(GetExportColumnText(rows, settings, c, r));
+        out += item ? "|" : "?";
+        out += fields[0] + "|" + fields[1] + "|" + fields[2] + "|" + fields[3];
+        out += item ? "|||" : "|";
+        out += fields[4] + "\r\n";
+    }
+
+    const int digits = GetExportPrecisionDigits(settings.precision.GetString());
+    if (settings.extraObjects)
+    {
+        for (const ExportExtraObject& extra : settings.drawingExtraObjects)
+        {
+            if (extra.type != kUserParameterType)
+                continue;
+            out += "|" + Field(extra.name) + "|" + Field(extra.description) + "|" + Field(extra.expression) + "|" +
+                   FormatExportNumber(extra.value, digits).str() + "|||" + Field(extra.unit) + "\r\n";
+        }
+    }
+    if (settings.comments)
+    {
+        for (const CString& comment : settings.commentLines)
+            AddLine(out, "\\" + FlattenExportText(comment, false));
+    }
+
+    // A drawing without a usable scaling segment is not scaled.
+    if (!std::isfinite(scaleFactor))
+        scaleFactor = 1.0;
+    AddLine(out, "$wsp=" + FormatExportNumber(scaleFactor, 10));
+    // The decimals the values were written with, never the stored text as it stands.
+    CString precision;
+    precision.Format("%d", digits);
+    AddLine(out, "$dok=" + precision);
+    const CString stars74('*', 74);
+    AddLine(out, "#" + stars74);
+    AddLine(out, "#" + CString(' ', 30) + "KONIEC" + CString(' ', 37) + "*");
+    AddLine(out, "#" + stars74);
+    return CString(out);
+}
