@@ -586,7 +586,7 @@ void CUTEdit::OnKeyDown(UINT key, UINT, UINT)
         GetCaretRange(start, end);
         if (start == end)
             ++end;
-        while (end <= PrefixLength() + EditableLength())
+        for (;;)
         {
             if (DeleteRange(&start, &end, 0))
             {
@@ -595,8 +595,9 @@ void CUTEdit::OnKeyDown(UINT key, UINT, UINT)
             }
             ++start;
             ++end;
+            if (end > PrefixLength() + EditableLength())
+                return;
         }
-        return;
     default:
         Default();
         return;
@@ -650,7 +651,7 @@ void CUTEdit::OnChar(UINT ch, UINT, UINT)
     }
     // Other control characters (copy, paste, cut) are the edit control's;
     // Ctrl+Backspace would delete a word past our text.
-    if (ch < 32 || ch == 127)
+    if ((ch < 32 && ch != 13) || ch == 127)
     {
         if (ch != 127)
             Default();
