@@ -341,6 +341,15 @@ int CUTNumericEdit::FilterChar(int position, char ch, int overwrite)
     return CUTEdit::ReplaceChar(position, ch);
 }
 
+// A text set from outside replaces the number, sign included: only a '-'
+// in it makes it negative.
+LRESULT CUTNumericEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT && m_setTextDepth == 0)
+        m_negative = 0;
+    return CUTEdit::WindowProc(message, wParam, lParam);
+}
+
 HBRUSH CUTNumericEdit::CtlColor(CDC* dc, UINT ctlColor)
 {
     HBRUSH brush = CUTEdit::CtlColor(dc, ctlColor);

@@ -60,6 +60,7 @@ public:
     virtual int FilterChar(int position, char ch, int overwrite);
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
     DECLARE_MESSAGE_MAP()
 
