@@ -221,7 +221,7 @@ LRESULT CUTMaskedEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CUTMaskedEdit::OnKeyDown(UINT key, UINT, UINT)
 {
-    if (!m_positions.HasMask())
+    if (!m_positions.HasMask() || (GetStyle() & ES_READONLY))
     {
         Default();
         return;
@@ -285,7 +285,8 @@ void CUTMaskedEdit::OnKeyDown(UINT key, UINT, UINT)
 
 void CUTMaskedEdit::OnChar(UINT ch, UINT, UINT)
 {
-    if (!m_positions.HasMask() || (ch < 32 && ch != 8) || ch == 127)
+    // A read-only control takes nothing, whatever its mask.
+    if (!m_positions.HasMask() || (GetStyle() & ES_READONLY) || (ch < 32 && ch != 8) || ch == 127)
     {
         if (ch != 127 || !m_positions.HasMask())
             Default();

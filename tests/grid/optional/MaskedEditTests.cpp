@@ -234,6 +234,19 @@ TEST_F(MaskedEdit, TheParentHearsOfTheLeave)
     EXPECT_EQ(1, edit.beeps);
 }
 
+TEST_F(MaskedEdit, ReadOnlyTakesNothing)
+{
+    Start("##-##", "1234");
+    edit.SetReadOnly(TRUE);
+    edit.SetSel(1, 1);
+    Type(&edit, "9\b");
+    Key(&edit, VK_DELETE);
+    ASSERT_TRUE(PutOnClipboard("55"));
+    PasteByKey(&edit);
+    EXPECT_EQ("12-34", TextOf(&edit));
+    edit.SetReadOnly(FALSE);
+}
+
 TEST_F(MaskedEdit, WithoutAMaskItIsAPlainEdit)
 {
     Start("");

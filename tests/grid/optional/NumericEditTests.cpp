@@ -346,7 +346,7 @@ TEST_F(NumericEdit, DeletingKeepsTheSeparator)
 
 namespace
 {
-// A grid that edits column 0 with a currency edit.
+// A grid that edits column 0 with a currency edit, column 1 with a numeric one.
 class AmountGrid : public CUGCtrl
 {
 public:
@@ -356,11 +356,12 @@ public:
         SetRowCount(3, 0);
         editor.SetFormatLocale(kEnglishUS);
         editor.Create(WS_CHILD | ES_AUTOHSCROLL, RECT{0, 0, 10, 10}, this, 301);
+        number.SetFormatLocale(kEnglishUS);
+        number.Create(WS_CHILD | ES_AUTOHSCROLL, RECT{0, 0, 10, 10}, this, 303);
     }
     int OnEditBegin(int column, int, CWnd** edit) override
     {
-        if (column == 0)
-            *edit = &editor;
+        *edit = column == 0 ? static_cast<CWnd*>(&editor) : &number;
         return 1;
     }
     int OnEditEnd(int, int, CWnd*, const char* text, int) override
@@ -370,11 +371,12 @@ public:
     }
     int OnEditMoveOn(int, int, int*, int*) override { return 0; }
     CUTCurrencyEdit editor;
+    CUTNumericEdit number;
     std::vector<std::string> ends;
 };
 } // namespace
 
-TEST_F(NumericEdit, AGridHandsBackACurrencyEdit)
+TEST_F(NumericEdit, AGridHandsBackNumberEdits)
 {
     AmountGrid grid;
     ASSERT_EQ(1, grid.AttachToDialogItem(&host, IDC_GRID));
@@ -390,4 +392,15 @@ TEST_F(NumericEdit, AGridHandsBackACurrencyEdit)
     Key(&grid.editor, VK_RETURN);
     ASSERT_EQ(1u, grid.ends.size());
     EXPECT_EQ("($250.00)", grid.ends[0]);
+
+    grid.SetCellText(1, 1, "7");
+    ASSERT_EQ(0, grid.BeginEditAt(1, 1));
+    Pump();
+    EXPECT_EQ(grid.number.m_hWnd, GetFocus());
+    EXPECT_EQ("7.00", TextOf(&grid.number));
+    Type(&grid.number, "4");
+    EXPECT_EQ("47.00", TextOf(&grid.number));
+    Key(&grid.number, VK_RETURN);
+    ASSERT_EQ(2u, grid.ends.size());
+    EXPECT_EQ("47.00", grid.ends[1]);
 }
