@@ -246,17 +246,60 @@ TEST_F(NumericEdit, ACurrencyPlacesItsSymbol)
     EXPECT_DOUBLE_EQ(-51.0, currency.GetValue());
 }
 
-TEST_F(NumericEdit, PolishSeparatorsAndZloty)
+// What the system's own number and currency formatting makes of a value
+// in each locale is what the controls show (up to six whole digits: past
+// them Wine's formatting stops grouping).
+TEST_F(NumericEdit, TheLocaleFormatsAsTheSystemDoes)
 {
-    Attach(numeric, IDC_NUMERIC, kPolish);
-    Attach(currency, IDC_CURRENCY, kPolish);
+    struct Case
+    {
+        const char* value;
+        double number;
+    };
+    const Case values[] = {{"1234.5", 1234.5}, {"-5", -5.0}, {"-0.05", -0.05}, {"0", 0.0}};
+    for (LCID locale : {kEnglishUS, kPolish})
+    {
+        Counting<CUTNumericEdit> number;
+        Counting<CUTCurrencyEdit> amount;
+        Attach(number, IDC_NUMERIC, locale);
+        Attach(amount, IDC_CURRENCY, locale);
+        for (const Case& c : values)
+        {
+            char expected[64] = {};
+            ASSERT_GT(GetNumberFormatA(locale, 0, c.value, nullptr, expected, sizeof expected), 0);
+            number.SetValue(c.number);
+            EXPECT_EQ(expected, TextOf(&number)) << locale << " " << c.value;
+            ASSERT_GT(GetCurrencyFormatA(locale, 0, c.value, nullptr, expected, sizeof expected), 0);
+            amount.SetValue(c.number);
+            EXPECT_EQ(expected, TextOf(&amount)) << locale << " " << c.value;
+            EXPECT_DOUBLE_EQ(c.number, amount.GetValue()) << locale << " " << c.value;
+        }
+        if (locale == kPolish)
+        {
+            EXPECT_EQ(',', number.GetDecimalSeparator());
+            EXPECT_STREQ("z\xB3", amount.GetCurrencySymbol());
+            amount.SetValue(1234.5);
+            Picture(amount, "currency_edit_polish");
+        }
+        number.UnsubclassWindow();
+        amount.UnsubclassWindow();
+    }
+}
+
+TEST_F(NumericEdit, TheLocaleChangesOnlyWhatTheProgramLeftAlone)
+{
+    Attach(numeric, IDC_NUMERIC, kEnglishUS);
+    EXPECT_TRUE(numeric.SetDecimalPlaces(3));
+    EXPECT_TRUE(numeric.SetNegativeFormat("(1.1)"));
+    numeric.SetFormatLocale(kPolish);
+    numeric.PrepareFormat();
     EXPECT_EQ(',', numeric.GetDecimalSeparator());
-    numeric.SetValue(-1234.5);
-    EXPECT_EQ(std::string("-1") + numeric.GetGroupSeparator() + "234,50", TextOf(&numeric));
-    EXPECT_STREQ("z\xB3", currency.GetCurrencySymbol());
-    currency.SetValue(1234.5);
-    EXPECT_EQ(std::string("1") + currency.GetGroupSeparator() + "234,50 z\xB3", TextOf(&currency));
-    Picture(currency, "currency_edit_polish");
+    EXPECT_EQ(3, numeric.GetDecimalPlaces());
+    EXPECT_STREQ("(1.1)", numeric.GetNegativeFormat());
+    // Once the program set the separator, the locale no longer moves it.
+    EXPECT_TRUE(numeric.SetDecimalSeparator('.'));
+    numeric.PrepareFormat();
+    EXPECT_EQ('.', numeric.GetDecimalSeparator());
 }
 
 TEST_F(NumericEdit, PastingLettersOrTooMuch)
