@@ -763,7 +763,7 @@ LRESULT CUTEdit::OnPaste(WPARAM, LPARAM)
     return result;
 }
 
-LRESULT CUTEdit::OnSetText(WPARAM wParam, LPARAM lParam)
+LRESULT CUTEdit::OnSetText(WPARAM, LPARAM lParam)
 {
     if (m_setTextDepth > 0)
     {
@@ -773,7 +773,6 @@ LRESULT CUTEdit::OnSetText(WPARAM wParam, LPARAM lParam)
             NotifyParent(EN_CHANGE);
         return result;
     }
-    (void)wParam;
     const char* text = reinterpret_cast<const char*>(lParam);
     m_editable.RemoveAll();
     m_changeNotification = 0;

@@ -317,6 +317,13 @@ TEST_F(TemplateEdit, ColoursAndTooltip)
     EXPECT_GT(picture.Count(afxtest::Rgb(yellow), all), picture.width * picture.height / 3);
     EXPECT_GT(picture.Count(afxtest::Rgb(RGB(0, 0, 255)), all), 0);
 
+    // Disabled: the system's grey, whatever the colours set.
+    edit.EnableWindow(FALSE);
+    picture = Picture(edit, "template_edit_disabled");
+    EXPECT_EQ(0, picture.Count(afxtest::Rgb(yellow), all));
+    EXPECT_GT(picture.Count(afxtest::Rgb(GetSysColor(COLOR_BTNFACE)), all), picture.width * picture.height / 3);
+    edit.EnableWindow(TRUE);
+
     // Read-only: its own colours, and keys change nothing.
     edit.SetReadOnly(TRUE);
     picture = Picture(edit, "template_edit_read_only");
