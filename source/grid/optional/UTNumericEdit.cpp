@@ -21,6 +21,7 @@ const char* const kNegativeNumberFormats[] = {"(1.1)", "-1.1", "- 1.1", "1.1-", 
 
 BEGIN_MESSAGE_MAP(CUTNumericEdit, CUTEdit)
     ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 CUTNumericEdit::CUTNumericEdit() : m_negativeColour(m_textColour)
@@ -348,6 +349,23 @@ LRESULT CUTNumericEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_SETTEXT && m_setTextDepth == 0)
         m_negative = 0;
     return CUTEdit::WindowProc(message, wParam, lParam);
+}
+
+// A typed '-' turns the sign over and leaves the caret before the same
+// digit, also when the sign's fixed text vanishes from before the caret
+// (which the filter's answer, one before the caret, cannot say at 0).
+void CUTNumericEdit::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    int start = 0;
+    int end = 0;
+    GetCaretRange(start, end);
+    if (ch == '-' && start == end && !HasStyle(ES_READONLY) && IsInsideEditable(start))
+    {
+        const int shift = SetNegative(!m_negative);
+        SetCaret(start + shift);
+        return;
+    }
+    CUTEdit::OnChar(ch, repeat, flags);
 }
 
 HBRUSH CUTNumericEdit::CtlColor(CDC* dc, UINT ctlColor)

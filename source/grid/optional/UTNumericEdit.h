@@ -62,6 +62,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+    afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
     DECLARE_MESSAGE_MAP()
 
     NumberTextRules Rules() const;

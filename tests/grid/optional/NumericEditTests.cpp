@@ -110,6 +110,25 @@ TEST_F(NumericEdit, TheDecimalSeparatorMovesTheCaretBehindIt)
     EXPECT_DOUBLE_EQ(12.59, numeric.GetValue());
 }
 
+TEST_F(NumericEdit, TheSignTurnsOverWithTheCaretInPlace)
+{
+    Attach(numeric, IDC_NUMERIC, kEnglishUS);
+    numeric.SetValue(-5);
+    EXPECT_EQ("-5.00", TextOf(&numeric));
+    numeric.SetSel(1, 1);
+    Type(&numeric, "-");
+    EXPECT_EQ("5.00", TextOf(&numeric));
+    EXPECT_EQ(std::make_pair(0, 0), Selection(numeric));
+    Type(&numeric, "-");
+    EXPECT_EQ("-5.00", TextOf(&numeric));
+    EXPECT_EQ(std::make_pair(1, 1), Selection(numeric));
+    numeric.SetSel(3, 3);
+    Type(&numeric, "-");
+    EXPECT_EQ(std::make_pair(2, 2), Selection(numeric));
+    EXPECT_EQ(0, numeric.beeps);
+    EXPECT_DOUBLE_EQ(5.0, numeric.GetValue());
+}
+
 TEST_F(NumericEdit, TextsSetFromOutsideAreShaped)
 {
     struct Case
