@@ -109,19 +109,23 @@ bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 }
 } // namespace
 
+void CTakeoffCommands::EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record)
+{
+    const CString owner(insert.GetHandle().c_str());
+    const CString labels[] = {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
+                              record.GetMeasureLabelHandle(), record.GetValueLabelHandle()};
+    for (const CString& handle : labels) {
+        CSdsText label;
+        if (OpenOwnLabel(handle, owner, label))
+            label.Erase();
+    }
+    insert.Erase();
+}
+
 void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
 {
-    ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
-        const CString owner(insert.GetHandle().c_str());
-        const CString labels[] = {member.GetNameLabelHandle(), member.GetDescriptionLabelHandle(),
-                                  member.GetMeasureLabelHandle(), member.GetValueLabelHandle()};
-        for (const CString& handle : labels) {
-            CSdsText label;
-            if (OpenOwnLabel(handle, owner, label))
-                label.Erase();
-        }
-        insert.Erase();
-    });
+    ForEachGroupMember(groupName,
+                       [&](CSdsBlockInst& insert, CObjectRecord& member) { EraseObjectWithLabels(insert, member); });
 }
 
 void CTakeoffCommands::BuildCountFormula(CObjectRecord record, double factor, const char* precision,

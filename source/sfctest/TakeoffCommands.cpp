@@ -2,6 +2,7 @@
 
 #include "ExportDlg.h"
 #include "GradientRatesTreeDlg.h"
+#include "ListsListDlg.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockInst.h"
 #include "SdsRecord.h"
@@ -14,7 +15,6 @@
 // user cancelled does.
 bool CTakeoffCommands::ShowObjectsList() { return false; }
 bool CTakeoffCommands::ShowConfiguration() { return false; }
-bool CTakeoffCommands::ShowLists() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowExtraObjects() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
@@ -51,6 +51,14 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
     if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
     dlg.m_insertName = name;
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_lists": the object lists; the dialog stores its changes itself.
+bool CTakeoffCommands::ShowLists()
+{
+    CListsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     dlg.DoModal();
     return true;
 }

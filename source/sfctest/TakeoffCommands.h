@@ -109,6 +109,9 @@ public:
     // Erases every object of the group with its label texts (a label that
     // its description record gives to another object is left alone).
     void EraseNumberedObjects(const char* groupName);
+    // Erases the take-off object's insert with those of its four label texts
+    // that are still its own (a label another object claims stays).
+    void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
     // The formula and value texts of a group counted once: for a count or a
     // line with height they are built from the group's size; for another
     // kind they stay as given. An empty value becomes " ".

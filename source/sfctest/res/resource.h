@@ -167,3 +167,13 @@
 #define ID_EXPORT_LOAD_DEFAULTS      7027
 #define ID_EXPORT_RESET              7028
 #define ID_EXPORT_CLOSE              7029
+
+// Object lists dialog.
+#define IDD_LISTS                    7102
+#define IDC_LISTS_ADD                8438
+#define IDC_LISTS_NAME               8446
+#define IDC_LISTS_RENAME             8447
+#define IDC_LISTS_DELETE             8448
+#define IDC_LISTS_LIST               8454
+#define IDS_LIST_CONFIRM_DELETE      6224
+#define IDS_LIST_CONFIRM_DELETE_TAIL 6225
