@@ -1,6 +1,7 @@
 #include "TakeoffCommands.h"
 
 #include "ExportDlg.h"
+#include "ExtraObjectsDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "ListsListDlg.h"
 #include "ObjectPropertiesDlg.h"
@@ -16,7 +17,6 @@
 bool CTakeoffCommands::ShowObjectsList() { return false; }
 bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
-bool CTakeoffCommands::ShowExtraObjects() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
 bool CTakeoffCommands::ShowAbout() { return false; }
 
@@ -59,6 +59,14 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
 bool CTakeoffCommands::ShowLists()
 {
     CListsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_extraobj": the drawing's notebook; the dialog stores it itself.
+bool CTakeoffCommands::ShowExtraObjects()
+{
+    CExtraObjectsDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     dlg.DoModal();
     return true;
 }

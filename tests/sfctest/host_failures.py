@@ -77,6 +77,8 @@ CASES = {
     "qmk_clone": "pick " + RECTANGLE + " 2 3\ndialog 6229 8492=Objętość ok\ndialog 7106 8290=X 8435=2 ok\n",
     # the second list renamed (its object follows); the lists are stored on closing
     "qmk_lists": "dialog 7102 8454=Lista 8446=Inna click=8447 cancel\n",
+    # the notebook stored again over the drawing's record
+    "qmk_extraobj": "dialog 7105 ok\n",
 }
 
 # The user's answers are not the creators' calls; a set the host refuses to

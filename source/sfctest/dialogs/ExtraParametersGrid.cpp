@@ -242,7 +242,9 @@ void WriteExtraParametersToGrid(ExtraParametersGrid& grid, const std::vector<CEx
 std::vector<CExtraParameterRecord> ReadExtraParametersFromGrid(ExtraParametersGrid& grid)
 {
     std::vector<CExtraParameterRecord> records;
-    for (int row = 0; row < grid.GetRowCount() - 1; ++row)
+    // The last row too: it is normally the empty one, and a row the user
+    // filled is never dropped for being last.
+    for (int row = 0; row < grid.GetRowCount(); ++row)
     {
         if (grid.IsRowEmpty(row))
             continue;

@@ -177,3 +177,9 @@
 #define IDC_LISTS_LIST               8454
 #define IDS_LIST_CONFIRM_DELETE      6224
 #define IDS_LIST_CONFIRM_DELETE_TAIL 6225
+
+// Notebook of drawing-level extra objects and comments.
+#define IDD_EXTRA_OBJECTS            7105
+#define IDC_NOTEBOOK_DELETE          6
+#define IDC_NOTEBOOK_OBJECTS_GRID    8481
+#define IDC_NOTEBOOK_COMMENTS_GRID   8482
