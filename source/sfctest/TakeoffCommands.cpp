@@ -5,16 +5,15 @@
 #include "GradientRatesTreeDlg.h"
 #include "ListsListDlg.h"
 #include "ObjectPropertiesDlg.h"
+#include "ObjectsListDlg.h"
 #include "SdsBlockInst.h"
 #include "SdsRecord.h"
 #include "TakeoffCodes.h"
 #include "TakeoffRecordStorage.h"
 #include "SdsApp.h"
 
-// TODO(tarvelonium): the objects list, configuration, lists, layers manager,
-// extra objects, help and about; meanwhile each ends at once, as a command the
-// user cancelled does.
-bool CTakeoffCommands::ShowObjectsList() { return false; }
+// TODO(tarvelonium): the configuration, layers manager, help and about;
+// meanwhile each ends at once, as a command the user cancelled does.
 bool CTakeoffCommands::ShowConfiguration() { return false; }
 bool CTakeoffCommands::ShowLayersManager() { return false; }
 bool CTakeoffCommands::ShowHelp() { return false; }
@@ -67,6 +66,14 @@ bool CTakeoffCommands::ShowLists()
 bool CTakeoffCommands::ShowExtraObjects()
 {
     CExtraObjectsDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_objlist": the objects of a list; the dialog stores its changes itself.
+bool CTakeoffCommands::ShowObjectsList()
+{
+    CObjectsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     dlg.DoModal();
     return true;
 }

@@ -183,3 +183,15 @@
 #define IDC_NOTEBOOK_DELETE          6
 #define IDC_NOTEBOOK_OBJECTS_GRID    8481
 #define IDC_NOTEBOOK_COMMENTS_GRID   8482
+
+// Object list dialog and its grid.
+#define IDD_OBJECTS_LIST             6206
+#define IDC_OBJLIST_EXPAND           4
+#define IDC_OBJLIST_SHOW             5
+#define IDC_OBJLIST_DELETE           6
+#define IDC_OBJLIST_NEW_PARAMETER    7
+#define IDC_OBJLIST_GRID             8443
+#define IDC_OBJLIST_LISTS            8445
+#define IDS_NAMED_VIEW               6230
+#define IDS_PARAMETER_NOT_DELETED    6234
+#define IDS_HEADING_UNIT             6270
