@@ -451,17 +451,22 @@ void CObjectsListDlg::OnShowObjects()
     insert.AddToPickfirstSet();
 }
 
-bool CObjectsListDlg::WriteBackObject(const CSdsEntityName& name, int objectRow, int childCount)
+bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow, int childCount,
+                                       PendingWrite& write)
 {
     CSdsBlockInst insert;
     CSdsDictionary dictionary;
-    CObjectRecord record;
+    CObjectRecord& record = write.after;
     if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
         !dictionary.Contains(TAKEOFF_RECORD_KEY) || !record.ReadFromDictionary(dictionary) ||
         record.GetType() != RECORD_TYPE_OBJECT) {
-        MessageBox(LoadDialogString(IDS_OBJECT_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        if (!m_toldNotRead)
+            MessageBox(LoadDialogString(IDS_OBJECT_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        m_toldNotRead = true;
         return false;
     }
+    write.name = name;
+    write.before = record;
     record.SetName(CString(m_grid.GetCellText(ObjectsListGrid::COL_NAME, objectRow)));
     record.SetDescription(CString(m_grid.GetCellText(ObjectsListGrid::COL_DESCRIPTION, objectRow)));
 
@@ -486,22 +491,37 @@ bool CObjectsListDlg::WriteBackObject(const CSdsEntityName& name, int objectRow,
         parameters.push_back(parameter);
     }
     record.m_extraParameters = parameters;
+    return true;
+}
 
+void CObjectsListDlg::StoreObject(const CSdsEntityName& name, const CObjectRecord& record)
+{
+    CSdsBlockInst insert;
+    CSdsDictionary dictionary;
+    if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary))
+        CSdsException::Throw(SDS_ERROR);
     bool told = false;
     if (!WriteTakeoffRecord(record, dictionary, told))
-        return false;
+        return;
     CTakeoffCommands services;
     CString number;
     if (GetNumberName(record, number))
         services.SyncNumberedObjects(record);
     else
         services.RefreshObjectLabels(insert);
+}
+
+bool CObjectsListDlg::WriteBackObject(const CSdsEntityName& name, int objectRow, int childCount)
+{
+    PendingWrite write;
+    if (!PrepareWriteBack(name, objectRow, childCount, write))
+        return false;
+    StoreObject(name, write.after);
     return true;
 }
 
-void CObjectsListDlg::EraseDeletedObject(const CSdsEntityName& name)
+void CObjectsListDlg::CollectDeletedObject(const CSdsEntityName& name, std::vector<CSdsEntityName>& out)
 {
-    // Listed twice, or erased with its numbered group already: nothing left.
     CSdsBlockInst insert;
     CSdsRecord stored;
     if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
@@ -509,16 +529,29 @@ void CObjectsListDlg::EraseDeletedObject(const CSdsEntityName& name)
     CObjectRecord record;
     record.ReadFrom(stored);
     CTakeoffCommands services;
-    services.EraseObjectWithLabels(insert, record);
+    services.CollectObjectEntities(insert, record, out);
     CString number;
-    if (GetNumberName(record, number))
-        services.EraseNumberedObjects(number);
+    if (!GetNumberName(record, number))
+        return;
+    std::vector<CSdsEntityName> group;
+    services.CollectNumberedObjects(number, group);
+    // The walk must meet the object itself; one that does not has failed.
+    bool met = false;
+    for (const CSdsEntityName& member : group)
+        met = met || EntityNamesEqual(member, name);
+    if (!met)
+        CSdsException::Throw(SDS_ERROR);
+    out.insert(out.end(), group.begin(), group.end());
 }
 
 void CObjectsListDlg::OnOK()
 {
     if (!m_grid.ValidateFormulas())
         return;
+    m_toldNotRead = false;
+
+    // Everything is read first, so that a failing read changes nothing.
+    std::vector<PendingWrite> writes;
     const int count = m_grid.GetRowCount();
     for (int row = 0; row < count;) {
         if (!m_grid.IsObjectRow(row)) {
@@ -531,12 +564,33 @@ void CObjectsListDlg::OnOK()
         if (m_grid.UserValue(ObjectsListGrid::COL_FORMULA, row) == ROW_STATE_CHANGED) {
             CSdsEntityName name;
             m_grid.GetRowEntity(row, name);
-            WriteBackObject(name, row, children);
+            PendingWrite write;
+            if (PrepareWriteBack(name, row, children, write))
+                writes.push_back(write);
         }
         row += 1 + children;
     }
+    std::vector<CSdsEntityName> doomed;
     for (const CSdsEntityName& name : m_deletedObjects)
-        EraseDeletedObject(name);
+        CollectDeletedObject(name, doomed);
+
+    // Then the changes. A host failure while storing puts back what was
+    // stored before it, and is reported by the framework.
+    size_t stored = 0;
+    try {
+        for (; stored < writes.size(); ++stored)
+            StoreObject(writes[stored].name, writes[stored].after);
+    } catch (CSdsException*) {
+        for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;) {
+            try {
+                StoreObject(writes[i].name, writes[i].before);
+            } catch (CSdsException* again) {
+                again->Delete();
+            }
+        }
+        throw;
+    }
+    CTakeoffCommands().EraseEntities(doomed);
     EndDialog(IDOK);
 }
 

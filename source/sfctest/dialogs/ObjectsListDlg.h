@@ -36,6 +36,19 @@ public:
     void FillGrid(const CString& listName);
     // False when the object could not be stored (the user is told).
     bool WriteBackObject(const CSdsEntityName& name, int objectRow, int childCount);
+
+    // One object to store on OK: its record as read and as edited.
+    struct PendingWrite
+    {
+        CSdsEntityName name;
+        CObjectRecord before;
+        CObjectRecord after;
+    };
+    // Reads the object and builds its edited record from the rows; false
+    // (the user told) when it cannot be read whole.
+    bool PrepareWriteBack(const CSdsEntityName& name, int objectRow, int childCount, PendingWrite& write);
+    // Stores a record with its labels (the group's, for a numbered object).
+    void StoreObject(const CSdsEntityName& name, const CObjectRecord& record);
     // The entity name of the last selected cell's row; null when none.
     CSdsEntityName GetSelectedEntityName();
     std::vector<RowState> SaveRowStates();
@@ -64,9 +77,12 @@ protected:
     // The row of the first selected cell (columns from 0, rows within a
     // column from 0); -1 when none.
     int FirstSelectedRow();
-    // Erases one deleted object, its labels and, for a numbered one, the
-    // rest of its group; one that no longer opens is passed over.
-    void EraseDeletedObject(const CSdsEntityName& name);
+    // What erasing one deleted object takes: its labels and insert and, for
+    // a numbered one, the rest of its group; one that no longer opens (listed
+    // twice, or gone with its group) gives nothing.
+    void CollectDeletedObject(const CSdsEntityName& name, std::vector<CSdsEntityName>& out);
+    // Told once per OK that an object could not be read.
+    bool m_toldNotRead = false;
 
     CButtonXP m_ok;
     CButtonXP m_cancel;

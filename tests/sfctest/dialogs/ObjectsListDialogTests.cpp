@@ -2,6 +2,8 @@
 // typing: the outline it shows, OK writing back exactly the objects whose
 // rows were edited, deleting objects and parameters, new parameters, showing
 // an object, and the records and rows it must leave alone.
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -71,6 +73,8 @@ protected:
         CSdsBlockInst insert = PlaceObject(record, "0", at);
         commands.WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0",
                                    insert);
+        // the label texts as the program builds them
+        commands.RefreshObjectLabels(insert);
         return insert;
     }
     // A point count of the number, in the list "*", with its labels.
@@ -445,15 +449,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
     PlaceArea("Sufit", "*", {});
     PlaceArea("Dach", "*", {});
     sdshost_keep_drawing(0);
-    // The live drawing: what a failed step made and took back again is gone.
-    auto drawing = [] {
-        std::istringstream all(sdshost_dump_objects(0));
-        std::string live, line;
-        while (std::getline(all, line))
-            if (line.compare(0, 7, "erased ") != 0)
-                live += line + "\n";
-        return live;
-    };
+    // The drawing as a take-off sees it: its live entities, the values of
+    // their records, blocks and groups.
+    auto drawing = [] { return std::string(sdshost_audit(TAKEOFF_RECORD_KEY)); };
     const std::string before = drawing();
 
     // Renames the first object, deletes the second, then OK; a dialog that
@@ -502,8 +500,11 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
             ++runs;
             const std::string after = drawing();
             const std::string what = call.first + " #" + std::to_string(nth);
-            if (after != before && after != clean)
+            if (after != before && after != clean) {
+                if (unsound.empty() && std::getenv("SHOW_UNSOUND"))
+                    std::printf("BEFORE\n%s\nCLEAN\n%s\nAFTER\n%s\n", before.c_str(), clean.c_str(), after.c_str());
                 unsound.push_back(what);
+            }
             EXPECT_EQ(0, sdshost_open_selection_sets()) << what;
             EXPECT_EQ(0, sdshost_undo_depth()) << what;
             if (after != clean && driver.Boxes().size() == boxes)
@@ -517,15 +518,13 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
             text += " " + w;
         return text;
     };
-    // TODO(tarvelonium): OK is not yet one step that a failure takes back
-    // whole: a failing read in the middle of the label refresh or of the
-    // numbered-group walks, or a failing erase, leaves the objects handled
-    // before it changed, and a walk whose selection the host refuses passes
-    // over its objects without telling. These calls may still do so; any
-    // other may not.
-    const std::set<std::string> known = {"sds_dictnext", "sds_dictsearch", "sds_entdel", "sds_entget",
-                                         "sds_entmod_ex", "sds_handent",   "sds_ssget",  "sds_sslength",
-                                         "sds_ssname"};
+    // TODO(tarvelonium): a read that fails where the library takes it for
+    // "not there" (a label handle that does not resolve, a label's record
+    // that cannot be searched, a whole-drawing selection the host refuses)
+    // still lets OK go on without that part, and an erase that fails after
+    // others cannot bring those back. These calls may still leave a part-made
+    // change; any other may not.
+    const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
     auto unknown = [&](const std::vector<std::string>& whats) {
         std::vector<std::string> out;
         for (const std::string& w : whats)
@@ -533,6 +532,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
                 out.push_back(w);
         return out;
     };
+    if (std::getenv("SHOW_UNSOUND"))
+        std::printf("unsound %zu of %d:%s\nnot told:%s\n", unsound.size(), runs, list(unsound).c_str(),
+                    list(untold).c_str());
     EXPECT_TRUE(unknown(unsound).empty()) << unsound.size() << " of " << runs << ":" << list(unsound);
     EXPECT_TRUE(unknown(untold).empty()) << "not told:" << list(untold);
 }
