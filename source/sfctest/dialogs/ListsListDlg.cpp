@@ -1,7 +1,5 @@
 #include "ListsListDlg.h"
 
-#include <utility>
-
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "DocumentRecord.h"
@@ -245,20 +243,17 @@ void CListsListDlg::RenameListObjects(const CString& oldName, const CString& new
 
 void CListsListDlg::DeleteListObjects(const CString& name)
 {
-    // Gathered first: the walk's set is not changed under it.
-    std::vector<std::pair<CSdsEntityName, CObjectRecord>> doomed;
+    // Everything is gathered first, so that a failing read erases nothing
+    // and the walk's set is not changed under it.
+    CTakeoffCommands services;
+    std::vector<CSdsEntityName> doomed;
     ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
         CObjectRecord object;
         object.ReadFrom(stored);
         if (object.GetListName() == name)
-            doomed.emplace_back(CSdsEntityName(insert.GetName()), object);
+            services.CollectObjectEntities(insert, object, doomed);
     });
-    CTakeoffCommands services;
-    for (const auto& object : doomed) {
-        CSdsBlockInst insert;
-        if (OpenTyped(object.first, insert))
-            services.EraseObjectWithLabels(insert, object.second);
-    }
+    services.EraseEntities(doomed);
 }
 
 void CListsListDlg::SaveLists()

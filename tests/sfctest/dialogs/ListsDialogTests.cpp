@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocumentRecord.h"
+#include "HostFailureSweep.h"
 #include "ListsListDlg.h"
 #include "ObjectDialogFixture.h"
 
@@ -345,6 +346,40 @@ TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
     CSdsRecord now;
     ASSERT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
     EXPECT_EQ(Describe(now), before);
+}
+
+// Deleting a list with every host call failing in turn: its objects are
+// all gone or all there, and the list with them; no set or undo group stays
+// open. (Renaming is played by the runner's host failure table.)
+TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWhole)
+{
+    SeedLists({"*", "A", "B"}, "A");
+    PlaceInList("A");
+    PlaceInList("A");
+    PlaceInList("B");
+    driver.AnswerBoxes(IDYES);
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atDelete) {
+        CListsListDlg dlg;
+        config().SetCurrentList("A");
+        driver.Expect(DialogScript(IDD_LISTS)
+                          .SetText(IDC_LISTS_NAME, "A")
+                          .Do([&](CDialog&) { atDelete(); })
+                          .Click(IDC_LISTS_DELETE)
+                          .Do([](CDialog&) { sdshost_trace_calls(0); }) // storing the lists is not swept
+                          .Click(IDCANCEL));
+        dlg.DoModal();
+    });
+    hostfailures::Report(result);
+    EXPECT_GT(result.runs, 10);
+    // TODO(tarvelonium): a label whose handle or record cannot be read is
+    // taken for one that is gone, a whole-drawing selection the host refuses
+    // for an empty drawing, and an erase that fails after others cannot bring
+    // those back.
+    const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
+    EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
+        << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
+    EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())
+        << "not told:" << hostfailures::List(result.untold);
 }
 
 TEST_F(ListsDialogTest, TheListsCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)

@@ -2,18 +2,15 @@
 // typing: the outline it shows, OK writing back exactly the objects whose
 // rows were edited, deleting objects and parameters, new parameters, showing
 // an object, and the records and rows it must leave alone.
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DescriptionRecord.h"
 #include "DocumentRecord.h"
 #include "GridUser.h"
+#include "HostFailureSweep.h"
 #include "ObjectDialogFixture.h"
 #include "ObjectsListDlg.h"
 #include "SdsText.h"
@@ -421,25 +418,6 @@ TEST_F(ObjectsListDialogTest, TheObjectListCommandOpensTheDialogAndSucceedsWhate
 
 namespace
 {
-// Which occurrences of a call fail: all of them, or for a call made very
-// often the first ones and then evenly spread ones up to the last.
-std::vector<int> Occurrences(int count)
-{
-    const int most = 6;
-    std::vector<int> out;
-    for (int i = 1; i <= count && i <= most / 2; ++i)
-        out.push_back(i);
-    if (count <= most) {
-        for (int i = most / 2 + 1; i <= count; ++i)
-            out.push_back(i);
-        return out;
-    }
-    const int rest = most - most / 2;
-    for (int i = 0; i < rest; ++i)
-        out.push_back(most / 2 + (count - most / 2) * (i + 1) / rest);
-    return out;
-}
-
 // Every host call that OK makes, failing in turn: the drawing ends as before
 // the dialog or as after a clean OK, with no selection set or undo group left
 // open; the user hears of the failure.
@@ -448,15 +426,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
     PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2", 2)});
     PlaceArea("Sufit", "*", {});
     PlaceArea("Dach", "*", {});
-    sdshost_keep_drawing(0);
-    // The drawing as a take-off sees it: its live entities, the values of
-    // their records, blocks and groups.
-    auto drawing = [] { return std::string(sdshost_audit(TAKEOFF_RECORD_KEY)); };
-    const std::string before = drawing();
-
     // Renames the first object, deletes the second, then OK; a dialog that
     // stays open after OK is closed.
-    auto play = [&](const std::function<void()>& atOk) {
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atOk) {
         CObjectsListDlg dlg;
         driver.Expect(DialogScript(IDD_OBJECTS_LIST)
                           .Do([&](CDialog& d) {
@@ -468,56 +440,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
                           .Click(IDOK)
                           .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
         dlg.DoModal();
-    };
-
-    const size_t traced = hosttest::TranscriptLines("call").size();
-    play([] { sdshost_trace_calls(1); });
-    sdshost_trace_calls(0);
-    const std::string clean = drawing();
-    ASSERT_NE(clean, before);
-    std::map<std::string, int> calls;
-    const std::vector<std::string> lines = hosttest::TranscriptLines("call");
-    const std::set<std::string> forceable = {
-        "sds_dictadd", "sds_dictdel", "sds_dictnext", "sds_dictsearch", "sds_entdel", "sds_entget", "sds_entmakex",
-        "sds_entmod_ex", "sds_entnext", "sds_entupd", "sds_handent", "sds_namedobjdict", "sds_ssget", "sds_sslength",
-        "sds_ssname", "sds_tblnext", "sds_tblsearch", "sds_redraw"};
-    for (size_t i = traced; i < lines.size(); ++i)
-        if (forceable.count(lines[i]))
-            ++calls[lines[i]];
-    ASSERT_FALSE(calls.empty());
-
-    std::vector<std::string> unsound, untold;
-    int runs = 0;
-    for (const auto& call : calls) {
-        for (int nth : Occurrences(call.second)) {
-            sdshost_keep_drawing(1);
-            const size_t boxes = driver.Boxes().size();
-            play([&] {
-                for (int i = 1; i < nth; ++i)
-                    sdshost_fail_next(call.first.c_str(), SDS_OK);
-                sdshost_fail_next(call.first.c_str(), SDS_ERROR);
-            });
-            ++runs;
-            const std::string after = drawing();
-            const std::string what = call.first + " #" + std::to_string(nth);
-            if (after != before && after != clean) {
-                if (unsound.empty() && std::getenv("SHOW_UNSOUND"))
-                    std::printf("BEFORE\n%s\nCLEAN\n%s\nAFTER\n%s\n", before.c_str(), clean.c_str(), after.c_str());
-                unsound.push_back(what);
-            }
-            EXPECT_EQ(0, sdshost_open_selection_sets()) << what;
-            EXPECT_EQ(0, sdshost_undo_depth()) << what;
-            if (after != clean && driver.Boxes().size() == boxes)
-                untold.push_back(what);
-        }
-    }
-    EXPECT_GT(runs, 10);
-    auto list = [](const std::vector<std::string>& whats) {
-        std::string text;
-        for (const std::string& w : whats)
-            text += " " + w;
-        return text;
-    };
+    });
+    hostfailures::Report(result);
+    EXPECT_GT(result.runs, 10);
     // TODO(tarvelonium): a read that fails where the library takes it for
     // "not there" (a label handle that does not resolve, a label's record
     // that cannot be searched, a whole-drawing selection the host refuses)
@@ -525,17 +450,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
     // others cannot bring those back. These calls may still leave a part-made
     // change; any other may not.
     const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
-    auto unknown = [&](const std::vector<std::string>& whats) {
-        std::vector<std::string> out;
-        for (const std::string& w : whats)
-            if (!known.count(w.substr(0, w.find(' '))))
-                out.push_back(w);
-        return out;
-    };
-    if (std::getenv("SHOW_UNSOUND"))
-        std::printf("unsound %zu of %d:%s\nnot told:%s\n", unsound.size(), runs, list(unsound).c_str(),
-                    list(untold).c_str());
-    EXPECT_TRUE(unknown(unsound).empty()) << unsound.size() << " of " << runs << ":" << list(unsound);
-    EXPECT_TRUE(unknown(untold).empty()) << "not told:" << list(untold);
+    EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
+        << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
+    EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())
+        << "not told:" << hostfailures::List(result.untold);
 }
 } // namespace
