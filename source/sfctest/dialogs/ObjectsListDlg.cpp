@@ -202,10 +202,6 @@ void CObjectsListDlg::AddObjectRows(const CSdsBlockInst& insert, const CObjectRe
         m_grid.m_formulaValues.emplace(std::string(parameter.GetExpression().GetString()), parameter.GetValue());
     }
     if (children > 0) {
-        RowState state;
-        state.kind = EXPORT_ROW_WITH_CHILDREN;
-        state.childCount = children;
-        state.expanded = true;
         CUGCell cell;
         m_grid.ReadStoredCell(kHeadingColumn, row, &cell);
         cell.SetCellTypeIndex(m_grid.GetExpandTypeIndex());
