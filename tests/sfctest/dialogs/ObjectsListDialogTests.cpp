@@ -198,6 +198,67 @@ TEST_F(ObjectsListDialogTest, OkWritesBackExactlyTheObjectsWhoseRowsWereEdited)
     EXPECT_EQ(Describe(StoredObject(untouched)), before);
 }
 
+// Only the name and description of an object are edited here; a height
+// keeps its value and unit, a user parameter its value. A heading double
+// click opens nothing and marks nothing.
+TEST_F(ObjectsListDialogTest, EditingFollowsTheKindOfTheRow)
+{
+    const CSdsBlockInst object = PlaceArea(
+        "Posadzka", "*", {Parameter(PARAM_TYPE_HEIGHT, "h", "2", 2), Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const std::string before = Describe(StoredObject(object));
+    struct Case
+    {
+        int row;
+        int column;
+        bool editable;
+    };
+    const Case cases[] = {
+        {0, 0, true},  {0, 1, true},  {0, 2, false}, {0, 3, false}, {0, 4, false}, // the object
+        {1, 0, true},  {1, 1, true},  {1, 2, true},  {1, 3, false}, {1, 4, false}, // its height
+        {2, 0, true},  {2, 1, true},  {2, 2, true},  {2, 3, false}, {2, 4, true},  // its user parameter
+    };
+    std::vector<std::string> wrong;
+    int markAfterHeading = 0;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) {
+                          ObjectsListGrid& grid = Grid(d);
+                          RECT heading = {};
+                          grid.GetCellRectangle(0, 0, &heading);
+                          ::SendMessageA(grid.m_CUGTopHdg->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON,
+                                         MAKELPARAM((heading.left + heading.right) / 2, 5));
+                          afxtest::Pump();
+                          markAfterHeading = grid.UserValue(ObjectsListGrid::COL_FORMULA, 0);
+                          if (grid.IsEditing())
+                              wrong.push_back("heading");
+                          for (const Case& c : cases) {
+                              DoubleClickCell(grid, c.column, c.row);
+                              if ((grid.IsEditing() != 0) != c.editable)
+                                  wrong.push_back(std::to_string(c.row) + "/" + std::to_string(c.column));
+                              if (grid.IsEditing()) {
+                                  grid.GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+                                  afxtest::Pump();
+                              }
+                          }
+                      })
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_EQ(markAfterHeading, ROW_STATE_UNCHANGED);
+    EXPECT_EQ(Describe(StoredObject(object)), before) << "Cancel stores nothing";
+}
+
+// Folding and unfolding alone changes no row, so OK stores nothing.
+TEST_F(ObjectsListDialogTest, OkAfterOnlyFoldingStoresNothing)
+{
+    const CSdsBlockInst object = PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const std::string before = hostfailures::Drawing();
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST).Click(IDC_OBJLIST_EXPAND).Click(IDC_OBJLIST_EXPAND).Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(hostfailures::Drawing(), before);
+    EXPECT_EQ(StoredObject(object).m_extraParameters[2].GetValue(), 99.0) << "an unmarked object keeps its value";
+}
+
 // Delete empties only what the user may edit, keeps the row model and marks
 // the object, so a cleared name is stored; the value column is left alone.
 TEST_F(ObjectsListDialogTest, DeleteKeyClearsTextsTheUserMayEditAndTheClearedNameIsStored)
