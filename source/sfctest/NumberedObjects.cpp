@@ -1,3 +1,6 @@
+#include <set>
+#include <utility>
+
 #include "Configuration.h"
 #include "DescriptionRecord.h"
 #include "MeasureTexts.h"
@@ -5,6 +8,7 @@
 #include "PrecisionFormat.h"
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
+#include "SdsException.h"
 #include "SdsText.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
@@ -109,19 +113,51 @@ bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 }
 } // namespace
 
+void CTakeoffCommands::CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
+                                             std::vector<CSdsEntityName>& out)
+{
+    const CString owner(insert.GetHandle().c_str());
+    const CString labels[] = {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
+                              record.GetMeasureLabelHandle(), record.GetValueLabelHandle()};
+    for (const CString& handle : labels) {
+        CSdsText label;
+        if (OpenOwnLabel(handle, owner, label))
+            out.emplace_back(label.GetName());
+    }
+    out.emplace_back(insert.GetName());
+}
+
+void CTakeoffCommands::CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out)
+{
+    ForEachGroupMember(groupName,
+                       [&](CSdsBlockInst& insert, CObjectRecord& member) { CollectObjectEntities(insert, member, out); });
+}
+
+void CTakeoffCommands::EraseEntities(const std::vector<CSdsEntityName>& entities)
+{
+    // Each once: a name gathered twice is not erased twice.
+    std::set<std::pair<int32_t, int32_t>> erased;
+    for (const CSdsEntityName& name : entities) {
+        if (!erased.insert({name.words[0], name.words[1]}).second)
+            continue;
+        const int result = sds_entdel(name);
+        if (result != SDS_OK)
+            CSdsException::Throw(result);
+    }
+}
+
+void CTakeoffCommands::EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record)
+{
+    std::vector<CSdsEntityName> entities;
+    CollectObjectEntities(insert, record, entities);
+    EraseEntities(entities);
+}
+
 void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
 {
-    ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
-        const CString owner(insert.GetHandle().c_str());
-        const CString labels[] = {member.GetNameLabelHandle(), member.GetDescriptionLabelHandle(),
-                                  member.GetMeasureLabelHandle(), member.GetValueLabelHandle()};
-        for (const CString& handle : labels) {
-            CSdsText label;
-            if (OpenOwnLabel(handle, owner, label))
-                label.Erase();
-        }
-        insert.Erase();
-    });
+    std::vector<CSdsEntityName> entities;
+    CollectNumberedObjects(groupName, entities);
+    EraseEntities(entities);
 }
 
 void CTakeoffCommands::BuildCountFormula(CObjectRecord record, double factor, const char* precision,

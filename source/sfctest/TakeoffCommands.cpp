@@ -3,9 +3,12 @@
 #include "ConfigurationDlg.h"
 #include "AboutDlg.h"
 #include "ExportDlg.h"
+#include "ExtraObjectsDlg.h"
 #include "GradientRatesTreeDlg.h"
 #include "LayersManagerDlg.h"
+#include "ListsListDlg.h"
 #include "ObjectPropertiesDlg.h"
+#include "ObjectsListDlg.h"
 #include "SdsBlockInst.h"
 #include "SdsRecord.h"
 #include "TakeoffCodes.h"
@@ -19,12 +22,6 @@ namespace
 // Relative: the host looks for it where it keeps the plug-in's files.
 const char kHelpFile[] = "tarvelonium\\Kormavent-Quantara.chm";
 } // namespace
-
-// TODO(tarvelonium): the objects list, lists and extra objects; meanwhile
-// each ends at once, as a command the user cancelled does.
-bool CTakeoffCommands::ShowObjectsList() { return false; }
-bool CTakeoffCommands::ShowLists() { return false; }
-bool CTakeoffCommands::ShowExtraObjects() { return false; }
 
 // "c:qmk_help": the host finds the help file from its relative path, shows it
 // and tells the user itself when it cannot; nothing of the drawing is at stake.
@@ -89,11 +86,35 @@ bool CTakeoffCommands::ShowLayersManager()
     return true;
 }
 
+// "c:qmk_lists": the object lists; the dialog stores its changes itself.
+bool CTakeoffCommands::ShowLists()
+{
+    CListsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
 // "c:qmk_conf": the options dialog over the host's main window; it stores
 // what the user confirms itself.
 bool CTakeoffCommands::ShowConfiguration()
 {
     CConfigurationDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_extraobj": the drawing's notebook; the dialog stores it itself.
+bool CTakeoffCommands::ShowExtraObjects()
+{
+    CExtraObjectsDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
+    dlg.DoModal();
+    return true;
+}
+
+// "c:qmk_objlist": the objects of a list; the dialog stores its changes itself.
+bool CTakeoffCommands::ShowObjectsList()
+{
+    CObjectsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     dlg.DoModal();
     return true;
 }

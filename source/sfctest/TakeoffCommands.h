@@ -109,6 +109,16 @@ public:
     // Erases every object of the group with its label texts (a label that
     // its description record gives to another object is left alone).
     void EraseNumberedObjects(const char* groupName);
+    // Erases the take-off object's insert with those of its four label texts
+    // that are still its own (a label another object claims stays).
+    void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
+    // What those erasures take, gathered before anything is erased: the own
+    // labels and the insert of the object, or of every object of the group.
+    void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
+                               std::vector<CSdsEntityName>& out);
+    void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out);
+    // Erases each entity (a name given twice once); a refusal raises.
+    void EraseEntities(const std::vector<CSdsEntityName>& entities);
     // The formula and value texts of a group counted once: for a count or a
     // line with height they are built from the group's size; for another
     // kind they stay as given. An empty value becomes " ".

@@ -25,8 +25,9 @@ import sys
 import tempfile
 
 # A drawing with a take-off object of its own, a numbered run of two markers,
-# and two plain lines (picked by the segments command, copied along with the
-# objects): what the commands must leave untouched.
+# two plain lines (picked by the segments command, copied along with the
+# objects) and an object of a second object list: what the commands must
+# leave untouched.
 FIXTURE = """reset
 point 1 2
 point 4 6
@@ -41,6 +42,14 @@ make 0=LINE 8=0 10=50,0 11=53,4
 label seg1
 make 0=LINE 8=0 10=60,0 11=60,2
 label seg2
+dialog 7102 8446=Lista click=8438 8454=Lista ok
+invoke qmk_lists
+point 70 0
+point 72 3
+dialog 7101 8290=Wlisty ok
+invoke qmk_rect2d
+dialog 7102 8454=* ok
+invoke qmk_lists
 keep
 """
 
@@ -74,6 +83,10 @@ CASES = {
     "qmk_conf": "dialog 101 8476=2 ok\n",
     # the rectangle renamed, described anew and made a minus object
     "qmk_properts": "pick " + RECTANGLE + " 2 3\ndialog 7104 8290=Y 8434=inny click=8407 ok\n",
+    # the second list renamed (its object follows); the lists are stored on closing
+    "qmk_lists": "dialog 7102 8454=Lista 8446=Inna click=8447 cancel\n",
+    # the notebook stored again over the drawing's record
+    "qmk_extraobj": "dialog 7105 ok\n",
 }
 
 # The user's answers are not the creators' calls; a set the host refuses to

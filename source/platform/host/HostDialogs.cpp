@@ -152,6 +152,23 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
             }
             SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        } else if (lstrcmpiW(className, L"ListBox") == 0) {
+            // a list box: the user clicks the entry of exactly that text
+            const std::wstring text = Utf8ToWide(value.c_str());
+            const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+            LRESULT index = LB_ERR;
+            for (LRESULT i = 0; i < count && index == LB_ERR; ++i) {
+                std::wstring entry(static_cast<size_t>(SendMessageW(control, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+                SendMessageW(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&entry[0]));
+                if (wcscmp(entry.c_str(), text.c_str()) == 0)
+                    index = i;
+            }
+            if (index == LB_ERR) {
+                problem = "no entry " + value + " in " + key;
+                return false;
+            }
+            SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
         } else {
             SetWindowTextW(control, Utf8ToWide(value.c_str()).c_str());
         }

@@ -30,10 +30,16 @@ const ColumnSetup COLUMNS[] = {
 };
 const int FIXED_COLUMNS_WIDTH = 30 + 140 + 145 + 110 + 80;
 
-// A formula evaluated as the grid and the dialogs judge it: accepted only
-// when normalising finds nothing, the parentheses balance and evaluating
-// reports no error.
-bool EvaluateFormula(const char* text, double* value)
+
+CString RowNumber(int row)
+{
+    CString text;
+    text.Format("%d", row + 1);
+    return text;
+}
+} // namespace
+
+bool EvaluateGridFormula(const char* text, double* value)
 {
     std::string formula = text ? text : "";
     CFormulaEvaluator evaluator;
@@ -45,14 +51,6 @@ bool EvaluateFormula(const char* text, double* value)
     *value = result;
     return true;
 }
-
-CString RowNumber(int row)
-{
-    CString text;
-    text.Format("%d", row + 1);
-    return text;
-}
-} // namespace
 
 ExtraParametersGrid::ExtraParametersGrid() = default;
 ExtraParametersGrid::~ExtraParametersGrid() = default;
@@ -159,7 +157,7 @@ int ExtraParametersGrid::OnEditEnd(int column, int row, CWnd*, const char* text,
         else
         {
             double value = 0.0;
-            if (!EvaluateFormula(newText, &value))
+            if (!EvaluateGridFormula(newText, &value))
             {
                 SetCellText(COL_VALUE, row, LoadDialogString(IDS_SYNTAX_ERROR));
                 SetCellForeColor(COL_VALUE, row, TEXT_RED);
@@ -242,7 +240,9 @@ void WriteExtraParametersToGrid(ExtraParametersGrid& grid, const std::vector<CEx
 std::vector<CExtraParameterRecord> ReadExtraParametersFromGrid(ExtraParametersGrid& grid)
 {
     std::vector<CExtraParameterRecord> records;
-    for (int row = 0; row < grid.GetRowCount() - 1; ++row)
+    // The last row too: it is normally the empty one, and a row the user
+    // filled is never dropped for being last.
+    for (int row = 0; row < grid.GetRowCount(); ++row)
     {
         if (grid.IsRowEmpty(row))
             continue;
@@ -255,7 +255,7 @@ std::vector<CExtraParameterRecord> ReadExtraParametersFromGrid(ExtraParametersGr
         const CString formula = grid.GetCellText(ExtraParametersGrid::COL_FORMULA, row);
         record.SetExpression(formula);
         double value = 0.0;
-        if (!formula.IsEmpty() && !EvaluateFormula(formula, &value))
+        if (!formula.IsEmpty() && !EvaluateGridFormula(formula, &value))
             value = 0.0;
         record.SetValue(value);
         record.SetUnit(grid.GetCellText(ExtraParametersGrid::COL_UNIT, row));

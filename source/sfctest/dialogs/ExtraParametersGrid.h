@@ -37,6 +37,11 @@ public:
     bool ValidateFormulas();
 };
 
+// A formula as the grids and the dialogs judge it: accepted only when
+// normalising finds nothing, the parentheses balance and evaluating reports
+// no error; the value then goes to *value.
+bool EvaluateGridFormula(const char* text, double* value);
+
 // The rows <-> records mapping every owning dialog uses.
 //
 // Fills a freshly created grid with one row per record (type kept in the row

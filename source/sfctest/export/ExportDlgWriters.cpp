@@ -57,7 +57,7 @@ bool CExportDlg::ExportToXls(CString path)
     const CString titles[6] = {
         LoadDialogString(IDS_EXPORT_HEADING_NUMBER), LoadDialogString(IDS_EXPORT_HEADING_NAME),
         LoadDialogString(IDS_EXPORT_HEADING_DESC),   LoadDialogString(IDS_EXPORT_HEADING_MEASURE),
-        LoadDialogString(IDS_EXPORT_HEADING_VALUE),  LoadDialogString(IDS_EXPORT_XLS_HEADING_UNIT),
+        LoadDialogString(IDS_EXPORT_HEADING_VALUE),  LoadDialogString(IDS_HEADING_UNIT),
     };
     ExportGridRows rows(m_grid);
     CXlsWorkbook workbook;

@@ -96,7 +96,7 @@
 #define IDS_COMMAND_FAILED           6340
 #define IDS_EXPORT_DAMAGED_LEFT_OUT  6330
 #define IDS_COPY_BLOCK_MISSING       6350
-#define IDS_EXPORT_XLS_HEADING_UNIT  6270
+#define IDS_HEADING_UNIT             6270
 
 // Dialog templates and their controls.
 #define IDD_CLONE                    6229
@@ -273,3 +273,29 @@
 #define IDB_ABOUT_PICTURE            6252
 #define IDC_ABOUT_VERSION            8515
 #define IDC_ABOUT_PICTURE            8517
+// Object lists dialog.
+#define IDD_LISTS                    7102
+#define IDC_LISTS_ADD                8438
+#define IDC_LISTS_NAME               8446
+#define IDC_LISTS_RENAME             8447
+#define IDC_LISTS_DELETE             8448
+#define IDC_LISTS_LIST               8454
+#define IDS_LIST_CONFIRM_DELETE      6224
+#define IDS_LIST_CONFIRM_DELETE_TAIL 6225
+
+// Notebook of drawing-level extra objects and comments.
+#define IDD_EXTRA_OBJECTS            7105
+#define IDC_NOTEBOOK_DELETE          6
+#define IDC_NOTEBOOK_OBJECTS_GRID    8481
+#define IDC_NOTEBOOK_COMMENTS_GRID   8482
+
+// Object list dialog and its grid.
+#define IDD_OBJECTS_LIST             6206
+#define IDC_OBJLIST_EXPAND           4
+#define IDC_OBJLIST_SHOW             5
+#define IDC_OBJLIST_DELETE           6
+#define IDC_OBJLIST_NEW_PARAMETER    7
+#define IDC_OBJLIST_GRID             8443
+#define IDC_OBJLIST_LISTS            8445
+#define IDS_NAMED_VIEW               6230
+#define IDS_PARAMETER_NOT_DELETED    6234

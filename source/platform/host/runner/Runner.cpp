@@ -624,7 +624,8 @@ const Verb kVerbs[] = {
     {"dialog", "TEMPLATE STEP... ok|cancel",
      "answer the next modal dialog, which must be of that\n"
      "template: each step \"ID=TEXT\" sets a control's text\n"
-     "(in a drop-down list, chooses the entry of that text),\n"
+     "(in a drop-down list or a list box, chooses the entry\n"
+     "of that text),\n"
      "\"click=ID\" clicks a button, \"picture=PATH\" saves the\n"
      "dialog as it stands as a BMP (a relative PATH is of the\n"
      "folder the runner was started in);\n"

@@ -1,0 +1,65 @@
+// The drawing's object lists: choose the current list, add one, rename one
+// (its objects follow) and delete one with all its objects and their labels.
+// Renames and deletions change the drawing at once; the list names and the
+// current list are stored when the dialog closes, by either button.
+#pragma once
+
+#include <vector>
+
+#include "afxwin.h"
+#include "afxctl.h"
+#include "afxdlg.h"
+
+#include "ButtonXP.h"
+
+class CListsListDlg : public CDialog
+{
+public:
+    explicit CListsListDlg(CWnd* pParent = nullptr);
+
+    // The drawing's list names, or the default list alone when it names none.
+    void FillList();
+    // Every take-off object of the old list goes to the new one.
+    void RenameListObjects(const CString& oldName, const CString& newName);
+    // Every take-off object of the list is erased with its label texts.
+    void DeleteListObjects(const CString& name);
+
+    // The dialog's working copy of the list names, in their stored order.
+    std::vector<CString> m_listNames;
+    // The list-box entry last selected; empty when none is.
+    CString m_selectedName;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg void OnListSelChanged();
+    afx_msg void OnAddList();
+    afx_msg void OnRenameList();
+    afx_msg void OnDeleteList();
+
+    // The list names and the configuration's current list into the
+    // document record; a record that does not read whole is left alone.
+    void SaveLists();
+    CString DefaultList() const;
+    // The entry of exactly that text; -1 for none. The list box's own
+    // searches ignore case and would take "a" for "A".
+    int FindEntry(const CString& name) const;
+    int FindListName(const CString& name) const;
+    // Whether the name is taken, ignoring case, by a list other than except.
+    bool IsNameTaken(const CString& name, const CString& except) const;
+    void Tell(const char* text);
+    void UpdateButtons();
+
+    CButtonXP m_choose;
+    CButtonXP m_close;
+    CButtonXP m_add;
+    CButtonXP m_rename;
+    CButtonXP m_delete;
+    CEdit m_nameEdit;
+    CListBox m_lists;
+
+    DECLARE_MESSAGE_MAP()
+};

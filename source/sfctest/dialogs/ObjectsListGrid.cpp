@@ -1,0 +1,216 @@
+#include "ObjectsListGrid.h"
+
+#include <algorithm>
+
+#include "DialogServices.h"
+#include "ExtraParametersGrid.h"
+#include "TakeoffCodes.h"
+#include "res/resource.h"
+
+namespace
+{
+const COLORREF TEXT_BLACK = RGB(0, 0, 0);
+const COLORREF TEXT_RED = RGB(255, 0, 0);
+
+struct ColumnSetup
+{
+    int column;
+    UINT heading;
+    int width;
+};
+const ColumnSetup COLUMNS[] = {
+    {-1, IDS_EXPORT_HEADING_NUMBER, 45},
+    {ObjectsListGrid::COL_NAME, IDS_EXPORT_HEADING_NAME, 200},
+    {ObjectsListGrid::COL_DESCRIPTION, IDS_EXPORT_HEADING_DESC, 200},
+    {ObjectsListGrid::COL_FORMULA, IDS_EXPORT_HEADING_MEASURE, 300},
+    {ObjectsListGrid::COL_VALUE, IDS_EXPORT_HEADING_VALUE, 100},
+    {ObjectsListGrid::COL_UNIT, IDS_HEADING_UNIT, 0},
+};
+const int FIXED_COLUMNS_WIDTH = 45 + 200 + 200 + 300 + 100;
+} // namespace
+
+ObjectsListGrid::ObjectsListGrid() = default;
+
+ObjectsListGrid::~ObjectsListGrid()
+{
+    m_formulaValues.clear();
+}
+
+void ObjectsListGrid::OnGridCreated()
+{
+    m_expandTypeIndex = RegisterCellType(&m_expandType);
+    SetRowCount(1, 0);
+    SetColumnCount(COLUMN_COUNT, 0);
+
+    RECT client = {};
+    GetClientRect(&client);
+    for (const ColumnSetup& setup : COLUMNS) {
+        SetCellText(setup.column, -1, LoadDialogString(setup.heading));
+        int width = setup.width;
+        if (setup.column == COL_UNIT)
+            width = std::max(static_cast<int>(client.right - client.left) - FIXED_COLUMNS_WIDTH,
+                             static_cast<int>(MIN_LAST_COLUMN_WIDTH));
+        SetColumnWidth(setup.column, width);
+    }
+    SetCellText(-1, 0, "1");
+
+    LayoutChildWindows();
+    m_headingRows = 1;
+    m_headingColumns = 1;
+}
+
+int ObjectsListGrid::UserValue(int column, int row)
+{
+    CUGCell cell;
+    ReadStoredCell(column, row, &cell);
+    return cell.GetUserValue();
+}
+
+void ObjectsListGrid::SetUserValue(int column, int row, int value)
+{
+    CUGCell cell;
+    ReadStoredCell(column, row, &cell);
+    cell.SetUserValue(value);
+    WriteCell(column, row, &cell);
+}
+
+bool ObjectsListGrid::IsObjectRow(int row)
+{
+    const int kind = RowKind(row);
+    return kind == EXPORT_ROW_WITH_CHILDREN || kind == EXPORT_ROW_SINGLE;
+}
+
+int ObjectsListGrid::OwnerRow(int row)
+{
+    for (int r = std::min(row, GetRowCount() - 1); r >= 0; --r)
+        if (IsObjectRow(r))
+            return r;
+    return -1;
+}
+
+void ObjectsListGrid::MarkOwnerChanged(int row)
+{
+    const int owner = OwnerRow(row);
+    if (owner >= 0)
+        SetUserValue(COL_FORMULA, owner, ROW_STATE_CHANGED);
+}
+
+void ObjectsListGrid::GetRowEntity(int row, int32_t name[2])
+{
+    name[0] = UserValue(-1, row);
+    name[1] = UserValue(COL_NAME, row);
+}
+
+void ObjectsListGrid::SetRowEntity(int row, const int32_t name[2])
+{
+    SetUserValue(-1, row, name[0]);
+    SetUserValue(COL_NAME, row, name[1]);
+}
+
+bool ObjectsListGrid::IsEditable(int column, int row)
+{
+    if (row < 0 || row >= GetRowCount() || column < 0 || column >= COLUMN_COUNT || column == COL_VALUE)
+        return false;
+    // Only the name and description of an object are the user's here.
+    if (IsObjectRow(row))
+        return column == COL_NAME || column == COL_DESCRIPTION;
+    // The unit of a height stays as the program set it.
+    return !(column == COL_UNIT && RowKind(row) == PARAM_TYPE_HEIGHT);
+}
+
+void ObjectsListGrid::OnCellClick(int column, int row, int, RECT*, POINT*, int)
+{
+    ClearSelection();
+    SelectSingleCell(column, row);
+    RepaintAll();
+}
+
+void ObjectsListGrid::OnCellAreaKeyDown(UINT* key, int)
+{
+    if (!key)
+        return;
+    const int column = GetCurrentColumn();
+    const int row = GetCurrentRow();
+    if (*key == VK_TAB && column == COL_VALUE) {
+        *key = VK_RIGHT;
+        return;
+    }
+    // Delete empties the text a user may edit, and only the text: the user
+    // values hold the row model. The object is then stored like any edit.
+    if (*key != VK_DELETE || !IsEditable(column, row))
+        return;
+    SetCellText(column, row, "");
+    if (column == COL_FORMULA) {
+        CUGCell formula;
+        ReadStoredCell(COL_FORMULA, row, &formula);
+        formula.SetForeColor(TEXT_BLACK);
+        formula.SetUserValue(0);
+        WriteCell(COL_FORMULA, row, &formula);
+        SetCellText(COL_VALUE, row, "");
+        SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
+    }
+    MarkOwnerChanged(row);
+    RepaintAll();
+}
+
+int ObjectsListGrid::OnEditBegin(int column, int row, CWnd**)
+{
+    if (row < 0)
+        return 0;
+    // Even a refused attempt marks the object: the user meant to change it.
+    MarkOwnerChanged(row);
+    return IsEditable(column, row) ? 1 : 0;
+}
+
+void ObjectsListGrid::ShowFormula(int row, const CString& text)
+{
+    CUGCell formula;
+    ReadStoredCell(COL_FORMULA, row, &formula);
+    if (text.IsEmpty()) {
+        SetCellText(COL_VALUE, row, "");
+        SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
+        formula.SetForeColor(TEXT_BLACK);
+        formula.SetUserValue(0);
+        WriteCell(COL_FORMULA, row, &formula);
+        return;
+    }
+    double value = 0.0;
+    if (!EvaluateGridFormula(text, &value)) {
+        SetCellText(COL_VALUE, row, LoadDialogString(IDS_SYNTAX_ERROR));
+        SetCellForeColor(COL_VALUE, row, TEXT_RED);
+        formula.SetForeColor(TEXT_RED);
+        formula.SetUserValue(1);
+        WriteCell(COL_FORMULA, row, &formula);
+        return;
+    }
+    if (RowKind(row) == PARAM_TYPE_HEIGHT && value < 0.0)
+        AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr, LoadDialogString(IDS_HEIGHT_BELOW_ZERO),
+                          DIALOG_PRODUCT_NAME, MB_OK);
+    SetCellText(COL_VALUE, row, FormatWithPrecision(value));
+    SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
+    m_formulaValues.emplace(std::string(text.GetString()), value);
+    formula.SetForeColor(TEXT_BLACK);
+    formula.SetUserValue(0);
+    WriteCell(COL_FORMULA, row, &formula);
+}
+
+int ObjectsListGrid::OnEditEnd(int column, int row, CWnd*, const char* text, int cancelled)
+{
+    if (column == COL_FORMULA && !cancelled && row >= 0 && !IsObjectRow(row))
+        ShowFormula(row, CString(text ? text : ""));
+    return 1;
+}
+
+bool ObjectsListGrid::ValidateFormulas()
+{
+    // The mark lives on parameter rows; an object row's column 2 holds its
+    // row state instead.
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (IsObjectRow(row) || UserValue(COL_FORMULA, row) != 1)
+            continue;
+        AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr,
+                          LoadDialogString(IDS_EXTRA_PARAM_SYNTAX_ERROR), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}

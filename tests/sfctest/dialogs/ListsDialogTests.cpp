@@ -1,0 +1,392 @@
+// The object lists dialog over a seeded drawing: what it shows, adding,
+// renaming (the objects and the current list follow) and deleting (the
+// objects and their labels in one undo step), the lists stored by either
+// button, and the names and records it must leave alone.
+#include <string>
+#include <vector>
+
+#include "DocumentRecord.h"
+#include "HostFailureSweep.h"
+#include "ListsListDlg.h"
+#include "ObjectDialogFixture.h"
+
+using afxtest::DialogScript;
+
+namespace
+{
+// The list-box entries in their order.
+std::vector<std::string> Entries(CDialog& d)
+{
+    std::vector<std::string> out;
+    HWND box = ::GetDlgItem(d.m_hWnd, IDC_LISTS_LIST);
+    const int count = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        ::SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::string SelectedEntry(CDialog& d)
+{
+    HWND box = ::GetDlgItem(d.m_hWnd, IDC_LISTS_LIST);
+    const LRESULT selected = ::SendMessage(box, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR)
+        return "(none)";
+    char text[256] = {};
+    ::SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool Enabled(CDialog& d, int id) { return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE; }
+
+// The user clicks the entry of exactly that text.
+std::function<void(CDialog&)> ChooseEntry(const char* name)
+{
+    return [name](CDialog& d) {
+        HWND box = ::GetDlgItem(d.m_hWnd, IDC_LISTS_LIST);
+        const int count = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[256] = {};
+            ::SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            if (std::string(text) == name) {
+                ::SendMessage(box, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+                ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LISTS_LIST, LBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(box));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << name;
+    };
+}
+
+CDocumentRecord StoredDocument()
+{
+    CDocumentRecord record;
+    EXPECT_TRUE(record.ReadFromDrawing());
+    return record;
+}
+
+std::vector<std::string> Texts(const std::vector<CString>& names)
+{
+    std::vector<std::string> out;
+    for (const CString& name : names)
+        out.push_back(name.GetString());
+    return out;
+}
+
+class ListsDialogTest : public ObjectDialogTest
+{
+protected:
+    void SeedLists(std::vector<CString> names, const char* current)
+    {
+        CDocumentRecord record;
+        record.m_listNames = std::move(names);
+        record.SetCurrentList(current);
+        ASSERT_TRUE(record.WriteToDrawing());
+        config().SetCurrentList(current);
+    }
+
+    // An area object of the list with its four labels.
+    CSdsBlockInst PlaceInList(const CString& list, std::vector<std::string>* labels = nullptr)
+    {
+        CObjectRecord record = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {Param(PARAM_TYPE_MEASURED, 2.0, "a")});
+        record.SetName("Posadzka");
+        record.SetListName(list);
+        CSdsBlockInst insert = PlaceObject(record);
+        commands.WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true, "0", insert);
+        if (labels) {
+            const CObjectRecord stored = StoredObject(insert);
+            for (const CString& handle : {stored.GetNameLabelHandle(), stored.GetDescriptionLabelHandle(),
+                                          stored.GetMeasureLabelHandle(), stored.GetValueLabelHandle()})
+                labels->push_back(handle.GetString());
+        }
+        return insert;
+    }
+
+    static bool Erased(const std::string& handle)
+    {
+        const hosttest::Name label = hosttest::ByHandle(handle);
+        return label.IsNull() || sdshost_is_erased(label) != 0;
+    }
+    static bool Erased(const CSdsBlockInst& insert) { return sdshost_is_erased(insert.GetName()) != 0; }
+
+    INT_PTR Run(DialogScript script)
+    {
+        CListsListDlg dlg;
+        driver.Expect(script);
+        return dlg.DoModal();
+    }
+};
+
+TEST_F(ListsDialogTest, ADrawingWithoutListsShowsTheDefaultListWhichCannotBeRenamedOrDeleted)
+{
+    std::vector<std::string> entries;
+    std::string selected;
+    bool rename = true, erase = true, choose = false;
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .Do([&](CDialog& d) {
+                          entries = Entries(d);
+                          selected = SelectedEntry(d);
+                          rename = Enabled(d, IDC_LISTS_RENAME);
+                          erase = Enabled(d, IDC_LISTS_DELETE);
+                          choose = Enabled(d, IDOK);
+                      })
+                      .Capture("lists-default")
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(entries, (std::vector<std::string>{"*"}));
+    EXPECT_EQ(selected, "*");
+    EXPECT_FALSE(rename);
+    EXPECT_FALSE(erase);
+    EXPECT_TRUE(choose);
+    EXPECT_EQ(Texts(StoredDocument().m_listNames), (std::vector<std::string>{"*"})) << "closing made the record";
+    EXPECT_EQ(config().GetCurrentList(), "*");
+}
+
+// The default list is known by its name, not by sorting first: "!a" sorts
+// before "*", and typing "*" for "Usuń" is refused all the same.
+TEST_F(ListsDialogTest, TheDefaultListIsProtectedByItsNameWhereverItSorts)
+{
+    SeedLists({"*", "!a", "B"}, "B");
+    const CSdsBlockInst kept = PlaceInList("*");
+    std::vector<std::string> entries;
+    std::string selected;
+    bool renameOnDefault = true, renameOnFirst = false;
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .Do([&](CDialog& d) {
+                          entries = Entries(d);
+                          selected = SelectedEntry(d);
+                      })
+                      .Do(ChooseEntry("*"))
+                      .Do([&](CDialog& d) { renameOnDefault = Enabled(d, IDC_LISTS_RENAME); })
+                      .Do(ChooseEntry("!a"))
+                      .Do([&](CDialog& d) { renameOnFirst = Enabled(d, IDC_LISTS_RENAME); })
+                      .SetText(IDC_LISTS_NAME, "*")
+                      .Click(IDC_LISTS_DELETE)
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(entries, (std::vector<std::string>{"!a", "*", "B"}));
+    EXPECT_EQ(selected, "B") << "the current list is selected at opening";
+    EXPECT_FALSE(renameOnDefault);
+    EXPECT_TRUE(renameOnFirst);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], Ansi(u8"Nie można usunąć listy domyślnej!!!").GetString());
+    EXPECT_FALSE(Erased(kept));
+    EXPECT_EQ(Texts(StoredDocument().m_listNames), (std::vector<std::string>{"*", "!a", "B"}));
+}
+
+// "Dodaj" appends the name; "Zamknij" stores it as "Wybierz" would. Names
+// that are empty or taken (also by case alone) are refused with their
+// message and change nothing.
+TEST_F(ListsDialogTest, AddedListsAreStoredByCloseAndTakenNamesAreRefused)
+{
+    SeedLists({"*", Ansi(u8"Ściany")}, "*");
+    struct Refusal
+    {
+        const char* typed;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"", u8"Nie podano nazwy listy!!!"},
+        {u8"ściany", u8"Lista o podanej nazwie już istnieje!!!"},
+        {u8"ŚCIANY", u8"Lista o podanej nazwie już istnieje!!!"},
+    };
+    DialogScript script(IDD_LISTS);
+    for (const Refusal& r : refusals)
+        script.SetText(IDC_LISTS_NAME, Ansi(r.typed)).Click(IDC_LISTS_ADD);
+    std::vector<std::string> entries;
+    script.SetText(IDC_LISTS_NAME, Ansi(u8"Dach żółty"))
+        .Click(IDC_LISTS_ADD)
+        .Do([&](CDialog& d) { entries = Entries(d); })
+        .Click(IDCANCEL);
+    EXPECT_EQ(Run(script), IDCANCEL);
+
+    ASSERT_EQ(driver.Boxes().size(), std::size(refusals));
+    for (size_t i = 0; i < std::size(refusals); ++i)
+        EXPECT_EQ(driver.Boxes()[i], Ansi(refusals[i].message).GetString()) << refusals[i].typed;
+    EXPECT_EQ(entries.size(), 3u);
+    const CDocumentRecord stored = StoredDocument();
+    EXPECT_EQ(Texts(stored.m_listNames),
+              (std::vector<std::string>{"*", Ansi(u8"Ściany").GetString(), Ansi(u8"Dach żółty").GetString()}));
+    EXPECT_EQ(stored.GetCurrentList(), "*");
+}
+
+// Every object of the list takes the new name, objects of other lists keep
+// theirs; the current list and the selection follow the new name.
+TEST_F(ListsDialogTest, RenamingCarriesTheObjectsTheCurrentListAndTheSelection)
+{
+    const CString oldName = Ansi(u8"Ściany"), newName = Ansi(u8"Ściany żółte");
+    SeedLists({"*", oldName, "Dach"}, oldName);
+    const CSdsBlockInst first = PlaceInList(oldName), second = PlaceInList(oldName), other = PlaceInList("Dach");
+    std::string selected, edit;
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .SetText(IDC_LISTS_NAME, newName)
+                      .Click(IDC_LISTS_RENAME)
+                      .Do([&](CDialog& d) {
+                          selected = SelectedEntry(d);
+                          edit = ItemText(d, IDC_LISTS_NAME).GetString();
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_TRUE(driver.Boxes().empty());
+    EXPECT_EQ(selected, newName.GetString());
+    EXPECT_EQ(StoredObject(first).GetListName(), newName);
+    EXPECT_EQ(StoredObject(second).GetListName(), newName);
+    EXPECT_EQ(StoredObject(other).GetListName(), "Dach");
+    EXPECT_EQ(config().GetCurrentList(), newName.GetString());
+    const CDocumentRecord stored = StoredDocument();
+    EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", newName.GetString(), "Dach"}));
+    EXPECT_EQ(stored.GetCurrentList(), newName);
+}
+
+TEST_F(ListsDialogTest, RenamingToANameTakenByCaseAloneIsRefused)
+{
+    SeedLists({"*", "A", "Dach"}, "A");
+    const CSdsBlockInst object = PlaceInList("A");
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS).SetText(IDC_LISTS_NAME, "dach").Click(IDC_LISTS_RENAME).Click(IDCANCEL)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], Ansi(u8"Lista o podanej nazwie już istnieje!!!").GetString());
+    EXPECT_EQ(StoredObject(object).GetListName(), "A");
+    EXPECT_EQ(Texts(StoredDocument().m_listNames), (std::vector<std::string>{"*", "A", "Dach"}));
+}
+
+// The list named in the edit goes with every object of it and their labels,
+// in one undo group; the default list becomes current and, the deleted list
+// having been the selected one, "Wybierz" asks for a choice.
+TEST_F(ListsDialogTest, DeletingAListErasesItsObjectsAndLabelsInOneUndoStep)
+{
+    SeedLists({"*", "A", "B"}, "A");
+    std::vector<std::string> labels;
+    const CSdsBlockInst first = PlaceInList("A", &labels), second = PlaceInList("A", &labels);
+    std::vector<std::string> otherLabels;
+    const CSdsBlockInst other = PlaceInList("B", &otherLabels);
+    ASSERT_EQ(labels.size(), 8u);
+    const size_t commandsBefore = hosttest::TranscriptLines("command").size();
+    driver.AnswerBoxes(IDYES);
+    std::vector<std::string> entries;
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .SetText(IDC_LISTS_NAME, "A")
+                      .Click(IDC_LISTS_DELETE)
+                      .Do([&](CDialog& d) { entries = Entries(d); })
+                      .Click(IDOK)
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 2u);
+    EXPECT_EQ(driver.Boxes()[0],
+              Ansi(u8"Czy na pewno chcesz usunąć listę \"A\" oraz wszystkie jej elementy?").GetString());
+    EXPECT_EQ(driver.Boxes()[1], "Nie wskazano listy!!!");
+    EXPECT_EQ(entries, (std::vector<std::string>{"*", "B"}));
+    EXPECT_TRUE(Erased(first));
+    EXPECT_TRUE(Erased(second));
+    for (const std::string& label : labels)
+        EXPECT_TRUE(Erased(label)) << label;
+    EXPECT_FALSE(Erased(other));
+    for (const std::string& label : otherLabels)
+        EXPECT_FALSE(Erased(label)) << label;
+    const std::vector<std::string> all = hosttest::TranscriptLines("command");
+    const std::vector<std::string> sent(all.begin() + static_cast<long>(commandsBefore), all.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\""}));
+    EXPECT_EQ(0, sdshost_undo_depth());
+    EXPECT_EQ(config().GetCurrentList(), "*");
+    const CDocumentRecord stored = StoredDocument();
+    EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "B"}));
+    EXPECT_EQ(stored.GetCurrentList(), "*");
+}
+
+// The edit names the list to delete, whatever is selected; "No" and a name
+// that is no list change nothing.
+TEST_F(ListsDialogTest, DeleteActsOnTheTypedNameAndOnlyAfterYes)
+{
+    SeedLists({"*", "A", "B"}, "B");
+    const CSdsBlockInst a = PlaceInList("A"), b = PlaceInList("B");
+    driver.AnswerBoxes(IDNO);
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .SetText(IDC_LISTS_NAME, "A")
+                      .Click(IDC_LISTS_DELETE)
+                      .SetText(IDC_LISTS_NAME, "C")
+                      .Click(IDC_LISTS_DELETE)
+                      .SetText(IDC_LISTS_NAME, "a")
+                      .Click(IDC_LISTS_DELETE)
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 3u);
+    EXPECT_EQ(driver.Boxes()[1], "Lista o podanej nazwie nie istnieje!!!");
+    EXPECT_EQ(driver.Boxes()[2], "Lista o podanej nazwie nie istnieje!!!") << "names are matched exactly";
+    EXPECT_FALSE(Erased(a));
+    EXPECT_FALSE(Erased(b));
+
+    driver.AnswerBoxes(IDYES);
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS).SetText(IDC_LISTS_NAME, "A").Click(IDC_LISTS_DELETE).Click(IDOK)), IDOK);
+    EXPECT_TRUE(Erased(a));
+    EXPECT_FALSE(Erased(b));
+    EXPECT_EQ(config().GetCurrentList(), "B") << "B stayed selected and is chosen";
+    EXPECT_EQ(Texts(StoredDocument().m_listNames), (std::vector<std::string>{"*", "B"}));
+}
+
+// A document record that does not read whole is never written over: the
+// user is told, the record stays as it was (renames of objects still work).
+TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
+{
+    SeedLists({"*", "A"}, "A");
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    CSdsRecord damaged;
+    ASSERT_TRUE(damaged.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    damaged.m_entries.erase(damaged.m_entries.begin() + 4, damaged.m_entries.end());
+    damaged.m_entries.push_back(damaged.m_entries[0]); // an int where a text belongs
+    damaged.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
+    const std::string before = Describe(damaged);
+
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS).SetText(IDC_LISTS_NAME, "Nowa").Click(IDC_LISTS_ADD).Click(IDCANCEL)),
+              IDCANCEL);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_NE(driver.Boxes()[0].find(Ansi(u8"niekompletne").GetString()), std::string::npos);
+    CSdsRecord now;
+    ASSERT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    EXPECT_EQ(Describe(now), before);
+}
+
+// Deleting a list with every host call failing in turn: its objects are
+// all gone or all there, and the list with them; no set or undo group stays
+// open. (Renaming is played by the runner's host failure table.)
+TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWhole)
+{
+    SeedLists({"*", "A", "B"}, "A");
+    PlaceInList("A");
+    PlaceInList("A");
+    PlaceInList("B");
+    driver.AnswerBoxes(IDYES);
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atDelete) {
+        CListsListDlg dlg;
+        config().SetCurrentList("A");
+        driver.Expect(DialogScript(IDD_LISTS)
+                          .SetText(IDC_LISTS_NAME, "A")
+                          .Do([&](CDialog&) { atDelete(); })
+                          .Click(IDC_LISTS_DELETE)
+                          .Do([](CDialog&) { sdshost_trace_calls(0); }) // storing the lists is not swept
+                          .Click(IDCANCEL));
+        dlg.DoModal();
+    });
+    hostfailures::Report(result);
+    EXPECT_GT(result.runs, 10);
+    // TODO(tarvelonium): a label whose handle or record cannot be read is
+    // taken for one that is gone, a whole-drawing selection the host refuses
+    // for an empty drawing, and an erase that fails after others cannot bring
+    // those back.
+    const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
+    EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
+        << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
+    EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())
+        << "not told:" << hostfailures::List(result.untold);
+}
+
+TEST_F(ListsDialogTest, TheListsCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
+{
+    driver.Expect(DialogScript(IDD_LISTS).Click(IDCANCEL));
+    EXPECT_TRUE(commands.ShowLists());
+    driver.Expect(DialogScript(IDD_LISTS).Click(IDOK));
+    EXPECT_TRUE(commands.ShowLists());
+}
+} // namespace

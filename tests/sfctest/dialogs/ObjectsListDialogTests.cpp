@@ -1,0 +1,519 @@
+// The object list dialog over a seeded drawing, driven by real clicks and
+// typing: the outline it shows, OK writing back exactly the objects whose
+// rows were edited, deleting objects and parameters, new parameters, showing
+// an object, and the records and rows it must leave alone.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DescriptionRecord.h"
+#include "DocumentRecord.h"
+#include "GridUser.h"
+#include "HostFailureSweep.h"
+#include "ObjectDialogFixture.h"
+#include "ObjectsListDlg.h"
+#include "SdsText.h"
+
+using afxtest::DialogScript;
+using gridtest::ClickCell;
+using gridtest::Text;
+using gridtest::TypeIntoCell;
+
+namespace
+{
+CExtraParameterRecord Parameter(int type, const char* name, const char* expression, double value)
+{
+    CExtraParameterRecord p = Param(type, value, name);
+    p.SetExpression(expression);
+    p.SetUnit("m");
+    return p;
+}
+
+void DoubleClickCell(CUGCtrl& grid, int column, int row)
+{
+    ClickCell(grid, column, row);
+    const LPARAM at = gridtest::CellCentre(grid, column, row);
+    ::SendMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONUP, 0, at);
+    afxtest::Pump();
+}
+
+void PressKey(CUGCtrl& grid, int column, int row, UINT key)
+{
+    ClickCell(grid, column, row);
+    ::SendMessageA(grid.m_CUGGrid->m_hWnd, WM_KEYDOWN, key, 0);
+    afxtest::Pump();
+}
+
+std::string Describe(const CObjectRecord& r)
+{
+    CSdsRecord items;
+    r.WriteTo(items);
+    return ::Describe(items);
+}
+
+class ObjectsListDialogTest : public ObjectDialogTest
+{
+protected:
+    // An area object of the list, with the parameters and its labels.
+    CSdsBlockInst PlaceArea(const char* name, const CString& list, std::vector<CExtraParameterRecord> parameters,
+                            CSdsVector at = CSdsVector())
+    {
+        CObjectRecord record = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {});
+        record.m_extraParameters = {Param(PARAM_TYPE_MEASURED, 2.0, "a"), Param(PARAM_TYPE_MEASURED, 3.0, "b")};
+        for (const CExtraParameterRecord& p : parameters)
+            record.m_extraParameters.push_back(p);
+        record.SetName(name);
+        record.SetDescription("opis");
+        record.SetListName(list);
+        CSdsBlockInst insert = PlaceObject(record, "0", at);
+        commands.WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0",
+                                   insert);
+        // the label texts as the program builds them
+        commands.RefreshObjectLabels(insert);
+        return insert;
+    }
+    // A point count of the number, in the list "*", with its labels.
+    CSdsBlockInst PlaceCount(const char* number, CSdsVector at)
+    {
+        CObjectRecord record = ObjectOf(OBJECT_KIND_POINT_COUNT, 1.0, {Param(PARAM_TYPE_NUMBER, 0.0, number)});
+        record.SetName("Gniazda");
+        record.SetListName("*");
+        CSdsBlockInst insert = PlaceObject(record, "0", at);
+        commands.WriteObjectLabels(at.x, at.y, 0, "Gniazda", "", "1", "1", true, false, false, false, "0", insert);
+        return insert;
+    }
+    static bool Erased(const CSdsBlockInst& insert) { return sdshost_is_erased(insert.GetName()) != 0; }
+    static bool LabelErased(const CString& handle)
+    {
+        const hosttest::Name label = hosttest::ByHandle(handle.GetString());
+        return label.IsNull() || sdshost_is_erased(label) != 0;
+    }
+    static ObjectsListGrid& Grid(CDialog& d) { return static_cast<CObjectsListDlg&>(d).m_grid; }
+    // Side heading and name of every row, with its kind marker.
+    static std::vector<std::string> Rows(CDialog& d)
+    {
+        ObjectsListGrid& grid = Grid(d);
+        std::vector<std::string> rows;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            rows.push_back(Text(grid, -1, row) + " " + Text(grid, 0, row) + " " + std::to_string(grid.RowKind(row)));
+        return rows;
+    }
+
+    INT_PTR Run(DialogScript script)
+    {
+        CObjectsListDlg dlg;
+        driver.Expect(script);
+        return dlg.DoModal();
+    }
+};
+
+// Without list names the box offers "*" and the grid its objects: one row
+// per object, its user and height parameters below it (folded), a numbered
+// count group once, a count without a number as itself.
+TEST_F(ObjectsListDialogTest, TheOutlineShowsTheObjectsOfTheListWithTheirParameters)
+{
+    PlaceArea("Posadzka", "*",
+              {Parameter(PARAM_TYPE_HEIGHT, "h", "2.5", 2.5), Parameter(PARAM_TYPE_USER, Ansi(u8"żółty"), "2*3", 6)});
+    PlaceArea("Obca", "A", {});
+    PlaceCount("1A", CSdsVector(10, 0, 0));
+    PlaceCount("1A", CSdsVector(11, 0, 0));
+    PlaceCount("1A", CSdsVector(12, 0, 0));
+    CObjectRecord lonely = ObjectOf(OBJECT_KIND_POINT_COUNT, 1.0, {});
+    lonely.SetName("Bez numeru");
+    lonely.SetListName("*");
+    PlaceObject(lonely);
+
+    std::vector<std::string> entries, rows;
+    std::vector<int> heights;
+    std::vector<int> headingWords;
+    bool stillCollapsed = false;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Do([&](CDialog& d) {
+                          char text[64] = {};
+                          HWND box = ::GetDlgItem(d.m_hWnd, IDC_OBJLIST_LISTS);
+                          for (int i = 0; i < ::SendMessage(box, CB_GETCOUNT, 0, 0); ++i) {
+                              ::SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                              entries.push_back(text);
+                          }
+                          rows = Rows(d);
+                          for (int row = 0; row < Grid(d).GetRowCount(); ++row)
+                              heights.push_back(Grid(d).RowHeight(row) > 0 ? 1 : 0);
+                      })
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Capture("objects-list-expanded")
+                      .Do([&](CDialog& d) {
+                          for (int row = 0; row < Grid(d).GetRowCount(); ++row)
+                              heights.push_back(Grid(d).RowHeight(row) > 0 ? 1 : 0);
+                      })
+                      .ChooseCombo(IDC_OBJLIST_LISTS, 0)
+                      .Do([&](CDialog& d) {
+                          stillCollapsed = Grid(d).RowHeight(1) == 0 &&
+                                           static_cast<CObjectsListDlg&>(d).m_allCollapsed == 0;
+                      })
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(entries, (std::vector<std::string>{"*"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 Posadzka 10023", "1.1 h 10029",
+                                              "1.2 " + std::string(Ansi(u8"żółty")) + " 10022", "2 Gniazda 10024",
+                                              "3 Bez numeru 10024"}));
+    EXPECT_EQ(heights, (std::vector<int>{1, 0, 0, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(stillCollapsed) << "choosing a list folds the rows; the next click still collapses";
+}
+
+// OK writes back exactly the objects in whose rows an edit was started (a
+// refused one too): names, descriptions and parameters, each formula
+// evaluated again, the measured parameters kept first, labels rebuilt.
+TEST_F(ObjectsListDialogTest, OkWritesBackExactlyTheObjectsWhoseRowsWereEdited)
+{
+    const CSdsBlockInst named = PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const CSdsBlockInst formula = PlaceArea("Sufit", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const CSdsBlockInst refused = PlaceArea("Strop", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const CSdsBlockInst untouched = PlaceArea("Dach", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const std::string before = Describe(StoredObject(untouched));
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) {
+                          ObjectsListGrid& grid = Grid(d);
+                          TypeIntoCell(grid, 0, 0, Ansi(u8"Posadzka żółta").GetString());
+                          TypeIntoCell(grid, 2, 3, "1,5*4");
+                          DoubleClickCell(grid, 3, 4); // the value of "Strop": no editor, but marked
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    const CObjectRecord first = StoredObject(named);
+    EXPECT_EQ(first.GetName(), Ansi(u8"Posadzka żółta"));
+    ASSERT_EQ(first.m_extraParameters.size(), 3u);
+    EXPECT_EQ(first.m_extraParameters[0].GetType(), PARAM_TYPE_MEASURED);
+    EXPECT_EQ(first.m_extraParameters[2].GetValue(), 6.0) << "evaluated again, not the stored 99";
+    CSdsText nameLabel;
+    ASSERT_TRUE(OpenEntityByHandle(first.GetNameLabelHandle(), "TEXT", nameLabel));
+    EXPECT_NE(nameLabel.GetString().find(Ansi(u8"Posadzka żółta").GetString()), std::string::npos);
+
+    const CObjectRecord second = StoredObject(formula);
+    EXPECT_EQ(second.m_extraParameters[2].GetExpression(), "1,5*4");
+    EXPECT_EQ(second.m_extraParameters[2].GetValue(), 6.0);
+    EXPECT_EQ(StoredObject(refused).m_extraParameters[2].GetValue(), 6.0) << "a refused edit marks the object";
+    EXPECT_EQ(Describe(StoredObject(untouched)), before);
+}
+
+// Only the name and description of an object are edited here; a height
+// keeps its value and unit, a user parameter its value. A heading double
+// click opens nothing and marks nothing.
+TEST_F(ObjectsListDialogTest, EditingFollowsTheKindOfTheRow)
+{
+    const CSdsBlockInst object = PlaceArea(
+        "Posadzka", "*", {Parameter(PARAM_TYPE_HEIGHT, "h", "2", 2), Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const std::string before = Describe(StoredObject(object));
+    struct Case
+    {
+        int row;
+        int column;
+        bool editable;
+    };
+    const Case cases[] = {
+        {0, 0, true},  {0, 1, true},  {0, 2, false}, {0, 3, false}, {0, 4, false}, // the object
+        {1, 0, true},  {1, 1, true},  {1, 2, true},  {1, 3, false}, {1, 4, false}, // its height
+        {2, 0, true},  {2, 1, true},  {2, 2, true},  {2, 3, false}, {2, 4, true},  // its user parameter
+    };
+    std::vector<std::string> wrong;
+    int markAfterHeading = 0;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) {
+                          ObjectsListGrid& grid = Grid(d);
+                          RECT heading = {};
+                          grid.GetCellRectangle(0, 0, &heading);
+                          ::SendMessageA(grid.m_CUGTopHdg->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON,
+                                         MAKELPARAM((heading.left + heading.right) / 2, 5));
+                          afxtest::Pump();
+                          markAfterHeading = grid.UserValue(ObjectsListGrid::COL_FORMULA, 0);
+                          if (grid.IsEditing())
+                              wrong.push_back("heading");
+                          for (const Case& c : cases) {
+                              DoubleClickCell(grid, c.column, c.row);
+                              if ((grid.IsEditing() != 0) != c.editable)
+                                  wrong.push_back(std::to_string(c.row) + "/" + std::to_string(c.column));
+                              if (grid.IsEditing()) {
+                                  grid.GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+                                  afxtest::Pump();
+                              }
+                          }
+                      })
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_EQ(markAfterHeading, ROW_STATE_UNCHANGED);
+    EXPECT_EQ(Describe(StoredObject(object)), before) << "Cancel stores nothing";
+}
+
+// Folding and unfolding alone changes no row, so OK stores nothing.
+TEST_F(ObjectsListDialogTest, OkAfterOnlyFoldingStoresNothing)
+{
+    const CSdsBlockInst object = PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 99)});
+    const std::string before = hostfailures::Drawing();
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST).Click(IDC_OBJLIST_EXPAND).Click(IDC_OBJLIST_EXPAND).Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(hostfailures::Drawing(), before);
+    EXPECT_EQ(StoredObject(object).m_extraParameters[2].GetValue(), 99.0) << "an unmarked object keeps its value";
+}
+
+// Delete empties only what the user may edit, keeps the row model and marks
+// the object, so a cleared name is stored; the value column is left alone.
+TEST_F(ObjectsListDialogTest, DeleteKeyClearsTextsTheUserMayEditAndTheClearedNameIsStored)
+{
+    const CSdsBlockInst object = PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2*3", 6)});
+    const CSdsBlockInst next = PlaceArea("Sufit", "*", {});
+    std::vector<std::string> rows;
+    std::string value;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) {
+                          ObjectsListGrid& grid = Grid(d);
+                          PressKey(grid, 0, 0, VK_DELETE);
+                          PressKey(grid, 1, 0, VK_DELETE);
+                          PressKey(grid, 3, 0, VK_DELETE);
+                          PressKey(grid, 2, 1, VK_DELETE);
+                          rows = Rows(d);
+                          value = Text(grid, 3, 0);
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1  10023", "1.1 k 10022", "2 Sufit 10024"}));
+    EXPECT_FALSE(value.empty());
+    const CObjectRecord after = StoredObject(object);
+    EXPECT_EQ(after.GetName(), "");
+    EXPECT_EQ(after.GetDescription(), "");
+    ASSERT_EQ(after.m_extraParameters.size(), 3u);
+    EXPECT_EQ(after.m_extraParameters[2].GetExpression(), "");
+    EXPECT_EQ(after.m_extraParameters[2].GetValue(), 0.0);
+    EXPECT_EQ(StoredObject(next).GetName(), "Sufit");
+}
+
+// A count group is one row; deleting it erases all its objects with their
+// labels on OK, and nothing before. Cancel keeps a deleted object.
+TEST_F(ObjectsListDialogTest, DeletedObjectsAreErasedWithTheirLabelsOnlyOnOk)
+{
+    const CSdsBlockInst area = PlaceArea("Posadzka", "*", {});
+    std::vector<CSdsBlockInst> counts = {PlaceCount("1A", CSdsVector(10, 0, 0)), PlaceCount("1A", CSdsVector(11, 0, 0)),
+                                         PlaceCount("1A", CSdsVector(12, 0, 0))};
+    std::vector<CString> labels;
+    for (const CSdsBlockInst& c : counts)
+        labels.push_back(StoredObject(c).GetNameLabelHandle());
+
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 0); })
+                      .Click(IDC_OBJLIST_DELETE)
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_FALSE(Erased(area));
+
+    bool erasedBeforeOk = true;
+    std::vector<std::string> rows;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 1); })
+                      .Click(IDC_OBJLIST_DELETE)
+                      .Do([&](CDialog& d) {
+                          rows = Rows(d);
+                          erasedBeforeOk = Erased(counts[0]);
+                          // the list chosen again: the deleted row comes back and is deleted twice
+                          ::SendMessage(::GetDlgItem(d.m_hWnd, IDC_OBJLIST_LISTS), CB_SETCURSEL, 0, 0);
+                          ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_OBJLIST_LISTS, CBN_SELCHANGE), 0);
+                          ClickCell(Grid(d), 0, 1);
+                      })
+                      .Click(IDC_OBJLIST_DELETE)
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 Posadzka 10024"}));
+    EXPECT_FALSE(erasedBeforeOk);
+    for (const CSdsBlockInst& c : counts)
+        EXPECT_TRUE(Erased(c));
+    for (const CString& label : labels)
+        EXPECT_TRUE(LabelErased(label)) << label.GetString();
+    EXPECT_FALSE(Erased(area));
+}
+
+// Parameter rows: a deleted one renumbers the rest and marks its object; a
+// height cannot be deleted; a new one goes below the heights. OK stores the
+// order as shown.
+TEST_F(ObjectsListDialogTest, ParameterRowsAreDeletedAndAddedAndStoredInOrder)
+{
+    const CSdsBlockInst object =
+        PlaceArea("Posadzka", "*",
+                  {Parameter(PARAM_TYPE_HEIGHT, "h1", "1", 1), Parameter(PARAM_TYPE_HEIGHT, "h2", "2", 2),
+                   Parameter(PARAM_TYPE_USER, "u1", "3", 3), Parameter(PARAM_TYPE_USER, "u2", "4", 4)});
+    PlaceArea("Sufit", "*", {});
+    std::vector<std::string> afterDelete, afterNew;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 3); })
+                      .Click(IDC_OBJLIST_DELETE)
+                      .Do([&](CDialog& d) {
+                          afterDelete = Rows(d);
+                          ClickCell(Grid(d), 0, 1);
+                      })
+                      .Click(IDC_OBJLIST_DELETE)
+                      .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 0); })
+                      .Click(IDC_OBJLIST_NEW_PARAMETER)
+                      .Do([&](CDialog& d) {
+                          afterNew = Rows(d);
+                          TypeIntoCell(Grid(d), 0, 3, "nowy");
+                          TypeIntoCell(Grid(d), 2, 3, "7");
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(afterDelete,
+              (std::vector<std::string>{"1 Posadzka 10023", "1.1 h1 10029", "1.2 h2 10029", "1.3 u2 10022",
+                                        "2 Sufit 10024"}));
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], Ansi(u8"Tego parametru nie można usunąć.").GetString());
+    EXPECT_EQ(afterNew, (std::vector<std::string>{"1 Posadzka 10023", "1.1 h1 10029", "1.2 h2 10029", "1.3  10022",
+                                                  "1.4 u2 10022", "2 Sufit 10024"}));
+    const CObjectRecord after = StoredObject(object);
+    std::vector<std::string> stored;
+    for (const CExtraParameterRecord& p : after.m_extraParameters)
+        stored.push_back(std::string(p.GetName()) + "=" + std::to_string(static_cast<int>(p.GetValue())));
+    EXPECT_EQ(stored, (std::vector<std::string>{"a=2", "b=3", "h1=1", "h2=2", "nowy=7", "u2=4"}));
+}
+
+// A faulty formula stops OK with its warning; the row states of the object
+// rows never do.
+TEST_F(ObjectsListDialogTest, OnlyAFaultyFormulaStopsOk)
+{
+    const CSdsBlockInst object = PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2", 2)});
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) { TypeIntoCell(Grid(d), 2, 1, "2*(3+"); })
+                      .Click(IDOK)
+                      .Do([&](CDialog& d) { TypeIntoCell(Grid(d), 2, 1, "2*(3+1)"); })
+                      .Click(IDOK)),
+              IDOK);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], LoadDialogString(IDS_EXTRA_PARAM_SYNTAX_ERROR).GetString());
+    EXPECT_EQ(StoredObject(object).m_extraParameters[2].GetValue(), 8.0);
+}
+
+// "Pokaż" saves the view, zooms to the window between the insertion point
+// and the name label, restores nothing else, and grips the object with its
+// labels; without a name label the window is a square around the object.
+TEST_F(ObjectsListDialogTest, ShowZoomsToTheObjectAndGripsItWithItsLabels)
+{
+    const CSdsBlockInst labelled = PlaceArea("Posadzka", "*", {}, CSdsVector(20, 30, 0));
+    CObjectRecord bare = ObjectOf(OBJECT_KIND_RECT_AREA, 1.0, {});
+    bare.SetName("Bez opisu");
+    bare.SetListName("*");
+    const CSdsBlockInst unlabelled = PlaceObject(bare, "0", CSdsVector(50, 60, 0));
+    const size_t commandsBefore = hosttest::TranscriptLines("command").size();
+    std::vector<int> gripped;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Do([&](CDialog& d) { ClickCell(Grid(d), 1, 0); })
+                      .Click(IDC_OBJLIST_SHOW)
+                      .Do([&](CDialog&) {
+                          gripped.push_back(sdshost_pickfirst_count());
+                          sdshost_clear_pickfirst();
+                      })
+                      .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 1); })
+                      .Click(IDC_OBJLIST_SHOW)
+                      .Do([&](CDialog&) { gripped.push_back(sdshost_pickfirst_count()); })
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    const std::vector<std::string> all = hosttest::TranscriptLines("command");
+    const std::vector<std::string> sent(all.begin() + static_cast<long>(commandsBefore), all.end());
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[0], "\"_REGEN\" \"_-VIEW\" \"_S\" \"tarvelonium_view\" \"_Yes\"");
+    EXPECT_EQ(sent[2], "\"_-VIEW\" \"_U\" \"_Yes\"");
+    EXPECT_NE(sent[1].find("\"_ZOOM\" \"_W\" (20"), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find("(21"), std::string::npos) << sent[1] << ": the name label's point";
+    EXPECT_NE(sent[4].find("(45"), std::string::npos) << sent[4];
+    EXPECT_NE(sent[4].find("(55"), std::string::npos) << sent[4];
+    EXPECT_EQ(gripped, (std::vector<int>{5, 1})) << "four labels and the insert; then the insert alone";
+    EXPECT_FALSE(Erased(labelled));
+    EXPECT_FALSE(Erased(unlabelled));
+}
+
+// A record that does not read whole is left out (the user told); a count
+// object without parameters and names with Polish letters are shown and
+// stored like any other.
+TEST_F(ObjectsListDialogTest, DamagedRecordsAreLeftOutAndTheRestStillWorks)
+{
+    const CSdsBlockInst damaged = PlaceArea("Zepsuty", "*", {});
+    CSdsDictionary dictionary;
+    ASSERT_TRUE(damaged.GetExtensionDictionary(dictionary));
+    CSdsRecord items;
+    ASSERT_TRUE(items.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
+    items.m_entries.erase(items.m_entries.begin() + 5, items.m_entries.end());
+    items.m_entries.push_back(items.m_entries[1]);
+    items.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
+    const std::string before = ::Describe(items);
+    CObjectRecord lonely = ObjectOf(OBJECT_KIND_POINT_COUNT, 1.0, {});
+    lonely.SetName(Ansi(u8"Łączniki"));
+    lonely.SetListName("*");
+    const CSdsBlockInst count = PlaceObject(lonely);
+
+    std::vector<std::string> rows;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Do([&](CDialog& d) {
+                          rows = Rows(d);
+                          TypeIntoCell(Grid(d), 1, 0, Ansi(u8"ściana").GetString());
+                      })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 " + std::string(Ansi(u8"Łączniki")) + " 10024"}));
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_NE(driver.Boxes()[0].find(": 1."), std::string::npos) << driver.Boxes()[0];
+    EXPECT_EQ(StoredObject(count).GetDescription(), Ansi(u8"ściana"));
+    CSdsRecord now;
+    ASSERT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
+    EXPECT_EQ(::Describe(now), before);
+}
+
+TEST_F(ObjectsListDialogTest, TheObjectListCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
+{
+    driver.Expect(DialogScript(IDD_OBJECTS_LIST).Click(IDCANCEL));
+    EXPECT_TRUE(commands.ShowObjectsList());
+    driver.Expect(DialogScript(IDD_OBJECTS_LIST).Click(IDOK));
+    EXPECT_TRUE(commands.ShowObjectsList());
+}
+} // namespace
+
+namespace
+{
+// Every host call that OK makes, failing in turn: the drawing ends as before
+// the dialog or as after a clean OK, with no selection set or undo group left
+// open; the user hears of the failure.
+TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhole)
+{
+    PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2", 2)});
+    PlaceArea("Sufit", "*", {});
+    PlaceArea("Dach", "*", {});
+    // Renames the first object, deletes the second, then OK; a dialog that
+    // stays open after OK is closed.
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atOk) {
+        CObjectsListDlg dlg;
+        driver.Expect(DialogScript(IDD_OBJECTS_LIST)
+                          .Do([&](CDialog& d) {
+                              TypeIntoCell(Grid(d), 0, 0, "Nowa");
+                              ClickCell(Grid(d), 0, 1);
+                          })
+                          .Click(IDC_OBJLIST_DELETE)
+                          .Do([&](CDialog&) { atOk(); })
+                          .Click(IDOK)
+                          .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+        dlg.DoModal();
+    });
+    hostfailures::Report(result);
+    EXPECT_GT(result.runs, 10);
+    // TODO(tarvelonium): a read that fails where the library takes it for
+    // "not there" (a label handle that does not resolve, a label's record
+    // that cannot be searched, a whole-drawing selection the host refuses)
+    // still lets OK go on without that part, and an erase that fails after
+    // others cannot bring those back. These calls may still leave a part-made
+    // change; any other may not.
+    const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
+    EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
+        << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
+    EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())
+        << "not told:" << hostfailures::List(result.untold);
+}
+} // namespace
