@@ -80,11 +80,14 @@ int CUGSpinButtonType::OnClick(int column, int row, int down, RECT* rect, POINT*
         RepaintPressedCell();
         return 1;
     }
+    // Any release ends the press: a half left before the release must not
+    // come down again under a later drag.
+    m_pressedPart = 0;
+    m_pressedHalf = {};
     if (!m_upPressed && !m_downPressed)
         return 0;
     m_upPressed = 0;
     m_downPressed = 0;
-    m_pressedPart = 0;
     RepaintPressedCell();
     return 1;
 }

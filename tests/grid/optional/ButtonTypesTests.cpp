@@ -194,6 +194,9 @@ TEST(SpinInput, LeavingThePressedHalfRaisesItAndComingBackPressesIt)
         {"off the cell", {Input::Move, 300, 58, 0}, 0, 0},
         {"back again", {Input::Move, onButton, 52, 0}, 0, 1},
         {"button no longer down", {Input::Hover, onButton, 52, 0}, 0, 0},
+        {"released", {Input::Release, onButton, 52, 0}, 0, 0},
+        // A later drag over the half without a press of its own leaves it up.
+        {"dragged over after the release", {Input::Move, onButton, 55, 0}, 0, 0},
     };
     for (const Step& s : steps)
     {
