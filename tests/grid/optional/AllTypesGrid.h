@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AfxTestDriver.h"
+#include "UGCTDateTimePicker.h"
 #include "UGCTDropGrid.h"
 #include "UGEllipsisType.h"
 #include "UGRadioType.h"
@@ -26,6 +27,7 @@ public:
     void OnGridCreated() override
     {
         dropGrid = RegisterCellType(&m_dropGrid);
+        datePicker = RegisterCellType(&m_datePicker);
         ellipsis = RegisterCellType(&m_ellipsis);
         spin = RegisterCellType(&m_spin);
         radio = RegisterCellType(&m_radio);
@@ -49,6 +51,14 @@ public:
             value = selection->cell->GetDisplayText() ? selection->cell->GetDisplayText() : "";
             answer = answerSelected;
         }
+        else if (typeIndex == datePicker && message == CELLTYPE_EVENT_DATE_SETTINGS)
+        {
+            value = "settings";
+            if (dateSettings)
+                dateSettings(reinterpret_cast<DateTimeSettings*>(param));
+        }
+        else if (typeIndex == datePicker && message == CELLTYPE_EVENT_DATE_CHOSEN)
+            value = reinterpret_cast<DateTimeChoice*>(param)->text.GetString();
         events.push_back(std::to_string(typeIndex) + "," + std::to_string(column) + "," + std::to_string(row) + "," +
                          std::to_string(message) + "," + value);
         return answer;
@@ -75,15 +85,17 @@ public:
     }
 
     CUGCTDropGrid m_dropGrid;
+    CUGCTDateTimePicker m_datePicker;
     CUGEllipsisType m_ellipsis;
     CUGSpinButtonType m_spin;
     CUGRadioType m_radio;
     CUGSliderType m_slider;
-    int dropGrid = -1, ellipsis = -1, spin = -1, radio = -1, slider = -1;
+    int dropGrid = -1, datePicker = -1, ellipsis = -1, spin = -1, radio = -1, slider = -1;
 
     std::vector<std::string> events;
     std::map<int, int> heldKeys;
     std::function<void(DropGridInfo*)> fillList;
+    std::function<void(DateTimeSettings*)> dateSettings;
     int answerOpening = 1;
     int answerSelected = 1;
 };
