@@ -9,6 +9,8 @@
 
 #include "DrawCanvas.h"
 #include "OptionalTestGrid.h"
+#include "UGCTDateTimePicker.h"
+#include "UGCTDropGrid.h"
 #include "UGEllipsisType.h"
 #include "UGSpinButtonType.h"
 
@@ -343,17 +345,21 @@ TEST(SpinDrawing, ArrowsOnlyWhenTheCellIsTallerThanNine)
     }
 }
 
-TEST(ButtonDrawing, PrintedButtonsGrowWithTheScale)
+TEST(ButtonDrawing, PrintedButtonsGrowWithTheScaleButTheDatePickers)
 {
     // Printed at twice the size: the button column is two button widths,
-    // inset by two pixels.
+    // inset by two pixels; the date picker's keeps its screen width.
     struct Case
     {
         const char* what;
         std::function<CUGCellType*()> make;
+        int width;  // of the button on paper
+        int inset;
     } cases[] = {
-        {"ellipsis", [] { auto* t = new Printed<CUGEllipsisType>; t->SetScale(2.0); return t; }},
-        {"spin", [] { auto* t = new Printed<CUGSpinButtonType>; t->SetScale(2.0); return t; }},
+        {"ellipsis", [] { auto* t = new Printed<CUGEllipsisType>; t->SetScale(2.0); return t; }, 2 * kWidth, 2},
+        {"spin", [] { auto* t = new Printed<CUGSpinButtonType>; t->SetScale(2.0); return t; }, 2 * kWidth, 2},
+        {"drop grid", [] { auto* t = new Printed<CUGCTDropGrid>; t->SetScale(2.0); return t; }, 2 * kWidth, 2},
+        {"date picker", [] { auto* t = new Printed<CUGCTDateTimePicker>; t->SetScale(2.0); return t; }, kWidth, 0},
     };
     for (const Case& c : cases)
     {
@@ -366,15 +372,137 @@ TEST(ButtonDrawing, PrintedButtonsGrowWithTheScale)
         grid.Draw(canvas.dc, type.get(), 0, 40, 0, 240);
         canvas.dc.m_bPrinting = FALSE;
         const auto picture = canvas.Picture();
-        // The button is inset by two pixels from the cell's right (239)
-        // and twice as wide as on the screen; its frame is one pixel.
-        const int left = 239 - 2 * kWidth + 2, right = 239 - 2;
+        picture.Save(std::string("printed-") + c.what);
+        // The button ends the inset before the cell's right (239); its frame
+        // is one pixel.
+        const int right = 239 - c.inset, left = 239 - c.width + c.inset;
         const uint32_t face = afxtest::Rgb(Face());
         EXPECT_EQ(face, picture.At(left + 3, 10)) << c.what;
         EXPECT_EQ(face, picture.At(right - 2, 10)) << c.what;
         EXPECT_NE(face, picture.At(right, 10)) << c.what;
         EXPECT_NE(face, picture.At(left - 4, 10)) << c.what;
     }
+}
+
+TEST(DropButtonDrawing, ArrowsPlainEngravedAndOnPaper)
+{
+    struct Case
+    {
+        const char* what;
+        bool readOnly, printing;
+        COLORREF ink;
+        int inkPixels;
+    } cases[] = {
+        {"plain", false, false, kBlack, 9},
+        {"read-only", true, false, RGB(128, 128, 128), 9},
+        {"printed", false, true, kBlack, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Canvas canvas(130, 30);
+        DrawGrid grid;
+        Printed<CUGCTDropGrid> type;
+        type.SetScale(1.0);
+        grid.RegisterCellType(&type);
+        if (c.readOnly)
+            grid.SetReadOnly(0, 0);
+        canvas.dc.m_bPrinting = c.printing ? TRUE : FALSE;
+        grid.Draw(canvas.dc, &type, 0, 20);
+        canvas.dc.m_bPrinting = FALSE;
+        const auto picture = canvas.Picture();
+        const RECT button = {119 - kWidth, 0, 119, 19};
+        const RECT ink = InkBox(picture, c.ink, button);
+        if (c.printing)
+        {
+            // A filled triangle and a line along the button's top.
+            EXPECT_GT(picture.Count(0, button), kWidth) << c.what;
+            continue;
+        }
+        EXPECT_EQ(c.inkPixels, picture.Count(afxtest::Rgb(c.ink), button)) << c.what;
+        const int x0 = button.left + (kWidth - 5) / 2, y0 = (19 - 3) / 2;
+        EXPECT_EQ(drawtest::Text({x0, y0, x0 + 5, y0 + 3}), drawtest::Text(ink)) << c.what;
+        // Engraved: white strokes beside the grey ones.
+        EXPECT_EQ(c.readOnly, picture.Count(0xFFFFFF, {x0 + 3, y0, x0 + 7, y0 + 4}) > 0) << c.what;
+    }
+}
+
+TEST(DatePickerDrawing, PlaceholderTextIsGreyAndTheButtonFollowsTheStyle)
+{
+    struct Case
+    {
+        const char* what;
+        int userValue;
+        int style;
+        int current;
+        bool button;
+    } cases[] = {
+        {"a date", 0, 0, 0, true},
+        {"a placeholder", 1, 0, 0, true},
+        {"button on the current cell only", 1, UGCT_BUTTONONCURRENTONLY, 0, false},
+        {"the current one", 0, UGCT_BUTTONONCURRENTONLY, 1, true},
+    };
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT) & 0xFFFFFF;
+    for (const Case& c : cases)
+    {
+        Canvas canvas(130, 30);
+        DrawGrid grid;
+        CUGCTDateTimePicker type;
+        grid.RegisterCellType(&type);
+        grid.SetCellText(0, 0, "dd.mm.rrrr");
+        if (c.style)
+            grid.SetCellTypeStyleAt(0, 0, c.style);
+        if (c.userValue)
+        {
+            CUGCell cell;
+            grid.ReadStoredCell(0, 0, &cell);
+            cell.SetUserValue(c.userValue);
+            grid.WriteCell(0, 0, &cell);
+        }
+        grid.Draw(canvas.dc, &type, 0, 20, c.current);
+        const auto picture = canvas.Picture();
+        const RECT text = {0, 0, 119 - kWidth, 19};
+        EXPECT_EQ(c.userValue != 0, picture.Count(afxtest::Rgb(grey), text) > 0) << c.what;
+        EXPECT_EQ(c.userValue == 0, picture.Count(afxtest::Rgb(kInk), text) > 0) << c.what;
+        EXPECT_EQ(c.button, picture.Count(afxtest::Rgb(Face()), {119 - kWidth, 0, 119, 19}) > 0) << c.what;
+        // The drawing leaves the cell's colours as they were.
+        CUGCell after;
+        grid.ReadCell(0, 0, &after);
+        EXPECT_EQ(kInk, after.GetForeColor()) << c.what;
+    }
+    CUGCTDateTimePicker type;
+    RECT editor = {0, 0, 100, 20};
+    EXPECT_EQ(1, type.ShrinkEditRect(&editor));
+    EXPECT_EQ(100 - kWidth - 1, editor.right);
+    CUGCTDropGrid drop;
+    editor = {0, 0, 100, 20};
+    EXPECT_EQ(0, drop.ShrinkEditRect(&editor));
+    EXPECT_EQ(100 - kWidth - 1, editor.right);
+    UINT enter = 13, other = 'a';
+    EXPECT_EQ(1, drop.OnCharTyped(0, 0, &enter));
+    EXPECT_EQ(0, drop.OnCharTyped(0, 0, &other));
+    EXPECT_EQ(1, type.OnCharTyped(0, 0, &enter));
+}
+
+TEST(ButtonDrawing, BestSizeAddsTheButtonUnlessOnTheCurrentCellOnly)
+{
+    Canvas canvas(10, 10);
+    CUGCTDropGrid drop;
+    CUGCTDateTimePicker date;
+    CUGEllipsisType ellipsis;
+    CUGSpinButtonType spin;
+    CUGCellType* types[] = {&drop, &date, &ellipsis, &spin};
+    for (CUGCellType* type : types)
+        for (int style : {0, static_cast<int>(UGCT_BUTTONONCURRENTONLY)})
+        {
+            CUGCell cell;
+            cell.SetString("12.03.2024");
+            if (style)
+                cell.SetCellTypeStyle(style);
+            SIZE plain = {75, 20}, sized = {75, 20};
+            CUGCellType().MeasureBestSize(&canvas.dc, &plain, &cell);
+            type->MeasureBestSize(&canvas.dc, &sized, &cell);
+            EXPECT_EQ(plain.cx + (style ? 0 : kWidth), sized.cx) << type->GetTypeName() << " " << style;
+        }
 }
 
 TEST(ButtonDrawing, ZeroWidthCellsDrawWithoutTrouble)
