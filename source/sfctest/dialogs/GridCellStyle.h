@@ -198,10 +198,6 @@ private:
     CString m_textValue;
     double m_doubleValue = 0;
     CString m_displayText;
-    int m_reserved0 = 0;
-    int m_reservedA = -1;
-    int m_reservedB = -1;
-    int m_reserved1 = 1;
     CGridRange m_range;
     uint32_t m_mask = 0;
     int m_alignment = 0;
