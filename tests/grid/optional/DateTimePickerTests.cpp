@@ -217,6 +217,31 @@ TEST_F(DateWindow, SettingsThenTheChosenDate)
     }
 }
 
+TEST_F(DateWindow, APressOnAnotherCellsButtonWorksOnThatCell)
+{
+    // The press reaches the type while another cell is current, as a
+    // double click's does: the pressed cell becomes current and gets the date.
+    grid.GotoCell(0, ROW_PLAIN);
+    grid.SetCellText(0, ROW_PLAIN, "bez zmian");
+    const std::string opened = grid.CellText(0, ROW_DATE);
+    CalendarScript::steps = {[](HWND c) {
+                                 SYSTEMTIME st = {};
+                                 st.wYear = 2025;
+                                 st.wMonth = 1;
+                                 st.wDay = 7;
+                                 SendMessageA(c, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
+                             },
+                             [](HWND c) { CalendarKey(c, VK_RETURN); }};
+    CalendarScript::next = 0;
+    RECT rect = CellRect(0, ROW_DATE);
+    POINT point = {rect.right - 4, rect.top + 5};
+    EXPECT_EQ(1, grid.m_datePicker.OnClick(0, ROW_DATE, 1, &rect, &point));
+    EXPECT_EQ(ROW_DATE, grid.GetCurrentRow());
+    EXPECT_EQ(DateText(2025, 1, 7), grid.CellText(0, ROW_DATE));
+    EXPECT_EQ("bez zmian", grid.CellText(0, ROW_PLAIN));
+    EXPECT_NE(opened, grid.CellText(0, ROW_DATE));
+}
+
 TEST_F(DateWindow, KeysOpenTheCalendarOfTheCurrentCell)
 {
     const int d = grid.datePicker;
