@@ -183,6 +183,14 @@ void CUGGrid::OnLButtonDblClk(UINT flags, CPoint point)
     if (m_ctrl->CellFromPointWithRect(point.x, point.y, &column, &row, &rect) != 0)
         return;
     const int processed = m_ctrl->GetCellTypeOfCell(column, row)->OnDoubleClick(column, row, &rect, &point);
+    // A type that took the double click as a press hears its release too,
+    // or its button would stay down.
+    if (processed && !m_buttonDown)
+    {
+        ::SetCapture(m_hWnd);
+        m_buttonDown = 1;
+        m_typeOwnsPointer = 1;
+    }
     m_ctrl->OnCellDoubleClick(column, row, &rect, &point, processed);
 }
 

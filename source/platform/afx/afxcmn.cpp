@@ -1,5 +1,8 @@
 // The common controls: tree, tooltips and image lists.
 #include "afxcmn.h"
+#include "afxext.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -180,4 +183,145 @@ void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect)
     FillInToolInfo(ti, pWnd, nIDTool);
     ti.rect = *lpRect;
     SendMessage(TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+// ---------------------------------------------------------------- toolbar --
+
+
+namespace
+{
+// The toolbar resource: the picture size and the command ids (0 for a
+// separator). Resource compilers write it in 16-bit words (version 1,
+// width, height, count, ids) or, GNU windres, in 32-bit words without
+// the version (width, height, count, ids).
+bool ReadToolBarResource(const void* data, DWORD size, int* width, int* height, std::vector<UINT>* ids)
+{
+    const auto* words = static_cast<const WORD*>(data);
+    if (size >= 8 && words[0] == 1 && size >= 8u + 2u * words[3])
+    {
+        *width = words[1];
+        *height = words[2];
+        ids->assign(words + 4, words + 4 + words[3]);
+        return true;
+    }
+    const auto* dwords = static_cast<const DWORD*>(data);
+    if (size >= 12 && dwords[2] <= 4096 && size == 12u + 4u * dwords[2])
+    {
+        *width = static_cast<int>(dwords[0]);
+        *height = static_cast<int>(dwords[1]);
+        ids->assign(dwords + 3, dwords + 3 + dwords[2]);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    INITCOMMONCONTROLSEX init = {sizeof init, ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&init);
+    const DWORD style = dwStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_FLAT;
+    if (!CreateEx(0, TOOLBARCLASSNAMEA, "", style, CRect(0, 0, 100, 30), pParentWnd, nID))
+        return FALSE;
+    SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource)
+{
+    HINSTANCE instance = AfxGetResourceHandle();
+    HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(nIDResource), MAKEINTRESOURCEA(241));
+    HGLOBAL loaded = found ? ::LoadResource(instance, found) : nullptr;
+    const void* data = loaded ? ::LockResource(loaded) : nullptr;
+    int width = 0, height = 0;
+    std::vector<UINT> ids;
+    if (!data || !ReadToolBarResource(data, ::SizeofResource(instance, found), &width, &height, &ids) ||
+        width <= 0 || height <= 0)
+        return FALSE;
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageA(instance, MAKEINTRESOURCEA(nIDResource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap)
+        return FALSE;
+    HIMAGELIST images = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 0, 4);
+    // The bitmap's grey background is the bar's face.
+    ImageList_AddMasked(images, bitmap, RGB(192, 192, 192));
+    ::DeleteObject(bitmap);
+    HIMAGELIST old = reinterpret_cast<HIMAGELIST>(SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)));
+    if (old)
+        ImageList_Destroy(old);
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(width, height));
+    int image = 0;
+    for (UINT id : ids)
+    {
+        TBBUTTON button = {};
+        if (id == 0)
+            button.fsStyle = TBSTYLE_SEP;
+        else
+        {
+            button.iBitmap = image++;
+            button.idCommand = static_cast<int>(id);
+            button.fsState = TBSTATE_ENABLED;
+            button.fsStyle = TBSTYLE_BUTTON;
+        }
+        SendMessage(TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    m_bDelayedButtonLayout = TRUE;
+    return TRUE;
+}
+
+void CToolBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom)
+{
+    m_borders = CRect(cxLeft, cyTop, cxRight, cyBottom);
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    if (!::SendMessageA(m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect)))
+        *lpRect = CRect(0, 0, 0, 0);
+}
+
+CSize CToolBar::CalcDynamicLayout(int, DWORD dwMode)
+{
+    const bool vertical = (dwMode & LM_VERTDOCK) != 0;
+    const int count = GetCount();
+    if (dwMode & LM_COMMIT)
+    {
+        // The buttons as the bar reports them, each on its own line in a column.
+        for (int i = 0; i < count; ++i)
+        {
+            TBBUTTON button = {};
+            SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+            BYTE state = button.fsState;
+            state = static_cast<BYTE>(vertical ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
+            if (button.idCommand != 0)
+                SendMessage(TB_SETSTATE, static_cast<WPARAM>(button.idCommand), MAKELPARAM(state, 0));
+        }
+        SendMessage(TB_AUTOSIZE, 0, 0);
+        m_bDelayedButtonLayout = FALSE;
+    }
+    // The extent of the buttons that show, in a row or a column.
+    CSize size(0, 0);
+    for (int i = 0; i < count; ++i)
+    {
+        TBBUTTON button = {};
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+        if (button.fsState & TBSTATE_HIDDEN)
+            continue;
+        RECT item = {};
+        GetItemRect(i, &item);
+        const int w = item.right - item.left, h = item.bottom - item.top;
+        if (vertical)
+        {
+            size.cx = std::max(size.cx, static_cast<LONG>(w));
+            size.cy += h;
+        }
+        else
+        {
+            size.cx += w;
+            size.cy = std::max(size.cy, static_cast<LONG>(h));
+        }
+    }
+    size.cx += m_borders.left + m_borders.right;
+    size.cy += m_borders.top + m_borders.bottom;
+    return size;
 }

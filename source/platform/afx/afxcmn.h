@@ -1,6 +1,8 @@
-// The common controls the plug-in uses: tree, tooltips and image lists.
+// The common controls the plug-in uses: tree, tooltips, image lists and the
+// month calendar.
 #pragma once
 
+#include "afxdisp.h"
 #include "afxwin.h"
 
 #include <commctrl.h>
@@ -87,4 +89,46 @@ public:
 
 private:
     void FillInToolInfo(TOOLINFOA& ti, CWnd* pWnd, UINT_PTR nIDTool) const;
+};
+
+class CMonthCalCtrl : public CWnd
+{
+public:
+    BOOL SetCurSel(const COleDateTime& date)
+    {
+        SYSTEMTIME st = {};
+        return date.GetAsSystemTime(st) && SendMessage(MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st)) != 0;
+    }
+    BOOL GetCurSel(COleDateTime& date) const
+    {
+        SYSTEMTIME st = {};
+        if (!::SendMessageA(m_hWnd, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)))
+            return FALSE;
+        date = st;
+        return date.GetStatus() == COleDateTime::valid;
+    }
+    BOOL GetToday(COleDateTime& date) const
+    {
+        SYSTEMTIME st = {};
+        if (!::SendMessageA(m_hWnd, MCM_GETTODAY, 0, reinterpret_cast<LPARAM>(&st)))
+            return FALSE;
+        date = st;
+        return date.GetStatus() == COleDateTime::valid;
+    }
+    COLORREF GetColor(int nRegion) const
+    {
+        return static_cast<COLORREF>(::SendMessageA(m_hWnd, MCM_GETCOLOR, static_cast<WPARAM>(nRegion), 0));
+    }
+    COLORREF SetColor(int nRegion, COLORREF ref)
+    {
+        return static_cast<COLORREF>(SendMessage(MCM_SETCOLOR, static_cast<WPARAM>(nRegion), static_cast<LPARAM>(ref)));
+    }
+    int GetFirstDayOfWeek() const { return LOWORD(::SendMessageA(m_hWnd, MCM_GETFIRSTDAYOFWEEK, 0, 0)); }
+    void SetFirstDayOfWeek(int iDay) { SendMessage(MCM_SETFIRSTDAYOFWEEK, 0, static_cast<LPARAM>(iDay)); }
+    int GetMonthDelta() const { return static_cast<int>(::SendMessageA(m_hWnd, MCM_GETMONTHDELTA, 0, 0)); }
+    int SetMonthDelta(int iDelta) { return static_cast<int>(SendMessage(MCM_SETMONTHDELTA, static_cast<WPARAM>(iDelta), 0)); }
+    BOOL GetMinReqRect(RECT* pRect) const
+    {
+        return ::SendMessageA(m_hWnd, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(pRect)) != 0;
+    }
 };
