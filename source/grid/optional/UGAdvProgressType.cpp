@@ -10,9 +10,6 @@
 
 namespace
 {
-// {4585887F-D9EB-11D5-9B37-0050BAD44BCD}
-const GUID kAdvProgressGuid = {0x4585887f, 0xd9eb, 0x11d5, {0x9b, 0x37, 0x00, 0x50, 0xba, 0xd4, 0x4b, 0xcd}};
-
 const int kMaxSegments = 100;
 
 // The bar's axis: positions run from start to end (end may lie before start).
@@ -154,12 +151,12 @@ int CUGAdvProgressType::SetAdjustable(int flag)
 
 const char* CUGAdvProgressType::GetTypeName()
 {
-    return "Advanced Progress Bar";
+    return OptionalTypeName(UGOPT_ADVPROGRESS);
 }
 
 const GUID* CUGAdvProgressType::GetTypeGuid()
 {
-    return &kAdvProgressGuid;
+    return OptionalTypeGuid(UGOPT_ADVPROGRESS);
 }
 
 // ----------------------------------------------------------------- input --

@@ -14,9 +14,6 @@
 
 namespace
 {
-// {4585888B-D9EB-11D5-9B37-0050BAD44BCD}
-const GUID kPieChartGuid = {0x4585888b, 0xd9eb, 0x11d5, {0x9b, 0x37, 0x00, 0x50, 0xba, 0xd4, 0x4b, 0xcd}};
-
 const unsigned int kMaxSliceOffset = 64;
 // Degrees to radians with the sign reversed: screen y grows downwards.
 const double kRadiansPerDegree = -0.017453277777777776;
@@ -45,7 +42,7 @@ long Clamp(long value, long low, long high)
 }
 }  // namespace
 
-CUGPieChartType::CUGPieChartType() : m_swatchWidth(::GetSystemMetrics(SM_CXVSCROLL))
+CUGPieChartType::CUGPieChartType() : m_swatchWidth(OptionalButtonWidth())
 {
 }
 
@@ -59,12 +56,12 @@ int CUGPieChartType::SetSliceOffset(unsigned int offset)
 
 const char* CUGPieChartType::GetTypeName()
 {
-    return "Pie Chart";
+    return OptionalTypeName(UGOPT_PIECHART);
 }
 
 const GUID* CUGPieChartType::GetTypeGuid()
 {
-    return &kPieChartGuid;
+    return OptionalTypeGuid(UGOPT_PIECHART);
 }
 
 int CUGPieChartType::ShrinkEditRect(RECT* rect)

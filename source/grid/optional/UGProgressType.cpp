@@ -9,9 +9,6 @@
 
 namespace
 {
-// {4585888D-D9EB-11D5-9B37-0050BAD44BCD}
-const GUID kProgressGuid = {0x4585888d, 0xd9eb, 0x11d5, {0x9b, 0x37, 0x00, 0x50, 0xba, 0xd4, 0x4b, 0xcd}};
-
 // Grid elements of the bar drawn in the visual style.
 const int kElementBar = 0x40000;
 const int kElementChunks = 0x80000;
@@ -19,12 +16,12 @@ const int kElementChunks = 0x80000;
 
 const char* CUGProgressType::GetTypeName()
 {
-    return "Progress Bar";
+    return OptionalTypeName(UGOPT_PROGRESS);
 }
 
 const GUID* CUGProgressType::GetTypeGuid()
 {
-    return &kProgressGuid;
+    return OptionalTypeGuid(UGOPT_PROGRESS);
 }
 
 int CUGProgressType::PercentOf(CUGCell* cell)

@@ -9,9 +9,6 @@
 
 namespace
 {
-// {45858895-D9EB-11D5-9B37-0050BAD44BCD}
-const GUID kSortArrowGuid = {0x45858895, 0xd9eb, 0x11d5, {0x9b, 0x37, 0x00, 0x50, 0xba, 0xd4, 0x4b, 0xcd}};
-
 void Line(CDC* dc, int x1, int y1, int x2, int y2)
 {
     dc->MoveTo(x1, y1);
@@ -19,18 +16,18 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2)
 }
 }  // namespace
 
-CUGSortArrowType::CUGSortArrowType() : m_arrowWidth(::GetSystemMetrics(SM_CXVSCROLL))
+CUGSortArrowType::CUGSortArrowType() : m_arrowWidth(OptionalButtonWidth())
 {
 }
 
 const char* CUGSortArrowType::GetTypeName()
 {
-    return "Sort Arrow";
+    return OptionalTypeName(UGOPT_SORTARROW);
 }
 
 const GUID* CUGSortArrowType::GetTypeGuid()
 {
-    return &kSortArrowGuid;
+    return OptionalTypeGuid(UGOPT_SORTARROW);
 }
 
 void CUGSortArrowType::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)

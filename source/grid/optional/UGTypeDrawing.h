@@ -4,6 +4,7 @@
 
 #include "UGCell.h"
 #include "UGCtrl.h"
+#include "UGOptionalTypes.h"
 
 namespace ugdraw
 {
@@ -17,31 +18,29 @@ enum
     ALIGN_VCENTER = 0x20,
 };
 
-inline int Style(const CUGCell* cell)
+inline int Style(CUGCell* cell)
 {
-    return cell->TestProperty(CELLPROP_CELLTYPESTYLE) ? cell->GetCellTypeStyle() : 0;
+    return OptionalCellStyle(cell);
 }
 
-inline int Alignment(const CUGCell* cell)
+inline int Alignment(CUGCell* cell)
 {
     return cell->TestProperty(CELLPROP_ALIGNMENT) ? cell->GetTextAlignment() : 0;
 }
 
-// A selected cell, or the current one while the grid draws the current cell
-// in the selected colours, takes the selected colours.
-inline bool TakesSelectedColours(CUGCtrl* grid, int selected, int current)
-{
-    return selected || (current && grid && grid->m_GI && (grid->m_GI->m_currentCellMode & 2));
-}
-
+// The family's colours of the cell's text and background.
 inline COLORREF TextColour(CUGCtrl* grid, CUGCell* cell, int selected, int current)
 {
-    return TakesSelectedColours(grid, selected, current) ? cell->GetSelectedForeColor() : cell->GetForeColor();
+    COLORREF text = cell->GetForeColor();
+    OptionalCellColours(grid, cell, selected, current, &text, nullptr);
+    return text;
 }
 
 inline COLORREF BackColour(CUGCtrl* grid, CUGCell* cell, int selected, int current)
 {
-    return TakesSelectedColours(grid, selected, current) ? cell->GetSelectedFillColor() : cell->GetFillColor();
+    COLORREF back = cell->GetFillColor();
+    OptionalCellColours(grid, cell, selected, current, nullptr, &back);
+    return back;
 }
 
 inline CString DisplayText(CUGCell* cell)
@@ -59,7 +58,7 @@ inline CString AuxText(CUGCell* cell)
 // The type's printing scale on paper, 1 on the screen.
 inline double PaperScale(CDC* dc, double printScale)
 {
-    return dc && dc->IsPrinting() && printScale > 0 ? printScale : 1.0;
+    return OptionalDrawScale(dc, printScale);
 }
 
 inline HWND WindowOf(CDC* dc)
