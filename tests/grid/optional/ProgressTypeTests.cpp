@@ -357,7 +357,7 @@ TEST(ProgressDrawing, AuxTextStyleAndMeasuredText)
         const char* aux;
         const char* text;
     } cases[] = {{0, 57.9, nullptr, "% 57"}, {0, 130, nullptr, "% 100"}, {0, -3, nullptr, "% 0"},
-                 {2, 40, "Ładowanie", "Ładowanie"}};
+                 {2, 40, "\xa3" "adowanie", "\xa3" "adowanie"}};
     for (const Case& c : cases)
     {
         DrawGrid grid;

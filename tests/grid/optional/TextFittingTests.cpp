@@ -123,7 +123,7 @@ TEST(AutoSizeDrawing, WidensTheColumnOrRaisesTheRowBeforeDrawing)
 {
     Canvas canvas(300, 100);
     TypedGrid<CUGCTAutoSize> grid(75);
-    const char* text = "Powierzchnia podłogi w kuchni";
+    const char* text = "Powierzchnia pod\xb3ogi w kuchni";
     grid.Set(0, 0, text);
     grid.SetRowHeight(0, 20);
     CUGCell cell;
@@ -148,7 +148,7 @@ TEST(AutoSizeDrawing, WidensTheColumnOrRaisesTheRowBeforeDrawing)
 TEST(AutoSizeHooks, OfferedSizesAreRaisedToTheBest)
 {
     TypedGrid<CUGCTAutoSize> grid(75);
-    grid.Set(0, 1, "Powierzchnia podłogi w kuchni");
+    grid.Set(0, 1, "Powierzchnia pod\xb3ogi w kuchni");
     CUGCell cell;
     grid.ReadCell(0, 1, &cell);
     CClientDC dc(nullptr);
@@ -223,7 +223,7 @@ TEST(LabeledEditing, EditorBelowTheCaptionAndTheMeasureTakesTheCaption)
     EXPECT_EQ("(0,12,120,40)", Text(rect));
 
     Canvas canvas(10, 10);
-    grid.Set(0, 0, "1", "Bardzo długi podpis pola");
+    grid.Set(0, 0, "1", "Bardzo d\xb3ugi podpis pola");
     CUGCell cell;
     grid.ReadCell(0, 0, &cell);
     SIZE plain = {0, 0}, size = {0, 0};
