@@ -13,6 +13,7 @@
 #include "UGAdvProgressType.h"
 #include "UGAutoFontType.h"
 #include "UGCTAutoSize.h"
+#include "UGCTMail.h"
 #include "UGCTOutlookHeader.h"
 #include "UGCtrl.h"
 #include "UGLabeledType.h"
@@ -49,6 +50,8 @@ public:
     CUGMultiFontType multiFont;
     CUGMarqueeType marquee;
     CUGNoteType note;
+    CUGCTMailSort mailHeader;
+    CUGCTMail mail;
 
     enum Row
     {
@@ -65,6 +68,8 @@ public:
         MARQUEE,
         NOTE,
         PLAIN_BELOW_NOTE,
+        MAIL_HEADER,
+        MAIL,
         ROWS
     };
 
@@ -120,6 +125,19 @@ public:
         put(&marquee, MARQUEE, "Przesuwany tekst");
         put(&note, NOTE, "Z notatk\xb9");
         SetCellAuxText(0, NOTE, "Uwaga: sprawdzi\xe6 wymiary na budowie.");
+        put(&mailHeader, MAIL_HEADER, nullptr);
+        put(&mail, MAIL, nullptr);
+        SetRowHeight(MAIL, 40);
+        mail.LoadImageList(4410, 16, UGMAIL_FLAG_LIST, RGB(255, 0, 255));
+        mail.SetFlagIcons(0, 2);
+        MailItem message;
+        message.sender = "Jan Kowalski";
+        message.subject = "Przedmiar kuchni";
+        message.time = 1699996400;
+        message.flagIcon = 0;
+        CUGCell cell;
+        ReadStoredCell(0, MAIL, &cell);
+        mail.WriteItem(message, 0, MAIL, &cell);
     }
     void OnCellWrite(int column, int row, CUGCell* cell) override
     {
@@ -190,7 +208,8 @@ TEST_F(DrawnTypeWindow, EveryTypeIsRegisteredAndPictured)
 {
     const CUGCellType* types[] = {&grid.progress, &grid.advProgress, &grid.pie,       &grid.sortArrow,
                                   &grid.header,   &grid.autoFont,    &grid.autoSize,  &grid.labeled,
-                                  &grid.multiFont, &grid.marquee,    &grid.note};
+                                  &grid.multiFont, &grid.marquee,    &grid.note,      &grid.mailHeader,
+                                  &grid.mail};
     for (const CUGCellType* type : types)
     {
         EXPECT_GT(type->GetTypeIndex(), 0);
