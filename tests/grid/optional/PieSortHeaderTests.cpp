@@ -151,7 +151,7 @@ TEST(PieDrawing, SlicesRunCounterClockwiseFromThreeOClockAndOffsetsPushThemOut)
         EXPECT_LE(first.bottom, 41) << offset;
         EXPECT_GE(second.top, 39) << offset;
         // Pushed apart from the centre by the offset.
-        EXPECT_EQ(offset == 0 ? 0 : 2 * (offset + 1) - 2 > 0, second.top - first.bottom > 2) << offset;
+        EXPECT_EQ(offset > 0, second.top - first.bottom > 2) << offset;
     }
 }
 
