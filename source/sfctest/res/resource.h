@@ -167,3 +167,28 @@
 #define ID_EXPORT_LOAD_DEFAULTS      7027
 #define ID_EXPORT_RESET              7028
 #define ID_EXPORT_CLOSE              7029
+
+// The export settings: the options dialog and the defaults' messages.
+#define IDS_EXPORT_DEFAULTS_SAVED    6261
+#define IDS_EXPORT_DEFAULTS_NOT_SAVED 6262
+#define IDS_EXPORT_DEFAULTS_LOADED   6263
+#define IDS_EXPORT_MIXED_UNITS       6299
+#define IDD_EXPORT_OPTIONS           7109
+#define IDC_EXPORT_OPT_XML           8406
+#define IDC_EXPORT_OPT_XLS           8407
+#define IDC_EXPORT_OPT_ZPR           8408
+#define IDC_EXPORT_OPT_ATH           8414
+#define IDC_EXPORT_OPT_NO_GROUPING   8409
+#define IDC_EXPORT_OPT_BY_NAME       8410
+#define IDC_EXPORT_OPT_BY_DESC       8411
+#define IDC_EXPORT_OPT_BY_BOTH       8412
+#define IDC_EXPORT_OPT_MANUAL        8413
+#define IDC_EXPORT_OPT_HIDE_NAME     8448
+#define IDC_EXPORT_OPT_HIDE_DESC     8449
+#define IDC_EXPORT_OPT_HIDE_MEASURE  8450
+#define IDC_EXPORT_OPT_HIDE_VALUE    8451
+#define IDC_EXPORT_OPT_HIDE_UNIT     8452
+#define IDC_EXPORT_OPT_PRECISION     8453
+#define IDC_EXPORT_OPT_PARAMETERS    8489
+#define IDC_EXPORT_OPT_OBJECTS       8490
+#define IDC_EXPORT_OPT_COMMENTS      8491
