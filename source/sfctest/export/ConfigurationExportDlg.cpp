@@ -1,6 +1,7 @@
 #include "ConfigurationExportDlg.h"
 
 #include "TakeoffCodes.h"
+#include "TakeoffRecordStorage.h"
 #include "res/resource.h"
 
 namespace
@@ -23,6 +24,16 @@ const int kHideIds[] = {IDC_EXPORT_OPT_HIDE_NAME, IDC_EXPORT_OPT_HIDE_DESC, IDC_
 const int kExtraIds[] = {IDC_EXPORT_OPT_PARAMETERS, IDC_EXPORT_OPT_OBJECTS, IDC_EXPORT_OPT_COMMENTS};
 const char* const kPrecisions[] = {"0", "1", "2", "3", "4", "5"};
 } // namespace
+
+bool StoreExportSettings(const CDocumentRecord& record)
+{
+    if (record.IsReadIncomplete())
+    {
+        TellRecordNotWritten();
+        return false;
+    }
+    return record.WriteToDrawing();
+}
 
 BEGIN_MESSAGE_MAP(CConfigurationExportDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_EXPORT_OPT_PRECISION, &CConfigurationExportDlg::OnPrecisionChanged)
@@ -61,7 +72,6 @@ BOOL CConfigurationExportDlg::OnInitDialog()
     for (const char* precision : kPrecisions)
         m_precision.AddString(precision);
 
-    m_record = CDocumentRecord();
     m_record.ReadFromDrawing();
     for (int i = 0; i < 4; ++i)
         m_types[i].SetCheck(m_record.GetExportType() == kTypes[i].type ? BST_CHECKED : BST_UNCHECKED);
@@ -98,8 +108,9 @@ void CConfigurationExportDlg::OnGroupingChanged()
 
 void CConfigurationExportDlg::OnOK()
 {
-    // Again from the drawing: the record carries its current lists.
-    CDocumentRecord record;
+    // Again from the drawing over what was read: the record carries its
+    // current lists.
+    CDocumentRecord record = m_record;
     record.ReadFromDrawing();
     for (int i = 0; i < 4; ++i)
         if (m_types[i].GetCheck() == BST_CHECKED)
@@ -129,7 +140,7 @@ void CConfigurationExportDlg::OnOK()
 
     // A stored record that does not read whole is not written over (the
     // user is told): nothing changes, as with Cancel.
-    if (!record.WriteToDrawing())
+    if (!StoreExportSettings(record))
     {
         EndDialog(IDCANCEL);
         return;

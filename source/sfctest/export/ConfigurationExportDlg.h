@@ -11,11 +11,19 @@
 #include "ButtonXP.h"
 #include "DocumentRecord.h"
 
+// Stores a record read over the one held before (which it keeps when the
+// drawing has none, or when the host cannot tell). A record whose stored
+// form does not read whole is never written back: false, the user told.
+bool StoreExportSettings(const CDocumentRecord& record);
+
 class CConfigurationExportDlg : public CDialog
 {
 public:
     explicit CConfigurationExportDlg(CWnd* pParent = nullptr);
 
+    // The record the dialog reads the drawing's over (it keeps this one's
+    // values where the drawing has none); a default record unless set.
+    void SetRecord(const CDocumentRecord& record) { m_record = record; }
     // After IDOK: the record as stored, and what changed.
     const CDocumentRecord& GetRecord() const { return m_record; }
     bool IsPrecisionChanged() const { return m_precisionChanged; }

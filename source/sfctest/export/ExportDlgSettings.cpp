@@ -82,6 +82,7 @@ bool CExportDlg::GetSettingsFilePath(CString& folder, CString& path) const
 void CExportDlg::OnExportOptions()
 {
     CConfigurationExportDlg options(this);
+    options.SetRecord(m_record);
     if (options.DoModal() != IDOK)
         return;
     m_record = options.GetRecord();
@@ -182,12 +183,13 @@ void CExportDlg::ResetExportSettings(CDocumentRecord& record)
 
 void CExportDlg::OnLoadDefaults()
 {
-    CDocumentRecord record;
+    // Read over the dialog's copy, which it keeps when the host cannot tell.
+    CDocumentRecord record = m_record;
     ReadStoredSettings(record);
     LoadExportDefaults(record);
     // Over a damaged stored record nothing is written (the user is told),
     // and the dialog keeps what it shows.
-    if (!record.WriteToDrawing())
+    if (!StoreExportSettings(record))
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
@@ -196,10 +198,11 @@ void CExportDlg::OnLoadDefaults()
 
 void CExportDlg::OnResetSettings()
 {
-    CDocumentRecord record;
+    // Read over the dialog's copy, which it keeps when the host cannot tell.
+    CDocumentRecord record = m_record;
     ReadStoredSettings(record);
     ResetExportSettings(record);
-    if (!record.WriteToDrawing())
+    if (!StoreExportSettings(record))
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());

@@ -2,7 +2,10 @@
 // export dialog's menu, and the user's defaults saved to the settings file,
 // loaded from it and reset, with the bad inputs that must change nothing.
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -347,5 +350,85 @@ TEST_F(ExportOptionsTest, ADamagedDocumentRecordIsNeverWrittenBack)
     ASSERT_FALSE(driver.Boxes().empty());
     for (const std::string& box : driver.Boxes())
         EXPECT_EQ(box, LoadDialogString(IDS_RECORD_NOT_WRITTEN).GetString());
+}
+} // namespace
+
+namespace
+{
+// The stored record as a whole: settings, list names and comment lines.
+std::string WholeRecord()
+{
+    CDocumentRecord stored;
+    if (!stored.ReadFromDrawing())
+        return "does not read whole";
+    std::string text = Settings(stored);
+    for (const CString& name : stored.m_listNames)
+        text += std::string(" list ") + name.GetString();
+    for (const CString& line : stored.m_comments)
+        text += std::string(" comment ") + line.GetString();
+    return text;
+}
+
+// The menu items that store the record, with each host call they make
+// failing in turn: the stored record is then as before the item or as after
+// it, and reads whole.
+TEST_F(ExportOptionsTest, MenuItemsLeaveTheRecordAsBeforeOrAsAfterWhicheverHostCallFails)
+{
+    Store([](CDocumentRecord& r) {
+        r.SetExportType(EXPORT_TYPE_ATH);
+        r.SetGroupingType(GROUPING_BY_DESCRIPTION);
+        r.SetExportPrecision("4");
+        r.m_listNames = {"*", "Dach"};
+        r.m_comments = {"uwaga"};
+    });
+    WriteSettingsFile("[EXPORT_CONFIGURATION]\r\nExportType=10038\r\nPrecision=1\r\n");
+    sdshost_keep_drawing(0);
+    const std::set<std::string> forceable = {
+        "sds_dictadd", "sds_dictdel",  "sds_dictnext",  "sds_dictsearch", "sds_entdel",   "sds_entget",
+        "sds_entmake", "sds_entmakex", "sds_entmod_ex", "sds_entnext",    "sds_handent",  "sds_namedobjdict",
+        "sds_ssget",   "sds_sslength", "sds_ssname",    "sds_tblnext",    "sds_tblsearch"};
+    const struct
+    {
+        const char* what;
+        UINT item;
+    } actions[] = {{"reset", ID_EXPORT_RESET}, {"load defaults", ID_EXPORT_LOAD_DEFAULTS}};
+    int runs = 0;
+    for (const auto& action : actions)
+    {
+        sdshost_keep_drawing(1);
+        const std::string before = WholeRecord();
+        sdshost_clear_transcript();
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do([&](CDialog& d) {
+            sdshost_trace_calls(1);
+            d.SendMessage(WM_COMMAND, action.item);
+            sdshost_trace_calls(0);
+        }));
+        const std::string after = WholeRecord();
+        ASSERT_NE(before, after) << action.what;
+        std::map<std::string, int> calls;
+        for (const std::string& call : hosttest::TranscriptLines("call"))
+            if (forceable.count(call))
+                ++calls[call];
+        ASSERT_FALSE(calls.empty()) << action.what;
+
+        for (const auto& call : calls)
+        {
+            for (int nth = 1; nth <= std::min(call.second, 3); ++nth)
+            {
+                sdshost_keep_drawing(1);
+                Run(DialogScript(IDD_EXPORT_DIALOG).Do([&](CDialog& d) {
+                    for (int i = 1; i < nth; ++i)
+                        sdshost_fail_next(call.first.c_str(), SDS_OK);
+                    sdshost_fail_next(call.first.c_str(), SDS_ERROR);
+                    d.SendMessage(WM_COMMAND, action.item);
+                }));
+                const std::string now = WholeRecord();
+                EXPECT_TRUE(now == before || now == after)
+                    << action.what << " with " << call.first << " #" << nth << " failing: " << now;
+                ++runs;
+            }
+        }
+    }
+    EXPECT_GT(runs, 4);
 }
 } // namespace
