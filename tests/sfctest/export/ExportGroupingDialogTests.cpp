@@ -474,3 +474,65 @@ TEST_F(ExportGroupingDialogTest, TheUnitButtonReusesOnePopUp)
     EXPECT_FALSE(::IsWindow(first)); // gone with the dialog
 }
 } // namespace
+
+namespace
+{
+TEST_F(ExportGroupingDialogTest, MovesInTheManualGroupingTakeTheMarksAlong)
+{
+    PlaceDrawing(GROUPING_MANUAL);
+    std::vector<int> marks;
+    Texts names;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, EXPORT_COLUMN_MARK, 5); // the length
+                          dialog.m_grid.GotoRow(5);
+                      })
+                      .Click(IDC_EXPORT_MOVE_UP_BUTTON)
+                      .Do([&](CDialog&) {
+                          names = Column(dialog, EXPORT_COLUMN_NAME);
+                          for (int r = 0; r < dialog.m_grid.GetRowCount(); ++r)
+                              marks.push_back(dialog.m_grid.GetCheck(EXPORT_COLUMN_MARK, r));
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(names, (Texts{"Sciana", "Okno", "Klamka", "Sciana", "Sciana", "Tynk", "Sciana"}));
+    EXPECT_EQ(marks, (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(ExportGroupingDialogTest, AClickSelectsOnlyTheClickedCellAndAnAcceptedFormulaReachesTheRows)
+{
+    PlaceDrawing(GROUPING_BY_NAME);
+    int selected = 0;
+    bool clickedSelected = false;
+    std::string value, baseFormula, refusedValue;
+    int refused = -1, cancelled = -1;
+    Run([&](TestExportDlg& d) {
+        d.m_grid.SelectCellRange(0, 0, 3, 2);
+        CRect rect;
+        CPoint point;
+        d.m_grid.OnCellClick(2, 1, 1, &rect, &point, 0);
+        // (the grid highlights the clicked cell's whole row)
+        int block = 0;
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+                selected += r != 1 && d.m_grid.IsCellSelected(c, r, &block) ? 1 : 0;
+        clickedSelected = d.m_grid.IsCellSelected(2, 1, &block) != 0;
+
+        // The group row of the three walls takes a formula of its own.
+        d.m_grid.OnEditEnd(EXPORT_COLUMN_FORMULA, 0, nullptr, "2*(3+1)", 0);
+        value = Text(d, EXPORT_COLUMN_VALUE, 0);
+        baseFormula = d.m_baseRows[static_cast<size_t>(d.m_shownIndexLists[0].back())].Text(2).GetString();
+        refused = d.m_grid.OnEditEnd(EXPORT_COLUMN_FORMULA, 2, nullptr, "2*(3", 0);
+        refusedValue = Text(d, EXPORT_COLUMN_VALUE, 2);
+        cancelled = d.m_grid.OnEditEnd(EXPORT_COLUMN_NAME, 2, nullptr, "inna", 1);
+    });
+    EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(clickedSelected);
+    EXPECT_EQ(value, "8.00");
+    EXPECT_EQ(baseFormula, "2*(3+1)");
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(refusedValue, "");
+    EXPECT_EQ(cancelled, 1);
+}
+} // namespace

@@ -62,6 +62,13 @@ std::string Settings(const CDocumentRecord& r)
     return text.GetString();
 }
 
+void ResetOf(CDocumentRecord& r)
+{
+    r.SetExportType(EXPORT_TYPE_XML);
+    r.SetExportPrecision("2");
+    r.SetHideMeasureColumn(false);
+}
+
 std::string StoredSettings()
 {
     CDocumentRecord stored;
@@ -430,5 +437,49 @@ TEST_F(ExportOptionsTest, MenuItemsLeaveTheRecordAsBeforeOrAsAfterWhicheverHostC
         }
     }
     EXPECT_GT(runs, 4);
+}
+} // namespace
+
+namespace
+{
+class RegistryExportDlg : public TestExportDlg
+{
+public:
+    using CExportDlg::LoadSettingsFromRegistry;
+    using CExportDlg::SaveSettingsToRegistry;
+};
+
+// The registry form of the defaults (offered beside the settings file): the
+// same eleven values, saved from the drawing and loaded into the dialog.
+TEST_F(ExportOptionsTest, TheRegistryKeepsTheSameDefaults)
+{
+    const char* key = "Software\\Kormavent\\Kormavent-Quantara\\ExportConfig";
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    Store([](CDocumentRecord& r) {
+        r.SetExportType(EXPORT_TYPE_XLS);
+        r.SetExportPrecision("5");
+        r.SetHideMeasureColumn(true);
+    });
+    std::string loaded;
+    RegistryExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          dialog.SaveSettingsToRegistry();
+                          ResetOf(dialog.m_record);
+                          dialog.LoadSettingsFromRegistry();
+                          loaded = Settings(dialog.m_record);
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(loaded, "10038 10040 5 111 00100");
+    char value[16] = {0};
+    DWORD size = sizeof value - 1;
+    HKEY opened = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened), ERROR_SUCCESS);
+    EXPECT_EQ(::RegQueryValueExA(opened, "DescriptionColumn", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+              ERROR_SUCCESS);
+    ::RegCloseKey(opened);
+    EXPECT_STREQ(value, "0");
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, key);
 }
 } // namespace
