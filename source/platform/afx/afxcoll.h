@@ -41,12 +41,6 @@ public:
         position = index + 1 < m_items.size() ? Position(index + 1) : nullptr;
         return m_items.at(index);
     }
-    const CString& GetNext(POSITION& position) const
-    {
-        const size_t index = Index(position);
-        position = index + 1 < m_items.size() ? Position(index + 1) : nullptr;
-        return m_items.at(index);
-    }
     CString& GetAt(POSITION position) { return m_items.at(Index(position)); }
     const CString& GetAt(POSITION position) const { return m_items.at(Index(position)); }
     POSITION FindIndex(int index) const

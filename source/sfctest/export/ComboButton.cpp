@@ -62,10 +62,9 @@ CSize CComboButton::MeasureItems(CWnd* window, CFont* font, const CStringList& i
     if (!memory.CreateCompatibleDC(&windowDC))
         return largest;
     CFont* old = font ? memory.SelectObject(font) : nullptr;
-    for (POSITION p = items.GetHeadPosition(); p;)
+    for (int i = 0; i < items.GetCount(); ++i)
     {
-        const CString& text = items.GetNext(p);
-        const CSize size = memory.GetTextExtent(text);
+        const CSize size = memory.GetTextExtent(items.GetAt(items.FindIndex(i)));
         largest.cx = std::max(largest.cx, size.cx);
         largest.cy = std::max(largest.cy, size.cy);
     }
@@ -99,8 +98,8 @@ void CComboButton::ShowList(const CStringList& items, int ownerLeft, int ownerTo
     SetFont(&m_font, TRUE);
 
     m_items.RemoveAll();
-    for (POSITION p = items.GetHeadPosition(); p;)
-        m_items.AddTail(items.GetNext(p));
+    for (int i = 0; i < items.GetCount(); ++i)
+        m_items.AddTail(items.GetAt(items.FindIndex(i)));
 
     const CSize measured = MeasureItems(this, &m_font, m_items);
     m_itemHeight = measured.cy;

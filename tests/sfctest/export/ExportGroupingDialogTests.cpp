@@ -536,3 +536,32 @@ TEST_F(ExportGroupingDialogTest, AClickSelectsOnlyTheClickedCellAndAnAcceptedFor
     EXPECT_EQ(cancelled, 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ExportGroupingDialogTest, RegroupingDiscardsTheJoins)
+{
+    PlaceDrawing(GROUPING_MANUAL);
+    Texts joined, regrouped;
+    std::vector<int> marks;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, EXPORT_COLUMN_MARK, 0);
+                          Click(dialog, EXPORT_COLUMN_MARK, 3);
+                      })
+                      .Click(IDC_EXPORT_GROUP_BUTTON)
+                      .Do([&](CDialog&) {
+                          joined = Column(dialog, EXPORT_COLUMN_NAME);
+                          dialog.Regroup(false, true);
+                          regrouped = Column(dialog, EXPORT_COLUMN_NAME);
+                          for (int r = 0; r < dialog.m_grid.GetRowCount(); ++r)
+                              marks.push_back(dialog.m_grid.GetCheck(EXPORT_COLUMN_MARK, r));
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(joined, (Texts{"Sciana;Sciana", "Tynk", "Okno", "Klamka", "Sciana", "Sciana"}));
+    EXPECT_EQ(regrouped, (Texts{"Sciana", "Okno", "Klamka", "Sciana", "Tynk", "Sciana", "Sciana"}));
+    EXPECT_EQ(marks, (std::vector<int>(7, 0)));
+}
+} // namespace
