@@ -326,6 +326,7 @@ TEST_F(ExportGroupingDialogTest, TheUnitPopUpTakesTheKeysAndRestatesTheRows)
                           HWND list = dialog.m_unitList->GetSafeHwnd();
                           ::GetWindowRect(list, &below);
                           dialog.m_unitsButton.GetWindowRect(&button);
+                          afxtest::CaptureWindow(list).Save("export-unit-popup");
                           ::SendMessageA(list, WM_KEYDOWN, VK_UP, 0);
                           highlightAfterUp = dialog.m_unitList->GetHighlightIndex();
                           for (int i = 0; i < 6; ++i)
