@@ -2,6 +2,8 @@
 
 #include "afxfiledlg.h"
 
+#include "ComboButton.h"
+
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "ObjectRecord.h"
@@ -43,6 +45,11 @@ BEGIN_MESSAGE_MAP(CExportDlg, CDialog)
     ON_BN_CLICKED(IDC_EXPORT_MOVE_DOWN_BUTTON, &CExportDlg::OnMoveDown)
     ON_BN_CLICKED(IDC_EXPORT_UNITS_BUTTON, &CExportDlg::OnChangeAllUnits)
     ON_BN_CLICKED(IDC_EXPORT_GROUP_BUTTON, &CExportDlg::OnGroupSelected)
+    ON_COMMAND(ID_EXPORT_OPTIONS, &CExportDlg::OnExportOptions)
+    ON_COMMAND(ID_EXPORT_SAVE_DEFAULTS, &CExportDlg::OnSaveDefaults)
+    ON_COMMAND(ID_EXPORT_LOAD_DEFAULTS, &CExportDlg::OnLoadDefaults)
+    ON_COMMAND(ID_EXPORT_RESET, &CExportDlg::OnResetSettings)
+    ON_COMMAND(ID_EXPORT_CLOSE, &CExportDlg::OnMenuClose)
 END_MESSAGE_MAP()
 
 CExportDlg::CExportDlg(CWnd* pParent)
@@ -52,6 +59,7 @@ CExportDlg::CExportDlg(CWnd* pParent)
 {
 }
 
+// The unit pop-up goes with the dialog.
 CExportDlg::~CExportDlg() = default;
 
 void CExportDlg::DoDataExchange(CDataExchange* pDX)
@@ -239,7 +247,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         if (values.kind != OBJECT_KIND_POINT_COUNT)
         {
             values.unitChoices = commands.GetObjectUnitChoices(object);
-            values.unitSize = commands.GetUnitFactor(baseUnit);
+            values.unitSize = GetUnitSize(baseUnit); // 0: a base unit of unknown size is never converted
         }
         collector.Add(values);
     }
@@ -249,8 +257,19 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     return collector.GetRows();
 }
 
-void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows)
+void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows, bool withMark)
 {
+    if (withMark && m_grid.HasMarkColumn())
+    {
+        CUGCell mark;
+        if (row.markable)
+        {
+            mark.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
+            mark.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
+            mark.SetNumberValue(row.marked ? 1.0 : 0.0);
+        }
+        m_grid.WriteCell(EXPORT_COLUMN_MARK, r, &mark);
+    }
     for (int c = EXPORT_FIRST_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
     {
         CUGCell cell;
@@ -299,6 +318,13 @@ void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows)
 ExportRow CExportDlg::ReadGridRow(int r)
 {
     ExportRow row;
+    if (m_grid.HasMarkColumn())
+    {
+        CUGCell mark;
+        m_grid.ReadStoredCell(EXPORT_COLUMN_MARK, r, &mark);
+        row.markable = mark.GetCellTypeIndex() == EXPORT_CELLTYPE_CHECKBOX;
+        row.marked = row.markable && static_cast<int>(mark.GetNumberValue()) != 0;
+    }
     for (int c = EXPORT_FIRST_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
     {
         CUGCell cell;
@@ -374,26 +400,6 @@ ExportRowStore CExportDlg::CaptureGridRows()
     return rows;
 }
 
-void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
-{
-    // TODO(tarvelonium): grouping; the shown rows are the collected ones meanwhile.
-    if (regroup)
-    {
-        m_shownRows = m_baseRows;
-        m_shownIndexLists = m_baseIndexLists;
-        m_grouped = false;
-    }
-    (void)reapplyUnits;
-    ShowRows(m_shownRows);
-    m_grid.RepaintAll();
-}
-
-void CExportDlg::ConvertRowUnit(int row, CString unitPrefix)
-{
-    (void)row;
-    (void)unitPrefix;
-}
-
 void CExportDlg::OnListChanged()
 {
     ShowListRows();
@@ -450,7 +456,7 @@ void CExportDlg::Move(bool up)
     ExportRowStore rows = CaptureGridRows();
     ApplyExportMove(move, rows, lists);
     for (int r = move.first; r < move.last; ++r)
-        WriteGridRow(r, rows[static_cast<size_t>(r)], CountExportChildRows(rows, static_cast<size_t>(r)));
+        WriteGridRow(r, rows[static_cast<size_t>(r)], CountExportChildRows(rows, static_cast<size_t>(r)), true);
     RenumberRows();
     m_grid.RepaintAll();
     RenumberExportRows(rows);
@@ -468,16 +474,6 @@ void CExportDlg::Move(bool up)
         m_shownRows = m_baseRows;
         m_shownIndexLists = m_baseIndexLists;
     }
-}
-
-void CExportDlg::OnChangeAllUnits()
-{
-    // TODO(tarvelonium): the unit pop-up that changes the unit of all rows.
-}
-
-void CExportDlg::OnGroupSelected()
-{
-    // TODO(tarvelonium): manual grouping of the selected rows.
 }
 
 void CExportDlg::OnCancel()

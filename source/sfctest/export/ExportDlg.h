@@ -3,6 +3,7 @@
 // type the drawing's document record names. It stays open after an export.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "afxwin.h"
@@ -17,6 +18,7 @@
 #include "ToolTipRessourceButton.h"
 #include "res/resource.h"
 
+class CComboButton;
 class CObjectRecord;
 class CSdsBlockInst;
 
@@ -32,9 +34,33 @@ public:
     ExportRowStore CaptureGridRows();
     void Regroup(bool reapplyUnits, bool regroup);
 
-    // The unit change of a row.
-    // TODO(tarvelonium): convert the row's measure to the unit; it changes nothing meanwhile.
-    void ConvertRowUnit(int row, CString unitPrefix);
+    // Grouping (the record's grouping type) and the columns it shows.
+    void ApplyHiddenColumns();
+    void AddMarkColumn();
+    int FindNextMarkedRow(int start);
+
+    // The unit change: every row that offers units, one row (answering the
+    // row's unit now), and every row again in the unit it shows.
+    void ShowUnitList(const CString& listText);
+    void SetAllUnits(const CString& unit);
+    CString ConvertRowUnit(int row, CString unit);
+    void ReapplyRowUnits();
+    // The size of a unit in millimetres: a unit of the unit list, with or
+    // without its power; 0 for any other text (its size is not known).
+    static int GetUnitSize(const CString& unit);
+    // The take-off object a row names by its entity name.
+    static bool ReadObjectOfRow(const int32_t entity[2], CObjectRecord& record);
+    // A text accepted in the grid reaches the rows the grid row stands for.
+    void TakeEditedText(int row, int column, const CString& text);
+
+    // The export settings: the defaults of the settings file, the built-in
+    // values, and the same defaults kept in the registry (offered).
+    void LoadExportDefaults(CDocumentRecord& record);
+    void ResetExportSettings(CDocumentRecord& record);
+    void SaveSettingsToRegistry();
+    void LoadSettingsFromRegistry();
+    // The settings file's path; false when there is no application-data folder.
+    bool GetSettingsFilePath(CString& folder, CString& path) const;
 
     bool ExportToXml(CString path);
     CString BuildXmlDocument();
@@ -71,6 +97,11 @@ protected:
     afx_msg void OnMoveDown();
     afx_msg void OnChangeAllUnits();
     afx_msg void OnGroupSelected();
+    afx_msg void OnExportOptions();
+    afx_msg void OnSaveDefaults();
+    afx_msg void OnLoadDefaults();
+    afx_msg void OnResetSettings();
+    afx_msg void OnMenuClose();
 
     void ShowListRows();
     enum ExportedObject
@@ -83,7 +114,14 @@ protected:
     void Move(bool up);
     // The column map between a row and the grid's cells: a row's values
     // written into grid row `r`, and read back from it.
-    void WriteGridRow(int r, const ExportRow& row, int childRows);
+    void WriteGridRow(int r, const ExportRow& row, int childRows, bool withMark = false);
+    // Item rows get an unticked marking box, child rows none.
+    void SetMarkBoxes();
+    void RemoveMarkColumn();
+    int GetPrecisionDigits() const;
+    // The stored record's settings read into the record (kept when none is
+    // stored), and the record stored: false when the stored one is damaged.
+    void ReadStoredSettings(CDocumentRecord& record);
     ExportRow ReadGridRow(int r);
     std::vector<int> GetGridMarkers();
     void TellUser(const CString& text);
@@ -111,6 +149,9 @@ protected:
     int m_skippedObjects = 0;
     int m_damagedObjects = 0;
     ExportClock m_clock = nullptr;
+
+    // The unit pop-up: one per dialog, made when first shown.
+    std::unique_ptr<CComboButton> m_unitList;
 
     DECLARE_MESSAGE_MAP()
 };

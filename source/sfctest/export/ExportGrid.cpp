@@ -1,7 +1,14 @@
 #include "ExportGrid.h"
 
+#include <cmath>
+#include <string>
+
 #include "DialogServices.h"
 #include "ExportDlg.h"
+#include "ExportGrouping.h"
+#include "FormulaEvaluator.h"
+#include "ObjectRecord.h"
+#include "TakeoffCommands.h"
 #include "res/resource.h"
 
 namespace
@@ -9,6 +16,21 @@ namespace
 const UINT kHeadingIds[ExportGrid::kColumnCount] = {IDS_EXPORT_HEADING_NAME, IDS_EXPORT_HEADING_DESC,
                                                     IDS_EXPORT_HEADING_MEASURE, IDS_EXPORT_HEADING_VALUE,
                                                     IDS_EXPORT_HEADING_UNIT};
+
+// A formula as the grids judge it: accepted when normalising finds nothing,
+// the parentheses balance and evaluating gives a finite number.
+bool EvaluateExportFormula(const char* text, double& value)
+{
+    std::string formula = text ? text : "";
+    CFormulaEvaluator evaluator;
+    if (evaluator.Normalize(formula) != -1 || evaluator.GetDepth() != 0)
+        return false;
+    const double result = evaluator.Evaluate(formula);
+    if (evaluator.GetError() != 0 || !std::isfinite(result))
+        return false;
+    value = result;
+    return true;
+}
 } // namespace
 
 ExportGrid::ExportGrid() = default;
@@ -150,6 +172,72 @@ bool ExportGrid::IsItemRow(int row)
     return IsExportItemMarker(GetRowMarker(row));
 }
 
+void ExportGrid::OnCellClick(int column, int row, int, RECT*, POINT*, int)
+{
+    ClearSelection();
+    SelectSingleCell(column, row);
+    RepaintAll();
+}
+
+int ExportGrid::OnEditEnd(int column, int row, CWnd*, const char* text, int cancelled)
+{
+    if (cancelled)
+        return 1;
+    const CString accepted = text ? text : "";
+    if (column == EXPORT_COLUMN_FORMULA)
+    {
+        CString valueText;
+        if (!accepted.IsEmpty())
+        {
+            double value = 0.0;
+            if (!EvaluateExportFormula(accepted, value))
+            {
+                SetCellText(EXPORT_COLUMN_VALUE, row, "");
+                return 0;
+            }
+            valueText.Format("%.*f", GetExportPrecisionDigits(m_precisionText), value);
+        }
+        SetCellText(EXPORT_COLUMN_VALUE, row, valueText);
+    }
+    if (CExportDlg* dialog = dynamic_cast<CExportDlg*>(GetParent()))
+        dialog->TakeEditedText(row, column, accepted);
+    return 1;
+}
+
+void ExportGrid::SetUnitForMarkedRows(const CString& unit)
+{
+    for (int r = 0; r < GetRowCount(); ++r)
+    {
+        CUGCell cell;
+        ReadStoredCell(EXPORT_COLUMN_UNIT, r, &cell);
+        if (cell.GetCellTypeIndex() == EXPORT_CELLTYPE_DROPLIST)
+            RecalcRowForUnit(EXPORT_COLUMN_UNIT, r, unit);
+    }
+}
+
+void ExportGrid::RecalcRowForUnit(int column, int row, const CString& unit)
+{
+    CUGCell unitCell, first, second;
+    ReadStoredCell(column, row, &unitCell);
+    ReadStoredCell(EXPORT_COLUMN_HEADING, row, &first);
+    ReadStoredCell(EXPORT_COLUMN_NAME, row, &second);
+    CTakeoffCommands commands;
+    double scale = 0.0;
+    if (!GetExportUnitScale(unitCell.GetUserValue(), CExportDlg::GetUnitSize(unit), scale))
+        return; // a unit of no known size: no inf in the texts
+    const int32_t entity[2] = {first.GetUserValue(), second.GetUserValue()};
+    CObjectRecord record;
+    if (!CExportDlg::ReadObjectOfRow(entity, record))
+        return;
+    CString digits;
+    digits.Format("%d", GetExportPrecisionDigits(m_precisionText));
+    SetCellText(EXPORT_COLUMN_FORMULA, row, commands.BuildMeasureFormula(record, scale, digits));
+    SetCellText(EXPORT_COLUMN_VALUE, row, commands.BuildMeasureValueText(record, true, false, scale, digits));
+    SetCellText(column, row, commands.GetObjectUnit(record, unit));
+    RepaintCell(EXPORT_COLUMN_FORMULA, row);
+    RepaintCell(EXPORT_COLUMN_VALUE, row);
+}
+
 int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message, LONG_PTR param)
 {
     if (typeIndex == EXPORT_CELLTYPE_CHECKBOX)
@@ -184,8 +272,10 @@ int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message,
         CopyCellText(EXPORT_COLUMN_UNIT, row, &unit);
         unit.Remove('2');
         unit.Remove('3');
+        // The row's unit as converted: a unit that cannot be taken puts the
+        // row's own back.
         if (CExportDlg* dialog = dynamic_cast<CExportDlg*>(GetParent()))
-            dialog->ConvertRowUnit(row, unit);
+            SetCellText(EXPORT_COLUMN_UNIT, row, dialog->ConvertRowUnit(row, unit));
         RepaintRow(row);
     }
     return 1;

@@ -30,6 +30,18 @@ public:
     void OnCellRead(int, int, CUGCell*) override {}
     int OnCellTypeEvent(int typeIndex, int column, int row, int message, LONG_PTR param) override;
     int OnEditBegin(int column, int row, CWnd** editor) override { return 0; }
+    void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int processed) override;
+    // Never reached while editing is refused: a formula is checked and its
+    // value shown, and the accepted text reaches the rows the row stands for.
+    int OnEditEnd(int column, int row, CWnd* editor, const char* text, int cancelled) override;
+
+    // Restate every row whose unit cell offers units, or one row, in the
+    // unit: rebuilt from its take-off object's record in the drawing.
+    void SetUnitForMarkedRows(const CString& unit);
+    void RecalcRowForUnit(int column, int row, const CString& unit);
+
+    // The manual grouping's marking column after the unit column.
+    bool HasMarkColumn() { return GetColumnCount() > kColumnCount; }
 
     void SetCheck(int column, int row, bool state);
     bool GetCheck(int column, int row);

@@ -21,6 +21,7 @@ enum ExportColumn
     EXPORT_COLUMN_FORMULA = 2,
     EXPORT_COLUMN_VALUE = 3,
     EXPORT_COLUMN_UNIT = 4,         // unit choices and the size of the base unit
+    EXPORT_COLUMN_MARK = 5,         // the manual grouping's marking box
 };
 constexpr int EXPORT_FIRST_COLUMN = EXPORT_COLUMN_TICK;
 constexpr int EXPORT_FIRST_DATA_COLUMN = EXPORT_COLUMN_NAME;
@@ -41,6 +42,10 @@ struct ExportRow
     bool unitList = false;
     CString unitChoices;
     int unitSize = 0;
+    // The marking box of the manual grouping (a column of its own after the
+    // unit), which only item rows carry while that grouping is shown.
+    bool markable = false;
+    bool marked = false;
 
     bool IsItem() const { return IsExportItemMarker(marker); }
     // The text of a data column (name to unit).

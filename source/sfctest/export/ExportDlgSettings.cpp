@@ -1,0 +1,255 @@
+// The export dialog's menu "Ustawienia": the options dialog, and the user's
+// export defaults in the settings file (or the registry) saved, loaded and
+// reset. What is stored in the drawing goes through its document record,
+// which is never written over when the stored one does not read whole.
+#include <windows.h>
+
+#include "ConfigurationExportDlg.h"
+#include "Configuration.h"
+#include "DialogServices.h"
+#include "ExportDefaults.h"
+#include "ExportDlg.h"
+#include "IniFile.h"
+#include "SfcTestApp.h"
+#include "TakeoffCommands.h"
+
+namespace
+{
+ExportSettings SettingsOf(const CDocumentRecord& record)
+{
+    ExportSettings settings;
+    settings.exportType = record.GetExportType();
+    settings.groupingType = record.GetGroupingType();
+    settings.precision = record.GetExportPrecision();
+    settings.extraParameters = record.GetExportExtraParameters();
+    settings.extraObjects = record.GetExportExtraObjects();
+    settings.comments = record.GetExportComments();
+    settings.hideColumn[0] = record.GetHideNameColumn();
+    settings.hideColumn[1] = record.GetHideDescColumn();
+    settings.hideColumn[2] = record.GetHideMeasureColumn();
+    settings.hideColumn[3] = record.GetHideMeasureValueColumn();
+    settings.hideColumn[4] = record.GetHideUnitColumn();
+    return settings;
+}
+
+void ApplySettings(const ExportSettings& settings, CDocumentRecord& record)
+{
+    record.SetExportType(settings.exportType);
+    record.SetGroupingType(settings.groupingType);
+    record.SetExportPrecision(settings.precision);
+    record.SetExportExtraParameters(settings.extraParameters);
+    record.SetExportExtraObjects(settings.extraObjects);
+    record.SetExportComments(settings.comments);
+    record.SetHideNameColumn(settings.hideColumn[0]);
+    record.SetHideDescColumn(settings.hideColumn[1]);
+    record.SetHideMeasureColumn(settings.hideColumn[2]);
+    record.SetHideMeasureValueColumn(settings.hideColumn[3]);
+    record.SetHideUnitColumn(settings.hideColumn[4]);
+}
+
+CString Join(const CString& folder, const std::string& name)
+{
+    return folder + "\\" + name.c_str();
+}
+
+bool IsFolder(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Exists(const CString& path)
+{
+    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+} // namespace
+
+void CExportDlg::ReadStoredSettings(CDocumentRecord& record)
+{
+    record.ReadFromDrawing();
+}
+
+bool CExportDlg::GetSettingsFilePath(CString& folder, CString& path) const
+{
+    std::string appData;
+    if (!CConfiguration().GetAppDataFolder(appData))
+        return false;
+    folder = Join(Join(Join(CString(appData.c_str()), APP_MAKER_NAME), APP_PRODUCT_NAME), APP_VERSION);
+    path = Join(folder, m_settingsFileName.GetString());
+    return true;
+}
+
+void CExportDlg::OnExportOptions()
+{
+    CConfigurationExportDlg options(this);
+    options.SetRecord(m_record);
+    if (options.DoModal() != IDOK)
+        return;
+    m_record = options.GetRecord();
+    m_grid.SetPrecisionText(m_record.GetExportPrecision());
+    Regroup(options.IsPrecisionChanged(), options.IsGroupingChanged());
+}
+
+void CExportDlg::OnSaveDefaults()
+{
+    // The drawing's settings, not what the dialog holds unsaved.
+    CDocumentRecord record;
+    ReadStoredSettings(record);
+    const CString notSaved = LoadDialogString(IDS_EXPORT_DEFAULTS_NOT_SAVED);
+    CString folder, path;
+    if (!GetSettingsFilePath(folder, path))
+    {
+        TellUser(notSaved);
+        return;
+    }
+    // The maker, product and version folders, each made when missing.
+    std::string appData;
+    CConfiguration().GetAppDataFolder(appData);
+    CString made(appData.c_str());
+    CTakeoffCommands commands;
+    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION})
+    {
+        made = Join(made, *part);
+        if (!commands.CreateFolderIfMissing(made.GetString()))
+        {
+            TellUser(notSaved);
+            return;
+        }
+    }
+
+    CIniFile file;
+    if (IsFolder(path))
+    {
+        CString text;
+        text.Format(LoadDialogString(IDS_CONFIG_WRITE_ERROR).GetString(), path.GetString());
+        TellUser(text);
+        return;
+    }
+    if (!Exists(path))
+    {
+        try
+        {
+            file.SetPath(path);
+            file.CreateEmptyFile();
+        }
+        catch (CFileException* e)
+        {
+            e->Delete();
+            TellUser(notSaved);
+            return;
+        }
+    }
+    else
+    {
+        file.Load(path);
+        file.SetPath(path);
+    }
+
+    CStringArray keys, values;
+    if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) >= 0)
+        file.DeleteSection(EXPORT_DEFAULTS_SECTION);
+    file.AddSection(EXPORT_DEFAULTS_SECTION);
+    for (const auto& pair : FormatExportDefaults(SettingsOf(record)))
+        file.AddKey(EXPORT_DEFAULTS_SECTION, pair.first, pair.second);
+    const int written = file.WriteAll();
+    TellUser(LoadDialogString(written ? IDS_EXPORT_DEFAULTS_SAVED : IDS_EXPORT_DEFAULTS_NOT_SAVED));
+}
+
+void CExportDlg::LoadExportDefaults(CDocumentRecord& record)
+{
+    CString folder, path;
+    if (!GetSettingsFilePath(folder, path) || IsFolder(path) || !Exists(path))
+        return;
+    CIniFile file;
+    if (file.Load(path) == 0)
+        return;
+    CStringArray keys, values;
+    if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) < 0)
+        return;
+    ExportSettings settings = SettingsOf(record);
+    ApplyExportDefaults(settings, [&](const char* key, CString& value) {
+        value = file.GetValue(EXPORT_DEFAULTS_SECTION, key);
+        return !CIniFile::IsMissingValue(value);
+    });
+    ApplySettings(settings, record);
+    file.ClearDirty();
+    TellUser(LoadDialogString(IDS_EXPORT_DEFAULTS_LOADED));
+}
+
+void CExportDlg::ResetExportSettings(CDocumentRecord& record)
+{
+    ApplySettings(ExportSettings(), record);
+}
+
+void CExportDlg::OnLoadDefaults()
+{
+    // Read over the dialog's copy, which it keeps when the host cannot tell.
+    CDocumentRecord record = m_record;
+    ReadStoredSettings(record);
+    LoadExportDefaults(record);
+    // Over a damaged stored record nothing is written (the user is told),
+    // and the dialog keeps what it shows.
+    if (!StoreExportSettings(record))
+        return;
+    m_record = record;
+    m_grid.SetPrecisionText(m_record.GetExportPrecision());
+    Regroup(true, true);
+}
+
+void CExportDlg::OnResetSettings()
+{
+    // Read over the dialog's copy, which it keeps when the host cannot tell.
+    CDocumentRecord record = m_record;
+    ReadStoredSettings(record);
+    ResetExportSettings(record);
+    if (!StoreExportSettings(record))
+        return;
+    m_record = record;
+    m_grid.SetPrecisionText(m_record.GetExportPrecision());
+    Regroup(true, true);
+}
+
+void CExportDlg::OnMenuClose()
+{
+    OnCancel();
+}
+
+void CExportDlg::SaveSettingsToRegistry()
+{
+    CDocumentRecord record;
+    ReadStoredSettings(record);
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, m_registryKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+    {
+        TellUser(LoadDialogString(IDS_EXPORT_DEFAULTS_NOT_SAVED));
+        return;
+    }
+    bool written = true;
+    for (const auto& pair : FormatExportDefaults(SettingsOf(record)))
+        written = ::RegSetValueExA(key, pair.first, 0, REG_SZ, reinterpret_cast<const BYTE*>(pair.second.GetString()),
+                                   static_cast<DWORD>(pair.second.GetLength() + 1)) == ERROR_SUCCESS &&
+                  written;
+    ::RegCloseKey(key);
+    TellUser(LoadDialogString(written ? IDS_EXPORT_DEFAULTS_SAVED : IDS_EXPORT_DEFAULTS_NOT_SAVED));
+}
+
+void CExportDlg::LoadSettingsFromRegistry()
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, m_registryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    ExportSettings settings = SettingsOf(m_record);
+    ApplyExportDefaults(settings, [&](const char* name, CString& value) {
+        char buffer[260] = {0};
+        DWORD size = sizeof buffer - 1;
+        DWORD type = 0;
+        if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            return false;
+        value = buffer;
+        return true;
+    });
+    ::RegCloseKey(key);
+    ApplySettings(settings, m_record);
+}

@@ -1,0 +1,568 @@
+// The export dialog's grouping and unit change on real windows over the
+// stand-in host's drawing: the groupings of the record shown in the grid,
+// the marking column and the join button, the column widths, the unit pop-up
+// driven by its messages, and a row's own unit cell.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ComboButton.h"
+#include "ExportDlg.h"
+#include "ObjectDialogFixture.h"
+#include "TakeoffRecordStorage.h"
+
+using afxtest::DialogScript;
+
+std::unique_ptr<CConfiguration> g_testConfiguration;
+
+namespace
+{
+// A fresh drawing with the block the take-off objects insert.
+void FreshTakeoffDrawing()
+{
+    hosttest::FreshDrawing();
+    EXPECT_FALSE(hosttest::Make("0=BLOCK 2=obiekt 70=0 10=0,0").IsNull());
+    EXPECT_FALSE(hosttest::Make("0=LINE 10=0,0 11=1,1").IsNull());
+    sds_resbuf* endblk = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"ENDBLK", SDS_LIST_END);
+    sds_entmake(endblk);
+    sds_relrb(endblk);
+}
+
+class TestExportDlg : public CExportDlg
+{
+public:
+    using CExportDlg::m_baseRows;
+    using CExportDlg::m_grid;
+    using CExportDlg::m_shownIndexLists;
+    using CExportDlg::m_unitList;
+    using CExportDlg::m_unitsButton;
+};
+
+typedef std::vector<std::string> Texts;
+
+std::string Text(TestExportDlg& d, int column, int row)
+{
+    CString text;
+    d.m_grid.CopyCellText(column, row, &text);
+    return text.GetString();
+}
+
+Texts Column(TestExportDlg& d, int column)
+{
+    Texts out;
+    for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+        out.push_back(Text(d, column, r));
+    return out;
+}
+
+CExtraParameterRecord Measured(double value)
+{
+    return Param(PARAM_TYPE_MEASURED, value, "");
+}
+
+// A rectangle area of a x b metres.
+CObjectRecord Rect(const char* name, const char* description, double a, double b,
+                   std::initializer_list<CExtraParameterRecord> more = {})
+{
+    CObjectRecord r = ObjectOf(OBJECT_KIND_RECT_AREA, a * b, {Measured(a), Measured(b)});
+    for (const CExtraParameterRecord& p : more)
+        r.m_extraParameters.push_back(p);
+    r.SetName(name);
+    r.SetDescription(description);
+    r.SetListName("*");
+    return r;
+}
+
+CExtraParameterRecord User(const char* name)
+{
+    CExtraParameterRecord p = Param(PARAM_TYPE_USER, 1.0, name);
+    p.SetUnit("szt.");
+    return p;
+}
+
+class ExportGroupingDialogTest : public ObjectDialogTest
+{
+protected:
+    // Three walls (two of one formula), a window with a child row, a
+    // length of the wall's name, and a post counted in pieces.
+    void PlaceDrawing(int grouping)
+    {
+        PlaceObject(Rect("Sciana", "parter", 2, 3));
+        PlaceObject(Rect("Okno", "parter", 1, 1, {User("Klamka")}));
+        PlaceObject(Rect("Sciana", "pietro", 1, 1, {User("Tynk")}));
+        CObjectRecord pipe = ObjectOf(OBJECT_KIND_POLYLINE_LENGTH, 4.0, {Measured(4.0)});
+        pipe.SetName("Sciana");
+        pipe.SetListName("*");
+        PlaceObject(pipe);
+        PlaceObject(Rect("Sciana", "strych", 2, 3));
+        CDocumentRecord record;
+        record.SetGroupingType(grouping);
+        ASSERT_TRUE(record.WriteToDrawing());
+    }
+
+    void Run(std::function<void(TestExportDlg&)> steps, const char* picture = nullptr)
+    {
+        TestExportDlg dialog;
+        DialogScript script(IDD_EXPORT_DIALOG);
+        script.Do([&](CDialog&) { steps(dialog); });
+        if (picture)
+            script.Capture(picture);
+        script.Click(IDCANCEL);
+        driver.Expect(script);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+
+    // As the check-box type does: the new value stored, then the grid told.
+    static void Click(TestExportDlg& d, int column, int row)
+    {
+        CUGCell cell;
+        d.m_grid.ReadStoredCell(column, row, &cell);
+        const int value = static_cast<int>(cell.GetNumberValue()) ? 0 : 1;
+        cell.SetNumberValue(value);
+        d.m_grid.WriteCell(column, row, &cell);
+        d.m_grid.OnCellTypeEvent(EXPORT_CELLTYPE_CHECKBOX, column, row, 53, value);
+    }
+
+    // The two side columns (75 wide together) and the data columns.
+    static int TotalWidth(TestExportDlg& d)
+    {
+        int total = 75;
+        for (int c = 0; c < d.m_grid.GetColumnCount(); ++c)
+            total += d.m_grid.ColumnWidth(c);
+        return total;
+    }
+    static int ClientWidth(TestExportDlg& d)
+    {
+        RECT client{};
+        ::GetClientRect(d.m_grid.GetSafeHwnd(), &client);
+        return client.right;
+    }
+};
+
+TEST_F(ExportGroupingDialogTest, TheRecordsGroupingDecidesTheRowsTheButtonAndTheColumns)
+{
+    const struct
+    {
+        int grouping;
+        Texts names;
+        Texts formulas;
+        bool button;
+        int columns;
+    } cases[] = {
+        {GROUPING_NONE,
+         {"Sciana", "Okno", "Klamka", "Sciana", "Tynk", "Sciana", "Sciana"},
+         {"2.00 * 3.00", "1.00 * 1.00", "", "1.00 * 1.00", "", "4.00", "2.00 * 3.00"},
+         false,
+         5},
+        {GROUPING_BY_NAME,
+         {"Sciana", "Tynk", "Okno", "Klamka", "Sciana"},
+         {"(2*(2.00 * 3.00))+(1.00 * 1.00)", "", "1.00 * 1.00", "", "4.00"},
+         false,
+         5},
+        {GROUPING_BY_DESCRIPTION,
+         {"Sciana;Okno", "Klamka", "Sciana", "Tynk", "Sciana", "Sciana"},
+         {"(2.00 * 3.00)+(1.00 * 1.00)", "", "1.00 * 1.00", "", "4.00", "2.00 * 3.00"},
+         false,
+         5},
+        {GROUPING_MANUAL,
+         {"Sciana", "Okno", "Klamka", "Sciana", "Tynk", "Sciana", "Sciana"},
+         {"2.00 * 3.00", "1.00 * 1.00", "", "1.00 * 1.00", "", "4.00", "2.00 * 3.00"},
+         true,
+         6},
+    };
+    for (const auto& c : cases)
+    {
+        FreshTakeoffDrawing();
+        PlaceDrawing(c.grouping);
+        Texts names, formulas, values, descriptions;
+        bool button = false;
+        int columns = 0, total = -1, client = 0;
+        std::string picture = "export-grouping-" + std::to_string(c.grouping);
+        Run(
+            [&](TestExportDlg& d) {
+                names = Column(d, EXPORT_COLUMN_NAME);
+                formulas = Column(d, EXPORT_COLUMN_FORMULA);
+                values = Column(d, EXPORT_COLUMN_VALUE);
+                descriptions = Column(d, EXPORT_COLUMN_DESCRIPTION);
+                button = ::IsWindowVisible(::GetDlgItem(d.m_hWnd, IDC_EXPORT_GROUP_BUTTON)) != FALSE;
+                columns = d.m_grid.GetColumnCount();
+                total = TotalWidth(d);
+                client = ClientWidth(d);
+            },
+            picture.c_str());
+        EXPECT_EQ(names, c.names) << c.grouping;
+        EXPECT_EQ(formulas, c.formulas) << c.grouping;
+        EXPECT_EQ(button, c.button) << c.grouping;
+        EXPECT_EQ(columns, c.columns) << c.grouping;
+        // With no hidden column the columns fill the grid's client width.
+        EXPECT_EQ(total, client) << c.grouping;
+        if (c.grouping == GROUPING_BY_NAME)
+        {
+            EXPECT_EQ(values[0], "13.00");
+            EXPECT_EQ(descriptions[0], "parter;strych;pietro");
+        }
+    }
+}
+
+TEST_F(ExportGroupingDialogTest, WidthsLeaveRoomForTheScrollBarAndHiddenColumnsKeepTheirDefaults)
+{
+    for (int i = 0; i < 25; ++i)
+        PlaceObject(Rect("Sciana", "", 1, 1));
+    CDocumentRecord record;
+    ASSERT_TRUE(record.WriteToDrawing());
+    int many = 0, manyClient = 0;
+    Run([&](TestExportDlg& d) {
+        many = TotalWidth(d);
+        manyClient = ClientWidth(d);
+    });
+    EXPECT_EQ(many, manyClient - 18);
+
+    record.SetHideDescColumn(true);
+    ASSERT_TRUE(record.WriteToDrawing());
+    int description = -1, measure = 0, resizable = -1;
+    Run([&](TestExportDlg& d) {
+        description = d.m_grid.ColumnWidth(EXPORT_COLUMN_DESCRIPTION);
+        measure = d.m_grid.ColumnWidth(EXPORT_COLUMN_FORMULA);
+        resizable = d.m_grid.OnCanResizeColumn(EXPORT_COLUMN_DESCRIPTION);
+    });
+    EXPECT_EQ(description, 0);
+    EXPECT_EQ(measure, 300);
+    EXPECT_EQ(resizable, 0);
+}
+
+TEST_F(ExportGroupingDialogTest, MarkedRowsJoinWithTheButtonAndMarksNeverTouchTheRowChoice)
+{
+    PlaceDrawing(GROUPING_MANUAL);
+    // Rows: 0 Sciana, 1 Okno (child 2), 3 Sciana (child 4), 5 the length, 6 Sciana.
+    Texts names, headings, ticks;
+    std::vector<int> marks;
+    std::string childTicks;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, EXPORT_COLUMN_TICK, 1); // the window and its child off
+                          Click(dialog, EXPORT_COLUMN_MARK, 1); // marking does not tick them again
+                          childTicks = std::to_string(dialog.m_grid.GetCheck(-2, 1)) +
+                                       std::to_string(dialog.m_grid.GetCheck(-2, 2));
+                          Click(dialog, EXPORT_COLUMN_MARK, 6);
+                      })
+                      .Click(IDC_EXPORT_GROUP_BUTTON)
+                      .Capture("export-manual-join")
+                      .Do([&](CDialog&) {
+                          names = Column(dialog, EXPORT_COLUMN_NAME);
+                          headings = Column(dialog, EXPORT_COLUMN_HEADING);
+                          for (int r = 0; r < dialog.m_grid.GetRowCount(); ++r)
+                          {
+                              CUGCell cell;
+                              dialog.m_grid.ReadStoredCell(EXPORT_COLUMN_MARK, r, &cell);
+                              marks.push_back(cell.GetCellTypeIndex() == EXPORT_CELLTYPE_CHECKBOX
+                                                  ? static_cast<int>(cell.GetNumberValue())
+                                                  : -1);
+                          }
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(childTicks, "00");
+    EXPECT_EQ(names, (Texts{"Sciana", "Okno;Sciana", "Klamka", "Sciana", "Tynk", "Sciana"}));
+    EXPECT_EQ(headings, (Texts{"1", "2", "2.1", "3", "3.1", "4"}));
+    // Every item row has an unticked box again, child rows none.
+    EXPECT_EQ(marks, (std::vector<int>{0, 0, -1, 0, -1, 0}));
+    EXPECT_TRUE(driver.Boxes().empty());
+}
+
+TEST_F(ExportGroupingDialogTest, AJoinOfMixedUnitsOrOfOneRowChangesNothing)
+{
+    PlaceDrawing(GROUPING_MANUAL);
+    const struct
+    {
+        const char* what;
+        std::vector<int> marked;
+        size_t boxes;
+    } cases[] = {
+        {"one row", {0}, 0},
+        {"square metres and metres", {0, 5}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Texts before, after;
+        size_t boxes = 0;
+        TestExportDlg dialog;
+        driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                          .Do([&](CDialog&) {
+                              before = Column(dialog, EXPORT_COLUMN_NAME);
+                              for (int r : c.marked)
+                                  Click(dialog, EXPORT_COLUMN_MARK, r);
+                          })
+                          .Click(IDC_EXPORT_GROUP_BUTTON)
+                          .Do([&](CDialog&) { after = Column(dialog, EXPORT_COLUMN_NAME); })
+                          .Click(IDCANCEL));
+        const size_t boxesBefore = driver.Boxes().size();
+        dialog.DoModal();
+        boxes = driver.Boxes().size() - boxesBefore;
+        EXPECT_EQ(after, before) << c.what;
+        ASSERT_EQ(boxes, c.boxes) << c.what;
+        if (boxes)
+        {
+            EXPECT_EQ(driver.Boxes().back(), Ansi("Zaznaczone elementy mają różne jednostki!").GetString());
+        }
+    }
+}
+
+// The pop-up of units: placed by the screen's edges, moved by the keys, and
+// Enter restates every convertible row in the unit.
+TEST_F(ExportGroupingDialogTest, TheUnitPopUpTakesTheKeysAndRestatesTheRows)
+{
+    PlaceDrawing(GROUPING_BY_NAME);
+    Texts formulas, values, units, escaped;
+    int highlightAfterUp = -1, highlightAfterDowns = -1;
+    bool hiddenAfterEnter = false;
+    CRect below, nearBottom, nearRight, desktop, button;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Click(IDC_EXPORT_UNITS_BUTTON)
+                      .Capture("export-unit-list")
+                      .Do([&](CDialog&) {
+                          HWND list = dialog.m_unitList->GetSafeHwnd();
+                          ::GetWindowRect(list, &below);
+                          dialog.m_unitsButton.GetWindowRect(&button);
+                          afxtest::CaptureWindow(list).Save("export-unit-popup");
+                          ::SendMessageA(list, WM_KEYDOWN, VK_UP, 0);
+                          highlightAfterUp = dialog.m_unitList->GetHighlightIndex();
+                          for (int i = 0; i < 6; ++i)
+                              ::SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+                          highlightAfterDowns = dialog.m_unitList->GetHighlightIndex();
+                          ::SendMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);
+                          escaped = Column(dialog, EXPORT_COLUMN_FORMULA);
+                      })
+                      .Click(IDC_EXPORT_UNITS_BUTTON)
+                      .Do([&](CDialog&) {
+                          HWND list = dialog.m_unitList->GetSafeHwnd();
+                          ::SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0); // "cm"
+                          ::SendMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+                          hiddenAfterEnter = !::IsWindowVisible(list);
+                          formulas = Column(dialog, EXPORT_COLUMN_FORMULA);
+                          values = Column(dialog, EXPORT_COLUMN_VALUE);
+                          units = Column(dialog, EXPORT_COLUMN_UNIT);
+                          // Near the screen's bottom edge the list opens above
+                          // its button, near the right edge it ends at the edge.
+                          CStringList items;
+                          for (const char* unit : {"mm", "cm", "dm", "m", "km"})
+                              items.AddTail(unit);
+                          dialog.m_unitList->ShowList(items, 10, desktop.bottom - 20, 40, desktop.bottom - 4, &dialog,
+                                                      -1, nullptr, 0);
+                          ::GetWindowRect(list, &nearBottom);
+                          dialog.m_unitList->ShowList(items, desktop.right - 10, 100, desktop.right + 20, 116,
+                                                      &dialog, 7, nullptr, 0);
+                          ::GetWindowRect(list, &nearRight);
+                          ::SendMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);
+                      })
+                      .Capture("export-units-cm")
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+
+    EXPECT_EQ(highlightAfterUp, 0);
+    EXPECT_EQ(highlightAfterDowns, 4);
+    EXPECT_EQ(escaped, (Texts{"(2*(2.00 * 3.00))+(1.00 * 1.00)", "", "1.00 * 1.00", "", "4.00"}));
+    EXPECT_TRUE(hiddenAfterEnter);
+    EXPECT_GT(below.Height(), 0);
+    EXPECT_EQ(below.top, button.bottom);
+    EXPECT_EQ(below.left, button.left);
+    EXPECT_EQ(nearBottom.bottom, desktop.bottom - 20);
+    EXPECT_EQ(nearRight.right, desktop.right);
+    EXPECT_EQ(formulas, (Texts{"(2*(200.00 * 300.00))+(100.00 * 100.00)", "", "100.00 * 100.00", "", "400.00"}));
+    EXPECT_EQ(values, (Texts{"130000.00", "1.00", "10000.00", "1.00", "400.00"}));
+    // Child rows keep their units.
+    EXPECT_EQ(units, (Texts{"cm2", "szt.", "cm2", "szt.", "cm"}));
+}
+
+TEST_F(ExportGroupingDialogTest, OneRowsUnitCellConvertsThatRowAndRegroupingKeepsTheUnit)
+{
+    PlaceDrawing(GROUPING_NONE);
+    Texts formulas, units, regrouped;
+    std::string volume;
+    Run([&](TestExportDlg& d) {
+        // As the drop-down list does: the chosen text stored, then the event.
+        d.m_grid.SetCellText(EXPORT_COLUMN_UNIT, 0, "dm2");
+        d.m_grid.OnCellTypeEvent(EXPORT_CELLTYPE_DROPLIST, EXPORT_COLUMN_UNIT, 0, EXPORT_EVENT_LIST_SELECTED, 0);
+        d.m_grid.SetCellText(EXPORT_COLUMN_UNIT, 5, "mm");
+        d.m_grid.OnCellTypeEvent(EXPORT_CELLTYPE_DROPLIST, EXPORT_COLUMN_UNIT, 5, EXPORT_EVENT_LIST_SELECTED, 0);
+        formulas = Column(d, EXPORT_COLUMN_FORMULA);
+        units = Column(d, EXPORT_COLUMN_UNIT);
+        d.Regroup(true, true);
+        regrouped = Column(d, EXPORT_COLUMN_FORMULA);
+    });
+    EXPECT_EQ(formulas, (Texts{"20.00 * 30.00", "1.00 * 1.00", "", "1.00 * 1.00", "", "4000.00", "2.00 * 3.00"}));
+    EXPECT_EQ(units, (Texts{"dm2", "m2", "szt.", "m2", "szt.", "mm", "m2"}));
+    EXPECT_EQ(regrouped, formulas);
+}
+
+TEST_F(ExportGroupingDialogTest, VolumesAndPathSurfacesFollowTheirHeights)
+{
+    CObjectRecord volume = ObjectOf(OBJECT_KIND_RECT_VOLUME, 6.0, {Measured(2), Measured(3), Param(PARAM_TYPE_HEIGHT, 4)});
+    volume.SetName("Beton");
+    volume.SetListName("*");
+    PlaceObject(volume);
+    CObjectRecord path = ObjectOf(OBJECT_KIND_PATH_SURFACE, 5.0, {Param(PARAM_TYPE_HEIGHT, 2.0), Measured(5.0)});
+    path.SetName("Sciana");
+    path.SetListName("*");
+    PlaceObject(path);
+    Texts mm, dm;
+    Run([&](TestExportDlg& d) {
+        d.SetAllUnits("mm");
+        mm = {Text(d, EXPORT_COLUMN_VALUE, 0), Text(d, EXPORT_COLUMN_UNIT, 0)};
+        d.SetAllUnits("dm");
+        dm = {Text(d, EXPORT_COLUMN_VALUE, 1), Text(d, EXPORT_COLUMN_UNIT, 1)};
+    });
+    EXPECT_EQ(mm, (Texts{"24000000000.00", "mm3"}));
+    EXPECT_EQ(dm, (Texts{"1000.00", "dm2"}));
+}
+
+TEST_F(ExportGroupingDialogTest, UnknownUnitsAndVanishedObjectsLeaveRowsAsTheyWere)
+{
+    CSdsBlockInst first = PlaceObject(Rect("Sciana", "", 2, 3));
+    PlaceObject(Rect("Okno", "", 1, 1));
+    CDocumentRecord record;
+    ASSERT_TRUE(record.WriteToDrawing());
+    Texts afterUnknown, afterErased, unitsErased;
+    Run([&](TestExportDlg& d) {
+        d.SetAllUnits("mb");
+        afterUnknown = Column(d, EXPORT_COLUMN_FORMULA);
+        first.Erase();
+        d.SetAllUnits("cm");
+        afterErased = Column(d, EXPORT_COLUMN_FORMULA);
+        unitsErased = Column(d, EXPORT_COLUMN_UNIT);
+    });
+    EXPECT_EQ(afterUnknown, (Texts{"2.00 * 3.00", "1.00 * 1.00"}));
+    EXPECT_EQ(afterErased, (Texts{"2.00 * 3.00", "100.00 * 100.00"}));
+    EXPECT_EQ(unitsErased, (Texts{"m2", "cm2"}));
+
+    // Rows collected in a base unit of no known size stay as they are.
+    FreshTakeoffDrawing();
+    config().SetUnit("mb");
+    PlaceObject(Rect("Sciana", "", 2, 3));
+    ASSERT_TRUE(record.WriteToDrawing());
+    Texts texts;
+    Run([&](TestExportDlg& d) {
+        d.SetAllUnits("cm");
+        texts = {Text(d, EXPORT_COLUMN_FORMULA, 0), Text(d, EXPORT_COLUMN_VALUE, 0), Text(d, EXPORT_COLUMN_UNIT, 0)};
+    });
+    EXPECT_EQ(texts, (Texts{"2.00 * 3.00", "6.00", "mb2"}));
+}
+
+// One pop-up serves the dialog however often the button is pressed.
+TEST_F(ExportGroupingDialogTest, TheUnitButtonReusesOnePopUp)
+{
+    PlaceDrawing(GROUPING_NONE);
+    HWND first = nullptr, second = nullptr;
+    {
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Click(IDC_EXPORT_UNITS_BUTTON)
+                      .Do([&](CDialog&) {
+                          first = dialog.m_unitList->GetSafeHwnd();
+                          ::SendMessageA(first, WM_KEYDOWN, VK_ESCAPE, 0);
+                      })
+                      .Click(IDC_EXPORT_UNITS_BUTTON)
+                      .Do([&](CDialog&) {
+                          second = dialog.m_unitList->GetSafeHwnd();
+                          ::SendMessageA(second, WM_KEYDOWN, VK_ESCAPE, 0);
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(::IsWindow(first)); // gone with the dialog
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExportGroupingDialogTest, MovesInTheManualGroupingTakeTheMarksAlong)
+{
+    PlaceDrawing(GROUPING_MANUAL);
+    std::vector<int> marks;
+    Texts names;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, EXPORT_COLUMN_MARK, 5); // the length
+                          dialog.m_grid.GotoRow(5);
+                      })
+                      .Click(IDC_EXPORT_MOVE_UP_BUTTON)
+                      .Do([&](CDialog&) {
+                          names = Column(dialog, EXPORT_COLUMN_NAME);
+                          for (int r = 0; r < dialog.m_grid.GetRowCount(); ++r)
+                              marks.push_back(dialog.m_grid.GetCheck(EXPORT_COLUMN_MARK, r));
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(names, (Texts{"Sciana", "Okno", "Klamka", "Sciana", "Sciana", "Tynk", "Sciana"}));
+    EXPECT_EQ(marks, (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(ExportGroupingDialogTest, AClickSelectsOnlyTheClickedCellAndAnAcceptedFormulaReachesTheRows)
+{
+    PlaceDrawing(GROUPING_BY_NAME);
+    int selected = 0;
+    bool clickedSelected = false;
+    std::string value, baseFormula, refusedValue;
+    int refused = -1, cancelled = -1;
+    Run([&](TestExportDlg& d) {
+        d.m_grid.SelectCellRange(0, 0, 3, 2);
+        CRect rect;
+        CPoint point;
+        d.m_grid.OnCellClick(2, 1, 1, &rect, &point, 0);
+        // (the grid highlights the clicked cell's whole row)
+        int block = 0;
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+                selected += r != 1 && d.m_grid.IsCellSelected(c, r, &block) ? 1 : 0;
+        clickedSelected = d.m_grid.IsCellSelected(2, 1, &block) != 0;
+
+        // The group row of the three walls takes a formula of its own.
+        d.m_grid.OnEditEnd(EXPORT_COLUMN_FORMULA, 0, nullptr, "2*(3+1)", 0);
+        value = Text(d, EXPORT_COLUMN_VALUE, 0);
+        baseFormula = d.m_baseRows[static_cast<size_t>(d.m_shownIndexLists[0].back())].Text(2).GetString();
+        refused = d.m_grid.OnEditEnd(EXPORT_COLUMN_FORMULA, 2, nullptr, "2*(3", 0);
+        refusedValue = Text(d, EXPORT_COLUMN_VALUE, 2);
+        cancelled = d.m_grid.OnEditEnd(EXPORT_COLUMN_NAME, 2, nullptr, "inna", 1);
+    });
+    EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(clickedSelected);
+    EXPECT_EQ(value, "8.00");
+    EXPECT_EQ(baseFormula, "2*(3+1)");
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(refusedValue, "");
+    EXPECT_EQ(cancelled, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExportGroupingDialogTest, RegroupingDiscardsTheJoins)
+{
+    PlaceDrawing(GROUPING_MANUAL);
+    Texts joined, regrouped;
+    std::vector<int> marks;
+    TestExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          Click(dialog, EXPORT_COLUMN_MARK, 0);
+                          Click(dialog, EXPORT_COLUMN_MARK, 3);
+                      })
+                      .Click(IDC_EXPORT_GROUP_BUTTON)
+                      .Do([&](CDialog&) {
+                          joined = Column(dialog, EXPORT_COLUMN_NAME);
+                          dialog.Regroup(false, true);
+                          regrouped = Column(dialog, EXPORT_COLUMN_NAME);
+                          for (int r = 0; r < dialog.m_grid.GetRowCount(); ++r)
+                              marks.push_back(dialog.m_grid.GetCheck(EXPORT_COLUMN_MARK, r));
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(joined, (Texts{"Sciana;Sciana", "Tynk", "Okno", "Klamka", "Sciana", "Sciana"}));
+    EXPECT_EQ(regrouped, (Texts{"Sciana", "Okno", "Klamka", "Sciana", "Tynk", "Sciana", "Sciana"}));
+    EXPECT_EQ(marks, (std::vector<int>(7, 0)));
+}
+} // namespace

@@ -1,0 +1,485 @@
+// The export settings on real windows: the options dialog run from the
+// export dialog's menu, and the user's defaults saved to the settings file,
+// loaded from it and reset, with the bad inputs that must change nothing.
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ExportDlg.h"
+#include "IniFile.h"
+#include "ObjectDialogFixture.h"
+#include "SdsRecord.h"
+#include "TakeoffRecordStorage.h"
+
+using afxtest::DialogScript;
+
+std::unique_ptr<CConfiguration> g_testConfiguration;
+
+namespace
+{
+// A fresh drawing with the block the take-off objects insert.
+void FreshTakeoffDrawing()
+{
+    hosttest::FreshDrawing();
+    EXPECT_FALSE(hosttest::Make("0=BLOCK 2=obiekt 70=0 10=0,0").IsNull());
+    EXPECT_FALSE(hosttest::Make("0=LINE 10=0,0 11=1,1").IsNull());
+    sds_resbuf* endblk = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"ENDBLK", SDS_LIST_END);
+    sds_entmake(endblk);
+    sds_relrb(endblk);
+}
+
+class TestExportDlg : public CExportDlg
+{
+public:
+    using CExportDlg::m_grid;
+    using CExportDlg::m_record;
+};
+
+std::string Text(TestExportDlg& d, int column, int row)
+{
+    CString text;
+    d.m_grid.CopyCellText(column, row, &text);
+    return text.GetString();
+}
+
+auto Menu(UINT id)
+{
+    return [id](CDialog& d) { d.SendMessage(WM_COMMAND, id); };
+}
+
+// The stored record's export settings as one text, for comparisons.
+std::string Settings(const CDocumentRecord& r)
+{
+    CString text;
+    text.Format("%d %d %s %d%d%d %d%d%d%d%d", r.GetExportType(), r.GetGroupingType(), r.GetExportPrecision().GetString(),
+                r.GetExportExtraParameters(), r.GetExportExtraObjects(), r.GetExportComments(), r.GetHideNameColumn(),
+                r.GetHideDescColumn(), r.GetHideMeasureColumn(), r.GetHideMeasureValueColumn(),
+                r.GetHideUnitColumn());
+    return text.GetString();
+}
+
+void ResetOf(CDocumentRecord& r)
+{
+    r.SetExportType(EXPORT_TYPE_XML);
+    r.SetExportPrecision("2");
+    r.SetHideMeasureColumn(false);
+}
+
+std::string StoredSettings()
+{
+    CDocumentRecord stored;
+    EXPECT_TRUE(stored.ReadFromDrawing());
+    return Settings(stored);
+}
+
+class ExportOptionsTest : public ObjectDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectDialogTest::SetUp();
+        CObjectRecord wall = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0,
+                                      {Param(PARAM_TYPE_MEASURED, 2.0), Param(PARAM_TYPE_MEASURED, 3.0)});
+        wall.SetName("Sciana");
+        wall.SetListName("*");
+        PlaceObject(wall);
+        PlaceObject(wall);
+    }
+
+    void Store(const std::function<void(CDocumentRecord&)>& change)
+    {
+        CDocumentRecord record;
+        ASSERT_TRUE(record.ReadFromDrawing());
+        change(record);
+        ASSERT_TRUE(record.WriteToDrawing());
+    }
+
+    std::string SettingsFolder() const
+    {
+        return m_appData.Path() + "\\Kormavent\\Kormavent-Quantara\\1.7";
+    }
+    std::string SettingsFile() const { return SettingsFolder() + "\\tarvelonium.ini"; }
+    void WriteSettingsFile(const std::string& text)
+    {
+        std::ofstream file(SettingsFile(), std::ios::binary | std::ios::trunc);
+        file << text;
+    }
+
+    // Runs the export dialog with the steps (the options dialog's script,
+    // when one is given, drives the dialog the steps open).
+    void Run(DialogScript steps, const DialogScript* options = nullptr)
+    {
+        TestExportDlg dialog;
+        m_dialog = &dialog;
+        steps.Click(IDCANCEL);
+        driver.Expect(steps);
+        if (options)
+            driver.Expect(*options);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        m_dialog = nullptr;
+    }
+    TestExportDlg& Dialog() { return *m_dialog; }
+
+    static std::string Box(const char* utf8) { return Ansi(utf8).GetString(); }
+
+    TestExportDlg* m_dialog = nullptr;
+};
+
+TEST_F(ExportOptionsTest, EachTypeAndGroupingIsStoredAndShown)
+{
+    const struct
+    {
+        int typeId;
+        int type;
+        int groupingId;
+        int grouping;
+        int columns;
+        int rows;
+    } cases[] = {
+        {IDC_EXPORT_OPT_XLS, EXPORT_TYPE_XLS, IDC_EXPORT_OPT_BY_NAME, GROUPING_BY_NAME, 5, 1},
+        {IDC_EXPORT_OPT_ATH, EXPORT_TYPE_ATH, IDC_EXPORT_OPT_BY_DESC, GROUPING_BY_DESCRIPTION, 5, 1},
+        {IDC_EXPORT_OPT_XML, EXPORT_TYPE_XML, IDC_EXPORT_OPT_BY_BOTH, GROUPING_BY_NAME_AND_DESCRIPTION, 5, 1},
+        {IDC_EXPORT_OPT_XLS, EXPORT_TYPE_XLS, IDC_EXPORT_OPT_MANUAL, GROUPING_MANUAL, 6, 2},
+        {IDC_EXPORT_OPT_ATH, EXPORT_TYPE_ATH, IDC_EXPORT_OPT_NO_GROUPING, GROUPING_NONE, 5, 2},
+    };
+    for (const auto& c : cases)
+    {
+        int columns = 0, rows = 0, copyType = 0;
+        DialogScript options(IDD_EXPORT_OPTIONS);
+        options.Tick(c.typeId, true).Tick(c.groupingId, true);
+        if (c.grouping == GROUPING_MANUAL)
+            options.Capture("export-options");
+        options.Click(IDOK);
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)).Do([&](CDialog&) {
+            columns = Dialog().m_grid.GetColumnCount();
+            rows = Dialog().m_grid.GetRowCount();
+            copyType = Dialog().m_record.GetExportType();
+        }),
+            &options);
+        CDocumentRecord stored;
+        ASSERT_TRUE(stored.ReadFromDrawing());
+        EXPECT_EQ(stored.GetExportType(), c.type) << c.typeId;
+        EXPECT_EQ(stored.GetGroupingType(), c.grouping) << c.groupingId;
+        EXPECT_EQ(copyType, c.type);
+        EXPECT_EQ(columns, c.columns) << c.groupingId;
+        EXPECT_EQ(rows, c.rows) << c.groupingId;
+    }
+}
+
+TEST_F(ExportOptionsTest, APrecisionChangeReformatsTheRowsAndNoChoiceKeepsThePrecision)
+{
+    std::string formula, value;
+    DialogScript options(IDD_EXPORT_OPTIONS);
+    options.ChooseCombo(IDC_EXPORT_OPT_PRECISION, 3).Tick(IDC_EXPORT_OPT_HIDE_UNIT, true).Click(IDOK);
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)).Do([&](CDialog&) {
+        formula = Text(Dialog(), EXPORT_COLUMN_FORMULA, 0);
+        value = Text(Dialog(), EXPORT_COLUMN_VALUE, 0);
+    }),
+        &options);
+    EXPECT_EQ(formula, "2.000 * 3.000");
+    EXPECT_EQ(value, "6.000");
+    EXPECT_EQ(StoredSettings(), "10039 10040 3 111 00001");
+
+    // A stored precision that no item begins with selects none; OK keeps it.
+    Store([](CDocumentRecord& r) { r.SetExportPrecision("2f%s"); });
+    int selected = 0;
+    DialogScript keep(IDD_EXPORT_OPTIONS);
+    keep.Do([&](CDialog& d) { selected = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_EXPORT_OPT_PRECISION, CB_GETCURSEL, 0, 0)); })
+        .Click(IDOK);
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)), &keep);
+    EXPECT_EQ(selected, CB_ERR);
+    EXPECT_EQ(StoredSettings(), "10039 10040 2f%s 111 00001");
+}
+
+TEST_F(ExportOptionsTest, AStoredZuziaTypeIsKeptAndCancelChangesNothing)
+{
+    Store([](CDocumentRecord& r) { r.SetExportType(EXPORT_TYPE_ZPR); });
+    std::vector<int> checked;
+    bool zuziaShown = true;
+    DialogScript options(IDD_EXPORT_OPTIONS);
+    options
+        .Do([&](CDialog& d) {
+            for (int id : {IDC_EXPORT_OPT_XML, IDC_EXPORT_OPT_XLS, IDC_EXPORT_OPT_ATH})
+                checked.push_back(static_cast<int>(d.IsDlgButtonChecked(id)));
+            zuziaShown = IsShown(d, IDC_EXPORT_OPT_ZPR);
+        })
+        .Tick(IDC_EXPORT_OPT_HIDE_NAME, true)
+        .Click(IDOK);
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)), &options);
+    EXPECT_EQ(checked, (std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(zuziaShown);
+    EXPECT_EQ(StoredSettings(), "10037 10040 2 111 10000");
+
+    const std::string before = StoredSettings();
+    std::string copy;
+    DialogScript cancel(IDD_EXPORT_OPTIONS);
+    cancel.Tick(IDC_EXPORT_OPT_XLS, true).Tick(IDC_EXPORT_OPT_MANUAL, true).ChooseCombo(IDC_EXPORT_OPT_PRECISION, 5)
+        .Click(IDCANCEL);
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)).Do([&](CDialog&) {
+        copy = Settings(Dialog().m_record);
+    }),
+        &cancel);
+    EXPECT_EQ(StoredSettings(), before);
+    EXPECT_EQ(copy, before);
+}
+
+TEST_F(ExportOptionsTest, DefaultsAreSavedLoadedAndReset)
+{
+    Store([](CDocumentRecord& r) {
+        r.SetExportType(EXPORT_TYPE_ATH);
+        r.SetGroupingType(GROUPING_BY_DESCRIPTION);
+        r.SetExportPrecision("4");
+        r.SetExportComments(false);
+        r.SetHideDescColumn(true);
+    });
+    const std::string saved = "10048 10042 4 110 01000";
+    std::string afterReset, copyAfterLoad;
+    Run(DialogScript(IDD_EXPORT_DIALOG)
+            .Do(Menu(ID_EXPORT_SAVE_DEFAULTS))
+            .Do(Menu(ID_EXPORT_RESET))
+            .Do([&](CDialog&) { afterReset = StoredSettings(); })
+            .Do(Menu(ID_EXPORT_LOAD_DEFAULTS))
+            .Do([&](CDialog&) { copyAfterLoad = Settings(Dialog().m_record); }));
+    EXPECT_EQ(afterReset, "10039 10040 2 111 00000");
+    EXPECT_EQ(StoredSettings(), saved);
+    EXPECT_EQ(copyAfterLoad, saved);
+    EXPECT_EQ(driver.Boxes(), (std::vector<std::string>{Box("Ustawienia zapisane pomyślnie."),
+                                                        Box("Ustawienia wczytane pomyślnie.")}));
+    // The file as saved, for a reader of its own (read_export_defaults.py).
+    EXPECT_TRUE(::CopyFileA(SettingsFile().c_str(), "export-defaults.ini", FALSE));
+    // The settings' own section is still there beside the export's.
+    CIniFile file;
+    ASSERT_NE(file.Load(SettingsFile().c_str()), 0);
+    EXPECT_STREQ(file.GetValue("EXPORT_CONFIGURATION", "DescriptionColumn").GetString(), "1");
+    EXPECT_FALSE(CIniFile::IsMissingValue(file.GetValue("CONFIGURATION", "Unit")));
+    file.ClearDirty();
+}
+
+TEST_F(ExportOptionsTest, LoadingTakesOnlyValuesOfTheirKind)
+{
+    Store([](CDocumentRecord& r) {
+        r.SetExportType(EXPORT_TYPE_ATH);
+        r.SetExportPrecision("3");
+        r.SetExportExtraObjects(false);
+    });
+    const struct
+    {
+        const char* what;
+        const char* section;
+        const char* settings;
+    } cases[] = {
+        {"no is true, no precision keeps the record's",
+         "ExportExtraObjects=no\r\nExportType=abc\r\nGroupingType=10043\r\n", "10048 10043 3 111 00000"},
+        {"a precision that is a format", "Precision=2f%s\r\nExportType=10038\r\n", "10038 10040 3 101 00000"},
+        {"a precision out of range, a grouping no code", "Precision=16\r\nGroupingType=10099\r\nUnitColumn=1\r\n",
+         "10048 10040 3 101 00001"},
+    };
+    for (const auto& c : cases)
+    {
+        FreshTakeoffDrawing();
+        PlaceObject(ObjectOf(OBJECT_KIND_RECT_AREA, 1.0, {}));
+        Store([](CDocumentRecord& r) {
+            r.SetExportType(EXPORT_TYPE_ATH);
+            r.SetExportPrecision("3");
+            r.SetExportExtraObjects(false);
+        });
+        WriteSettingsFile(std::string("[EXPORT_CONFIGURATION]\r\n") + c.section);
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_LOAD_DEFAULTS)));
+        EXPECT_EQ(StoredSettings(), c.settings) << c.what;
+    }
+    // No section, or no file: nothing loaded, nothing said.
+    const size_t boxes = driver.Boxes().size();
+    WriteSettingsFile("[CONFIGURATION]\r\nUnit=m\r\n");
+    const std::string before = StoredSettings();
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_LOAD_DEFAULTS)));
+    ASSERT_TRUE(::DeleteFileA(SettingsFile().c_str()));
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_LOAD_DEFAULTS)));
+    EXPECT_EQ(StoredSettings(), before);
+    EXPECT_EQ(driver.Boxes().size(), boxes);
+}
+
+TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
+{
+    // A folder where the settings file belongs.
+    ASSERT_TRUE(::DeleteFileA(SettingsFile().c_str()));
+    ASSERT_TRUE(::CreateDirectoryA(SettingsFile().c_str(), nullptr));
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], Box("Błąd zapisu konfiguracji! Należy zmienić nazwę folderu ") + SettingsFile() + ".");
+
+    // An application-data folder in which no folder can be made (a file).
+    const std::string file = m_appData.File("not-a-folder");
+    { std::ofstream(file) << "x"; }
+    ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(file.c_str()));
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+    ASSERT_EQ(driver.Boxes().size(), 2u);
+    EXPECT_EQ(driver.Boxes()[1], Box("Błąd zapisu ustawień."));
+}
+
+// A document record that does not read whole is never written back by the
+// menu or the options: the user is told, the drawing keeps it as it was.
+TEST_F(ExportOptionsTest, ADamagedDocumentRecordIsNeverWrittenBack)
+{
+    CDocumentRecord record;
+    record.m_listNames = {"*"};
+    CSdsRecord whole, items;
+    record.WriteTo(whole);
+    // the export type stored as a text
+    for (size_t i = 0; i < whole.m_entries.size(); ++i)
+        if (i == 6)
+            items.Add<std::string>("XLS");
+        else
+            items.m_entries.push_back(whole.m_entries[i]);
+    CSdsDictionary named = GetNamedObjectsDictionary();
+    ASSERT_TRUE(items.WriteToDictionary(TAKEOFF_RECORD_KEY, named));
+    auto storedCount = [] {
+        CSdsRecord stored;
+        EXPECT_TRUE(stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, GetNamedObjectsDictionary()));
+        return stored.m_entries.size();
+    };
+    const size_t before = storedCount();
+
+    DialogScript options(IDD_EXPORT_OPTIONS);
+    options.Tick(IDC_EXPORT_OPT_XLS, true).Click(IDOK);
+    int copyType = 0;
+    Run(DialogScript(IDD_EXPORT_DIALOG)
+            .Do(Menu(ID_EXPORT_OPTIONS))
+            .Do(Menu(ID_EXPORT_RESET))
+            .Do(Menu(ID_EXPORT_LOAD_DEFAULTS))
+            .Do([&](CDialog&) { copyType = Dialog().m_record.GetExportType(); }),
+        &options);
+    EXPECT_EQ(storedCount(), before);
+    EXPECT_EQ(copyType, EXPORT_TYPE_XML);
+    ASSERT_FALSE(driver.Boxes().empty());
+    for (const std::string& box : driver.Boxes())
+        EXPECT_EQ(box, LoadDialogString(IDS_RECORD_NOT_WRITTEN).GetString());
+}
+} // namespace
+
+namespace
+{
+// The stored record as a whole: settings, list names and comment lines.
+std::string WholeRecord()
+{
+    CDocumentRecord stored;
+    if (!stored.ReadFromDrawing())
+        return "does not read whole";
+    std::string text = Settings(stored);
+    for (const CString& name : stored.m_listNames)
+        text += std::string(" list ") + name.GetString();
+    for (const CString& line : stored.m_comments)
+        text += std::string(" comment ") + line.GetString();
+    return text;
+}
+
+// The menu items that store the record, with each host call they make
+// failing in turn: the stored record is then as before the item or as after
+// it, and reads whole.
+TEST_F(ExportOptionsTest, MenuItemsLeaveTheRecordAsBeforeOrAsAfterWhicheverHostCallFails)
+{
+    Store([](CDocumentRecord& r) {
+        r.SetExportType(EXPORT_TYPE_ATH);
+        r.SetGroupingType(GROUPING_BY_DESCRIPTION);
+        r.SetExportPrecision("4");
+        r.m_listNames = {"*", "Dach"};
+        r.m_comments = {"uwaga"};
+    });
+    WriteSettingsFile("[EXPORT_CONFIGURATION]\r\nExportType=10038\r\nPrecision=1\r\n");
+    sdshost_keep_drawing(0);
+    const std::set<std::string> forceable = {
+        "sds_dictadd", "sds_dictdel",  "sds_dictnext",  "sds_dictsearch", "sds_entdel",   "sds_entget",
+        "sds_entmake", "sds_entmakex", "sds_entmod_ex", "sds_entnext",    "sds_handent",  "sds_namedobjdict",
+        "sds_ssget",   "sds_sslength", "sds_ssname",    "sds_tblnext",    "sds_tblsearch"};
+    const struct
+    {
+        const char* what;
+        UINT item;
+    } actions[] = {{"reset", ID_EXPORT_RESET}, {"load defaults", ID_EXPORT_LOAD_DEFAULTS}};
+    int runs = 0;
+    for (const auto& action : actions)
+    {
+        sdshost_keep_drawing(1);
+        const std::string before = WholeRecord();
+        sdshost_clear_transcript();
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do([&](CDialog& d) {
+            sdshost_trace_calls(1);
+            d.SendMessage(WM_COMMAND, action.item);
+            sdshost_trace_calls(0);
+        }));
+        const std::string after = WholeRecord();
+        ASSERT_NE(before, after) << action.what;
+        std::map<std::string, int> calls;
+        for (const std::string& call : hosttest::TranscriptLines("call"))
+            if (forceable.count(call))
+                ++calls[call];
+        ASSERT_FALSE(calls.empty()) << action.what;
+
+        for (const auto& call : calls)
+        {
+            for (int nth = 1; nth <= std::min(call.second, 3); ++nth)
+            {
+                sdshost_keep_drawing(1);
+                Run(DialogScript(IDD_EXPORT_DIALOG).Do([&](CDialog& d) {
+                    for (int i = 1; i < nth; ++i)
+                        sdshost_fail_next(call.first.c_str(), SDS_OK);
+                    sdshost_fail_next(call.first.c_str(), SDS_ERROR);
+                    d.SendMessage(WM_COMMAND, action.item);
+                }));
+                const std::string now = WholeRecord();
+                EXPECT_TRUE(now == before || now == after)
+                    << action.what << " with " << call.first << " #" << nth << " failing: " << now;
+                ++runs;
+            }
+        }
+    }
+    EXPECT_GT(runs, 4);
+}
+} // namespace
+
+namespace
+{
+class RegistryExportDlg : public TestExportDlg
+{
+public:
+    using CExportDlg::LoadSettingsFromRegistry;
+    using CExportDlg::SaveSettingsToRegistry;
+};
+
+// The registry form of the defaults (offered beside the settings file): the
+// same eleven values, saved from the drawing and loaded into the dialog.
+TEST_F(ExportOptionsTest, TheRegistryKeepsTheSameDefaults)
+{
+    const char* key = "Software\\Kormavent\\Kormavent-Quantara\\ExportConfig";
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    Store([](CDocumentRecord& r) {
+        r.SetExportType(EXPORT_TYPE_XLS);
+        r.SetExportPrecision("5");
+        r.SetHideMeasureColumn(true);
+    });
+    std::string loaded;
+    RegistryExportDlg dialog;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          dialog.SaveSettingsToRegistry();
+                          ResetOf(dialog.m_record);
+                          dialog.LoadSettingsFromRegistry();
+                          loaded = Settings(dialog.m_record);
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(loaded, "10038 10040 5 111 00100");
+    char value[16] = {0};
+    DWORD size = sizeof value - 1;
+    HKEY opened = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened), ERROR_SUCCESS);
+    EXPECT_EQ(::RegQueryValueExA(opened, "DescriptionColumn", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+              ERROR_SUCCESS);
+    ::RegCloseKey(opened);
+    EXPECT_STREQ(value, "0");
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, key);
+}
+} // namespace
