@@ -160,4 +160,12 @@ void Workbook::SharedStringTable::ReleaseLoaded()
     std::vector<char>().swap(m_narrowText);
     std::vector<char16_t>().swap(m_wideText);
 }
+void Workbook::SharedStringTable::TakeLoadedTexts(std::vector<char>& narrow, std::vector<char16_t>& wide)
+{
+    narrow.clear();
+    wide.clear();
+    narrow.swap(m_narrowText);
+    wide.swap(m_wideText);
+    ReleaseLoaded();
+}
 } // namespace YExcel

@@ -132,6 +132,9 @@ public:
         const char16_t* LoadedWide(size_t i) const;     // nullptr for an ASCII one
         // Lets the loaded strings go once the cells hold their copies.
         void ReleaseLoaded();
+        // Hands the two blocks of loaded texts over (their buffers, so that pointers into
+        // them stay good) and lets the rest of the loaded strings go.
+        void TakeLoadedTexts(std::vector<char>& narrow, std::vector<char16_t>& wide);
 
         // The rules of the record for any list of strings, so that a writer that keeps its
         // strings elsewhere follows them too. stringBytes(i) is the written size of string

@@ -272,7 +272,8 @@ int RowBlock::ComputeSize()
 
 // ---- cell table ----
 
-int Worksheet::CellTable::ReadFromBuffer(const uint8_t* p, size_t available)
+int Worksheet::CellTable::ReadFromBuffer(const uint8_t* p, size_t available,
+                                         const std::function<bool(RowBlock&)>* sink)
 {
     size_t position = 0;
     m_rowBlocks.reserve(1000);
@@ -284,6 +285,8 @@ int Worksheet::CellTable::ReadFromBuffer(const uint8_t* p, size_t available)
         m_rowBlocks.emplace_back();
         const int consumed = m_rowBlocks.back().ReadFromBuffer(p + position, available - position);
         if (consumed <= 0)
+            return -1;
+        if (sink && !(*sink)(m_rowBlocks.back()))
             return -1;
         position += static_cast<size_t>(consumed);
     }
@@ -312,6 +315,14 @@ Worksheet::Worksheet() { m_bof.m_substreamType = 16; }
 
 int Worksheet::ReadFromBuffer(const uint8_t* p, size_t available)
 {
+    return ReadFromBuffer(p, available, std::function<bool(CellTable::RowBlock&)>());
+}
+
+int Worksheet::ReadFromBuffer(const uint8_t* p, size_t available, const std::function<bool(CellTable::RowBlock&)>& sink)
+{
+    // Blocks before the DIMENSIONS (or after a second one) stay for the reader to take later.
+    int dimensionsRead = 0;
+    auto blockSink = [&]() { return sink && dimensionsRead == 1 ? &sink : nullptr; };
     size_t position = 0;
     for (;;) {
         const int type = Record::PeekType(p + position, available - position);
@@ -329,12 +340,15 @@ int Worksheet::ReadFromBuffer(const uint8_t* p, size_t available)
                 consumed = m_bof.ReadFromBuffer(p + position, available - position);
             break;
         case 523: consumed = m_index.ReadFromBuffer(p + position, available - position); break;
-        case 512: consumed = m_dimensions.ReadFromBuffer(p + position, available - position); break;
+        case 512:
+            consumed = m_dimensions.ReadFromBuffer(p + position, available - position);
+            ++dimensionsRead;
+            break;
         case 574: consumed = m_window.ReadFromBuffer(p + position, available - position); break;
-        case 520: consumed = m_cellTable.ReadFromBuffer(p + position, available - position); break;
+        case 520: consumed = m_cellTable.ReadFromBuffer(p + position, available - position, blockSink()); break;
         default: {
             if (RowBlock::CellBlock::IsCellType(type)) {
-                consumed = m_cellTable.ReadFromBuffer(p + position, available - position);
+                consumed = m_cellTable.ReadFromBuffer(p + position, available - position, blockSink());
                 break;
             }
             Record skipped;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -340,8 +341,11 @@ public:
             DBCell m_dbCell;
         };
 
-        // Reads row blocks while the next record is a ROW record.
-        int ReadFromBuffer(const uint8_t* p, size_t available);
+        // Reads row blocks while the next record is a ROW record. Each block read is
+        // handed to the sink when one is given; a sink that answers false ends the read
+        // as malformed.
+        int ReadFromBuffer(const uint8_t* p, size_t available,
+                           const std::function<bool(RowBlock&)>* sink = nullptr);
         int WriteToBuffer(uint8_t* p);
         int ComputeSize();
 
@@ -352,6 +356,9 @@ public:
 
     // Reads the substream from its BOF up to and including its EOF.
     int ReadFromBuffer(const uint8_t* p, size_t available);
+    // As above, each row block read after the DIMENSIONS handed to the sink (a loader
+    // that holds one block's cell records at a time).
+    int ReadFromBuffer(const uint8_t* p, size_t available, const std::function<bool(CellTable::RowBlock&)>& sink);
     int WriteToBuffer(uint8_t* p);
     int ComputeDataSize();
     int ComputeRecordSize();

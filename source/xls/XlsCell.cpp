@@ -6,16 +6,90 @@
 #include <cstring>
 #include <ios>
 
-CXlsCell::CXlsCell() : m_kind(kindEmpty), m_intValue(0), m_doubleValue(0.0) {}
+CXlsCell::CXlsCell() : m_kind(kindEmpty), m_ownsText(false), m_textLength(0), m_doubleValue(0.0) {}
+
+CXlsCell::CXlsCell(const CXlsCell& other) : CXlsCell() { *this = other; }
+
+CXlsCell::CXlsCell(CXlsCell&& other) noexcept
+    : m_kind(other.m_kind), m_ownsText(other.m_ownsText), m_textLength(other.m_textLength)
+{
+    CopyValueBytes(other);
+    other.m_kind = kindEmpty;
+    other.m_ownsText = false;
+    other.m_textLength = 0;
+}
+
+CXlsCell& CXlsCell::operator=(const CXlsCell& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.m_kind == kindText)
+        SetText(other.m_text);
+    else if (other.m_kind == kindWideText)
+        SetWideText(other.m_wideText);
+    else {
+        ReleaseText();
+        m_kind = other.m_kind;
+        CopyValueBytes(other);
+    }
+    return *this;
+}
+
+CXlsCell& CXlsCell::operator=(CXlsCell&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    ReleaseText();
+    m_kind = other.m_kind;
+    m_ownsText = other.m_ownsText;
+    m_textLength = other.m_textLength;
+    CopyValueBytes(other);
+    other.m_kind = kindEmpty;
+    other.m_ownsText = false;
+    other.m_textLength = 0;
+    return *this;
+}
+
+CXlsCell::~CXlsCell() { ReleaseText(); }
+
+// The value's bytes as they are, whichever member holds them (a floating-point copy
+// could quiet a signalling NaN's pattern).
+void CXlsCell::CopyValueBytes(const CXlsCell& other) { std::memcpy(&m_doubleValue, &other.m_doubleValue, sizeof m_doubleValue); }
+
+void CXlsCell::ReleaseText()
+{
+    if (m_ownsText) {
+        if (m_kind == kindText)
+            delete[] m_text;
+        else
+            delete[] m_wideText;
+    }
+    m_ownsText = false;
+    m_textLength = 0;
+}
+
+void CXlsCell::TakeText(const void* text, size_t length, uint8_t kind, bool owned)
+{
+    ReleaseText();
+    m_kind = kind;
+    m_ownsText = owned;
+    m_textLength = static_cast<uint16_t>(length);
+    if (kind == kindText)
+        m_text = static_cast<const char*>(text);
+    else
+        m_wideText = static_cast<const char16_t*>(text);
+}
 
 void CXlsCell::SetInt(int value)
 {
+    ReleaseText();
     m_kind = kindInt;
     m_intValue = value;
 }
 
 void CXlsCell::SetDouble(double value)
 {
+    ReleaseText();
     m_kind = kindDouble;
     m_doubleValue = value;
 }
@@ -33,11 +107,12 @@ void CXlsCell::SetText(const char* text)
         Clear();
         return;
     }
+    // Copied before the old text goes: the text may be the cell's own.
     const size_t length = CutNarrowLength(text, kMaxTextLength);
-    m_kind = kindText;
-    m_text.assign(text, text + length);
-    m_text.push_back('\0');
-    m_wideText.clear();
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    TakeText(copy, length, kindText, true);
 }
 
 void CXlsCell::SetWideText(const char16_t* text)
@@ -47,18 +122,34 @@ void CXlsCell::SetWideText(const char16_t* text)
         return;
     }
     const size_t length = CutWideLength(text, kMaxTextLength);
-    m_kind = kindWideText;
-    m_wideText.reserve(length + 1); // one allocation, the terminator included
-    m_wideText.assign(text, text + length);
-    m_wideText.push_back(u'\0');
-    m_text.clear();
+    char16_t* copy = new char16_t[length + 1];
+    std::memcpy(copy, text, length * sizeof(char16_t));
+    copy[length] = u'\0';
+    TakeText(copy, length, kindWideText, true);
+}
+
+bool CXlsCell::ShareLoadedText(const char* text)
+{
+    const size_t length = CutNarrowLength(text, kMaxTextLength);
+    if (length == 0 || text[length] != '\0')
+        return false;
+    TakeText(text, length, kindText, false);
+    return true;
+}
+
+bool CXlsCell::ShareLoadedText(const char16_t* text)
+{
+    const size_t length = CutWideLength(text, kMaxTextLength);
+    if (length == 0 || text[length] != u'\0')
+        return false;
+    TakeText(text, length, kindWideText, false);
+    return true;
 }
 
 void CXlsCell::Clear()
 {
+    ReleaseText();
     m_kind = kindEmpty;
-    m_text.clear();
-    m_wideText.clear();
 }
 
 bool CXlsCell::GetInt(int& value) const
@@ -102,9 +193,9 @@ double CXlsCell::GetDouble() const
 
 bool CXlsCell::GetText(char* destination, size_t capacity) const
 {
-    if (m_kind != kindText || !destination || capacity < m_text.size())
+    if (m_kind != kindText || !destination || capacity < m_textLength + 1u)
         return false;
-    std::memcpy(destination, m_text.data(), m_text.size());
+    std::memcpy(destination, m_text, m_textLength + 1u);
     return true;
 }
 
@@ -112,15 +203,15 @@ bool CXlsCell::GetText(std::string& text) const
 {
     if (m_kind != kindText)
         return false;
-    text.assign(m_text.data(), m_text.size() - 1);
+    text.assign(m_text, m_textLength);
     return true;
 }
 
 bool CXlsCell::GetWideText(char16_t* destination, size_t capacity) const
 {
-    if (m_kind != kindWideText || !destination || capacity < m_wideText.size())
+    if (m_kind != kindWideText || !destination || capacity < m_textLength + 1u)
         return false;
-    std::memcpy(destination, m_wideText.data(), m_wideText.size() * sizeof(char16_t));
+    std::memcpy(destination, m_wideText, (m_textLength + 1u) * sizeof(char16_t));
     return true;
 }
 
@@ -128,22 +219,15 @@ bool CXlsCell::GetWideText(std::u16string& text) const
 {
     if (m_kind != kindWideText)
         return false;
-    text.assign(m_wideText.data(), m_wideText.size() - 1);
+    text.assign(m_wideText, m_textLength);
     return true;
 }
 
-const char* CXlsCell::TextPointer() const { return m_kind == kindText ? m_text.data() : nullptr; }
+const char* CXlsCell::TextPointer() const { return m_kind == kindText ? m_text : nullptr; }
 
-const char16_t* CXlsCell::WideTextPointer() const { return m_kind == kindWideText ? m_wideText.data() : nullptr; }
+const char16_t* CXlsCell::WideTextPointer() const { return m_kind == kindWideText ? m_wideText : nullptr; }
 
-int CXlsCell::TextLength() const
-{
-    if (m_kind == kindText)
-        return static_cast<int>(m_text.size()) - 1;
-    if (m_kind == kindWideText)
-        return static_cast<int>(m_wideText.size()) - 1;
-    return 0;
-}
+int CXlsCell::TextLength() const { return m_kind == kindText || m_kind == kindWideText ? m_textLength : 0; }
 
 void CXlsCell::WriteToStream(std::ostream& stream) const
 {
@@ -158,7 +242,7 @@ void CXlsCell::WriteToStream(std::ostream& stream) const
         break;
     }
     case kindText:
-        stream << m_text.data();
+        stream << m_text;
         break;
     default:
         break;

@@ -24,6 +24,12 @@ public:
     enum { kMaxTextLength = 32767 };
 
     CXlsCell();
+    // A copy owns its text; a move takes the text as it is held.
+    CXlsCell(const CXlsCell& other);
+    CXlsCell(CXlsCell&& other) noexcept;
+    CXlsCell& operator=(const CXlsCell& other);
+    CXlsCell& operator=(CXlsCell&& other) noexcept;
+    ~CXlsCell();
 
     int ValueKind() const { return m_kind; }
 
@@ -58,9 +64,24 @@ public:
     void WriteToStream(std::ostream& stream) const;
 
 private:
-    int m_kind;
-    int m_intValue;
-    double m_doubleValue;
-    std::vector<char> m_text;          // terminator included
-    std::vector<char16_t> m_wideText;  // terminator included
+    friend class CXlsWorksheet;
+
+    // A loaded sheet's cells point into the workbook's block of loaded texts instead of
+    // holding a copy each; false when the text is too long to be held as it stands.
+    bool ShareLoadedText(const char* text);
+    bool ShareLoadedText(const char16_t* text);
+    void ReleaseText();
+    void CopyValueBytes(const CXlsCell& other);
+    void TakeText(const void* text, size_t length, uint8_t kind, bool owned);
+
+    // Sixteen bytes a cell: a sheet of many cells costs little more than its texts.
+    uint8_t m_kind;
+    bool m_ownsText;        // the text is the cell's own block, not a loaded one
+    uint16_t m_textLength;  // characters, terminator not counted
+    union {
+        int m_intValue;
+        double m_doubleValue;
+        const char* m_text;          // terminated
+        const char16_t* m_wideText;  // terminated
+    };
 };

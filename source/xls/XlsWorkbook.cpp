@@ -6,6 +6,7 @@
 #include "XlsStreamWriter.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -75,6 +76,8 @@ void CXlsWorkbook::Reset()
     m_globals = YExcel::Workbook();
     m_sheetRecords.clear();
     m_sheets.clear();
+    std::vector<char>().swap(m_loadedTexts);
+    std::vector<char16_t>().swap(m_loadedWideTexts);
 }
 
 void CXlsWorkbook::CreateNew(int sheetCount)
@@ -647,7 +650,10 @@ bool CXlsWorkbook::LoadFromStream(const unsigned char* data, size_t length)
 bool CXlsWorkbook::ReadRecords(const unsigned char* data, size_t length)
 {
     Reset();
-    if (!data || ParseWorkbookStream(data, length) < 0) {
+    m_fillGridWhileParsing = true;
+    const int parsed = data ? ParseWorkbookStream(data, length) : -1;
+    m_fillGridWhileParsing = false;
+    if (parsed < 0) {
         Reset();
         return false;
     }
@@ -677,11 +683,14 @@ bool CXlsWorkbook::FillGridFromRecords()
     bool sound = true;
     m_sheets.reserve(m_sheetRecords.size());
     for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
-        m_sheets.emplace_back(this, static_cast<int>(i));
-        sound = m_sheets.back().LoadCellsFromRecords();
+        // A sheet read while the stream was parsed has its facade and most of its cells.
+        if (i == m_sheets.size())
+            m_sheets.emplace_back(this, static_cast<int>(i));
+        sound = m_sheets[i].FinishLoadingCells();
     }
-    // The cells hold their own copies of the texts; a save builds the table anew.
-    m_globals.m_sharedStrings.ReleaseLoaded();
+    // The cells point into the texts' blocks, which stay with the workbook; a save
+    // builds the table anew.
+    m_globals.m_sharedStrings.TakeLoadedTexts(m_loadedTexts, m_loadedWideTexts);
     if (!sound) {
         Reset();
         return false;
@@ -710,7 +719,19 @@ int CXlsWorkbook::ParseWorkbookStream(const unsigned char* data, size_t length)
             if (!globalsRead)
                 return -1;
             m_sheetRecords.emplace_back();
-            consumed = m_sheetRecords.back().ReadFromBuffer(data + position, length - position);
+            if (m_fillGridWhileParsing && m_sheets.size() + 1 == m_sheetRecords.size()) {
+                // Each row block's cells go to the grid as soon as the block is read: the
+                // records of the whole sheet are never in memory at once.
+                m_sheets.emplace_back(this, static_cast<int>(m_sheetRecords.size() - 1));
+                CXlsWorksheet& facade = m_sheets.back();
+                const std::function<bool(YExcel::Worksheet::CellTable::RowBlock&)> sink =
+                    [&facade](YExcel::Worksheet::CellTable::RowBlock& block) {
+                        return facade.LoadRowBlock(block);
+                    };
+                consumed = m_sheetRecords.back().ReadFromBuffer(data + position, length - position, sink);
+            } else {
+                consumed = m_sheetRecords.back().ReadFromBuffer(data + position, length - position);
+            }
         } else {
             consumed = YExcel::Record::SkipSubstream(data + position, length - position);
         }

@@ -117,4 +117,9 @@ private:
     YExcel::Workbook m_globals;
     std::vector<YExcel::Worksheet> m_sheetRecords;
     std::vector<CXlsWorksheet> m_sheets;
+    // The texts of the loaded shared strings, which the loaded cells point into.
+    std::vector<char> m_loadedTexts;
+    std::vector<char16_t> m_loadedWideTexts;
+    // While a load parses the stream, each sheet's cells go to its grid block by block.
+    bool m_fillGridWhileParsing = false;
 };

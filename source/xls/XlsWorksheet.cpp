@@ -132,11 +132,20 @@ void CXlsWorksheet::WriteDelimitedText(std::ostream& stream, char delimiter, cha
     }
 }
 
+const YExcel::Worksheet::Dimensions& CXlsWorksheet::LoadedDimensions() const
+{
+    return m_workbook->m_sheetRecords[static_cast<size_t>(m_sheetIndex)].m_dimensions;
+}
+
 bool CXlsWorksheet::LoadCellsFromRecords()
 {
-    YExcel::Worksheet& sheet = m_workbook->m_sheetRecords[static_cast<size_t>(m_sheetIndex)];
-    const YExcel::Workbook::SharedStringTable& strings = m_workbook->m_globals.m_sharedStrings;
-    const YExcel::Worksheet::Dimensions& dims = sheet.m_dimensions;
+    return BeginLoadingCells() && FinishLoadingCells();
+}
+
+bool CXlsWorksheet::BeginLoadingCells()
+{
+    const YExcel::Worksheet::Dimensions& dims = LoadedDimensions();
+    m_loading = false;
     if (dims.m_lastUsedRowPlusOne > static_cast<uint32_t>(kMaxRows) ||
         dims.m_lastUsedColumnPlusOne > static_cast<uint32_t>(kMaxColumns) ||
         dims.m_firstUsedRow > dims.m_lastUsedRowPlusOne || dims.m_firstUsedColumn > dims.m_lastUsedColumnPlusOne)
@@ -144,6 +153,38 @@ bool CXlsWorksheet::LoadCellsFromRecords()
     m_rowCount = static_cast<int>(dims.m_lastUsedRowPlusOne);
     m_columnCount = static_cast<int>(dims.m_lastUsedColumnPlusOne);
     m_cells.assign(static_cast<size_t>(m_rowCount), std::vector<CXlsCell>());
+    m_loadedBounds[0] = dims.m_firstUsedRow;
+    m_loadedBounds[1] = dims.m_lastUsedRowPlusOne;
+    m_loadedBounds[2] = dims.m_firstUsedColumn;
+    m_loadedBounds[3] = dims.m_lastUsedColumnPlusOne;
+    m_loading = true;
+    return true;
+}
+
+bool CXlsWorksheet::FinishLoadingCells()
+{
+    if (!m_loading && !BeginLoadingCells())
+        return false;
+    YExcel::Worksheet& sheet = m_workbook->m_sheetRecords[static_cast<size_t>(m_sheetIndex)];
+    for (YExcel::Worksheet::CellTable::RowBlock& block : sheet.m_cellTable.m_rowBlocks) {
+        if (!LoadRowBlock(block))
+            return false;
+    }
+    m_loading = false;
+    return true;
+}
+
+bool CXlsWorksheet::LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block)
+{
+    const YExcel::Workbook::SharedStringTable& strings = m_workbook->m_globals.m_sharedStrings;
+    const YExcel::Worksheet::Dimensions& dims = LoadedDimensions();
+    // The grid was made from the dimensions as they stood; a sheet that states others
+    // after its first cells does not hold together.
+    if (!m_loading && !BeginLoadingCells())
+        return false;
+    if (dims.m_firstUsedRow != m_loadedBounds[0] || dims.m_lastUsedRowPlusOne != m_loadedBounds[1] ||
+        dims.m_firstUsedColumn != m_loadedBounds[2] || dims.m_lastUsedColumnPlusOne != m_loadedBounds[3])
+        return false;
 
     // A cell outside the stated dimensions means the file does not hold together.
     auto inside = [&](int row, int column) {
@@ -165,63 +206,68 @@ bool CXlsWorksheet::LoadCellsFromRecords()
             cell.SetDouble(hundredths / 100.0);
     };
 
-    for (YExcel::Worksheet::CellTable::RowBlock& block : sheet.m_cellTable.m_rowBlocks) {
-        for (CellBlock& record : block.m_cells) {
-            const int row = record.Row();
-            const int column = record.Column();
-            switch (record.Kind()) {
-            case CellBlock::BoolErr::kType: {
-                const CellBlock::BoolErr* cell = record.Get<CellBlock::BoolErr>();
-                if (!inside(row, column))
-                    return false;
-                if (!cell->m_isError)
-                    GridCell(row, column).SetInt(cell->m_value);
-                break;
-            }
-            case CellBlock::RK::kType:
-                if (!inside(row, column))
-                    return false;
-                setRk(GridCell(row, column), record.Get<CellBlock::RK>()->m_rk);
-                break;
-            case CellBlock::MulRK::kType: {
-                const CellBlock::MulRK* cell = record.Get<CellBlock::MulRK>();
-                const int last = column + static_cast<int>(cell->m_values.size()) - 1;
-                if (!inside(row, column) || !inside(row, last))
-                    return false;
-                for (size_t i = 0; i < cell->m_values.size(); ++i)
-                    setRk(GridCell(row, column + static_cast<int>(i)), cell->m_values[i].m_rk);
-                break;
-            }
-            case CellBlock::Number::kType:
-                if (!inside(row, column))
-                    return false;
-                GridCell(row, column).SetDouble(record.Get<CellBlock::Number>()->m_value);
-                break;
-            case CellBlock::LabelSST::kType: {
-                const uint32_t index = record.Get<CellBlock::LabelSST>()->m_stringIndex;
-                if (!inside(row, column) || index >= strings.LoadedCount())
-                    return false;
-                // Straight from the table's block, where a zero ends every string.
-                if (strings.LoadedIsWide(index))
-                    GridCell(row, column).SetWideText(strings.LoadedWide(index));
-                else
-                    GridCell(row, column).SetText(strings.LoadedNarrow(index));
-                break;
-            }
-            case CellBlock::Formula::kType: {
-                // The grid holds no formulas: the result the writer stored stands in.
-                if (!inside(row, column))
-                    return false;
-                LoadFormulaResult(*record.Get<CellBlock::Formula>(), GridCell(row, column));
-                break;
-            }
-            default:
-                break;
-            }
+    for (CellBlock& record : block.m_cells) {
+        const int row = record.Row();
+        const int column = record.Column();
+        switch (record.Kind()) {
+        case CellBlock::BoolErr::kType: {
+            const CellBlock::BoolErr* cell = record.Get<CellBlock::BoolErr>();
+            if (!inside(row, column))
+                return false;
+            if (!cell->m_isError)
+                GridCell(row, column).SetInt(cell->m_value);
+            break;
         }
-        // The grid holds the values now, and a save writes from the grid: the block's
-        // records go at once, so that they and the grid are never both whole in memory.
-        std::vector<CellBlock>().swap(block.m_cells);
+        case CellBlock::RK::kType:
+            if (!inside(row, column))
+                return false;
+            setRk(GridCell(row, column), record.Get<CellBlock::RK>()->m_rk);
+            break;
+        case CellBlock::MulRK::kType: {
+            const CellBlock::MulRK* cell = record.Get<CellBlock::MulRK>();
+            const int last = column + static_cast<int>(cell->m_values.size()) - 1;
+            if (!inside(row, column) || !inside(row, last))
+                return false;
+            for (size_t i = 0; i < cell->m_values.size(); ++i)
+                setRk(GridCell(row, column + static_cast<int>(i)), cell->m_values[i].m_rk);
+            break;
+        }
+        case CellBlock::Number::kType:
+            if (!inside(row, column))
+                return false;
+            GridCell(row, column).SetDouble(record.Get<CellBlock::Number>()->m_value);
+            break;
+        case CellBlock::LabelSST::kType: {
+            const uint32_t index = record.Get<CellBlock::LabelSST>()->m_stringIndex;
+            if (!inside(row, column) || index >= strings.LoadedCount())
+                return false;
+            // The cell points into the table's block, where a zero ends every string; the
+            // workbook keeps the block for as long as it keeps the cells.
+            CXlsCell& cell = GridCell(row, column);
+            if (strings.LoadedIsWide(index)) {
+                const char16_t* text = strings.LoadedWide(index);
+                if (!cell.ShareLoadedText(text))
+                    cell.SetWideText(text);
+            } else {
+                const char* text = strings.LoadedNarrow(index);
+                if (!cell.ShareLoadedText(text))
+                    cell.SetText(text);
+            }
+            break;
+        }
+        case CellBlock::Formula::kType: {
+            // The grid holds no formulas: the result the writer stored stands in.
+            if (!inside(row, column))
+                return false;
+            LoadFormulaResult(*record.Get<CellBlock::Formula>(), GridCell(row, column));
+            break;
+        }
+        default:
+            break;
+        }
     }
+    // The grid holds the values now, and a save writes from the grid: the block's
+    // records go at once, so that they and the grid are never both whole in memory.
+    std::vector<CellBlock>().swap(block.m_cells);
     return true;
 }

@@ -2,6 +2,7 @@
 // cells are asked for, up to 65,536 rows and 256 columns.
 #pragma once
 
+#include "Worksheet.h"
 #include "XlsCell.h"
 
 #include <ostream>
@@ -41,11 +42,18 @@ public:
     // The grid from the sheet's records (the workbook's load path). False when
     // the records contradict their own dimensions or the shared strings.
     bool LoadCellsFromRecords();
+    // The same in steps, for a loader that hands over each row block as soon as it is
+    // read: the grid made from the DIMENSIONS, the blocks' cells (their records let go),
+    // then whatever blocks are left in the records.
+    bool BeginLoadingCells();
+    bool LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block);
+    bool FinishLoadingCells();
     // The cell when the grid holds it, without growing anything.
     const CXlsCell* PeekCell(int row, int column) const;
 
 private:
     CXlsCell& GridCell(int row, int column);
+    const YExcel::Worksheet::Dimensions& LoadedDimensions() const;
 
     CXlsWorkbook* m_workbook;
     int m_sheetIndex;
@@ -54,4 +62,7 @@ private:
     // A row stays an empty vector until one of its cells is asked for, so
     // that a large grid costs only what is used; asked-for rows are full width.
     std::vector<std::vector<CXlsCell>> m_cells;
+    // The DIMENSIONS the grid was made from while a load is under way.
+    bool m_loading = false;
+    uint32_t m_loadedBounds[4] = {0, 0, 0, 0};
 };
