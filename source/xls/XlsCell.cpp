@@ -146,6 +146,17 @@ bool CXlsCell::ShareLoadedText(const char16_t* text)
     return true;
 }
 
+void CXlsCell::MoveLoadedText(const char* oldBlock, const char* newBlock, const char16_t* oldWideBlock,
+                              const char16_t* newWideBlock)
+{
+    if (m_ownsText)
+        return;
+    if (m_kind == kindText)
+        m_text = newBlock + (m_text - oldBlock);
+    else if (m_kind == kindWideText)
+        m_wideText = newWideBlock + (m_wideText - oldWideBlock);
+}
+
 void CXlsCell::Clear()
 {
     ReleaseText();

@@ -70,6 +70,9 @@ private:
     // holding a copy each; false when the text is too long to be held as it stands.
     bool ShareLoadedText(const char* text);
     bool ShareLoadedText(const char16_t* text);
+    // A loaded text whose block moved: the same place in the new block.
+    void MoveLoadedText(const char* oldBlock, const char* newBlock, const char16_t* oldWideBlock,
+                        const char16_t* newWideBlock);
     void ReleaseText();
     void CopyValueBytes(const CXlsCell& other);
     void TakeText(const void* text, size_t length, uint8_t kind, bool owned);

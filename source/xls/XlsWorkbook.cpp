@@ -691,11 +691,27 @@ bool CXlsWorkbook::FillGridFromRecords()
     // The cells point into the texts' blocks, which stay with the workbook; a save
     // builds the table anew.
     m_globals.m_sharedStrings.TakeLoadedTexts(m_loadedTexts, m_loadedWideTexts);
+    if (sound)
+        TrimLoadedTexts();
     if (!sound) {
         Reset();
         return false;
     }
     return true;
+}
+
+void CXlsWorkbook::TrimLoadedTexts()
+{
+    // The blocks were reserved for the most the table's data could hold; they live as long
+    // as the cells, so they keep only what was filled.
+    if (m_loadedTexts.capacity() == m_loadedTexts.size() && m_loadedWideTexts.capacity() == m_loadedWideTexts.size())
+        return;
+    std::vector<char> narrow(m_loadedTexts.begin(), m_loadedTexts.end());
+    std::vector<char16_t> wide(m_loadedWideTexts.begin(), m_loadedWideTexts.end());
+    for (CXlsWorksheet& sheet : m_sheets)
+        sheet.MoveLoadedTexts(m_loadedTexts.data(), narrow.data(), m_loadedWideTexts.data(), wide.data());
+    m_loadedTexts.swap(narrow);
+    m_loadedWideTexts.swap(wide);
 }
 
 int CXlsWorkbook::ParseWorkbookStream(const unsigned char* data, size_t length)

@@ -105,6 +105,8 @@ private:
     // from them (the records and the shared strings let go as it fills).
     bool ReadRecords(const unsigned char* data, size_t length);
     bool FillGridFromRecords();
+    // The loaded texts' blocks cut to what they hold, the cells pointed at the new places.
+    void TrimLoadedTexts();
 
     // The records for the cells as they stand and the stream's size; saveTooLarge or
     // saveNoSheets before anything is written.

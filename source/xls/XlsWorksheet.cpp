@@ -174,6 +174,15 @@ bool CXlsWorksheet::FinishLoadingCells()
     return true;
 }
 
+void CXlsWorksheet::MoveLoadedTexts(const char* oldBlock, const char* newBlock, const char16_t* oldWideBlock,
+                                    const char16_t* newWideBlock)
+{
+    for (std::vector<CXlsCell>& cells : m_cells) {
+        for (CXlsCell& cell : cells)
+            cell.MoveLoadedText(oldBlock, newBlock, oldWideBlock, newWideBlock);
+    }
+}
+
 bool CXlsWorksheet::LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block)
 {
     const YExcel::Workbook::SharedStringTable& strings = m_workbook->m_globals.m_sharedStrings;

@@ -48,6 +48,9 @@ public:
     bool BeginLoadingCells();
     bool LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block);
     bool FinishLoadingCells();
+    // The loaded texts' blocks moved (the workbook's, from the old to the new places).
+    void MoveLoadedTexts(const char* oldBlock, const char* newBlock, const char16_t* oldWideBlock,
+                         const char16_t* newWideBlock);
     // The cell when the grid holds it, without growing anything.
     const CXlsCell* PeekCell(int row, int column) const;
 
