@@ -5,7 +5,8 @@
 // its help context. A dialog nobody expected, the wrong dialog, or one that
 // stays open after its answer is cancelled, so that a session never hangs.
 // The common file dialog has no template of ours: it is known by its
-// file-name field, and its answer is the path typed there.
+// file-name field, and its answer is the path typed there. A dialog opened
+// from another dialog (its owner) is answered the same way, in turn.
 #include <windows.h>
 
 #include <cstdlib>
@@ -24,7 +25,7 @@ namespace
 struct DialogAnswer
 {
     unsigned templateId = 0;        // 0: the common file dialog
-    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "picture=PATH", "ok", "cancel"
+    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "menu=ID", "picture=PATH", "ok", "cancel"
     std::string text;               // as queued, for the transcript
 };
 
@@ -123,6 +124,20 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
                 return false;
             }
             Log("picture", value);
+            continue;
+        }
+        if (key == "menu") {
+            // a command of the dialog's menu bar, chosen as the user chooses it;
+            // what it opens is answered before the next step
+            const int item = std::atoi(value.c_str());
+            HMENU menu = GetMenu(dialog);
+            const UINT state = menu && item > 0 ? GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND)
+                                                : static_cast<UINT>(-1);
+            if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) {
+                problem = "no menu command " + value;
+                return false;
+            }
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, 0), 0);
             continue;
         }
         const int id = std::atoi((key == "click" ? value : key).c_str());
@@ -232,9 +247,18 @@ void Answer(HWND dialog, unsigned templateId)
     Log("dialog", which + " answered: " + answer.text);
 }
 
+// Whether the window is one of the host's own (whose idle message the host
+// window answers itself).
+bool IsHostWindow(HWND window)
+{
+    wchar_t className[32] = L"";
+    GetClassNameW(window, className, 32);
+    return lstrcmpW(className, L"SdsHostFrame") == 0;
+}
+
 // The file dialog is owned by whatever window was active (often another
-// dialog), so its idle loop is watched on the whole thread, not at the host's
-// windows.
+// dialog), and so is a dialog opened from a dialog; their idle loops are
+// watched on the whole thread, not at the host's windows.
 HHOOK g_fileHook = nullptr;
 
 LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
@@ -243,8 +267,11 @@ LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
     if (code == HC_ACTION && sent && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX &&
         sent->lParam && g_answering) {
         HWND dialog = reinterpret_cast<HWND>(sent->lParam);
-        if (!GetWindowContextHelpId(dialog) && FileNameField(dialog))
+        const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
+        if (!templateId && FileNameField(dialog))
             Answer(dialog, 0);
+        else if (templateId && !IsHostWindow(sent->hwnd))
+            Answer(dialog, templateId);
     }
     return CallNextHookEx(g_fileHook, code, wp, lp);
 }

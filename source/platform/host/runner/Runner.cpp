@@ -626,7 +626,9 @@ const Verb kVerbs[] = {
      "template: each step \"ID=TEXT\" sets a control's text\n"
      "(in a drop-down list or a list box, chooses the entry\n"
      "of that text),\n"
-     "\"click=ID\" clicks a button, \"picture=PATH\" saves the\n"
+     "\"click=ID\" clicks a button, \"menu=ID\" chooses a command\n"
+     "of the dialog's menu (a dialog it opens is answered by\n"
+     "the next answers first), \"picture=PATH\" saves the\n"
      "dialog as it stands as a BMP (a relative PATH is of the\n"
      "folder the runner was started in);\n"
      "then OK or Cancel",
