@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace
 struct DialogAnswer
 {
     unsigned templateId = 0;        // 0: the common file dialog
-    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "menu=ID", "picture=PATH", "ok", "cancel"
+    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "menu=ID", "at=ID:X:Y", "type=TEXT", "key=NAME",
+                                    // "picture=PATH", "ok", "cancel"
     std::string text;               // as queued, for the transcript
 };
 
@@ -103,6 +105,47 @@ bool SavePicture(HWND dialog, const std::string& path)
     return saved;
 }
 
+// The deepest visible window under a point of the window's client area, and
+// the point in that window's client coordinates.
+HWND WindowAt(HWND window, POINT& point)
+{
+    for (;;) {
+        HWND child = ChildWindowFromPointEx(window, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == window)
+            return window;
+        MapWindowPoints(window, child, &point, 1);
+        window = child;
+    }
+}
+
+// A key as the keyboard gives it to the window with the focus: down, the
+// character it makes (to the same window, while it is there), up.
+bool PressKey(const std::string& name)
+{
+    struct Key
+    {
+        const char* name;
+        UINT code;
+        wchar_t character;
+    };
+    static const Key keys[] = {{"return", VK_RETURN, L'\r'}, {"escape", VK_ESCAPE, 0x1b}, {"tab", VK_TAB, L'\t'},
+                               {"delete", VK_DELETE, 0},       {"down", VK_DOWN, 0},       {"up", VK_UP, 0}};
+    for (const Key& key : keys) {
+        if (name != key.name)
+            continue;
+        HWND focus = GetFocus();
+        if (!focus)
+            return false;
+        SendMessageW(focus, WM_KEYDOWN, key.code, 1);
+        if (key.character && IsWindow(focus))
+            SendMessageW(focus, WM_CHAR, key.character, 1);
+        if (IsWindow(focus))
+            SendMessageW(focus, WM_KEYUP, key.code, 0xC0000001);
+        return true;
+    }
+    return false;
+}
+
 // Answers whether every step could be carried out.
 bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
 {
@@ -124,6 +167,46 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
                 return false;
             }
             Log("picture", value);
+            continue;
+        }
+        if (key == "type") {
+            // typed into whatever has the focus, one character at a time (the
+            // focus may move, as to an editor the first character opens)
+            for (wchar_t c : Utf8ToWide(value.c_str())) {
+                HWND focus = GetFocus();
+                if (!focus) {
+                    problem = "nothing has the focus to type " + value;
+                    return false;
+                }
+                SendMessageW(focus, WM_CHAR, c, 1);
+            }
+            continue;
+        }
+        if (key == "key") {
+            if (!PressKey(value)) {
+                problem = "cannot press " + value;
+                return false;
+            }
+            continue;
+        }
+        if (key == "at") {
+            // "ID:X:Y": a left click at a point of the control's client area,
+            // given to the window that is there
+            int id = 0, x = 0, y = 0;
+            char colon1 = 0, colon2 = 0;
+            std::istringstream in(value);
+            HWND control = nullptr;
+            if (!(in >> id >> colon1 >> x >> colon2 >> y) || colon1 != ':' || colon2 != ':' ||
+                !(control = GetDlgItem(dialog, id)) || !IsWindowVisible(control) || !IsWindowEnabled(control)) {
+                problem = "cannot click at " + value;
+                return false;
+            }
+            POINT point = {x, y};
+            HWND target = WindowAt(control, point);
+            const LPARAM where = MAKELPARAM(point.x, point.y);
+            SendMessageW(target, WM_MOUSEMOVE, 0, where);
+            SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            SendMessageW(target, WM_LBUTTONUP, 0, where);
             continue;
         }
         if (key == "menu") {

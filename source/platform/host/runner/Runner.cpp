@@ -628,7 +628,10 @@ const Verb kVerbs[] = {
      "of that text),\n"
      "\"click=ID\" clicks a button, \"menu=ID\" chooses a command\n"
      "of the dialog's menu (a dialog it opens is answered by\n"
-     "the next answers first), \"picture=PATH\" saves the\n"
+     "the next answers first), \"at=ID:X:Y\" clicks inside a\n"
+     "control at a point of its client area, \"type=TEXT\" types\n"
+     "into what has the focus, \"key=NAME\" presses return,\n"
+     "escape, tab, delete, up or down there, \"picture=PATH\" saves the\n"
      "dialog as it stands as a BMP (a relative PATH is of the\n"
      "folder the runner was started in);\n"
      "then OK or Cancel",
