@@ -17,11 +17,12 @@ trap sfc_wine_stop EXIT
 cd "$BUILD_ROOT/win64/bin"
 # The floor plan the session works on, made afresh beside the runner; the
 # pictures and the transcript of an earlier run go.
-rm -rf main-job floor-plan.dxf floor-plan-przedmiar.dxf floor-plan-przedmiar.xml
+rm -rf main-job floor-plan.dxf floor-plan-przedmiar.dxf floor-plan-przedmiar.xml floor-plan-przedmiar.xls \
+    floor-plan-przedmiar.ath floor-plan-przedmiar.zpr
 mkdir main-job
 /usr/bin/python3 "$REPO/samples/make_floor_plan.py" floor-plan.dxf
 LC_ALL=pl_PL.UTF-8 wine sdsrunner.exe "$SCRIPT" | tee main-job/transcript.txt
 /usr/bin/python3 "$REPO/scripts/main-report.py" .
 echo
 echo "transcript in $PWD/main-job/transcript.txt, pictures in $PWD/main-job"
-echo "drawing saved as $PWD/floor-plan-przedmiar.dxf, take-off exported to $PWD/floor-plan-przedmiar.xml"
+echo "drawing saved as $PWD/floor-plan-przedmiar.dxf, take-off exported to $PWD/floor-plan-przedmiar.{xml,xls,ath,zpr}"

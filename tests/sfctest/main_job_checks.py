@@ -101,10 +101,17 @@ def check_quantities(figures, rows, objects):
         check(near((outer or 0) + (inner or 0), figures["wall_length"]), f"{source}: walls do not add up")
         doors = value_of(items, "Drzwi", key, field)
         check(near(doors, figures["doors"]), f"{source}: {doors} doors, the plan has {figures['doors']}")
-    # the table and the file agree object by object
+    # the table and the file agree object by object: the file holds the
+    # objects of the default list, which the export dialog offers first, and
+    # none of another list
     for row in rows:
         match = [o for o in objects if o["Name"] == row["name"] and near(float(o["MeasureValue"]), row["value"])]
-        check(match, f"the table's {row['name']} {row['value']} {row['unit']} is not in the XML file")
+        if row["list"] == "*":
+            check(match, f"the table's {row['name']} {row['value']} {row['unit']} is not in the XML file")
+        else:
+            check(not [o for o in objects if o["Name"] == row["name"]],
+                  f"{row['name']} of the list {row['list']} is in the export of the list *")
+    check([r for r in rows if r["list"] != "*"], "the table has no object of a second list")
 
 
 def expected_quantities(figures):
@@ -144,13 +151,50 @@ def check_text_export(path, figures):
         check(any(near(number, value) for number in numbers), f"{os.path.basename(path)}: {name} {value} not found")
 
 
+def check_estimate_records(path, figures):
+    """A .zpr or .ath file read by the tests' reader of the two formats: its
+    layout holds, each expected object is an item of its value; the ZUZIA file
+    carries the picked segment's factor (1, the plan being drawn in metres)
+    and the precision 2."""
+    sys.path.insert(0, os.path.join(REPO, "tests", "sfctest", "export"))
+    import read_export_text as reader
+
+    with open(path, "rb") as f:
+        data = f.read()
+    zpr = path.endswith(".zpr")
+    try:
+        records = reader.read_zpr(data) if zpr else reader.read_ath(data)
+    except reader.FormatError as error:
+        check(False, f"{os.path.basename(path)}: {error}")
+        return
+    items = []
+    for record in records:
+        if zpr and record.startswith("item "):
+            fields = record[5:].split("|")
+            items.append((fields[0], fields[3]))
+        elif not zpr and record.startswith("item "):
+            found = re.fullmatch(r"item id=\d+ na=(.*) nu=\S+ ob=(\S+) jm=.*", record)
+            if found:
+                items.append((found.group(1).split(";")[0], found.group(2)))
+    for name, value in expected_quantities(figures):
+        check(any(n == name and near(float(v.replace(",", ".")), value) for n, v in items),
+              f"{os.path.basename(path)}: no item {name} of {value}")
+    if zpr:
+        check("wsp 1.0000000000" in records, f"{os.path.basename(path)}: scale {[r for r in records if r[:4] == 'wsp ']}")
+        check("dok 2" in records, f"{os.path.basename(path)}: precision {[r for r in records if r[:4] == 'dok ']}")
+
+
 def check_other_exports(figures):
-    """The exports the session makes once their dialogs are there."""
+    """The workbook, the ATH estimate and the ZUZIA file the session exports
+    besides the XML file, each read by its reader."""
     checked = []
     for extension, checker in ((".xls", check_xls), (".ath", check_text_export), (".zpr", check_text_export)):
         path = os.path.join(BIN, "floor-plan-przedmiar" + extension)
+        check(os.path.exists(path), f"the session exported no {extension} file")
         if os.path.exists(path):
             checker(path, figures)
+            if extension != ".xls":
+                check_estimate_records(path, figures)
             checked.append(extension)
     return checked
 

@@ -5,11 +5,13 @@
 // its help context. A dialog nobody expected, the wrong dialog, or one that
 // stays open after its answer is cancelled, so that a session never hangs.
 // The common file dialog has no template of ours: it is known by its
-// file-name field, and its answer is the path typed there.
+// file-name field, and its answer is the path typed there. A dialog opened
+// from another dialog (its owner) is answered the same way, in turn.
 #include <windows.h>
 
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,8 @@ namespace
 struct DialogAnswer
 {
     unsigned templateId = 0;        // 0: the common file dialog
-    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "picture=PATH", "ok", "cancel"
+    std::vector<std::string> steps; // "ID=TEXT", "click=ID", "menu=ID", "at=ID:X:Y", "type=TEXT", "key=NAME",
+                                    // "picture=PATH", "ok", "cancel"
     std::string text;               // as queued, for the transcript
 };
 
@@ -102,6 +105,47 @@ bool SavePicture(HWND dialog, const std::string& path)
     return saved;
 }
 
+// The deepest visible window under a point of the window's client area, and
+// the point in that window's client coordinates.
+HWND WindowAt(HWND window, POINT& point)
+{
+    for (;;) {
+        HWND child = ChildWindowFromPointEx(window, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == window)
+            return window;
+        MapWindowPoints(window, child, &point, 1);
+        window = child;
+    }
+}
+
+// A key as the keyboard gives it to the window with the focus: down, the
+// character it makes (to the same window, while it is there), up.
+bool PressKey(const std::string& name)
+{
+    struct Key
+    {
+        const char* name;
+        UINT code;
+        wchar_t character;
+    };
+    static const Key keys[] = {{"return", VK_RETURN, L'\r'}, {"escape", VK_ESCAPE, 0x1b}, {"tab", VK_TAB, L'\t'},
+                               {"delete", VK_DELETE, 0},       {"down", VK_DOWN, 0},       {"up", VK_UP, 0}};
+    for (const Key& key : keys) {
+        if (name != key.name)
+            continue;
+        HWND focus = GetFocus();
+        if (!focus)
+            return false;
+        SendMessageW(focus, WM_KEYDOWN, key.code, 1);
+        if (key.character && IsWindow(focus))
+            SendMessageW(focus, WM_CHAR, key.character, 1);
+        if (IsWindow(focus))
+            SendMessageW(focus, WM_KEYUP, key.code, 0xC0000001);
+        return true;
+    }
+    return false;
+}
+
 // Answers whether every step could be carried out.
 bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
 {
@@ -123,6 +167,60 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
                 return false;
             }
             Log("picture", value);
+            continue;
+        }
+        if (key == "type") {
+            // typed into whatever has the focus, one character at a time (the
+            // focus may move, as to an editor the first character opens)
+            for (wchar_t c : Utf8ToWide(value.c_str())) {
+                HWND focus = GetFocus();
+                if (!focus) {
+                    problem = "nothing has the focus to type " + value;
+                    return false;
+                }
+                SendMessageW(focus, WM_CHAR, c, 1);
+            }
+            continue;
+        }
+        if (key == "key") {
+            if (!PressKey(value)) {
+                problem = "cannot press " + value;
+                return false;
+            }
+            continue;
+        }
+        if (key == "at") {
+            // "ID:X:Y": a left click at a point of the control's client area,
+            // given to the window that is there
+            int id = 0, x = 0, y = 0;
+            char colon1 = 0, colon2 = 0;
+            std::istringstream in(value);
+            HWND control = nullptr;
+            if (!(in >> id >> colon1 >> x >> colon2 >> y) || colon1 != ':' || colon2 != ':' ||
+                !(control = GetDlgItem(dialog, id)) || !IsWindowVisible(control) || !IsWindowEnabled(control)) {
+                problem = "cannot click at " + value;
+                return false;
+            }
+            POINT point = {x, y};
+            HWND target = WindowAt(control, point);
+            const LPARAM where = MAKELPARAM(point.x, point.y);
+            SendMessageW(target, WM_MOUSEMOVE, 0, where);
+            SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            SendMessageW(target, WM_LBUTTONUP, 0, where);
+            continue;
+        }
+        if (key == "menu") {
+            // a command of the dialog's menu bar, chosen as the user chooses it;
+            // what it opens is answered before the next step
+            const int item = std::atoi(value.c_str());
+            HMENU menu = GetMenu(dialog);
+            const UINT state = menu && item > 0 ? GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND)
+                                                : static_cast<UINT>(-1);
+            if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) {
+                problem = "no menu command " + value;
+                return false;
+            }
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, 0), 0);
             continue;
         }
         const int id = std::atoi((key == "click" ? value : key).c_str());
@@ -232,9 +330,18 @@ void Answer(HWND dialog, unsigned templateId)
     Log("dialog", which + " answered: " + answer.text);
 }
 
+// Whether the window is one of the host's own (whose idle message the host
+// window answers itself).
+bool IsHostWindow(HWND window)
+{
+    wchar_t className[32] = L"";
+    GetClassNameW(window, className, 32);
+    return lstrcmpW(className, L"SdsHostFrame") == 0;
+}
+
 // The file dialog is owned by whatever window was active (often another
-// dialog), so its idle loop is watched on the whole thread, not at the host's
-// windows.
+// dialog), and so is a dialog opened from a dialog; their idle loops are
+// watched on the whole thread, not at the host's windows.
 HHOOK g_fileHook = nullptr;
 
 LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
@@ -243,8 +350,11 @@ LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
     if (code == HC_ACTION && sent && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX &&
         sent->lParam && g_answering) {
         HWND dialog = reinterpret_cast<HWND>(sent->lParam);
-        if (!GetWindowContextHelpId(dialog) && FileNameField(dialog))
+        const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
+        if (!templateId && FileNameField(dialog))
             Answer(dialog, 0);
+        else if (templateId && !IsHostWindow(sent->hwnd))
+            Answer(dialog, templateId);
     }
     return CallNextHookEx(g_fileHook, code, wp, lp);
 }

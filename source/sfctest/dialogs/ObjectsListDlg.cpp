@@ -120,6 +120,11 @@ BOOL CObjectsListDlg::OnInitDialog()
 
 void CObjectsListDlg::FillGrid(const CString& listName)
 {
+    // The rows of the list shown before go with their cells: a cell left
+    // behind would lend its fold state to the row that takes its place.
+    while (m_grid.GetRowCount() > 0)
+        if (m_grid.RemoveRow(m_grid.GetRowCount() - 1) != 0)
+            break;
     m_grid.SetRowCount(0, 0);
     m_grid.GetExpandType().ClearSavedHeights();
 

@@ -626,7 +626,12 @@ const Verb kVerbs[] = {
      "template: each step \"ID=TEXT\" sets a control's text\n"
      "(in a drop-down list or a list box, chooses the entry\n"
      "of that text),\n"
-     "\"click=ID\" clicks a button, \"picture=PATH\" saves the\n"
+     "\"click=ID\" clicks a button, \"menu=ID\" chooses a command\n"
+     "of the dialog's menu (a dialog it opens is answered by\n"
+     "the next answers first), \"at=ID:X:Y\" clicks inside a\n"
+     "control at a point of its client area, \"type=TEXT\" types\n"
+     "into what has the focus, \"key=NAME\" presses return,\n"
+     "escape, tab, delete, up or down there, \"picture=PATH\" saves the\n"
      "dialog as it stands as a BMP (a relative PATH is of the\n"
      "folder the runner was started in);\n"
      "then OK or Cancel",
