@@ -702,7 +702,8 @@ bool CMarkup::PlaceElement(const char* szName, const char* szText, bool bInsert,
     // line break in front or its "/" turned into the end tag around it.
     const int nName = static_cast<int>(std::strlen(szName));
     const bool bText = szText && *szText;
-    std::string strInsert;
+    std::string& strInsert = m_strInsert;
+    strInsert.clear();
     strInsert.reserve(static_cast<size_t>(2 * nName + 16) + (bText ? std::strlen(szText) + 8 : 0));
     int nReplace = 0;
     int nStart = nOffset;
@@ -790,7 +791,8 @@ bool CMarkup::SetAttributeAt(int iPos, const char* szAttrib, const char* szValue
         return false;
 
     const size_t nValue = szValue ? std::strlen(szValue) : 0;
-    std::string strInsert;
+    std::string& strInsert = m_strInsert;
+    strInsert.clear();
     int nOffset = 0;
     int nReplace = 0;
     Token token(m_strDoc);

@@ -130,6 +130,9 @@ protected:
     // The element added last while its start tag holds nothing but its name
     // (0 when none): setting its first attribute needs no scan of the tag.
     int m_iPosBare = 0;
+    // The text an edit inserts is built here: the buffer keeps its room from
+    // one edit to the next, so adding an element allocates nothing.
+    std::string m_strInsert;
 
     friend class CMarkupInspector; // tests compare the index with a fresh parse
 };
