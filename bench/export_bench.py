@@ -11,8 +11,10 @@ windows-1250) and python3-xlwt (the same sheet, text cells). Printed side by
 side: time, memory (the plug-in process's highest working set during the step
 and its rise over the step's start; the Python process's maximum resident size
 and its rise over its start) and file size. lxml and xlrd must read the same
-texts from both sides' files. With two sizes or more the growth of each step
-from the first size to the last is printed too (linear: the size ratio).
+texts from both sides' files. The collection runs once more on a drawing
+whose point counts all carry names of their own (a row each). With two sizes
+or more the growth of each step from the first size to the last is printed
+too (linear: the size ratio).
 
     source scripts/wine-env.sh && sfc_wine_start
     /usr/bin/python3 bench/export_bench.py                      # 6000 and 60000 objects
@@ -155,6 +157,16 @@ def measure(bench, n, folder):
     return ours, theirs, sizes
 
 
+def measure_distinct(bench, n, folder):
+    """The plug-in's collection of n objects whose counts carry a name each."""
+    result = subprocess.run(["wine", bench, str(n), "Z:" + folder.replace("/", "\\"), "distinct"],
+                            capture_output=True, timeout=7200, env=dict(os.environ, WINEDEBUG="-all"))
+    if result.returncode != 0:
+        sys.stderr.write(result.stdout.decode("utf-8", "replace") + result.stderr.decode("utf-8", "replace"))
+        raise SystemExit("the plug-in's collection failed for %d objects with distinct count names" % n)
+    return {k: float(v) for k, v in words(result.stdout.decode()).items()}
+
+
 def ratio(a, b):
     return "%6.2f" % (a / b) if b > 0 else "     -"
 
@@ -174,14 +186,19 @@ def main():
         folder = tempfile.mkdtemp(prefix="export-bench-")
         try:
             ours, theirs, files = measure(os.path.abspath(args.bench), n, folder)
+            distinct = measure_distinct(os.path.abspath(args.bench), n, folder)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
-        figures.append((n, ours, theirs))
+        figures.append((n, ours, theirs, distinct))
         print("%d objects, %d grid rows (seeding the drawing took %.1f s)" % (n, ours["rows"], ours["seed_s"]))
         print("  step      plug-in s   python s  ratio  plug-in MB  python MB  ratio   rise MB: plug-in  python"
               "      bytes: plug-in     python")
         print("  collect %10.3f          -      - %11.1f          -      - %17.1f       - %18s %10s" % (
             ours["collect_s"], ours["collect_mb"], ours["collect_mb"] - ours["collect_before_mb"], "-", "-"))
+        print("  collect %10.3f          -      - %11.1f          -      - %17.1f       - %18s %10s"
+              "   (counts named apart: %d grid rows)" % (
+                  distinct["collect_s"], distinct["collect_mb"], distinct["collect_mb"] - distinct["collect_before_mb"],
+                  "-", "-", distinct["rows"]))
         for mode, python, ours_file, their_file in (("xml", "lxml", "ours.xml", "lxml.xml"),
                                                      ("xls", "xlwt", "ours.xls", "xlwt.xls")):
             mine, other = (ours[mode + "_s"], ours[mode + "_mb"], ours[mode + "_mb"] - ours[mode + "_before_mb"]), \
@@ -198,13 +215,15 @@ def main():
             xls_time, "met" if xls_time <= 0.5 else "NOT met", xls_rise, "met" if xls_rise <= 1.0 else "NOT met",
             xml_time, "met" if xml_time <= 1.0 else "NOT met"))
     if len(figures) >= 2:
-        (n0, a, pa), (n1, b, pb) = figures[0], figures[-1]
+        (n0, a, pa, da), (n1, b, pb, db) = figures[0], figures[-1]
         print("growth from %d to %d objects (x%.0f; linear means about %.0f):" % (n0, n1, n1 / n0, n1 / n0))
-        for label, first, last in (("collect", a["collect_s"], b["collect_s"]), ("xml", a["xml_s"], b["xml_s"]),
+        for label, first, last in (("collect", a["collect_s"], b["collect_s"]),
+                                   ("collect, counts named apart", da["collect_s"], db["collect_s"]),
+                                   ("xml", a["xml_s"], b["xml_s"]),
                                    ("xls", a["xls_s"], b["xls_s"]),
                                    ("lxml", pa["xml"]["seconds"], pb["xml"]["seconds"]),
                                    ("xlwt", pa["xls"]["seconds"], pb["xls"]["seconds"])):
-            print("  %-8s x%.1f" % (label, last / first if first > 0 else float("nan")))
+            print("  %-28s x%.1f" % (label, last / first if first > 0 else float("nan")))
     return 0
 
 

@@ -2,11 +2,13 @@
 // objects are seeded straight into the drawing (mixed kinds, Polish names,
 // every twentieth with a user parameter), the export dialog collects them,
 // and its XML and Excel writers write them. Point counts share eight names
-// (counts of one name make one row). Prints the seconds and the
+// (counts of one name make one row), or with "distinct" a name each, so that
+// every count gets a row of its own. Prints the seconds and the
 // working set of each step as "key=value" words, and leaves in OUTDIR the
-// two files and rows.txt: the grid's rows as UTF-8, for the Python writers.
+// two files and rows.txt: the grid's rows as UTF-8, for the Python writers
+// (with "distinct" only the collection runs).
 //
-// usage: export_bench.exe N OUTDIR      (run by bench/export_bench.py)
+// usage: export_bench.exe N OUTDIR [distinct]     (run by bench/export_bench.py)
 #include <windows.h>
 #include <psapi.h>
 
@@ -57,7 +59,7 @@ CExtraParameterRecord Parameter(int type, double value, const CString& name, con
     return p;
 }
 
-void Seed(int count)
+void Seed(int count, bool distinctCounts)
 {
     hosttest::Make("0=BLOCK 2=obiekt 70=0 10=0,0");
     hosttest::Make("0=LINE 10=0,0 11=1,1");
@@ -83,9 +85,10 @@ void Seed(int count)
             r.m_extraParameters.push_back(Parameter(PARAM_TYPE_HEIGHT, 3.0, "h", "m"));
         if (kind == OBJECT_KIND_POINT_COUNT)
         {
-            // Counts of one name make one row: a handful of names, as drawings have.
+            // Counts of one name make one row: a handful of names, as drawings
+            // have, or a name each.
             CString counted;
-            counted.Format("Gniazdko %d", i % 8);
+            counted.Format("Gniazdko %d", distinctCounts ? i : i % 8);
             r.m_extraParameters.push_back(Parameter(PARAM_TYPE_NUMBER, 2.0, counted, "szt."));
         }
         if (i % 20 == 0)
@@ -202,13 +205,14 @@ bool DumpRows(CExportDlg& dialog, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "distinct"))
     {
-        std::fprintf(stderr, "usage: export_bench.exe N OUTDIR\n");
+        std::fprintf(stderr, "usage: export_bench.exe N OUTDIR [distinct]\n");
         return 2;
     }
     const int count = std::atoi(argv[1]);
     const std::string folder = argv[2];
+    const bool distinctCounts = argc == 4;
     sdshost_answer_dialogs(1);
     hosttest::FreshDrawing();
     sdshost_set_appdata_folder(folder.c_str());
@@ -218,7 +222,7 @@ int main(int argc, char** argv)
     SetDialogPrecisionSource([] { return CString("2"); });
 
     auto start = std::chrono::steady_clock::now();
-    Seed(count);
+    Seed(count, distinctCounts);
     const double seedSeconds = Seconds(start);
     std::fprintf(stderr, "seeded %d objects in %.1f s\n", count, seedSeconds);
 
@@ -245,6 +249,11 @@ int main(int argc, char** argv)
     driver.Expect(afxtest::DialogScript(IDD_EXPORT_DIALOG)
                       .Do([&](CDialog&) {
                           rows = dialog.GetGrid().GetRowCount();
+                          if (distinctCounts)
+                          {
+                              written = dumped = true;
+                              return;
+                          }
                           written = measure(xml, [&] { return dialog.ExportToXml((folder + "\\ours.xml").c_str()); });
                           written = measure(xls, [&] { return dialog.ExportToXls((folder + "\\ours.xls").c_str()); }) &&
                                     written;

@@ -79,6 +79,25 @@ bool IsUnassigned1250(unsigned char c)
     return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98;
 }
 
+// Per byte: 1 when an element's text cannot carry it as it is, 2 when an
+// attribute's cannot (the quotes), 3 for both.
+struct EscapeTable
+{
+    unsigned char flags[256] = {};
+    EscapeTable()
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == '<' || u == '&' || u == '>' || IsUnassigned1250(u))
+                flags[c] = 3;
+            else if (u == '\'' || u == '"')
+                flags[c] = 2;
+        }
+    }
+};
+const EscapeTable kEscape;
+
 // Moves n forward by up to nCount characters, never past the terminating NUL.
 int SafeAdvance(const char* sz, int n, int nCount)
 {
@@ -135,6 +154,13 @@ int FindDocumentTypeEnd(const char* sz, int n)
 }
 
 const char kCrLf[] = "\r\n";
+
+// Copies n bytes to pOut and answers the byte after them.
+inline char* Put(char* pOut, const char* p, size_t n)
+{
+    std::memcpy(pOut, p, n);
+    return pOut + n;
+}
 }
 
 bool CMarkup::Token::Match(const char* szName) const
@@ -698,74 +724,86 @@ bool CMarkup::PlaceElement(const char* szName, const char* szText, bool bInsert,
         Pos(iPosParent).iElemChild = iPos;
     }
 
-    // The inserted text is built once, in its final form: with the parent's
-    // line break in front or its "/" turned into the end tag around it.
+    // The inserted text is written once, in its final form and in its place:
+    // with the parent's line break in front or its "/" turned into the end
+    // tag around it.
     const int nName = static_cast<int>(std::strlen(szName));
     const bool bText = szText && *szText;
-    std::string strInsert;
-    strInsert.reserve(static_cast<size_t>(2 * nName + 16) + (bText ? std::strlen(szText) + 8 : 0));
+    const int nText = bText ? static_cast<int>(EscapedLength(szText, false)) : 0;
     int nReplace = 0;
     int nStart = nOffset;
     ElemPos& parent = Pos(iPosParent);
     const bool bParentEmpty = iPosParent && parent.IsEmptyElement();
+    const bool bParentBare = !bParentEmpty && iPosParent && parent.nEndL == parent.nStartR + 1;
     CString strParentName;
     if (bParentEmpty)
     {
         // "<p/>" becomes "<p>", the new line and "</p>": the "/" is written over
         strParentName = GetTagName(iPosParent);
         nOffset = parent.nEndL;
-        strInsert += '>';
-        strInsert += kCrLf;
         nReplace = 1;
         nStart = nOffset + 3;
         parent.nStartR -= 1;
         parent.nEndL -= strParentName.GetLength() + 1;
     }
-    else if (iPosParent && parent.nEndL == parent.nStartR + 1)
+    else if (bParentBare)
     {
         // "<p></p>": the new element goes on a line of its own
-        strInsert += kCrLf;
         nStart = nOffset + 2;
     }
 
     ElemPos& pos = Pos(iPos);
-    strInsert += '<';
-    strInsert.append(szName, static_cast<size_t>(nName));
+    int nInsert = 1 + nName + 2; // "<" name, CR LF
+    if (bParentEmpty)
+        nInsert += 3 + 2 + strParentName.GetLength();
+    else if (bParentBare)
+        nInsert += 2;
     if (!bText)
     {
-        strInsert += "/>";
+        nInsert += 2;
         pos.nStartR = nName + 2;
         pos.nEndL = pos.nStartR - 1;
         pos.nEndR = pos.nStartR;
     }
     else
     {
-        strInsert += '>';
-        const size_t nTextStart = strInsert.size();
-        AppendEscaped(strInsert, szText, false);
-        const int nText = static_cast<int>(strInsert.size() - nTextStart);
-        strInsert += "</";
-        strInsert.append(szName, static_cast<size_t>(nName));
-        strInsert += '>';
+        nInsert += 1 + nText + 2 + nName + 1;
         pos.nStartR = nName + 1;
         pos.nEndL = pos.nStartR + 1 + nText;
         pos.nEndR = pos.nEndL + nName + 2;
     }
-    strInsert += kCrLf;
+    pos.nStartL = nStart;
+    pos.nStartR += nStart;
+    pos.nEndL += nStart;
+    pos.nEndR += nStart;
+
+    char* p = OpenText(nOffset, nReplace, nInsert);
+    if (bParentEmpty)
+        p = Put(p, ">\r\n", 3);
+    else if (bParentBare)
+        p = Put(p, kCrLf, 2);
+    *p++ = '<';
+    p = Put(p, szName, static_cast<size_t>(nName));
+    if (!bText)
+    {
+        p = Put(p, "/>", 2);
+    }
+    else
+    {
+        *p++ = '>';
+        p = WriteEscaped(p, szText, false);
+        p = Put(p, "</", 2);
+        p = Put(p, szName, static_cast<size_t>(nName));
+        *p++ = '>';
+    }
+    p = Put(p, kCrLf, 2);
     if (bParentEmpty)
     {
-        strInsert += "</";
-        strInsert += strParentName.str();
+        p = Put(p, "</", 2);
+        p = Put(p, strParentName.GetString(), static_cast<size_t>(strParentName.GetLength()));
     }
-
-    ElemPos& added = Pos(iPos);
-    added.nStartL = nStart;
-    added.nStartR += nStart;
-    added.nEndL += nStart;
-    added.nEndR += nStart;
-
-    ReplaceText(nOffset, nReplace, strInsert);
-    AdjustPositions(iPos, static_cast<int>(strInsert.size()) - nReplace, false);
+    CloseText(nOffset, nReplace, nInsert);
+    AdjustPositions(iPos, nInsert - nReplace, false);
 
     m_iPosBare = iPos;
     if (bChild)
@@ -789,34 +827,39 @@ bool CMarkup::SetAttributeAt(int iPos, const char* szAttrib, const char* szValue
     if (!IsValidName(szAttrib))
         return false;
 
-    const size_t nValue = szValue ? std::strlen(szValue) : 0;
-    std::string strInsert;
+    const int nValue = static_cast<int>(EscapedLength(szValue, true));
     int nOffset = 0;
     int nReplace = 0;
+    int nInsert = nValue;
+    const char* szNewName = nullptr; // the attribute's name when it is added
     Token token(m_strDoc);
     if (iPos != m_iPosBare && FindAttribute(iPos, szAttrib, token))
     {
         nOffset = token.nL;
         nReplace = token.nR - token.nL + 1;
-        strInsert.reserve(nValue + nValue / 10 + 7);
-        AppendEscaped(strInsert, szValue, true);
     }
     else
     {
         const ElemPos& pos = Pos(iPos);
         nOffset = pos.IsEmptyElement() ? pos.nEndL : pos.nStartR;
-        strInsert.reserve(std::strlen(szAttrib) + nValue + nValue / 10 + 11);
-        strInsert += ' ';
-        strInsert += szAttrib;
-        strInsert += "=\"";
-        AppendEscaped(strInsert, szValue, true);
-        strInsert += '"';
+        szNewName = szAttrib;
+        nInsert += 1 + static_cast<int>(std::strlen(szAttrib)) + 3;
     }
 
     if (iPos == m_iPosBare)
         m_iPosBare = 0;
-    ReplaceText(nOffset, nReplace, strInsert);
-    const int nShift = static_cast<int>(strInsert.size()) - nReplace;
+    char* p = OpenText(nOffset, nReplace, nInsert);
+    if (szNewName)
+    {
+        *p++ = ' ';
+        p = Put(p, szNewName, std::strlen(szNewName));
+        p = Put(p, "=\"", 2);
+    }
+    p = WriteEscaped(p, szValue, true);
+    if (szNewName)
+        *p++ = '"';
+    CloseText(nOffset, nReplace, nInsert);
+    const int nShift = nInsert - nReplace;
     ElemPos& pos = Pos(iPos);
     pos.nStartR += nShift;
     pos.nEndL += nShift;
@@ -825,16 +868,20 @@ bool CMarkup::SetAttributeAt(int iPos, const char* szAttrib, const char* szValue
     return true;
 }
 
-void CMarkup::ReplaceText(int nOffset, int nReplace, const std::string& strInsert)
+char* CMarkup::OpenText(int nOffset, int nReplace, int nInsert)
 {
     const int nOld = m_strDoc.GetLength();
-    const int nInsert = static_cast<int>(strInsert.size());
     const int nNew = nOld - nReplace + nInsert;
     const int nTail = nOld - nOffset - nReplace;
     char* p = nNew > nOld ? m_strDoc.GetBufferSetLength(nNew) : m_strDoc.GetBuffer();
     std::memmove(p + nOffset + nInsert, p + nOffset + nReplace, static_cast<size_t>(nTail));
-    std::memcpy(p + nOffset, strInsert.data(), static_cast<size_t>(nInsert));
-    m_strDoc.ReleaseBuffer(nNew);
+    return p + nOffset;
+}
+
+void CMarkup::CloseText(int nOffset, int nReplace, int nInsert)
+{
+    (void)nOffset;
+    m_strDoc.ReleaseBuffer(m_strDoc.GetLength() - (nReplace > nInsert ? nReplace - nInsert : 0));
 }
 
 void CMarkup::ShiftSubtree(int iPosTop, int nShift)
@@ -897,37 +944,68 @@ CString CMarkup::EscapeText(const char* szText, bool bAttribute)
     return CString(strResult);
 }
 
-void CMarkup::AppendEscaped(std::string& strOut, const char* szText, bool bAttribute)
+namespace
+{
+// What an escaped character becomes; "?" stands for what XML cannot carry
+// (control characters, bytes the code page lacks).
+const char* EscapeOf(unsigned char c, bool bAttribute)
+{
+    switch (c)
+    {
+    case '<': return "&lt;";
+    case '&': return "&amp;";
+    case '>': return "&gt;";
+    case '\'': return bAttribute ? "&apos;" : "'";
+    case '"': return bAttribute ? "&quot;" : "\"";
+    // readers turn raw line breaks and tabs in an attribute into blanks,
+    // and a raw CR anywhere into a line feed
+    case '\t': return bAttribute ? "&#9;" : "\t";
+    case '\n': return bAttribute ? "&#10;" : "\n";
+    case '\r': return "&#13;";
+    default: return "?";
+    }
+}
+} // namespace
+
+size_t CMarkup::EscapedLength(const char* szText, bool bAttribute)
 {
     if (!szText)
-        return;
-    const char* pRun = szText; // plain characters are copied a run at a time
+        return 0;
+    const unsigned char mask = bAttribute ? 3 : 1;
+    size_t n = 0;
     for (const char* p = szText; *p; ++p)
     {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '<' && c != '&' && c != '>' && c != '\'' && c != '"' && !IsUnassigned1250(c))
-            continue;
-        strOut.append(pRun, static_cast<size_t>(p - pRun));
-        pRun = p + 1;
-        switch (c)
-        {
-        case '<': strOut += "&lt;"; break;
-        case '&': strOut += "&amp;"; break;
-        case '>': strOut += "&gt;"; break;
-        case '\'': strOut += bAttribute ? "&apos;" : "'"; break;
-        case '"': strOut += bAttribute ? "&quot;" : "\""; break;
-        // readers turn raw line breaks and tabs in an attribute into blanks,
-        // and a raw CR anywhere into a line feed
-        case '\t': strOut += bAttribute ? "&#9;" : "\t"; break;
-        case '\n': strOut += bAttribute ? "&#10;" : "\n"; break;
-        case '\r': strOut += "&#13;"; break;
-        default:
-            // XML cannot carry control characters, nor bytes the code page lacks
-            strOut += '?';
-            break;
-        }
+        n += (kEscape.flags[c] & mask) ? std::strlen(EscapeOf(c, bAttribute)) : 1;
     }
-    strOut.append(pRun, std::strlen(pRun));
+    return n;
+}
+
+char* CMarkup::WriteEscaped(char* pOut, const char* szText, bool bAttribute)
+{
+    if (!szText)
+        return pOut;
+    const unsigned char mask = bAttribute ? 3 : 1;
+    const char* pRun = szText; // plain characters are copied a run at a time
+    const char* p = szText;
+    for (; *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!(kEscape.flags[c] & mask))
+            continue;
+        pOut = Put(pOut, pRun, static_cast<size_t>(p - pRun));
+        pRun = p + 1;
+        const char* szEscape = EscapeOf(c, bAttribute);
+        pOut = Put(pOut, szEscape, std::strlen(szEscape));
+    }
+    return Put(pOut, pRun, static_cast<size_t>(p - pRun));
+}
+
+void CMarkup::AppendEscaped(std::string& strOut, const char* szText, bool bAttribute)
+{
+    const size_t nOld = strOut.size();
+    strOut.resize(nOld + EscapedLength(szText, bAttribute));
+    WriteEscaped(&strOut[0] + nOld, szText, bAttribute);
 }
 
 CString CMarkup::UnescapeText(int nL, int nR) const

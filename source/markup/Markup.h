@@ -113,11 +113,16 @@ protected:
     bool FindElementByName(int iPos, const char* szName) const;
     bool FindAttribute(int iPos, const char* szAttrib, Token& token) const;
     void LocateNewElement(int iPosParent, int iPosRef, bool bInsert, int& nOffset, int& iPosPrev) const;
-    void ReplaceText(int nOffset, int nReplace, const std::string& strInsert);
+    // An edit of the text: nReplace bytes at nOffset give way to nInsert
+    // bytes, which the caller writes where OpenText points before CloseText.
+    char* OpenText(int nOffset, int nReplace, int nInsert);
+    void CloseText(int nOffset, int nReplace, int nInsert);
     void AdjustPositions(int iPos, int nShift, bool bAfterStart);
     void ShiftSubtree(int iPosTop, int nShift);
     CString UnescapeText(int nL, int nR) const;
     static void AppendEscaped(std::string& strOut, const char* szText, bool bAttribute);
+    static size_t EscapedLength(const char* szText, bool bAttribute);
+    static char* WriteEscaped(char* pOut, const char* szText, bool bAttribute);
 
     CString m_strDoc;
     CString m_strError;

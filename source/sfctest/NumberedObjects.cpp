@@ -163,10 +163,14 @@ void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
 void CTakeoffCommands::BuildCountFormula(CObjectRecord record, double factor, const char* precision,
                                          CString& formula, CString& value)
 {
+    BuildCountFormulaOf(record, CountGroupOf(record), factor, precision, formula, value);
+}
+
+void CTakeoffCommands::BuildCountFormulaOf(const CObjectRecord& record, int count, double factor,
+                                           const char* precision, CString& formula, CString& value)
+{
     const int kind = record.GetKind();
     if (IsNumberedKind(kind)) {
-        CString number;
-        const int count = GetNumberName(record, number) ? CountNumberedObjects(number) : 0;
         formula = record.GetMeasureFormula();
         if (kind == OBJECT_KIND_POINT_COUNT) {
             if (count > 0)

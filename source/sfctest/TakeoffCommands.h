@@ -124,6 +124,10 @@ public:
     // kind they stay as given. An empty value becomes " ".
     void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula,
                            CString& value);
+    // The same with the group's size known already (a walk that counted
+    // every group at once).
+    void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, const char* precision,
+                             CString& formula, CString& value);
 
     // The object's unit built from the base unit, and the units it may be
     // shown in (each followed by a line feed).

@@ -1,11 +1,16 @@
 #include "ExportDlg.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "afxfiledlg.h"
 
 #include "ComboButton.h"
 
 #include "Configuration.h"
 #include "DialogServices.h"
+#include "MeasureTexts.h"
 #include "ObjectRecord.h"
 #include "ReplacingFileWriter.h"
 #include "SdsBlockInst.h"
@@ -202,6 +207,10 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     CTakeoffCommands commands;
 
     ExportRowCollector collector(listName, decimals);
+    // The counts are numbered groups (of every list) counted in this same
+    // walk; their texts are built once the walk has seen the whole group.
+    std::unordered_map<std::string, int> groupSizes;
+    std::vector<std::pair<size_t, CObjectRecord>> counts;
     const int length = inserts.GetLength();
     for (int i = 0; i < length; ++i)
     {
@@ -222,6 +231,9 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         case OBJECT_READ:
             break;
         }
+        CString number;
+        if (GetNumberName(object, number))
+            ++groupSizes[std::string(number.GetString(), static_cast<size_t>(number.GetLength()))];
         values.entity[0] = name[0];
         values.entity[1] = name[1];
         values.kind = object.GetKind();
@@ -234,11 +246,8 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         if (!collector.Admit(values))
             continue;
 
-        if (IsExportCountedKind(values.kind))
-        {
-            commands.BuildCountFormula(object, 1.0, digits, values.formula, values.valueText);
-        }
-        else
+        const bool counted = IsExportCountedKind(values.kind);
+        if (!counted)
         {
             values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
             values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
@@ -249,7 +258,23 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
             values.unitChoices = commands.GetObjectUnitChoices(object);
             values.unitSize = GetUnitSize(baseUnit); // 0: a base unit of unknown size is never converted
         }
-        collector.Add(values);
+        const size_t item = collector.Add(values);
+        if (counted)
+            counts.emplace_back(item, std::move(object));
+    }
+    for (const auto& count : counts)
+    {
+        const CObjectRecord& object = count.second;
+        CString number, formula, valueText;
+        int size = 0;
+        if (GetNumberName(object, number))
+        {
+            const auto found =
+                groupSizes.find(std::string(number.GetString(), static_cast<size_t>(number.GetLength())));
+            size = found == groupSizes.end() ? 0 : found->second;
+        }
+        commands.BuildCountFormulaOf(object, size, 1.0, digits, formula, valueText);
+        collector.SetMeasureTexts(count.first, formula, valueText);
     }
     m_skippedObjects = collector.GetSkippedCount();
     m_damagedObjects = collector.GetDamagedCount();

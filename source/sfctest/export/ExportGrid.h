@@ -3,6 +3,8 @@
 // child rows stay ticked consistently; nothing is edited in place.
 #pragma once
 
+#include <vector>
+
 #include "UGExpandType.h"
 #include "ExportRows.h"
 #include "ExportXml.h"
@@ -81,8 +83,8 @@ public:
             m_columns[c] = grid.GetCheck(c, -1);
     }
     int GetRowCount() const override { return m_grid.GetRowCount(); }
-    bool IsItemRow(int row) const override { return m_grid.IsItemRow(row); }
-    bool IsRowTicked(int row) const override { return m_grid.GetCheck(EXPORT_COLUMN_TICK, row); }
+    bool IsItemRow(int row) const override { return (RowFacts(row) & kItem) != 0; }
+    bool IsRowTicked(int row) const override { return (RowFacts(row) & kTicked) != 0; }
     bool IsColumnTicked(int column) const override { return column >= 0 && column < kColumns && m_columns[column]; }
     CString GetText(int column, int row) const override
     {
@@ -94,6 +96,29 @@ public:
 
 private:
     static const int kColumns = ExportGrid::kColumnCount;
+    enum : unsigned char
+    {
+        kKnown = 1,
+        kItem = 2,
+        kTicked = 4,
+    };
+    // A row's kind and box, read from the grid once: the writers ask for
+    // them more than once a row, and the grid stays as it is while they run.
+    unsigned char RowFacts(int row) const
+    {
+        if (row < 0 || row >= m_grid.GetRowCount())
+            return static_cast<unsigned char>((m_grid.IsItemRow(row) ? kItem : 0) |
+                                              (m_grid.GetCheck(EXPORT_COLUMN_TICK, row) ? kTicked : 0));
+        if (m_facts.size() != static_cast<size_t>(m_grid.GetRowCount()))
+            m_facts.assign(static_cast<size_t>(m_grid.GetRowCount()), 0);
+        unsigned char& facts = m_facts[static_cast<size_t>(row)];
+        if (!(facts & kKnown))
+            facts = static_cast<unsigned char>(kKnown | (m_grid.IsItemRow(row) ? kItem : 0) |
+                                               (m_grid.GetCheck(EXPORT_COLUMN_TICK, row) ? kTicked : 0));
+        return facts;
+    }
+
     ExportGrid& m_grid;
     bool m_columns[kColumns] = {};
+    mutable std::vector<unsigned char> m_facts;
 };

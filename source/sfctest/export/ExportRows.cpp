@@ -213,14 +213,10 @@ bool ExportRowCollector::Admit(const ExportObjectValues& object)
         return false;
     }
     const CString& counted = object.parameters.front().name;
-    for (const CString& name : m_countedNames)
-        if (name.Compare(counted) == 0)
-            return false;
-    m_countedNames.push_back(counted);
-    return true;
+    return m_countedNames.emplace(counted.GetString(), static_cast<size_t>(counted.GetLength())).second;
 }
 
-void ExportRowCollector::Add(const ExportObjectValues& object)
+size_t ExportRowCollector::Add(const ExportObjectValues& object)
 {
     const size_t itemIndex = m_rows.size();
     ExportRow item;
@@ -263,4 +259,13 @@ void ExportRowCollector::Add(const ExportObjectValues& object)
     ++m_number;
     if (children > 0)
         m_rows[itemIndex].marker = EXPORT_ROW_WITH_CHILDREN;
+    return itemIndex;
+}
+
+void ExportRowCollector::SetMeasureTexts(size_t item, const CString& formula, const CString& valueText)
+{
+    if (item >= m_rows.size() || !m_rows[item].IsItem())
+        return;
+    m_rows[item].Text(EXPORT_COLUMN_FORMULA) = formula;
+    m_rows[item].Text(EXPORT_COLUMN_VALUE) = valueText;
 }

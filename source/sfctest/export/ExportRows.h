@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "afxstr.h"
@@ -133,7 +135,8 @@ bool IsExportCountedKind(int kind);
 
 // Collects the rows of one object list, object by object in drawing order:
 // Admit tells whether an object gets a row, Add appends its item row and the
-// child rows of its user parameters.
+// child rows of its user parameters and answers the item row's index, whose
+// measure texts may be set later (a count's, once its whole group is known).
 class ExportRowCollector
 {
 public:
@@ -144,7 +147,8 @@ public:
     // parameter is left out too, and counted as skipped. An object whose
     // record does not read whole is left out, and counted as damaged.
     bool Admit(const ExportObjectValues& object);
-    void Add(const ExportObjectValues& object);
+    size_t Add(const ExportObjectValues& object);
+    void SetMeasureTexts(size_t item, const CString& formula, const CString& valueText);
 
     const ExportRowStore& GetRows() const { return m_rows; }
     ExportIndexLists GetIndexLists() const { return MakeExportIndexLists(m_rows.size()); }
@@ -157,6 +161,6 @@ private:
     int m_number = 1;
     int m_skipped = 0;
     int m_damaged = 0;
-    std::vector<CString> m_countedNames;
+    std::unordered_set<std::string> m_countedNames;
     ExportRowStore m_rows;
 };

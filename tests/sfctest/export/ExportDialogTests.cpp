@@ -164,6 +164,56 @@ TEST_F(ExportDialogTest, OpeningCollectsTheCurrentListWithChildRowsAndCountedNam
     EXPECT_NE(driver.Boxes()[0].find(": 1."), std::string::npos) << driver.Boxes()[0];
 }
 
+// A listed count shows its whole numbered group, whichever list its other
+// members are on and wherever they lie in the drawing, as the core's own
+// group count gives it.
+TEST_F(ExportDialogTest, CountsShowTheirWholeGroupAsTheCoreCountsIt)
+{
+    auto count = [](const char* name, const char* list, const char* number) {
+        return Object(OBJECT_KIND_POINT_COUNT, name, list, {Param(PARAM_TYPE_NUMBER, 1.0, number)});
+    };
+    auto line = [](const char* name, const char* list, const char* number) {
+        return Object(OBJECT_KIND_LINE_WITH_HEIGHT, name, list,
+                      {Param(PARAM_TYPE_NUMBER, 1.0, number), Param(PARAM_TYPE_HEIGHT, 2.5, "h")});
+    };
+    std::vector<CObjectRecord> placed = {
+        count("A on the roof", "Dach", "A"), count("A", "*", "A"),       line("B", "*", "B"),
+        count("C", "*", "C"),                count("A again", "*", "A"), line("B on the roof", "Dach", "B"),
+        count("A last", "Dach", "A"),        line("D", "*", "D"),
+    };
+    for (const CObjectRecord& record : placed)
+        PlaceObject(record);
+    CDocumentRecord record;
+    record.m_listNames = {"*", "Dach"};
+    ASSERT_TRUE(record.WriteToDrawing());
+
+    struct Row
+    {
+        std::string name, formula, value;
+    };
+    std::vector<Row> rows;
+    Run([&](TestExportDlg& d) {
+        for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            rows.push_back({Text(d, 0, r), Text(d, EXPORT_COLUMN_FORMULA, r), Text(d, EXPORT_COLUMN_VALUE, r)});
+    });
+    const std::vector<std::pair<std::string, const char*>> expected = {
+        {"A", "4"}, {"B", "5.00"}, {"C", "1"}, {"D", "2.50"}};
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(rows[i].name, expected[i].first);
+        EXPECT_EQ(rows[i].value, expected[i].second);
+        // The same texts as the core's service builds for the listed object.
+        const CObjectRecord& object = placed[i == 0 ? 1 : i == 1 ? 2 : i == 2 ? 3 : 7];
+        CString formula, value;
+        commands.BuildCountFormula(object, 1.0, "2", formula, value);
+        EXPECT_EQ(rows[i].formula, formula.GetString());
+        EXPECT_EQ(rows[i].value, value.GetString());
+    }
+    EXPECT_EQ(rows[0].formula, "1+1+1+1");
+}
+
 // Take-off objects whose records do not read whole are left out and
 // counted in the notice, beside the count without its number; an insert the
 // user placed on a layer of his own is no take-off object.
