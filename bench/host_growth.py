@@ -29,6 +29,8 @@ def run(runner, work, name, lines):
         sys.stderr.write(result.stderr.decode("utf-8", "replace") + out[-2000:])
         sys.exit(1)
     clocks = {m.group(1): int(m.group(2)) / 1000.0 for m in re.finditer(r"\[clock\] (\S+) \+(\d+) ms", out)}
+    # host calls made while the runner traced them
+    clocks["calls"] = len(re.findall(r"^\[call\] ", out, re.M))
     return clocks
 
 
@@ -59,7 +61,7 @@ def closed_areas(runner, work, sizes):
 
 
 def objects_before_one_more(runner, work, counts):
-    times = []
+    times, calls = [], []
     for k in counts:
         lines = ["appdata temp", "load Tarvelonium.dll"]
         for i in range(k):
@@ -67,14 +69,22 @@ def objects_before_one_more(runner, work, counts):
             y = (i // 100) * 3
             lines += [f"point {x} {y}", f"point {x + 2} {y + 1}", f"dialog 7101 8290=P{i} ok", "invoke qmk_rect2d"]
         lines += ["clock made", "point -10 -10", "point -8 -9", "dialog 7101 8290=Ostatni ok", "invoke qmk_rect2d",
-                  "clock one_more", "xrecords INSERT Tarvelonium", 'expect "| 10007 | Ostatni |"']
+                  "clock one_more",
+                  # the same once more, the host calls traced (untimed: the trace costs time itself)
+                  "trace on", "point -20 -20", "point -18 -19", "dialog 7101 8290=Jeszcze ok", "invoke qmk_rect2d",
+                  "trace off", "xrecords INSERT Tarvelonium", 'expect "| 10007 | Ostatni |"']
         clocks = run(runner, work, f"objects_{k}", lines)
         times.append(clocks["one_more"])
-    print("one more take-off object in a drawing holding K (time of the command):")
-    for i, (k, t) in enumerate(zip(counts, times)):
-        ratio = f", x{t / times[i - 1]:.2f} for x{k / counts[i - 1]:.0f} objects" if i else ""
-        print(f"  {k:6d} objects: {t:8.3f} s{ratio}")
-    print(f"  growth per doubling: {growth(counts, times):.2f} (independent of K: 1.0)")
+        calls.append(clocks["calls"])
+    print("one more take-off object in a drawing holding K (time of the command, host calls it made):")
+    for i, (k, t, c) in enumerate(zip(counts, times, calls)):
+        ratio = f", x{t / times[i - 1]:.2f} time, x{c / calls[i - 1]:.2f} calls for x{k / counts[i - 1]:.0f} objects" if i else ""
+        print(f"  {k:6d} objects: {t:8.3f} s, {c:6d} calls, {1e6 * t / max(c, 1):6.1f} us a call{ratio}")
+    print(f"  growth per doubling: time {growth(counts, times):.2f}, calls {growth(counts, calls):.2f}, "
+          f"time a call {growth(counts, [t / max(c, 1) for t, c in zip(times, calls)]):.2f} (independent of K: 1.0)")
+    # The calls grow because the new-object dialog lists the names of every take-off
+    # object of the drawing (a whole-drawing selection and each object's record read);
+    # the host's share is the time a call, which should stay flat.
 
 
 def main():

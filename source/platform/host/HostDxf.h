@@ -1,4 +1,4 @@
-// Drawings in DXF files (ASCII, R2000 and later): what the reader keeps of a
+// Drawings in DXF files (ASCII, R12 and R2000 and later): what the reader keeps of a
 // file so that the writer can give back, unchanged and in order, everything
 // the stand-in does not model, and write what the session changed.
 #pragma once

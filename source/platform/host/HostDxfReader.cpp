@@ -121,6 +121,7 @@ private:
     }
     void Load();
     void Tokenize(const std::string& data);
+    void UpgradeR12();
     int Line(size_t i) const { return i < lines_.size() ? lines_[i] : lastLine_; }
     bool Is(size_t i, int code, const char* value) const
     {
@@ -207,6 +208,216 @@ void DxfReader::Tokenize(const std::string& data)
     lastLine_ = line;
 }
 
+// A DXF R12 file (AC1009) is read as the R2000 file a CAD program makes of
+// it when it saves it: its tables' heads get handles, the block table gets
+// its records, the model and paper space blocks their R2000 names, and an
+// OBJECTS section holds the named-object dictionary. The entities keep their
+// groups; a DXF reader reads an entity without subclass markers as R12 wrote it.
+void DxfReader::UpgradeR12()
+{
+    size_t version = pairs_.size(), seed = pairs_.size();
+    bool inHeader = false;
+    std::string var;
+    uint32_t top = 0;
+    std::vector<std::string> blockNames;
+    std::vector<std::wstring> tables;
+    bool objects = false, blocks = false;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        const DxfPair& p = pairs_[i];
+        if (p.code == 0) {
+            const std::string v = Trim(p.value);
+            inHeader = false;
+            if (v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2) {
+                const std::string name = Trim(pairs_[i + 1].value);
+                inHeader = name == "HEADER";
+                objects = objects || name == "OBJECTS";
+                blocks = blocks || name == "BLOCKS";
+            } else if (v == "TABLE" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2) {
+                tables.push_back(UpperWide(Utf8ToWide(Trim(pairs_[i + 1].value).c_str())));
+            } else if (v == "BLOCK") {
+                for (size_t k = i + 1; k < pairs_.size() && pairs_[k].code != 0; ++k)
+                    if (pairs_[k].code == 2) {
+                        blockNames.push_back(Trim(pairs_[k].value));
+                        break;
+                    }
+            }
+            continue;
+        }
+        if (inHeader) {
+            if (p.code == 9)
+                var = Trim(p.value);
+            else if (var == "$ACADVER" && p.code == 1 && version == pairs_.size())
+                version = i;
+            else if (var == "$HANDSEED" && p.code == 5)
+                seed = i;
+            continue;
+        }
+        uint32_t h = 0;
+        if ((p.code == 5 || p.code == 105) && ParseHandle(p.value, h) && h > top)
+            top = h;
+    }
+    if (version == pairs_.size() || Trim(pairs_[version].value) != "AC1009")
+        return;
+    uint32_t next = top + 1;
+    uint32_t fileSeed = 0;
+    if (seed < pairs_.size() && ParseHandle(pairs_[seed].value, fileSeed) && fileSeed > next)
+        next = fileSeed;
+    auto hex = [](uint32_t h) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(h));
+        return std::string(buf);
+    };
+    auto upper = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        return s;
+    };
+    // The R2000 name of a block: the layouts' blocks are "$MODEL_SPACE" and "$PAPER_SPACE" in R12.
+    auto blockName = [&](const std::string& name) -> std::string {
+        const std::string u = upper(name);
+        if (u == "$MODEL_SPACE")
+            return "*Model_Space";
+        if (u == "$PAPER_SPACE")
+            return "*Paper_Space";
+        return name;
+    };
+    bool model = false, paper = false;
+    for (std::string& name : blockNames) {
+        name = blockName(name);
+        model = model || upper(name) == "*MODEL_SPACE";
+        paper = paper || upper(name) == "*PAPER_SPACE";
+    }
+    if (!paper)
+        blockNames.insert(blockNames.begin(), "*Paper_Space");
+    if (!model)
+        blockNames.insert(blockNames.begin(), "*Model_Space");
+
+    std::vector<DxfPair> out;
+    std::vector<int> lines;
+    out.reserve(pairs_.size() + 16 * blockNames.size() + 64);
+    lines.reserve(out.capacity());
+    int line = 0;
+    auto add = [&](int code, std::string value) {
+        out.push_back(DxfPair{code, std::move(value)});
+        lines.push_back(line);
+    };
+    // The tables an R2000 file has and the R12 file lacks, empty but for the block records.
+    auto missingTables = [&]() {
+        for (const wchar_t* name : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
+                                    L"BLOCK_RECORD"}) {
+            if (std::find(tables.begin(), tables.end(), name) != tables.end())
+                continue;
+            const std::wstring t = name;
+            const bool records = t == L"BLOCK_RECORD";
+            const std::string table = hex(next++);
+            add(0, "TABLE");
+            add(2, WideToUtf8(name));
+            add(5, table);
+            add(70, std::to_string(records ? blockNames.size() : t == L"LTYPE" ? 3 : t == L"STYLE" ? 1 : 0));
+            // What every drawing has: the line types by block, by layer and
+            // continuous, and the text style "Standard".
+            if (t == L"LTYPE")
+                for (const char* ltype : {"ByBlock", "ByLayer", "Continuous"})
+                    for (const DxfPair& q : std::initializer_list<DxfPair>{
+                             {0, "LTYPE"}, {5, hex(next++)}, {330, table}, {100, "AcDbSymbolTableRecord"},
+                             {100, "AcDbLinetypeTableRecord"}, {2, ltype}, {70, "0"}, {3, ""}, {72, "65"},
+                             {73, "0"}, {40, "0.0"}})
+                        add(q.code, q.value);
+            if (t == L"STYLE")
+                for (const DxfPair& q : std::initializer_list<DxfPair>{
+                         {0, "STYLE"}, {5, hex(next++)}, {330, table}, {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbTextStyleTableRecord"}, {2, "Standard"}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
+                         {50, "0.0"}, {71, "0"}, {42, "2.5"}, {3, "txt"}, {4, ""}})
+                    add(q.code, q.value);
+            if (records)
+                for (const std::string& b : blockNames) {
+                    add(0, "BLOCK_RECORD");
+                    add(5, hex(next++));
+                    add(330, table);
+                    add(100, "AcDbSymbolTableRecord");
+                    add(100, "AcDbBlockTableRecord");
+                    add(2, b);
+                }
+            add(0, "ENDTAB");
+        }
+    };
+    std::string section;
+    size_t seedOut = out.max_size();
+    bool tablesDone = false;
+    std::string entity;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        const DxfPair& p = pairs_[i];
+        line = lines_[i];
+        const std::string v = p.code == 0 || p.code == 2 ? Trim(p.value) : std::string();
+        if (p.code == 0)
+            entity = v;
+        if (p.code == 0 && v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2) {
+            const std::string name = Trim(pairs_[i + 1].value);
+            if (!tablesDone && name != "HEADER" && name != "CLASSES" && name != "TABLES") {
+                // A file with no TABLES section gets one.
+                add(0, "SECTION");
+                add(2, "TABLES");
+                missingTables();
+                add(0, "ENDSEC");
+                tablesDone = true;
+            }
+            if (!blocks && name == "ENTITIES") {
+                add(0, "SECTION");
+                add(2, "BLOCKS");
+                add(0, "ENDSEC");
+                blocks = true;
+            }
+            section = name;
+        }
+        if (p.code == 0 && v == "ENDSEC" && section == "TABLES" && !tablesDone) {
+            missingTables();
+            tablesDone = true;
+        }
+        if (p.code == 0 && v == "EOF" && !objects) {
+            const std::string root = hex(next++), groups = hex(next++);
+            for (const DxfPair& q : std::initializer_list<DxfPair>{
+                     {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, root}, {330, "0"}, {100, "AcDbDictionary"},
+                     {3, "ACAD_GROUP"}, {350, groups}, {0, "DICTIONARY"}, {5, groups}, {330, root},
+                     {100, "AcDbDictionary"}, {0, "ENDSEC"}})
+                add(q.code, q.value);
+            objects = true;
+        }
+        if (i == version) {
+            add(p.code, "AC1015");
+            continue;
+        }
+        if (i == seed) {
+            seedOut = out.size(); // filled in at the end, above every handle given here
+            add(5, std::string());
+            continue;
+        }
+        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == out.max_size()) {
+            add(9, "$HANDSEED");
+            seedOut = out.size();
+            add(5, std::string());
+        }
+        if (section == "TABLES" && p.code == 2 && entity == "TABLE") {
+            add(p.code, p.value);
+            bool handled = false;
+            for (size_t k = i + 1; k < pairs_.size() && pairs_[k].code != 0; ++k)
+                handled = handled || pairs_[k].code == 5;
+            if (!handled)
+                add(5, hex(next++));
+            continue;
+        }
+        if (section == "BLOCKS" && entity == "BLOCK" && (p.code == 2 || p.code == 3)) {
+            add(p.code, blockName(Trim(p.value)));
+            continue;
+        }
+        add(p.code, p.value);
+    }
+    if (seedOut < out.size())
+        out[seedOut].value = hex(next);
+    pairs_.swap(out);
+    lines_.swap(lines);
+    Log("dxf", file_ + ": DXF R12 (AC1009), read as R2000 and saved as R2000");
+}
+
 std::unique_ptr<Drawing> DxfReader::Read()
 {
     FILE* f = _wfopen(path_.c_str(), L"rb");
@@ -229,6 +440,7 @@ std::unique_ptr<Drawing> DxfReader::Read()
         Fail(1, "binary data, not an ASCII DXF file");
     Tokenize(data);
     std::string().swap(data);
+    UpgradeR12();
 
     auto drawing = std::make_unique<Drawing>();
     drawing->dxf = std::make_shared<DxfSource>();
@@ -340,7 +552,7 @@ size_t DxfReader::ReadHeader(size_t i)
     if (v.empty())
         Fail(Line(start), "no $ACADVER in the HEADER section: only DXF R2000 and later is read");
     if (v.size() != 6 || v.compare(0, 2, "AC") != 0 || v < "AC1015")
-        Fail(versionLine, "DXF version " + v + " is older than R2000 (AC1015) and is not read");
+        Fail(versionLine, "DXF version " + v + " is not read: only R12 (AC1009) and R2000 (AC1015) or later are");
     if (v >= "AC1021") {
         src_->codePage = CP_UTF8;
     } else {
@@ -408,6 +620,14 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
     const unsigned cp = src_->codePage;
     const bool graphic = o.cls == ObjectClass::Graphic;
     bool subclassSeen = false, entityHead = graphic;
+    if (graphic) {
+        // An entity of an R12 file has no subclass markers: past its common
+        // groups, all is the entity's own data.
+        bool markers = false;
+        for (size_t k = dataStart; k < pairs.size() && !markers; ++k)
+            markers = pairs[k].code == 100;
+        entityHead = markers;
+    }
     bool xrecordFlag = false, handleSeen = false;
     const int handleCode = o.type == L"DIMSTYLE" ? 105 : 5;
     std::wstring key;

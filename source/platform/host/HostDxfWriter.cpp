@@ -88,6 +88,17 @@ std::vector<Segment> DefaultSegments(const std::wstring& type)
     return {};
 }
 
+// An object read from a file that gave it no subclass markers (DXF R12).
+bool FlatInFile(const DxfRaw* raw)
+{
+    if (!raw)
+        return false;
+    for (const DxfPair& p : raw->pairs)
+        if (p.code == 100)
+            return false;
+    return true;
+}
+
 class DxfWriter
 {
 public:
@@ -302,9 +313,9 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
                 segments.back().codes.insert(p.code);
             }
         }
-    } else {
-        segments = DefaultSegments(o.type);
     }
+    if (!raw || FlatInFile(raw))
+        segments = DefaultSegments(o.type); // an R12 entity the session changed gets its R2000 subclasses
     std::vector<std::vector<const Item*>> parts(segments.size() + 1);
     std::vector<const Item*> xdata;
     for (const Item& it : data) {
@@ -355,7 +366,10 @@ void DxfWriter::Generate(std::string& out, const Object& o)
     std::vector<Item> data;
     switch (o.cls) {
     case ObjectClass::Graphic: {
-        Pair(out, 100, "AcDbEntity");
+        // An entity of an R12 file whose subclasses the writer does not know
+        // goes back as R12 wrote it, without subclass markers.
+        if (!FlatInFile(raw) || !DefaultSegments(o.type).empty())
+            Pair(out, 100, "AcDbEntity");
         if (o.paperSpace)
             Pair(out, 67, "1");
         const Object* layer = FindObjectById(o.layer);

@@ -340,8 +340,11 @@ def bad_files_are_refused():
     doc = ezdxf.new("R2000")
     doc.saveas(os.path.join(WORK, "binary.dxf"), fmt="bin")
     cases.append(("binary.dxf", r"binary\.dxf line 1: a binary DXF file"))
+    # R12 is read (and saved as R2000); what is older than R12 is not
     ezdxf.new("R12").saveas(os.path.join(WORK, "old.dxf"))
-    cases.append(("old.dxf", r"old\.dxf line \d+: DXF version AC1009 is older than R2000"))
+    with open(os.path.join(WORK, "old.dxf"), "rb") as f:
+        old = f.read().replace(b"\nAC1009\n", b"\nAC1006\n", 1)
+    add("old.dxf", old, r"old\.dxf line \d+: DXF version AC1006 is not read: only R12")
     cases.append(("missing.dxf", r"missing\.dxf: cannot open the file"))
     for name, expected in cases:
         path = os.path.join(WORK, name)

@@ -14,6 +14,7 @@ its group holds is kept as it was.
 usage: dxf_foreign.py RUNNER WORKDIR
 """
 import os
+import re
 import sys
 
 import ezdxf
@@ -333,11 +334,139 @@ def values_not_of_their_type_are_kept():
           and ["62", "3"] in runs[1], f"odd values: the circle {runs[1]}")
 
 
+def r12_plan(path, variant):
+    """A plan as DXF R12 holds it: a closed 2D polyline for the room, lines,
+    doors inserted from a block, a text in cp1250. Variants: as ezdxf writes
+    it, without any handle (as R12 allows), and only a header and entities (as
+    small programs write it)."""
+    doc = ezdxf.new("R12")
+    doc.encoding = "cp1250"
+    doc.layers.add("ściany", color=1)
+    doc.layers.add("drzwi", color=3)
+    door = doc.blocks.new("DRZWI")
+    door.add_line((0, 0), (0.9, 0), dxfattribs={"layer": "drzwi"})
+    door.add_arc((0, 0), 0.9, 0, 90, dxfattribs={"layer": "drzwi"})
+    msp = doc.modelspace()
+    msp.add_polyline2d([(0, 0), (6, 0), (6, 4), (0, 4)], close=True, dxfattribs={"layer": "ściany"})
+    msp.add_line((0, 0), (6, 0), dxfattribs={"layer": "ściany", "color": 5})
+    msp.add_line((6, 0), (6, 4), dxfattribs={"layer": "ściany"})
+    if variant != "entities only":
+        msp.add_blockref("DRZWI", (1, 0), dxfattribs={"layer": "drzwi"})
+        msp.add_blockref("DRZWI", (4, 0), dxfattribs={"layer": "drzwi"})
+    msp.add_text("Pokój żółty", dxfattribs={"layer": "ściany", "height": 0.2})
+    msp.add_circle((3, 2), 0.5)
+    doc.saveas(path)
+    if variant == "ezdxf":
+        return
+    pairs, out, section, var = pairs_of(path), [], None, None
+    only = variant == "entities only"
+    keep = True
+    for i, (code, value) in enumerate(pairs):
+        if code == "2" and pairs[i - 1] == ["0", "SECTION"]:
+            section = value
+            keep = not only or value in ("HEADER", "ENTITIES")
+            if keep:
+                out.append(pairs[i - 1])
+        if code == "9":
+            var = value
+        if section == "HEADER" and var == "$HANDLING" and code == "70":
+            value = "0"
+        if section == "HEADER" and var == "$HANDSEED":
+            continue
+        if section != "HEADER" and code in ("5", "105"):
+            continue
+        if [code, value] == ["0", "SECTION"] or (not keep and [code, value] != ["0", "EOF"]):
+            continue
+        out.append([code, value])
+    write_pairs(path, out)
+
+
+def r12_fingerprint(e, moved):
+    attribs = e.dxfattribs(drop={"owner", "handle"} | ({"layer"} if moved else set()))
+    return e.dxftype(), sorted((k, str(v)) for k, v in attribs.items())
+
+
+def r12_plans_are_taken_off():
+    for variant in ("ezdxf", "no handles", "entities only"):
+        label = f"R12 {variant}"
+        base = "r12_" + variant.replace(" ", "_")
+        source, saved = os.path.join(WORK, base + ".dxf"), os.path.join(WORK, base + "_saved.dxf")
+        if os.path.exists(saved):
+            os.remove(saved)
+        r12_plan(source, variant)
+        original = ezdxf.readfile(source)
+        check(original.dxfversion == "AC1009", f"{label}: made as {original.dxfversion}")
+        # the handles the host gives (or keeps), as the objects' listing shows them
+        rc, out, err = run([f"open-dxf {os.path.basename(source)}", "objects all"], base + "_handles")
+        wall = re.search(r'\(0 "LINE"\)\(5 "(\w+)"\)\(330 <\w+>\)\(100 "AcDbEntity"\)\(8 "ściany"\)\(62 5\)', out)
+        room = re.search(r'\(0 "POLYLINE"\)\(5 "(\w+)"\)', out)
+        check(rc == 0 and wall and room, f"{label}: the listing {err.strip()}\n{out[-3000:]}")
+        if not (rc == 0 and wall and room):
+            continue
+        rc, out, err = run([
+            f"open-dxf {os.path.basename(source)}",
+            "summary",
+            'expect "layer ściany: 4 entities"',
+            "appdata temp",
+            "load Tarvelonium.dll",
+            "point 0 0", "point 6 0", "point 6 4", "point 0 4", "enter",
+            "dialog 7101 8290=Pokój ok",
+            "invoke qmk_clarea2d",
+            "point 0 0", "point 6 0", "point 6 4", "enter",
+            "dialog 7101 8290=Ściany ok",
+            "invoke qmk_line",
+            "point 1 0", "point 4 0", "enter",
+            "dialog 7101 8290=Drzwi ok",
+            "invoke qmk_points",
+            "xrecords INSERT Tarvelonium",
+            'expect "| 10007 | Pokój |  |  | 24 | m2 | * |"',
+            'expect "| 10007 | Ściany |  |  | 10 | m | * |"',
+            'expect "| 10007 | Drzwi |  | 1+1 | 2 | m | * |"',
+            # a wall moved to the take-off layer, the room's outline recoloured
+            f"modify {wall.group(1)} 8={TAKEOFF_LAYER}",
+            f"modify {room.group(1)} 62=2",
+            'expect-not "refused"',
+            "unload",
+            f"save-dxf {os.path.basename(saved)}",
+        ], base)
+        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
+        if rc != 0:
+            continue
+        doc = ezdxf.readfile(saved)
+        audit_clean(doc, label + " saved")
+        check(doc.dxfversion == "AC1015", f"{label}: saved as {doc.dxfversion}")
+        msp = doc.modelspace()
+        walls = [e for e in msp if e.dxftype() == "LINE" and e.dxf.layer == TAKEOFF_LAYER]
+        check(len(walls) == 1 and tuple(walls[0].dxf.end)[:2] == (6, 0) and walls[0].dxf.color == 5,
+              f"{label}: the moved wall {[w.dxfattribs() for w in walls]}")
+        rooms = msp.query("POLYLINE")
+        check(len(rooms) == 1 and rooms[0].dxf.color == 2 and rooms[0].is_closed
+              and [tuple(v)[:2] for v in rooms[0].points()] == [(0, 0), (6, 0), (6, 4), (0, 4)],
+              f"{label}: the recoloured room")
+        # every entity of the plan, as it was (but what the session changed)
+        before = sorted(r12_fingerprint(e, False) for e in original.modelspace())
+        after = sorted(r12_fingerprint(e, False) for e in msp
+                       if e.dxftype() not in ("POLYLINE",) and e.dxf.layer in ("0", "ściany", "drzwi")
+                       and not (e.dxftype() == "LINE" and e.dxf.layer == TAKEOFF_LAYER))
+        before = [f for f in before if f[0] != "POLYLINE" and not (f[0] == "LINE" and ("color", "5") in f[1])]
+        check(before == after, f"{label}: the plan's entities\n{before}\n{after}")
+        for layer in original.layers:
+            check(layer.dxf.name in doc.layers, f"{label}: layer {layer.dxf.name} lost")
+        for block in original.blocks:
+            if not block.is_any_layout:
+                check(block.name in doc.blocks and [e.dxftype() for e in doc.blocks[block.name]]
+                      == [e.dxftype() for e in block], f"{label}: block {block.name}")
+        inserts = msp.query(f'INSERT[layer=="{TAKEOFF_LAYER}"]')
+        check(len(inserts) == 1 and inserts[0].has_extension_dict, f"{label}: the room's take-off insert")
+        check(any(e.dxftype() == "TEXT" and e.dxf.text == "Pokój żółty" for e in msp), f"{label}: the text")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     for version, encoding in (("R2000", "cp1250"), ("R2004", "cp1252"), ("R2007", None), ("R2013", None),
                               ("R2018", None)):
         takeoff_and_save(version, encoding)
+    r12_plans_are_taken_off()
     drawing_made_in_the_session_saves()
     values_not_of_their_type_are_kept()
     return report("all foreign drawing checks passed")
