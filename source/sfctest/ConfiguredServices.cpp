@@ -10,6 +10,7 @@
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffLayers.h"
+#include "TakeoffObjectBuilder.h"
 
 // Every command checks for it first; a service reached without one is
 // refused like any other host failure.
@@ -198,4 +199,18 @@ CString CTakeoffCommands::BuildMeasureValueText(CObjectRecord record, bool showV
 {
     const MeasureTextSettings settings = MeasureSettingsOf(AppConfiguration());
     return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
+}
+
+TakeoffBuildSettings CTakeoffCommands::GetBuildSettings()
+{
+    const CConfiguration& c = AppConfiguration();
+    TakeoffBuildSettings settings;
+    settings.listName = CString(c.GetCurrentList().c_str());
+    settings.precision = c.GetPrecision();
+    settings.showName = c.GetTextName();
+    settings.showDescription = c.GetTextDescription();
+    settings.showMeasure = c.GetTextMeasure();
+    settings.showValue = c.GetTextMeasureValue();
+    settings.showUnit = c.GetTextUnit();
+    return settings;
 }

@@ -21,6 +21,7 @@ class CSdsSelSet;
 class CSdsTextStyle;
 struct CSdsVector;
 class CConfiguration;
+struct TakeoffBuildSettings;
 
 // The application's configuration; null until a load made it.
 CConfiguration* GetAppConfiguration();
@@ -139,6 +140,9 @@ public:
     CString BuildMeasureFormula(CObjectRecord record, double factor, const char* precision);
     CString BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
                                   const char* precision);
+
+    // What new take-off objects take from the configuration, read now.
+    TakeoffBuildSettings GetBuildSettings();
 
     // True when the path names a folder, existing or made now.
     bool CreateFolderIfMissing(const std::string& path);
