@@ -1,6 +1,7 @@
-// The worker's services as the commands call them: they read the
-// configuration at the moment they need it and write back what they decide
-// (the layers and the label style in use).
+// The worker's layer, label and measure-text operations: short forwards to
+// their services. Those that need settings read the configuration at the
+// moment they need it and write back what they decide (the layers and the
+// label style in use).
 #include "Configuration.h"
 #include "ObjectLabels.h"
 #include "SdsException.h"
@@ -9,6 +10,7 @@
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffLayers.h"
+#include "TakeoffObjectBuilder.h"
 
 // Every command checks for it first; a service reached without one is
 // refused like any other host failure.
@@ -85,7 +87,7 @@ void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLaye
         names.minusColor = c.GetColorVolumeMinus();
         break;
     }
-    ResolveTakeoffLayers(kind, names, plusLayer, minusLayer);
+    CTakeoffLayers().GetTakeoffLayers(kind, names, plusLayer, minusLayer);
     const std::string plus = names.currentPlus.GetString();
     const std::string minus = names.currentMinus.GetString();
     switch (kind) {
@@ -104,11 +106,46 @@ void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLaye
     }
 }
 
+void CTakeoffCommands::AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber)
+{
+    CTakeoffLayers().AddTakeoffLayer(layerName, color, kind, sign, pairNumber);
+}
+
+int CTakeoffCommands::FindLayerPairNumber(const char* handle)
+{
+    return CTakeoffLayers().FindLayerPairNumber(handle);
+}
+
+int CTakeoffCommands::FindLayerPairNumberByTableName(const char* layerName)
+{
+    return CTakeoffLayers().FindLayerPairNumberByTableName(layerName);
+}
+
+int CTakeoffCommands::GetLayerKind(const char* handle)
+{
+    return CTakeoffLayers().GetLayerKind(handle);
+}
+
+int CTakeoffCommands::NextLayerPairNumber()
+{
+    return CTakeoffLayers().NextLayerPairNumber();
+}
+
+void CTakeoffCommands::MakeUniqueLayerPairNames(CString& plusName, CString& minusName)
+{
+    CTakeoffLayers().MakeUniqueLayerPairNames(plusName, minusName);
+}
+
+bool CTakeoffCommands::FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer)
+{
+    return CTakeoffLayers().FindLayerOfPair(pairNumber, sign, layer);
+}
+
 void CTakeoffCommands::GetLabelTextStyle(CSdsTextStyle& style, double& height)
 {
     CConfiguration& c = AppConfiguration();
     LabelStyleSettings settings = StyleSettingsOf(c);
-    FindLabelTextStyle(settings, style, height);
+    CObjectLabels().FindLabelTextStyle(settings, style, height);
     c.SetTextStyle(settings.textStyle.GetString());
 }
 
@@ -119,25 +156,25 @@ void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString n
 {
     CConfiguration& c = AppConfiguration();
     LabelStyleSettings settings = StyleSettingsOf(c);
-    WriteObjectLabelsWith(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
-                          showDescription, showMeasure, showValue, layerName, insert, made);
+    CObjectLabels().WriteObjectLabels(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
+                                      showDescription, showMeasure, showValue, layerName, insert, made);
     c.SetTextStyle(settings.textStyle.GetString());
 }
 
 void CTakeoffCommands::RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
                                         const CDescriptionRecord& description)
 {
-    RebuildLabelTextWith(LabelSettingsOf(AppConfiguration()), insert, stored, label, description);
+    CObjectLabels().RebuildLabelText(LabelSettingsOf(AppConfiguration()), insert, stored, label, description);
 }
 
 void CTakeoffCommands::RefreshObjectLabels(const CSdsBlockInst& insert)
 {
-    RefreshObjectLabelsWith(LabelSettingsOf(AppConfiguration()), insert);
+    CObjectLabels().RefreshObjectLabels(LabelSettingsOf(AppConfiguration()), insert);
 }
 
 void CTakeoffCommands::RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label)
 {
-    RefreshLabelOfTextWith(LabelSettingsOf(AppConfiguration()), labelStored, label);
+    CObjectLabels().RefreshLabelOfText(LabelSettingsOf(AppConfiguration()), labelStored, label);
 }
 
 void CTakeoffCommands::RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored,
@@ -148,17 +185,32 @@ void CTakeoffCommands::RestyleObjectLabels(const CSdsBlockInst& insert, const CS
     LabelStyleSettings relabel;
     relabel.textStyle = CString(c.GetRelabelTextStyle());
     relabel.fallbackTextHeight = c.GetDefaultTextHeight();
-    RestyleObjectLabelsWith(relabel, stored, labels);
+    CObjectLabels().RestyleObjectLabels(relabel, stored, labels);
 }
 
 CString CTakeoffCommands::BuildMeasureFormula(CObjectRecord record, double factor, const char* precision)
 {
-    return BuildMeasureFormulaWith(MeasureSettingsOf(AppConfiguration()), record, factor, precision);
+    const MeasureTextSettings settings = MeasureSettingsOf(AppConfiguration());
+    return FormatMeasureFormula(record, factor, precision, settings, CountGroupOf(record));
 }
 
 CString CTakeoffCommands::BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
                                                 const char* precision)
 {
-    return BuildMeasureValueTextWith(MeasureSettingsOf(AppConfiguration()), record, showValue, showUnit, factor,
-                                     precision);
+    const MeasureTextSettings settings = MeasureSettingsOf(AppConfiguration());
+    return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
+}
+
+TakeoffBuildSettings CTakeoffCommands::GetBuildSettings()
+{
+    const CConfiguration& c = AppConfiguration();
+    TakeoffBuildSettings settings;
+    settings.listName = CString(c.GetCurrentList().c_str());
+    settings.precision = c.GetPrecision();
+    settings.showName = c.GetTextName();
+    settings.showDescription = c.GetTextDescription();
+    settings.showMeasure = c.GetTextMeasure();
+    settings.showValue = c.GetTextMeasureValue();
+    settings.showUnit = c.GetTextUnit();
+    return settings;
 }

@@ -415,19 +415,6 @@ int CTakeoffCommands::CountGroupOf(const CObjectRecord& record)
     return CountNumberedObjects(number);
 }
 
-CString CTakeoffCommands::BuildMeasureFormulaWith(const MeasureTextSettings& settings, CObjectRecord record,
-                                                  double factor, const char* precision)
-{
-    return FormatMeasureFormula(record, factor, precision, settings, CountGroupOf(record));
-}
-
-CString CTakeoffCommands::BuildMeasureValueTextWith(const MeasureTextSettings& settings, CObjectRecord record,
-                                                    bool showValue, bool showUnit, double factor,
-                                                    const char* precision)
-{
-    return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
-}
-
 CString CTakeoffCommands::GetObjectUnit(CObjectRecord record, CString baseUnit)
 {
     return GetObjectUnitOf(record, baseUnit);

@@ -10,9 +10,9 @@
 #include "SdsSelSet.h"
 #include "SdsText.h"
 #include "SdsTextStyle.h"
+#include "SdsVector.h"
 #include "SymbolTables.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
 
 namespace
@@ -24,7 +24,7 @@ double LabelHeightOf(const CSdsTextStyle& style, double fallbackHeight, double f
 }
 } // namespace
 
-void CTakeoffCommands::FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextStyle& style, double& height)
+void CObjectLabels::FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextStyle& style, double& height)
 {
     if (!FindTextStyle(settings.textStyle, style) && FindTextStyle(settings.fallbackTextStyle, style))
         settings.textStyle = settings.fallbackTextStyle;
@@ -33,11 +33,11 @@ void CTakeoffCommands::FindLabelTextStyle(LabelStyleSettings& settings, CSdsText
     height = LabelHeightOf(style, settings.fallbackTextHeight, 10.0);
 }
 
-void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
-                                             CString description, CString measure, CString value, bool showName,
-                                             bool showDescription, bool showMeasure, bool showValue,
-                                             const char* layerName, const CSdsBlockInst& insert,
-                                             std::vector<CSdsEntityName>* made)
+void CObjectLabels::WriteObjectLabels(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
+                                      CString description, CString measure, CString value, bool showName,
+                                      bool showDescription, bool showMeasure, bool showValue,
+                                      const char* layerName, const CSdsBlockInst& insert,
+                                      std::vector<CSdsEntityName>* made)
 {
     CSdsTextStyle style;
     double height = 0.0;
@@ -116,9 +116,9 @@ void CTakeoffCommands::WriteObjectLabelsWith(LabelStyleSettings& settings, const
         CSdsException::Throw(SDS_ERROR);
 }
 
-void CTakeoffCommands::RebuildLabelTextWith(const LabelTextSettings& settings, const CSdsBlockInst& insert,
-                                            const CSdsRecord& stored, const int32_t* label,
-                                            const CDescriptionRecord& description)
+void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert,
+                                     const CSdsRecord& stored, const int32_t* label,
+                                     const CDescriptionRecord& description)
 {
     CObjectRecord object;
     object.ReadFrom(stored);
@@ -176,7 +176,7 @@ void CTakeoffCommands::RebuildLabelTextWith(const LabelTextSettings& settings, c
     }
 }
 
-void CTakeoffCommands::RefreshObjectLabelsWith(const LabelTextSettings& settings, const CSdsBlockInst& insert)
+void CObjectLabels::RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert)
 {
     CSdsRecord stored;
     if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
@@ -185,12 +185,12 @@ void CTakeoffCommands::RefreshObjectLabelsWith(const LabelTextSettings& settings
     ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& labelStored) {
         CDescriptionRecord description;
         if (description.ReadFrom(labelStored) >= 0 && description.GetOwnerHandle() == owner)
-            RebuildLabelTextWith(settings, insert, stored, label.GetName(), description);
+            RebuildLabelText(settings, insert, stored, label.GetName(), description);
     });
 }
 
-void CTakeoffCommands::RefreshLabelOfTextWith(const LabelTextSettings& settings, const CSdsRecord& labelStored,
-                                              const int32_t* label)
+void CObjectLabels::RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored,
+                                       const int32_t* label)
 {
     CDescriptionRecord description;
     description.ReadFrom(labelStored);
@@ -199,11 +199,11 @@ void CTakeoffCommands::RefreshLabelOfTextWith(const LabelTextSettings& settings,
     if (description.GetOwnerHandle().IsEmpty() || !OpenTypedByHandle(description.GetOwnerHandle(), insert) ||
         !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return;
-    RebuildLabelTextWith(settings, insert, stored, label, description);
+    RebuildLabelText(settings, insert, stored, label, description);
 }
 
-void CTakeoffCommands::RestyleObjectLabelsWith(const LabelStyleSettings& relabel, const CSdsRecord& stored,
-                                               const CSdsSelSet& labels)
+void CObjectLabels::RestyleObjectLabels(const LabelStyleSettings& relabel, const CSdsRecord& stored,
+                                        const CSdsSelSet& labels)
 {
     CSdsTextStyle style;
     if (GetRecordType(stored) != RECORD_TYPE_OBJECT || !FindTypedRecord(relabel.textStyle, style))

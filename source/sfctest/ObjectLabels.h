@@ -1,9 +1,22 @@
-// Helpers of the object-label services (the operations themselves are
-// CTakeoffCommands'): what the labels read from the settings.
+// Object labels: up to four TEXT lines (name, description, measure, value)
+// below the anchor, each with a description record naming its owner insert,
+// grouped with the insert. The service is given its settings; the commands'
+// own operations read them from the configuration.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "MeasureTexts.h"
+#include "SdsEntityName.h"
 #include "afxstr.h"
+
+class CDescriptionRecord;
+class CSdsBlockInst;
+class CSdsRecord;
+class CSdsSelSet;
+class CSdsTextStyle;
+class CSdsVector;
 
 // The label style: the configured one, or the fallback when the drawing
 // lacks it, and the height used when the style has no fixed height.
@@ -28,3 +41,22 @@ struct LabelTextSettings
 
 // The line pitch of labels, in label heights.
 constexpr double LABEL_LINE_PITCH = 1.3;
+
+class CObjectLabels
+{
+public:
+    // The configured style, or the fallback when the drawing lacks it (the
+    // settings then name the fallback), and the label height.
+    void FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextStyle& style, double& height);
+    // For a new object whose record is already stored in the insert. Each
+    // text and the group go to made, when given, as soon as they exist.
+    void WriteObjectLabels(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
+                           CString description, CString measure, CString value, bool showName, bool showDescription,
+                           bool showMeasure, bool showValue, const char* layerName, const CSdsBlockInst& insert,
+                           std::vector<CSdsEntityName>* made = nullptr);
+    void RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert, const CSdsRecord& stored,
+                          const int32_t* label, const CDescriptionRecord& description);
+    void RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert);
+    void RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored, const int32_t* label);
+    void RestyleObjectLabels(const LabelStyleSettings& relabel, const CSdsRecord& stored, const CSdsSelSet& labels);
+};

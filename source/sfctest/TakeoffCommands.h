@@ -20,11 +20,8 @@ class CSdsRecord;
 class CSdsSelSet;
 class CSdsTextStyle;
 struct CSdsVector;
-struct LabelStyleSettings;
-struct MeasureTextSettings;
-struct LabelTextSettings;
-struct TakeoffLayerNames;
 class CConfiguration;
+struct TakeoffBuildSettings;
 
 // The application's configuration; null until a load made it.
 CConfiguration* GetAppConfiguration();
@@ -72,25 +69,12 @@ public:
     // answers whether it was one.
     bool ShowObjectProperties(const sds_name entity);
 
-    // Take-off layers. Each kind draws on a plus and a minus layer; the
-    // drawing's document record lists them by handle, so a renamed layer
-    // keeps its pair.
-    // Attaches the kind's pair, making and recording a new pair when neither
-    // the current nor the default names are there; the names used become
-    // the current ones.
-    void ResolveTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
-    // Records the layer of that name (made when the drawing has none) with
-    // the kind, sign and pair; a recorded layer is left alone.
+    // Take-off layers (see TakeoffLayers.h).
     void AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber);
-    // The pair number of the layer; -3 when there is no such layer or no
-    // document record, -1 when the layer is not a recorded take-off layer.
     int FindLayerPairNumber(const char* handle);
     int FindLayerPairNumberByTableName(const char* layerName);
-    // The kind of the first layer record holding the handle; 0 for none.
     int GetLayerKind(const char* handle);
-    // One more than the largest pair number of the existing layers.
     int NextLayerPairNumber();
-    // Suffixes "_1" to "_49" until both names are free; unchanged otherwise.
     void MakeUniqueLayerPairNames(CString& plusName, CString& minusName);
     bool FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer);
 
@@ -139,31 +123,9 @@ public:
     // lengths by it, counts not at all.
     void RescaleObjectValue(double factor, CObjectRecord& record);
 
-    // The measure formula and value texts of a record.
-    CString BuildMeasureFormulaWith(const MeasureTextSettings& settings, CObjectRecord record, double factor,
-                                    const char* precision);
-    CString BuildMeasureValueTextWith(const MeasureTextSettings& settings, CObjectRecord record, bool showValue,
-                                      bool showUnit, double factor, const char* precision);
-
-    // Object labels: up to four TEXT lines (name, description, measure,
-    // value) below the anchor, each with a description record naming its
-    // owner insert, grouped with the insert.
-    void FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextStyle& style, double& height);
-    void WriteObjectLabelsWith(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
-                               CString description, CString measure, CString value, bool showName,
-                               bool showDescription, bool showMeasure, bool showValue, const char* layerName,
-                               const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made = nullptr);
-    void RebuildLabelTextWith(const LabelTextSettings& settings, const CSdsBlockInst& insert,
-                              const CSdsRecord& stored, const int32_t* label, const CDescriptionRecord& description);
-    void RefreshObjectLabelsWith(const LabelTextSettings& settings, const CSdsBlockInst& insert);
-    void RefreshLabelOfTextWith(const LabelTextSettings& settings, const CSdsRecord& labelStored,
-                                const int32_t* label);
-    void RestyleObjectLabelsWith(const LabelStyleSettings& relabel, const CSdsRecord& stored,
-                                 const CSdsSelSet& labels);
-
-    // The same services as the commands call them: the settings come from
-    // the application's configuration, which learns the layers and the label
-    // style in use. Without a configuration they raise SDS_ERROR.
+    // The layer and label services as the commands call them: the settings
+    // come from the application's configuration, which learns the layers and
+    // the label style in use. Without a configuration they raise SDS_ERROR.
     // A kind other than the three take-off kinds does nothing.
     void GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
     void GetLabelTextStyle(CSdsTextStyle& style, double& height);
@@ -178,9 +140,13 @@ public:
     void RefreshObjectLabels(const CSdsBlockInst& insert);
     void RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label);
     void RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored, const CSdsSelSet& labels);
+    // The measure formula and value texts of a record, its group counted.
     CString BuildMeasureFormula(CObjectRecord record, double factor, const char* precision);
     CString BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
                                   const char* precision);
+
+    // What new take-off objects take from the configuration, read now.
+    TakeoffBuildSettings GetBuildSettings();
 
     // True when the path names a folder, existing or made now.
     bool CreateFolderIfMissing(const std::string& path);

@@ -6,7 +6,6 @@
 #include "SdsHostQueries.h"
 #include "SymbolTables.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
 
 bool ReadDrawingDocumentRecord(CDocumentRecord& document)
@@ -30,7 +29,7 @@ int FindRecordedPairNumber(const CDocumentRecord& document, const CString& handl
     return -1;
 }
 
-void CTakeoffCommands::ResolveTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLayer& plusLayer,
+void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLayer& plusLayer,
                                             CSdsLayer& minusLayer)
 {
     if (kind != TAKEOFF_KIND_LINEAR && kind != TAKEOFF_KIND_AREA && kind != TAKEOFF_KIND_VOLUME)
@@ -52,7 +51,7 @@ void CTakeoffCommands::ResolveTakeoffLayers(int kind, TakeoffLayerNames& names, 
     names.currentMinus = minusName;
 }
 
-void CTakeoffCommands::AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber)
+void CTakeoffLayers::AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber)
 {
     CLayerRecord record;
     record.SetKind(kind);
@@ -82,7 +81,7 @@ void CTakeoffCommands::AddTakeoffLayer(const char* layerName, int color, int kin
     document.WriteToDictionary(namedObjects);
 }
 
-int CTakeoffCommands::FindLayerPairNumber(const char* handle)
+int CTakeoffLayers::FindLayerPairNumber(const char* handle)
 {
     CSdsLayer layer;
     if (!handle || !OpenTypedByHandle(handle, layer))
@@ -93,7 +92,7 @@ int CTakeoffCommands::FindLayerPairNumber(const char* handle)
     return FindRecordedPairNumber(document, handle);
 }
 
-int CTakeoffCommands::FindLayerPairNumberByTableName(const char* layerName)
+int CTakeoffLayers::FindLayerPairNumberByTableName(const char* layerName)
 {
     CSdsLayer layer;
     if (!FindLayer(layerName, layer))
@@ -106,7 +105,7 @@ int CTakeoffCommands::FindLayerPairNumberByTableName(const char* layerName)
     return FindRecordedPairNumber(document, CString(layer.GetHandle()));
 }
 
-int CTakeoffCommands::GetLayerKind(const char* handle)
+int CTakeoffLayers::GetLayerKind(const char* handle)
 {
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))
@@ -118,7 +117,7 @@ int CTakeoffCommands::GetLayerKind(const char* handle)
     return 0;
 }
 
-int CTakeoffCommands::NextLayerPairNumber()
+int CTakeoffLayers::NextLayerPairNumber()
 {
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))
@@ -137,7 +136,7 @@ int CTakeoffCommands::NextLayerPairNumber()
     return next;
 }
 
-void CTakeoffCommands::MakeUniqueLayerPairNames(CString& plusName, CString& minusName)
+void CTakeoffLayers::MakeUniqueLayerPairNames(CString& plusName, CString& minusName)
 {
     if (FindLayerPairNumberByTableName(plusName) == -3 && FindLayerPairNumberByTableName(minusName) == -3)
         return;
@@ -154,7 +153,7 @@ void CTakeoffCommands::MakeUniqueLayerPairNames(CString& plusName, CString& minu
     }
 }
 
-bool CTakeoffCommands::FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer)
+bool CTakeoffLayers::FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer)
 {
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))

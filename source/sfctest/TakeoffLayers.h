@@ -1,5 +1,7 @@
-// Helpers of the take-off layer services (the operations themselves are
-// CTakeoffCommands'): the layer list of the drawing's document record.
+// Take-off layers. Each kind draws on a plus and a minus layer; the
+// drawing's document record lists them by handle, so a renamed layer keeps
+// its pair. The service is given the names and colours; the commands' own
+// operations read them from the configuration.
 #pragma once
 
 #include "DocumentRecord.h"
@@ -15,7 +17,7 @@ bool ReadDrawingDocumentRecord(CDocumentRecord& document);
 int FindRecordedPairNumber(const CDocumentRecord& document, const CString& handle);
 
 // The names and colours one take-off kind uses: the current pair (updated by
-// ResolveTakeoffLayers), the names and colours for a new pair.
+// GetTakeoffLayers), the names and colours for a new pair.
 struct TakeoffLayerNames
 {
     CString currentPlus;
@@ -24,4 +26,27 @@ struct TakeoffLayerNames
     CString defaultMinus;
     int plusColor = 1;
     int minusColor = 2;
+};
+
+class CTakeoffLayers
+{
+public:
+    // Attaches the kind's pair, making and recording a new pair when neither
+    // the current nor the default names are there; the names used become
+    // the current ones.
+    void GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
+    // Records the layer of that name (made when the drawing has none) with
+    // the kind, sign and pair; a recorded layer is left alone.
+    void AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber);
+    // The pair number of the layer; -3 when there is no such layer or no
+    // document record, -1 when the layer is not a recorded take-off layer.
+    int FindLayerPairNumber(const char* handle);
+    int FindLayerPairNumberByTableName(const char* layerName);
+    // The kind of the first layer record holding the handle; 0 for none.
+    int GetLayerKind(const char* handle);
+    // One more than the largest pair number of the existing layers.
+    int NextLayerPairNumber();
+    // Suffixes "_1" to "_49" until both names are free; unchanged otherwise.
+    void MakeUniqueLayerPairNames(CString& plusName, CString& minusName);
+    bool FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer);
 };

@@ -1,6 +1,5 @@
 #include "TakeoffObjectBuilder.h"
 
-#include "Configuration.h"
 #include "DescriptionRecord.h"
 #include "SdsDictionary.h"
 #include "SdsException.h"
@@ -17,18 +16,18 @@
 
 namespace
 {
-bool LabelVisible(int labelKind, int objectKind, const CConfiguration& c)
+bool LabelVisible(int labelKind, int objectKind, const TakeoffBuildSettings& settings)
 {
     switch (labelKind) {
     case LABEL_KIND_NAME:
-        return c.GetTextName();
+        return settings.showName;
     case LABEL_KIND_DESCRIPTION:
-        return c.GetTextDescription();
+        return settings.showDescription;
     case LABEL_KIND_MEASURE:
         return objectKind != OBJECT_KIND_POINT_COUNT && objectKind != OBJECT_KIND_LINE_WITH_HEIGHT &&
-               c.GetTextMeasure();
+               settings.showMeasure;
     case LABEL_KIND_VALUE:
-        return objectKind != OBJECT_KIND_POINT_COUNT && c.GetTextMeasureValue();
+        return objectKind != OBJECT_KIND_POINT_COUNT && settings.showValue;
     default:
         return true;
     }
@@ -137,13 +136,13 @@ void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CSdsV
 void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CObjectRecord& record,
                                         const CSdsVector& anchor, const char* layer)
 {
-    const CConfiguration& c = AppConfiguration();
-    const std::string precision = c.GetPrecision();
-    const CString measure = m_services.BuildMeasureFormula(record, 1.0, precision.c_str());
+    const TakeoffBuildSettings settings = m_services.GetBuildSettings();
+    const char* precision = settings.precision.c_str();
+    const CString measure = m_services.BuildMeasureFormula(record, 1.0, precision);
     const CString valueText =
-        m_services.BuildMeasureValueText(record, c.GetTextMeasureValue(), c.GetTextUnit(), 1.0, precision.c_str());
-    WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, c.GetTextName(),
-                c.GetTextDescription(), c.GetTextMeasure(), c.GetTextMeasureValue(), layer);
+        m_services.BuildMeasureValueText(record, settings.showValue, settings.showUnit, 1.0, precision);
+    WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, settings.showName,
+                settings.showDescription, settings.showMeasure, settings.showValue, layer);
 }
 
 CSdsBlockInst CTakeoffObjectBuilder::MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents,
@@ -164,14 +163,14 @@ CSdsBlockInst CTakeoffObjectBuilder::MakeObject(const TakeoffObjectSpec& spec, c
 void CTakeoffObjectBuilder::FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert,
                                          const CSdsBlockDef& block, const std::string& layer)
 {
-    const CConfiguration& c = AppConfiguration();
+    const TakeoffBuildSettings settings = m_services.GetBuildSettings();
     CObjectRecord record;
     record.SetType(RECORD_TYPE_OBJECT);
     record.SetName(spec.name);
     record.SetDescription(spec.description);
     record.SetValue(spec.value);
     record.SetUnit(spec.unit);
-    record.SetListName(CString(c.GetCurrentList().c_str()));
+    record.SetListName(settings.listName);
     record.SetInsertHandle(CString(insert.GetHandle().c_str()));
     record.SetBlockHandle(CString(block.GetHandle().c_str()));
     record.SetKind(spec.objectKind);
@@ -254,7 +253,7 @@ CSdsBlockInst CTakeoffObjectBuilder::CreateMarker(const CSdsVector& at, double h
 CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, CObjectRecord record,
                                                 const CSdsVector& displacement)
 {
-    const CConfiguration& c = AppConfiguration();
+    const TakeoffBuildSettings settings = m_services.GetBuildSettings();
     CSdsBlockDef sourceBlock;
     if (!FindTableRecord(source.GetBlockName().c_str(), CSdsBlockDef::TypeName, sourceBlock))
         CSdsException::Throw(SDS_ERROR);
@@ -296,7 +295,7 @@ CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, COb
                     label.GetStyleName().c_str(), label.GetGenerationFlags(), label.GetHorizontalAlignment(),
                     label.GetVerticalAlignment(), label.GetLayer().c_str(), 256);
         Made(text.GetName());
-        text.SetVisible(LabelVisible(description.GetLabelKind(), kind, c));
+        text.SetVisible(LabelVisible(description.GetLabelKind(), kind, settings));
         CDescriptionRecord owned;
         owned.SetLabelKind(description.GetLabelKind());
         owned.SetOwnerHandle(copyHandle);

@@ -47,6 +47,19 @@ struct TakeoffObjectSpec
     bool redrawInsert = true;
 };
 
+// What new objects take from the settings: the list they join and how their
+// labels show. The worker reads it from the configuration when asked.
+struct TakeoffBuildSettings
+{
+    CString listName = "*";
+    std::string precision = "2";
+    bool showName = true;
+    bool showDescription = true;
+    bool showMeasure = true;
+    bool showValue = true;
+    bool showUnit = true;
+};
+
 class CTakeoffObjectBuilder
 {
 public:
@@ -88,7 +101,7 @@ public:
     // The record stored in a new extension dictionary of the insert.
     void StoreRecord(CSdsBlockInst& insert, const CObjectRecord& record);
     // The labels of a new object whose record is stored, texts as the
-    // configuration shows them, grouped with the insert.
+    // settings show them, grouped with the insert.
     void WriteLabels(const CSdsBlockInst& insert, const CObjectRecord& record, const CSdsVector& anchor,
                      const char* layer);
     // The same with given texts and flags.

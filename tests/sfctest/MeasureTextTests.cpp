@@ -262,9 +262,10 @@ TEST_F(NumberedTextTest, GroupCountedFromTheDrawingInOneScan)
     MeasureTextSettings settings;
     sdshost_clear_transcript();
     sdshost_trace_calls(1);
-    const CString formula = commands.BuildMeasureFormulaWith(settings, count, 1.0, "2");
+    const CString formula = FormatMeasureFormula(count, 1.0, "2", settings, commands.CountGroupOf(count));
     const size_t scans = HostCalls("sds_ssget");
-    const CString value = commands.BuildMeasureValueTextWith(settings, count, true, true, 1.0, "2");
+    const CString value =
+        FormatMeasureValueText(count, true, true, 1.0, "2", settings, commands.CountGroupOf(count));
     sdshost_trace_calls(0);
     EXPECT_STREQ("1+1+1+1", formula);
     EXPECT_STREQ("4szt.", value);
@@ -274,8 +275,9 @@ TEST_F(NumberedTextTest, GroupCountedFromTheDrawingInOneScan)
     CObjectRecord damaged = Counted(10031, 3, {Param(H, 2, "3F")}, "1+1");
     sdshost_clear_transcript();
     sdshost_trace_calls(1);
-    EXPECT_STREQ("1+1", commands.BuildMeasureFormulaWith(settings, damaged, 1.0, "2"));
-    EXPECT_STREQ("0szt.", commands.BuildMeasureValueTextWith(settings, damaged, true, true, 1.0, "2"));
+    EXPECT_STREQ("1+1", FormatMeasureFormula(damaged, 1.0, "2", settings, commands.CountGroupOf(damaged)));
+    EXPECT_STREQ("0szt.",
+                 FormatMeasureValueText(damaged, true, true, 1.0, "2", settings, commands.CountGroupOf(damaged)));
     sdshost_trace_calls(0);
     EXPECT_EQ(0u, HostCalls("sds_ssget"));
 }

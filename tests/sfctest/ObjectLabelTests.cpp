@@ -52,8 +52,9 @@ protected:
                               bool showDescription = true, bool showMeasure = true, bool showValue = true)
     {
         const CSdsBlockInst insert = PlaceObject(record, "przedmiar_pow_plus");
-        commands.WriteObjectLabelsWith(style, CSdsVector(10, 20, 1), name, description, measure, value, showName,
-                                       showDescription, showMeasure, showValue, "przedmiar_pow_plus", insert);
+        CObjectLabels().WriteObjectLabels(style, CSdsVector(10, 20, 1), name, description, measure, value,
+                                          showName, showDescription, showMeasure, showValue, "przedmiar_pow_plus",
+                                          insert);
         return insert;
     }
 
@@ -190,7 +191,7 @@ TEST_F(ObjectLabelTest, LabelStyleAndHeight)
         settings.fallbackTextHeight = c.fallbackHeight;
         CSdsTextStyle found;
         double height = 0;
-        commands.FindLabelTextStyle(settings, found, height);
+        CObjectLabels().FindLabelTextStyle(settings, found, height);
         EXPECT_EQ(c.used, found.GetName()) << c.configured;
         EXPECT_STREQ(c.used, settings.textStyle) << c.configured;
         EXPECT_DOUBLE_EQ(c.height, height) << c.configured;
@@ -211,7 +212,7 @@ TEST_F(ObjectLabelTest, NeitherStyleInTheDrawingRaises)
     settings.fallbackTextStyle = "Tez brak";
     CSdsTextStyle found;
     double height = 0;
-    EXPECT_NE(0, RaisedCode([&] { commands.FindLabelTextStyle(settings, found, height); }));
+    EXPECT_NE(0, RaisedCode([&] { CObjectLabels().FindLabelTextStyle(settings, found, height); }));
 }
 
 // An insert without a stored object record gets its labels, and nothing is
@@ -220,7 +221,7 @@ TEST_F(ObjectLabelTest, InsertWithoutRecordStoresNothing)
 {
     CSdsBlockInst insert;
     insert.Create("obiekt", CSdsVector(), 1, 1, 1, 0, "0");
-    commands.WriteObjectLabelsWith(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0", insert);
+    CObjectLabels().WriteObjectLabels(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0", insert);
     EXPECT_FALSE(insert.HasExtensionDictionary());
     bool unnamed = false, selectable = false;
     EXPECT_EQ(5u, GroupOf(insert, &unnamed, &selectable).size());
@@ -264,7 +265,7 @@ TEST_F(LabelRebuildTest, LabelsFollowTheChangedRecord)
     settings.precision = "1";
     settings.measure.unit = "cm";
     settings.measure.scaleFactor = 2;
-    commands.RefreshObjectLabelsWith(settings, insert);
+    CObjectLabels().RefreshObjectLabels(settings, insert);
 
     const struct
     {
@@ -311,7 +312,7 @@ TEST_F(LabelRebuildTest, FlagsOfTheSettingsDecideVisibility)
         settings.showMeasure = c.measure;
         settings.showValue = c.value;
         settings.showUnit = c.unit;
-        commands.RefreshObjectLabelsWith(settings, insert);
+        CObjectLabels().RefreshObjectLabels(settings, insert);
         EXPECT_EQ(c.name, Show(record.GetNameLabelHandle()).visible);
         EXPECT_EQ(c.description, Show(record.GetDescriptionLabelHandle()).visible);
         EXPECT_EQ(c.measure, Show(record.GetMeasureLabelHandle()).visible);
@@ -344,7 +345,7 @@ TEST_F(LabelRebuildTest, NumberedAndDamagedObjects)
         const CSdsBlockInst insert = WriteLabels(c.record, "", "", "x", "y");
         const CObjectRecord stored = StoredObject(insert);
         EXPECT_EQ("%%160", Show(stored.GetNameLabelHandle()).text) << c.what;
-        EXPECT_NO_THROW(commands.RefreshObjectLabelsWith(AllShown(), insert)) << c.what;
+        EXPECT_NO_THROW(CObjectLabels().RefreshObjectLabels(AllShown(), insert)) << c.what;
         EXPECT_EQ(c.name.text, Show(stored.GetNameLabelHandle()).text) << c.what;
         EXPECT_EQ(c.name.visible, Show(stored.GetNameLabelHandle()).visible) << c.what;
         EXPECT_EQ(c.measure.text, Show(stored.GetMeasureLabelHandle()).text) << c.what;
@@ -367,19 +368,19 @@ TEST_F(LabelRebuildTest, OneLabelFoundByItsText)
     ASSERT_TRUE(name.GetExtensionDictionary(dictionary));
     ASSERT_TRUE(labelStored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
 
-    commands.RefreshLabelOfTextWith(AllShown(), labelStored, name.GetName());
+    CObjectLabels().RefreshLabelOfText(AllShown(), labelStored, name.GetName());
     EXPECT_EQ("Strop", name.GetString());
 
     // the owner is gone: the label is skipped
     CSdsBlockInst gone = insert;
     gone.Erase();
     record.SetName("Dach");
-    commands.RefreshLabelOfTextWith(AllShown(), labelStored, description.GetName());
+    CObjectLabels().RefreshLabelOfText(AllShown(), labelStored, description.GetName());
     EXPECT_EQ("tynk", description.GetString());
     // an insert with no object record rebuilds nothing
     CSdsBlockInst bare;
     bare.Create("obiekt", CSdsVector(), 1, 1, 1, 0, "0");
-    EXPECT_NO_THROW(commands.RefreshObjectLabelsWith(AllShown(), bare));
+    EXPECT_NO_THROW(CObjectLabels().RefreshObjectLabels(AllShown(), bare));
 }
 
 // A host refusal in the middle of a scan or of writing labels passes out,
@@ -391,13 +392,14 @@ TEST_F(LabelRebuildTest, HostRefusalsLeaveNoSetOpen)
     changed.SetName("Strop"); // so that the rebuild writes
     Rewrite(insert, changed);
     sdshost_fail_next("sds_entmod_ex", SDS_ERROR);
-    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.RefreshObjectLabelsWith(AllShown(), insert); }));
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { CObjectLabels().RefreshObjectLabels(AllShown(), insert); }));
     EXPECT_EQ(0, sdshost_open_selection_sets());
 
     const CSdsBlockInst second = PlaceObject(Rectangle());
     sdshost_fail_next("sds_entmakex", SDS_ERROR);
     EXPECT_NE(0, RaisedCode([&] {
-        commands.WriteObjectLabelsWith(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0", second);
+        CObjectLabels().WriteObjectLabels(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0",
+                                          second);
     }));
     EXPECT_EQ(0, sdshost_open_selection_sets());
 }
@@ -407,7 +409,7 @@ TEST_F(LabelRebuildTest, ManyObjectsKeepFewSetsOpen)
     sdshost_set_selection_cap(4);
     for (int i = 0; i < 20; ++i) {
         const CSdsBlockInst insert = WriteLabels(Rectangle(), "Sciana", "tynk", "2.00 * 3.00", "6.00m2");
-        commands.RefreshObjectLabelsWith(AllShown(), insert);
+        CObjectLabels().RefreshObjectLabels(AllShown(), insert);
     }
     EXPECT_LE(sdshost_peak_selection_sets(), 2);
     sdshost_set_selection_cap(128);
@@ -425,7 +427,7 @@ TEST_F(LabelRebuildTest, RestyleTakesTheRelabelStyle)
     record.WriteTo(stored);
     LabelStyleSettings relabel;
     relabel.textStyle = "nowy";
-    commands.RestyleObjectLabelsWith(relabel, stored, labels);
+    CObjectLabels().RestyleObjectLabels(relabel, stored, labels);
     const CSdsText name = Label(record.GetNameLabelHandle());
     EXPECT_EQ("Nowy", name.GetStyleName());
     EXPECT_DOUBLE_EQ(0.5, name.GetHeight()); // no factor ten here

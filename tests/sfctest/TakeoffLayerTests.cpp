@@ -70,7 +70,7 @@ TEST_F(TakeoffLayerTest, FirstObjectMakesAndRecordsThePair)
     TakeoffLayerNames names = AreaNames();
     names.currentPlus = "gone_plus"; // what the settings name is not in the drawing
     CSdsLayer plus, minus;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
 
     EXPECT_EQ("przedmiar_pow_plus", plus.GetName());
     EXPECT_EQ("przedmiar_pow_minus", minus.GetName());
@@ -93,11 +93,11 @@ TEST_F(TakeoffLayerTest, FirstObjectMakesAndRecordsThePair)
 
     // a second kind gets the next pair; asking again changes nothing
     TakeoffLayerNames linear = LinearNames();
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_LINEAR, linear, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_LINEAR, linear, plus, minus);
     EXPECT_EQ(1, commands.FindLayerPairNumberByTableName("przedmiar_lin_minus"));
     EXPECT_EQ(TAKEOFF_KIND_LINEAR, commands.GetLayerKind(plus.GetHandle().c_str()));
     const size_t layers = LayerCount();
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_LINEAR, linear, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_LINEAR, linear, plus, minus);
     EXPECT_EQ(layers, LayerCount());
     EXPECT_EQ(4u, Document().m_layers.size());
 }
@@ -106,12 +106,12 @@ TEST_F(TakeoffLayerTest, DefaultNamedLayersAreUsedWhenTheCurrentOnesWereDeleted)
 {
     TakeoffLayerNames names = AreaNames();
     CSdsLayer plus, minus;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
     names.currentPlus = "deleted_plus";
     names.currentMinus = "deleted_minus";
     const size_t layers = LayerCount();
     CSdsLayer plus2, minus2;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus2, minus2);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus2, minus2);
     EXPECT_EQ(layers, LayerCount());
     EXPECT_TRUE(EntityNamesEqual(Ent(plus), Ent(plus2)));
     EXPECT_TRUE(EntityNamesEqual(Ent(minus), Ent(minus2)));
@@ -125,7 +125,7 @@ TEST_F(TakeoffLayerTest, UnrecordedLayerOfADocumentTakesSuffixedNames)
     const CSdsLayer user = MakeLayer("przedmiar_lin_plus");
     TakeoffLayerNames names = LinearNames();
     CSdsLayer plus, minus;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_LINEAR, names, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_LINEAR, names, plus, minus);
     EXPECT_EQ("przedmiar_lin_plus_1", plus.GetName());
     EXPECT_EQ("przedmiar_lin_minus_1", minus.GetName());
     EXPECT_STREQ("przedmiar_lin_plus_1", names.currentPlus);
@@ -140,7 +140,7 @@ TEST_F(TakeoffLayerTest, TemplateLayerWithoutARecordIsRecorded)
     const CSdsLayer existing = MakeLayer("PRZEDMIAR_POW_PLUS", 7);
     TakeoffLayerNames names = AreaNames();
     CSdsLayer plus, minus;
-    EXPECT_EQ(0, RaisedCode([&] { commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus); }));
+    EXPECT_EQ(0, RaisedCode([&] { CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus); }));
     EXPECT_TRUE(EntityNamesEqual(Ent(existing), Ent(plus)));
     EXPECT_EQ(7, plus.GetColor()); // the user's layer is kept as it is
     EXPECT_EQ("przedmiar_pow_minus", minus.GetName());
@@ -159,7 +159,7 @@ TEST_F(TakeoffLayerTest, RenamedLayerKeepsItsPair)
 {
     TakeoffLayerNames names = AreaNames();
     CSdsLayer plus, minus;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
     ASSERT_TRUE(SetEntityName(Ent(plus), "sciany"));
     EXPECT_EQ(0, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
     EXPECT_EQ(-3, commands.FindLayerPairNumberByTableName("przedmiar_pow_plus"));
@@ -174,7 +174,7 @@ TEST_F(TakeoffLayerTest, RenamedLayerKeepsItsPair)
     // the current plus name is gone and the minus one is taken: the next
     // request makes a new pair with both names suffixed
     CSdsLayer plus2, minus2;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus2, minus2);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus2, minus2);
     EXPECT_EQ("przedmiar_pow_plus_1", plus2.GetName());
     EXPECT_EQ("przedmiar_pow_minus_1", minus2.GetName());
     EXPECT_EQ(1, commands.FindLayerPairNumber(plus2.GetHandle().c_str()));
@@ -255,7 +255,7 @@ TEST_F(TakeoffLayerTest, ForeignRecordUnderTheKeyIsLeftAlone)
 
     TakeoffLayerNames names = AreaNames();
     CSdsLayer plus, minus;
-    commands.ResolveTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
     EXPECT_EQ("przedmiar_pow_plus", plus.GetName());
     EXPECT_EQ(-3, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
     CSdsRecord stored;
@@ -287,7 +287,7 @@ TEST_F(TakeoffLayerTest, OtherKindsChangeNothing)
     TakeoffLayerNames names = AreaNames();
     CSdsLayer plus, minus;
     const size_t layers = LayerCount();
-    commands.ResolveTakeoffLayers(OBJECT_KIND_RECT_AREA, names, plus, minus);
+    CTakeoffLayers().GetTakeoffLayers(OBJECT_KIND_RECT_AREA, names, plus, minus);
     EXPECT_EQ(layers, LayerCount());
     EXPECT_TRUE(CSdsEntityName(Ent(plus)).IsNull());
     EXPECT_FALSE(GetNamedObjectsDictionary().Contains(TAKEOFF_RECORD_KEY));
