@@ -234,10 +234,8 @@ void CSdsDictionary::ListKeys(std::vector<CSdsEntityName>& out) const
     out.clear();
     for (int rewind = 1;; rewind = 0) {
         const CSdsResBufListPtr entry(sds_dictnext(GetName(), rewind));
-        if (!entry) {
-            ThrowIfHostCallFailed();
+        if (!entry)
             break;
-        }
         if (entry->restype == -1)
             out.push_back(entry->resval.rlname);
     }

@@ -123,8 +123,10 @@ KNOWN = {
     # stores the other edits (a third whole state the audit does not know).
     # A failed layer, handle or whole-drawing lookup reads as "not there": the
     # sign is stored but the object stays on its layer, or the labels keep
-    # their texts.
+    # their texts. A failed search while the sign is stored fails that write
+    # the same way.
     ("qmk_properts", "sds_dictadd"), ("qmk_properts", "sds_dictdel"), ("qmk_properts", "sds_entmakex"),
+    ("qmk_properts", "sds_dictsearch"),
     ("qmk_properts", "sds_tblsearch"), ("qmk_properts", "sds_handent"), ("qmk_properts", "sds_ssget"),
 }
 
