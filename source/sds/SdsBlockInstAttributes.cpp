@@ -132,12 +132,14 @@ void CSdsBlockInst::ListAttributeEntities(std::vector<CSdsEntityName>& out) cons
     CSdsEntityName next;
     // Only ATTRIBs belong to the insert: whatever else follows (the next main
     // entity, for an insert without attributes) ends the walk as SEQEND does.
-    while (sds_entnext(current, next) == SDS_OK) {
+    int result;
+    while ((result = sds_entnext(current, next)) == SDS_OK) {
         if (GetEntityType(next) != CSdsAttrib::TypeName)
-            break;
+            return;
         out.push_back(next);
         current = next;
     }
+    ThrowIfHostCallFailed(result);
 }
 
 namespace

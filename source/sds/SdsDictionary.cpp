@@ -189,6 +189,14 @@ void CSdsDictionary::Create()
     SetName(made);
 }
 
+CSdsResBufListPtr CSdsDictionary::Search(const char* key) const
+{
+    sds_resbuf* entry = sds_dictsearch(GetName(), NarrowToWide(key), 0);
+    if (!entry)
+        ThrowIfHostCallFailed(); // a failed search is not a missing key
+    return CSdsResBufListPtr(entry);
+}
+
 int CSdsDictionary::Add(const char* key, const int32_t* entity)
 {
     Remove(key);
@@ -200,7 +208,7 @@ int CSdsDictionary::Add(const char* key, const int32_t* entity)
 
 bool CSdsDictionary::Find(const char* key, CSdsEntity& wrapper) const
 {
-    const CSdsResBufListPtr entry(sds_dictsearch(GetName(), NarrowToWide(key), 0));
+    const CSdsResBufListPtr entry(Search(key));
     if (!entry || entry->restype != -1)
         return false;
     wrapper.SetName(entry->resval.rlname);
@@ -209,7 +217,7 @@ bool CSdsDictionary::Find(const char* key, CSdsEntity& wrapper) const
 
 bool CSdsDictionary::Contains(const char* key) const
 {
-    return static_cast<bool>(CSdsResBufListPtr(sds_dictsearch(GetName(), NarrowToWide(key), 0)));
+    return static_cast<bool>(Search(key));
 }
 
 void CSdsDictionary::Remove(const char* key)
@@ -274,7 +282,7 @@ void CSdsDictionary::WriteVector(const char* key, const std::vector<T>& values)
 template <class T>
 bool CSdsDictionary::ReadScalar(const char* key, T& value) const
 {
-    const CSdsResBufListPtr list(sds_dictsearch(GetName(), NarrowToWide(key), 0));
+    const CSdsResBufListPtr list(Search(key));
     if (!list)
         return false;
     CSdsResBufCursor cursor(list);
@@ -292,7 +300,7 @@ template <class T>
 bool CSdsDictionary::ReadVector(const char* key, std::vector<T>& values) const
 {
     values.clear();
-    const CSdsResBufListPtr list(sds_dictsearch(GetName(), NarrowToWide(key), 0));
+    const CSdsResBufListPtr list(Search(key));
     if (!list)
         return false;
     CSdsResBufCursor cursor(list);

@@ -77,5 +77,7 @@ private:
     bool ReadScalar(const char* key, T& value) const;
     template <class T>
     bool ReadVector(const char* key, std::vector<T>& values) const;
+    // The entry's list; null for a missing key, a failed search raises.
+    CSdsResBufListPtr Search(const char* key) const;
     void MakeXrecord(const char* key, sds_resbuf* list);
 };

@@ -113,16 +113,22 @@ void CSdsEntity::ListFollowing(std::vector<CSdsEntityName>& out) const
     out.clear();
     CSdsEntityName current = m_name;
     CSdsEntityName next;
-    while (sds_entnext(current, next) == SDS_OK) {
+    int result;
+    while ((result = sds_entnext(current, next)) == SDS_OK) {
         out.push_back(next);
         current = next;
     }
+    // the end of the walk, or a host that failed part-way
+    ThrowIfHostCallFailed(result);
 }
 
 CSdsResBufOwner GetEntityList(const int32_t* name)
 {
     const CSdsEntityName held(name);
-    return CSdsResBufOwner(true, sds_entget(held));
+    sds_resbuf* list = sds_entget(held);
+    if (!list)
+        ThrowIfHostCallFailed();
+    return CSdsResBufOwner(true, list);
 }
 
 bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wrapper)
@@ -142,14 +148,19 @@ bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wra
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper)
 {
     CSdsEntityName name;
-    if (sds_handent(NarrowToWide(handle), name) != SDS_OK)
+    const int result = sds_handent(NarrowToWide(handle), name);
+    if (result != SDS_OK) {
+        ThrowIfHostCallFailed(result);
         return false;
+    }
     return OpenEntityOfType(name, typeName, wrapper);
 }
 
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper)
 {
     const CSdsResBufOwner record(true, sds_tblsearch(NarrowToWide(tableName), NarrowToWide(recordName), 0));
+    if (record.IsEmpty())
+        ThrowIfHostCallFailed();
     const sds_resbuf* name = record.FindItem(-1);
     if (!name)
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afxwin.h"
+#include "sds.h"
 
 class CSdsException : public CException
 {
@@ -18,3 +19,11 @@ public:
 private:
     int m_nCode;
 };
+
+// A host answers "none" (no list, SDS_ERROR) both for what is not there and
+// for a call that failed; its "ERRNO" variable tells the two apart. True only
+// when the host says its last call failed: when even that cannot be read, the
+// answer stands as "none", as it always did.
+bool LastHostCallFailed();
+// Raises CSdsException with the code when the host's last call failed.
+void ThrowIfHostCallFailed(int code = SDS_ERROR);

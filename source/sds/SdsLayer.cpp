@@ -37,6 +37,8 @@ void CSdsLayer::Create(const char* name, int color, const char* linetype)
 bool CSdsLayer::Exists(const char* name)
 {
     const CSdsResBufOwner record(true, sds_tblsearch(L"LAYER", NarrowToWide(name), 0));
+    if (record.IsEmpty())
+        ThrowIfHostCallFailed();
     return !record.IsEmpty();
 }
 
@@ -163,8 +165,10 @@ void CSdsLayer::ListEntities(std::vector<CSdsEntityName>& out, bool onlyExisting
     CSdsAutoSelSet set(false);
     CSdsEntityName selected;
     const int result = sds_ssget(L"X", nullptr, nullptr, filter.GetList(), selected);
-    if (result == SDS_ERROR)
+    if (result == SDS_ERROR) {
+        ThrowIfHostCallFailed(result);
         return;
+    }
     if (result != SDS_OK)
         CSdsException::Throw(result);
     set.Attach(selected);

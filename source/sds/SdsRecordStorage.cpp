@@ -53,13 +53,18 @@ void EraseOwnedTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, i
     std::vector<CSdsEntityName> entries;
     wrapper.ListKeys(entries);
     for (const CSdsEntityName& entry : entries) {
-        if (!EntityNamesEqual(OwnerOf(entry), dictionary))
-            continue;
-        CSdsDictionary child;
-        if (OpenTyped(entry, child))
-            EraseOwnedTree(entry, seen, depth + 1);
-        else if (seen.insert(KeyOf(entry)).second)
-            sds_entdel(entry);
+        // an entry the host fails to read is left, the others still go
+        try {
+            if (!EntityNamesEqual(OwnerOf(entry), dictionary))
+                continue;
+            CSdsDictionary child;
+            if (OpenTyped(entry, child))
+                EraseOwnedTree(entry, seen, depth + 1);
+            else if (seen.insert(KeyOf(entry)).second)
+                sds_entdel(entry);
+        } catch (CSdsException* e) {
+            e->Delete();
+        }
     }
     sds_entdel(dictionary);
 }

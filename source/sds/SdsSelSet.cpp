@@ -37,8 +37,11 @@ bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, c
     CSdsEntityName made;
     const int result = sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter,
                                  made);
-    if (result == SDS_ERROR)
+    if (result == SDS_ERROR) {
+        // nothing selected, unless the host failed
+        ThrowIfHostCallFailed(result);
         return false;
+    }
     if (result != SDS_OK)
         CSdsException::Throw(result);
     m_name = made;

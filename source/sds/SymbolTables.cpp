@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "SdsException.h"
 #include "TextUtilities.h"
 
 namespace
@@ -13,8 +14,10 @@ bool WalkTable(const char* table, Visit visit)
     const CSdsWideText wideTable = NarrowToWide(table);
     for (int rewind = 1;; rewind = 0) {
         const CSdsResBufOwner record(true, sds_tblnext(wideTable, rewind));
-        if (record.IsEmpty())
+        if (record.IsEmpty()) {
+            ThrowIfHostCallFailed();
             return false;
+        }
         if (visit(record))
             return true;
     }

@@ -103,29 +103,14 @@ FORCEABLE = {
 }
 
 # TODO(tarvelonium): failures that still end in another state than before or
-# after the clean run. The pickers leave a rubber line when reading a point's
-# line fails; a failed handle lookup or entity walk while copying drops a
-# label or a block entity of the copy instead of failing the pass; a document
-# record read that fails while the layers are resolved is taken as damaged
-# (the user is told, the object is made all the same). The options' OK takes
-# a label whose owner's handle lookup or record read fails for a label of no
-# object and leaves it as it was, while the other labels are rebuilt.
+# after the clean run.
 KNOWN = {
-    ("qmk_clarea2d", "sds_entget"), ("qmk_clarea3d", "sds_entget"), ("qmk_clareag", "sds_entget"),
-    ("qmk_line", "sds_entget"), ("qmk_segm", "sds_entget"), ("qmk_points", "sds_entget"),
-    ("qmk_linep", "sds_entget"), ("qmk_rectp", "sds_entget"),
-    ("qmk_copy", "sds_entget"), ("qmk_copy", "sds_dictsearch"), ("qmk_copy", "sds_entnext"),
-    ("qmk_copy", "sds_handent"), ("qmk_copy", "sds_ssget"), ("qmk_clone", "sds_handent"),
-    ("qmk_rect3d", "sds_dictsearch"), ("qmk_clarea3d", "sds_dictsearch"), ("qmk_linep", "sds_dictsearch"),
-    ("qmk_conf", "sds_handent"), ("qmk_conf", "sds_dictsearch"),
     # The properties dialog stores a sign at the radio's click: when that
-    # write fails it is put back and the user told, and the dialog's OK then
-    # stores the other edits (a third whole state the audit does not know).
-    # A failed layer, handle or whole-drawing lookup reads as "not there": the
-    # sign is stored but the object stays on its layer, or the labels keep
-    # their texts.
+    # write fails (or the search before it) it is put back and the user told,
+    # and the dialog's OK then stores the other edits (a third whole state the
+    # audit does not know).
     ("qmk_properts", "sds_dictadd"), ("qmk_properts", "sds_dictdel"), ("qmk_properts", "sds_entmakex"),
-    ("qmk_properts", "sds_tblsearch"), ("qmk_properts", "sds_handent"), ("qmk_properts", "sds_ssget"),
+    ("qmk_properts", "sds_dictsearch"),
 }
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"

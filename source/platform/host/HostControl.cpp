@@ -106,6 +106,7 @@ bool TakeForced(const char* hostCall, int* result)
     if (answer == SDS_OK)
         return false; // a queued success lets the call do its work
     Log("forced", std::string(hostCall) + " -> " + std::to_string(answer));
+    NoteCallFailed();
     return true;
 }
 

@@ -32,9 +32,15 @@ SysVar* FindSysVar(const wchar_t* name)
         s.sysvars[L"VIEWSIZE"] = SysVar{SDS_ARG_REAL, 0, {10.0, 0, 0}, L""};
         s.sysvars[L"SCREENSIZE"] = SysVar{SDS_ARG_POINT, 0, {1024.0, 768.0, 0}, L""};
         s.sysvars[L"CLAYER"] = SysVar{SDS_ARG_STRING, 0, {0, 0, 0}, L"0"};
+        s.sysvars[L"ERRNO"] = SysVar{SDS_ARG_SHORT, 0, {0, 0, 0}, L""};
     }
-    auto it = s.sysvars.find(UpperWide(name));
-    return it == s.sysvars.end() ? nullptr : &it->second;
+    const std::wstring upper = UpperWide(name);
+    auto it = s.sysvars.find(upper);
+    if (it == s.sysvars.end())
+        return nullptr;
+    if (upper == L"ERRNO")
+        it->second.intValue = s.lastCallError;
+    return &it->second;
 }
 
 // A help file as the host finds it: a relative name in the loaded plug-in's
@@ -141,6 +147,8 @@ try {
         if (value->restype != SDS_ARG_SHORT)
             return SDS_ERROR;
         v->intValue = value->resval.rint;
+        if (UpperWide(name) == L"ERRNO")
+            GetState().lastCallError = v->intValue;
         break;
     case SDS_ARG_REAL:
         if (value->restype != SDS_ARG_REAL)
@@ -225,6 +233,8 @@ try {
     SysVar& v = GetState().sysvars[wide];
     v.type = SDS_ARG_SHORT;
     v.intValue = value;
+    if (wide == L"ERRNO")
+        GetState().lastCallError = value;
 }
 HOST_CATCH(void())
 

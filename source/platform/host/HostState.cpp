@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <exception>
 
 namespace host
@@ -120,6 +121,12 @@ void NoteEscapedException(const char* exportName) noexcept
     } catch (...) {
         // no memory even for the line: the error answer has to say it all
     }
+    NoteCallFailed();
+}
+
+void NoteCallFailed() noexcept
+{
+    GetState().lastCallError = 1;
 }
 
 void EnterHostCall(const char* name)
@@ -133,9 +140,12 @@ void EnterHostCall(const char* name)
             const PendingNotification n = *it;
             s.pending.erase(it);
             s.lastNestedAnswer = FireNotification(n.type, n.text, n.value);
-            return;
+            break;
         }
     }
+    // after the notification: what its calls did is not this call's error
+    if (std::strcmp(name, "sds_getvar") != 0)
+        s.lastCallError = 0;
 }
 
 namespace

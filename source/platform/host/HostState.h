@@ -54,6 +54,9 @@ struct State
     HWND viewWindow = nullptr;
     long liveBlocks = 0;
     bool traceCalls = false;
+    // "ERRNO": 0 when the last host call did its work (a "none" answer
+    // included), non-zero when it failed; reading a variable keeps it.
+    int lastCallError = 0;
 };
 
 State& GetState();
@@ -71,6 +74,8 @@ void Log(const char* kind, const std::string& utf8Text);
 // notification queued for that call can be fired from inside it, or a
 // failure injected for it raised (sdshost_throw_next).
 void EnterHostCall(const char* name);
+// Marks the call in progress as failed ("ERRNO" non-zero until the next call).
+void NoteCallFailed() noexcept;
 
 // The caller of an export has a runtime of its own: no C++ exception may
 // unwind into it. Every export is a function-try-block ending in this handler,

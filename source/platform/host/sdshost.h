@@ -108,7 +108,11 @@ SDS_API void sdshost_keep_drawing(int restore);
 
 /* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) answer
  * `result` without doing anything (calls that return a list return null).
- * Several calls queue up; a queued SDS_OK lets the call do its work. */
+ * Several calls queue up; a queued SDS_OK lets the call do its work.
+ * As a host does, the system variable "ERRNO" tells such a failure from a
+ * plain "none" answer (an unknown handle, a missing key, the end of a walk):
+ * it is non-zero after a call that failed and 0 after one that did its work,
+ * until the next host call other than sds_getvar. */
 SDS_API void sdshost_fail_next(const char* hostCall, int result);
 /* Makes the next call of that name raise std::bad_alloc inside the host, as
  * running out of memory would. No exception leaves the host: the call answers

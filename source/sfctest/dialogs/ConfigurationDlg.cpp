@@ -98,8 +98,10 @@ void ForEachStoredRecordOfAll(int type, TVisit visit)
     CSdsAutoSelSet all(false); // freed on every path
     if (!all.Select(SELECT_WHOLE_DRAWING)) {
         sds_name first = {0, 0};
-        if (sds_entnext(nullptr, first) == SDS_OK)
+        const int result = sds_entnext(nullptr, first);
+        if (result == SDS_OK)
             CSdsException::Throw(SDS_ERROR);
+        ThrowIfHostCallFailed(result);
         return;
     }
     const int length = all.GetLength();

@@ -371,11 +371,9 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
     });
     hostfailures::Report(result);
     EXPECT_GT(result.runs, 10);
-    // TODO(tarvelonium): a label whose handle or record cannot be read is
-    // taken for one that is gone, a whole-drawing selection the host refuses
-    // for an empty drawing, and an erase that fails after others cannot bring
-    // those back.
-    const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
+    // TODO(tarvelonium): an erase that fails after others cannot bring those
+    // back.
+    const std::set<std::string> known = {"sds_entdel"};
     EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
         << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
     EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())

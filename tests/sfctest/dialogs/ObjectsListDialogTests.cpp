@@ -504,13 +504,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
     });
     hostfailures::Report(result);
     EXPECT_GT(result.runs, 10);
-    // TODO(tarvelonium): a read that fails where the library takes it for
-    // "not there" (a label handle that does not resolve, a label's record
-    // that cannot be searched, a whole-drawing selection the host refuses)
-    // still lets OK go on without that part, and an erase that fails after
-    // others cannot bring those back. These calls may still leave a part-made
-    // change; any other may not.
-    const std::set<std::string> known = {"sds_dictsearch", "sds_entdel", "sds_entget", "sds_handent", "sds_ssget"};
+    // TODO(tarvelonium): an erase that fails after others cannot bring those
+    // back. That call may still leave a part-made change; any other may not.
+    const std::set<std::string> known = {"sds_entdel"};
     EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
         << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
     EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())
