@@ -25,5 +25,8 @@ private:
 // when the host says its last call failed: when even that cannot be read, the
 // answer stands as "none", as it always did.
 bool LastHostCallFailed();
+// Sets "ERRNO" back to 0, so that a failure older than the calls that follow
+// is not taken for theirs (a host does not clear it by itself).
+void ClearHostCallError();
 // Raises CSdsException with the code when the host's last call failed.
 void ThrowIfHostCallFailed(int code = SDS_ERROR);

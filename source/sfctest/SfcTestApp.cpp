@@ -4,6 +4,7 @@
 #include "DialogServices.h"
 #include "NewObjectDialog.h"
 #include "SdsEntityName.h"
+#include "SdsException.h"
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
 #include "TakeoffCommands.h"
@@ -33,6 +34,8 @@ int RunCommand()
     // the commands read their settings at once; without them nothing runs
     if (!theApp.GetConfiguration())
         return SDS_OK;
+    // what failed before this command is not this command's failure
+    ClearHostCallError();
     {
         CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
         CTakeoffCommands worker;

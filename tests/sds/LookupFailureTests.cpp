@@ -196,8 +196,18 @@ TEST_F(LookupFailureTest, ErrnoTellsTheLastCallOnly)
 
     hosttest::FailNext("sds_entget", SDS_ERROR);
     EXPECT_EQ(nullptr, sds_entget(line));
+    sds_resbuf errnoValue{};
+    ASSERT_EQ(SDS_OK, sds_getvar(L"ERRNO", &errnoValue));
+    EXPECT_NE(0, errnoValue.resval.rint) << "reading the variable keeps it";
     EXPECT_TRUE(LastHostCallFailed());
-    EXPECT_TRUE(LastHostCallFailed()) << "reading the variable keeps it";
+    // once told, the failure is cleared: a host would keep it for any later
+    // plain miss to be taken for a failure
+    EXPECT_FALSE(LastHostCallFailed());
+    ASSERT_EQ(SDS_OK, sds_getvar(L"ERRNO", &errnoValue));
+    EXPECT_EQ(0, errnoValue.resval.rint);
+
+    hosttest::FailNext("sds_entget", SDS_ERROR);
+    EXPECT_EQ(nullptr, sds_entget(line));
 
     hosttest::List list(sds_entget(line));
     EXPECT_TRUE(static_cast<bool>(list));
