@@ -387,7 +387,9 @@ void CUTMaskedEdit::DeleteSelection(int start, int end)
     PlaceCaret(start);
 }
 
-LRESULT CUTMaskedEdit::OnCut(WPARAM, LPARAM)
+// Cut and clear: the edit control does its part (the clipboard, for a cut),
+// then the mask's typed positions under the selection are emptied.
+LRESULT CUTMaskedEdit::RemoveSelectionThroughMask()
 {
     if (!m_positions.HasMask() || (GetStyle() & ES_READONLY))
         return Default();
@@ -397,6 +399,11 @@ LRESULT CUTMaskedEdit::OnCut(WPARAM, LPARAM)
     const LRESULT result = Default();
     DeleteSelection(start, end);
     return result;
+}
+
+LRESULT CUTMaskedEdit::OnCut(WPARAM, LPARAM)
+{
+    return RemoveSelectionThroughMask();
 }
 
 LRESULT CUTMaskedEdit::OnCopy(WPARAM, LPARAM)
@@ -406,14 +413,7 @@ LRESULT CUTMaskedEdit::OnCopy(WPARAM, LPARAM)
 
 LRESULT CUTMaskedEdit::OnClear(WPARAM, LPARAM)
 {
-    if (!m_positions.HasMask() || (GetStyle() & ES_READONLY))
-        return Default();
-    int start = 0;
-    int end = 0;
-    GetCaretRange(start, end);
-    const LRESULT result = Default();
-    DeleteSelection(start, end);
-    return result;
+    return RemoveSelectionThroughMask();
 }
 
 LRESULT CUTMaskedEdit::OnPaste(WPARAM, LPARAM)

@@ -96,4 +96,5 @@ private:
     void GetCaretRange(int& start, int& end) const;
     void PlaceCaret(int position);
     void DeleteSelection(int start, int end);
+    LRESULT RemoveSelectionThroughMask();
 };
