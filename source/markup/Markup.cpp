@@ -1,6 +1,8 @@
 #include "Markup.h"
 
+#include <climits>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace
@@ -244,6 +246,22 @@ bool CMarkup::SetDocument(const char* szDoc)
     m_iPosFree = 1;
     ResetNavigation();
     return false;
+}
+
+void CMarkup::Reserve(int nDocLength, int nElements)
+{
+    try
+    {
+        if (nDocLength > m_strDoc.GetLength())
+            m_strDoc.Preallocate(nDocLength);
+        // the index holds entry 0 for the document besides the elements
+        if (nElements > 0 && nElements < INT_MAX && m_aPos.GetSize() < nElements + 1)
+            m_aPos.SetSize(nElements + 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // only room asked for ahead: the document grows as it needs instead
+    }
 }
 
 bool CMarkup::IsWellFormed() const

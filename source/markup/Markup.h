@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "afxstr.h"
 #include "afxtempl.h"
@@ -48,7 +49,13 @@ public:
     virtual ~CMarkup() = default;
 
     bool SetDocument(const char* szDoc);
-    CString GetDocument() const { return m_strDoc; }
+    CString GetDocument() const& { return m_strDoc; }
+    // The text of a document that is no longer needed, without a copy.
+    CString GetDocument() && { return std::move(m_strDoc); }
+    // Room for a document of about nDocLength bytes and nElements elements:
+    // a large document built element by element then grows without moving
+    // its text and index again and again. Nothing else changes.
+    void Reserve(int nDocLength, int nElements);
     bool IsWellFormed() const;
     // The message of the last parse failure; empty when the last parse succeeded.
     CString GetError() const { return m_strError; }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ExportShape.h"
 #include "Markup.h"
@@ -334,4 +335,55 @@ TEST(CMarkupBuildTest, CopyTakesTextIndexAndCursorButNotTheError)
     ASSERT_TRUE(copy.AddElement("b"));
     EXPECT_EQ(copy.GetDocument().str(), "<broken<r>\r\n<a/>\r\n<b/>\r\n</r>\r\n");
     EXPECT_EQ(source.GetDocument().str(), "<broken<r>\r\n<a/>\r\n</r>\r\n");
+}
+
+// Room reserved ahead is only room: too little, enough or far too much, before
+// building or over a parsed document, the text and its index come out as
+// without it, and the moved-out text equals the copied one.
+TEST(CMarkupBuildTest, ReservedRoomChangesNeitherTextNorIndex)
+{
+    auto build = [](int docLength, int elements) {
+        CMarkup xml;
+        xml.SetDocument(kProlog);
+        if (docLength >= 0)
+            xml.Reserve(docLength, elements);
+        xml.AddElement("Root");
+        xml.EnterElement();
+        for (int i = 0; i < 40; ++i)
+        {
+            xml.AddElement("Object");
+            xml.SetAttribute("value", std::to_string(i).c_str());
+            xml.EnterElement();
+            xml.AddElement("Name");
+            xml.SetAttribute("value", "\x8C" "ciana <&> \"x\"");
+            xml.AddElement("Empty");
+            xml.LeaveElement();
+        }
+        xml.LeaveElement();
+        return xml;
+    };
+    const CMarkup plain = build(-1, 0);
+    struct Case
+    {
+        int docLength;
+        int elements;
+    } cases[] = {{0, 0}, {10, 2}, {4096, 121}, {1 << 20, 100000}, {-5, -5}};
+    for (const Case& c : cases)
+    {
+        CMarkup xml = build(c.docLength, c.elements);
+        EXPECT_EQ(xml.GetDocument(), plain.GetDocument()) << c.docLength << " " << c.elements;
+        EXPECT_EQ(CMarkupInspector::Describe(xml), CMarkupInspector::Describe(plain));
+        EXPECT_TRUE(IndexEqualsFreshParse(xml));
+        EXPECT_EQ(std::move(xml).GetDocument(), plain.GetDocument());
+    }
+
+    // over a parsed document: edits after it keep the index right
+    CMarkup parsed;
+    ASSERT_TRUE(parsed.SetDocument(plain.GetDocument()));
+    parsed.Reserve(1 << 16, 1000);
+    EXPECT_EQ(parsed.GetDocument(), plain.GetDocument());
+    ASSERT_TRUE(parsed.FindElement("Root"));
+    ASSERT_TRUE(parsed.EnterElement());
+    ASSERT_TRUE(parsed.AddElement("Last"));
+    EXPECT_TRUE(IndexEqualsFreshParse(parsed));
 }

@@ -99,6 +99,12 @@ public:
     char* GetBuffer(int nMinBufLength = 0);
     char* GetBufferSetLength(int nNewLength);
     void ReleaseBuffer(int nNewLength = -1);
+    // Room for nLength characters without a new allocation; the text stays.
+    void Preallocate(int nLength)
+    {
+        if (nLength > 0)
+            m_str.reserve(static_cast<size_t>(nLength));
+    }
 
     // String-table entry of the module that holds the resources; defined in
     // the windowed part of the layer. windows.h may have made LoadString a

@@ -3,6 +3,8 @@
 #include "ExportFileText.h"
 #include "Markup.h"
 
+#include <utility>
+
 namespace
 {
 const char kProlog[] = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n";
@@ -52,6 +54,13 @@ CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& set
 {
     CMarkup xml;
     xml.SetDocument(kProlog); // the prolog alone holds no element: the answer does not matter
+    // Room for the whole document up front: at most seven elements a row
+    // (an object, its five fields and its parameter list), six an extra
+    // object, one a comment line, and about 32 bytes an element line.
+    const long long elements = 8 + 7LL * rows.GetRowCount() + 6LL * static_cast<long long>(settings.drawingExtraObjects.size()) +
+                               static_cast<long long>(settings.commentLines.size());
+    if (elements < (1 << 25))
+        xml.Reserve(static_cast<int>(elements * 32), static_cast<int>(elements));
     xml.AddElement("Kormavent-QuantaraExport");
     xml.EnterElement();
     xml.AddElement("Objects");
@@ -120,5 +129,5 @@ CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& set
         xml.LeaveElement();
     }
     xml.LeaveElement();
-    return xml.GetDocument();
+    return std::move(xml).GetDocument();
 }
