@@ -717,6 +717,11 @@ private:
 
     CMenu* m_menu = nullptr;
     CUGCell m_cell;
+    // CopyCellText reads into m_textCell, made fresh from m_blankCell each time
+    // (a new cell would ask the system for its colours on every read).
+    const CUGCell m_blankCell;
+    CUGCell m_textCell;
+    bool m_textCellBusy = false;
 
     std::vector<CUGGridInfo*> m_sheets;
     int m_currentSheet = 0;

@@ -290,9 +290,24 @@ int CUGCtrl::CopyCellText(int column, int row, CString* text)
 {
     if (!text)
         return 1;
-    CUGCell cell;
-    ReadCell(column, row, &cell);
-    const char* display = cell.GetDisplayText();
+    if (m_textCellBusy)
+    {
+        // asked again while a read is under way (from OnCellRead)
+        CUGCell cell;
+        ReadCell(column, row, &cell);
+        const char* display = cell.GetDisplayText();
+        *text = display ? display : "";
+        return 0;
+    }
+    struct Busy
+    {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(m_textCellBusy);
+    m_textCell = m_blankCell;
+    ReadCell(column, row, &m_textCell);
+    const char* display = m_textCell.GetDisplayText();
     *text = display ? display : "";
     return 0;
 }

@@ -1,6 +1,7 @@
 // Reading and writing cells through the grid object, without a window.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -357,4 +358,64 @@ TEST(GridJoins, RefusedBlocks)
     EXPECT_EQ(1, grid.JoinCells(-2, 0, 0, 0));
     CUGCell cell;
     EXPECT_EQ(1, grid.ReadStoredCell(0, 0, &cell));  // nothing was written
+}
+
+// Texts read one after another: nothing of one cell shows through in the next
+// (a number's decimals, a text, a format), and a read asked for from inside
+// another read's hook gets its own cell.
+TEST(GridText, ReadsOneAfterAnotherShowOnlyTheirOwnCell)
+{
+    class NestedGrid : public CUGCtrl
+    {
+    public:
+        void OnCellRead(int column, int row, CUGCell*) override
+        {
+            if (column == 1 && row == 0 && !inner)
+            {
+                inner = true;
+                CopyCellText(0, 0, &nested);
+                inner = false;
+            }
+        }
+        bool inner = false;
+        CString nested;
+    } grid;
+    MakeGrid(grid, 3, 3);
+    UpperFormat format;
+    CUGCell columnDefault;
+    columnDefault.SetString("default");
+    grid.SetColumnDefaultCell(2, &columnDefault);
+    CUGCell number;
+    number.SetNumberValue(2.5);
+    number.SetDecimalCount(3);
+    ASSERT_EQ(0, grid.WriteCell(0, 0, &number));
+    ASSERT_EQ(0, grid.SetCellText(1, 0, "tekst"));
+    CUGCell formatted;
+    formatted.SetString("raw");
+    formatted.SetFormatObject(&format);
+    ASSERT_EQ(0, grid.WriteCell(0, 1, &formatted));
+    ASSERT_EQ(0, grid.SetCellNumber(1, 1, 7));
+
+    struct Case
+    {
+        int column, row;
+        const char* expected;
+    } cases[] = {
+        {0, 0, nullptr}, {1, 0, "tekst"}, {0, 2, ""}, {0, 1, "formatted"}, {1, 1, nullptr},
+        {2, 0, "default"}, {1, 2, ""}, {0, 0, nullptr}, {2, 2, "default"},
+    };
+    CString text;
+    for (const Case& c : cases)
+    {
+        CUGCell fresh;
+        grid.ReadCell(c.column, c.row, &fresh);
+        const char* expected = c.expected ? c.expected : fresh.GetDisplayText();
+        ASSERT_NE(nullptr, expected);
+        EXPECT_EQ(0, grid.CopyCellText(c.column, c.row, &text));
+        EXPECT_STREQ(expected, (const char*)text) << c.column << "," << c.row;
+    }
+    CUGCell first;
+    grid.ReadCell(0, 0, &first);
+    EXPECT_NE(nullptr, std::strstr(first.GetDisplayText(), "500"));
+    EXPECT_STREQ(first.GetDisplayText(), (const char*)grid.nested);
 }
