@@ -20,6 +20,11 @@ too (linear: the size ratio).
     /usr/bin/python3 bench/export_bench.py                      # 6000 and 60000 objects
     /usr/bin/python3 bench/export_bench.py --sizes 200,400      # what CI runs
 
+Without --bench the plug-in's program is built optimized first, in
+build/win64-release (a Debug build's figures say little about speed). Each
+writer, ours and Python's, writes --repeat times (default 3): the fastest time
+counts, and the highest memory.
+
 Targets, as ratios plug-in / Python: .xls time <= 0.5 and memory <= 1.0 of
 xlwt's, .xml time <= 1.0 of lxml's. Not a test: CI runs it small only so that
 it keeps working.
@@ -131,22 +136,47 @@ def xls_texts(path):
             if sheet.cell_value(r, c) != ""]
 
 
-def measure(bench, n, folder):
+def optimized_bench():
+    """Builds the plug-in's benchmark program optimized and answers its path."""
+    folder = os.path.join(REPO, "build", "win64-release")
+    if not os.path.exists(os.path.join(folder, "build.ninja")):
+        subprocess.run(["cmake", "-S", REPO, "-B", folder, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(REPO, "cmake", "mingw-w64-x86_64.cmake")],
+                       check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", folder, "--target", "export_bench"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(folder, "bin", "export_bench.exe")
+
+
+def python_writer(mode, rows, out, repeat):
+    """The fastest of `repeat` runs of one Python writer, each in a fresh process."""
+    me = [sys.executable, os.path.abspath(__file__), "--child"]
+    best = None
+    for _ in range(repeat):
+        run = {k: float(v) for k, v in words(subprocess.run(me + [mode, rows, out], check=True, capture_output=True,
+                                                            text=True).stdout).items()}
+        if best is None:
+            best = run
+        else:
+            best["seconds"] = min(best["seconds"], run["seconds"])
+            best["peak_mb"] = max(best["peak_mb"], run["peak_mb"])
+            best["rise_mb"] = max(best["rise_mb"], run["rise_mb"])
+    return best
+
+
+def measure(bench, n, folder, repeat):
     """The plug-in's figures and both Python writers' figures for n objects."""
     wine_folder = "Z:" + folder.replace("/", "\\")
-    result = subprocess.run(["wine", bench, str(n), wine_folder], capture_output=True, timeout=7200,
+    result = subprocess.run(["wine", bench, str(n), wine_folder, "repeat=%d" % repeat], capture_output=True,
+                            timeout=7200,
                             env=dict(os.environ, WINEDEBUG="-all", LC_ALL="pl_PL.UTF-8"))
     if result.returncode != 0:
         sys.stderr.write(result.stdout.decode("utf-8", "replace") + result.stderr.decode("utf-8", "replace"))
         raise SystemExit("the plug-in's export failed for %d objects" % n)
     ours = {k: float(v) for k, v in words(result.stdout.decode()).items()}
-    me = [sys.executable, os.path.abspath(__file__), "--child"]
     rows = os.path.join(folder, "rows.txt")
     theirs = {}
     for mode, name in (("xml", "lxml.xml"), ("xls", "xlwt.xls")):
-        out = subprocess.run(me + [mode, rows, os.path.join(folder, name)], check=True, capture_output=True,
-                             text=True).stdout
-        theirs[mode] = {k: float(v) for k, v in words(out).items()}
+        theirs[mode] = python_writer(mode, rows, os.path.join(folder, name), repeat)
     # Both sides' files must hold the same texts.
     if xml_texts(os.path.join(folder, "ours.xml")) != xml_texts(os.path.join(folder, "lxml.xml")):
         raise SystemExit("lxml reads other texts from the two XML files (%d objects)" % n)
@@ -176,17 +206,21 @@ def main():
         child(*sys.argv[2:5])
         return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--bench", default=os.path.join(REPO, "build", "win64", "bin", "export_bench.exe"),
-                        help="the plug-in's benchmark program (default build/win64/bin/export_bench.exe)")
+    parser.add_argument("--bench", help="the plug-in's benchmark program (default: built optimized in "
+                                         "build/win64-release)")
     parser.add_argument("--sizes", default="6000,60000", help="object counts, comma separated")
+    parser.add_argument("--repeat", type=int, default=3, help="runs of each writer; the fastest counts (default 3)")
     args = parser.parse_args()
+    if args.repeat < 1:
+        parser.error("--repeat must be at least 1")
+    bench = os.path.abspath(args.bench) if args.bench else optimized_bench()
     sizes = [int(s) for s in args.sizes.split(",")]
     figures = []
     for n in sizes:
         folder = tempfile.mkdtemp(prefix="export-bench-")
         try:
-            ours, theirs, files = measure(os.path.abspath(args.bench), n, folder)
-            distinct = measure_distinct(os.path.abspath(args.bench), n, folder)
+            ours, theirs, files = measure(bench, n, folder, args.repeat)
+            distinct = measure_distinct(bench, n, folder)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         figures.append((n, ours, theirs, distinct))

@@ -21,7 +21,7 @@ ctest --test-dir "$BUILD_ROOT/win64" -j"$JOBS" --output-on-failure --repeat unti
 # The benchmarks, small, only so that they keep working; their figures mean nothing here.
 /usr/bin/python3 bench/xml_bench.py --sizes 200 --repeat 1 || status=1
 /usr/bin/python3 bench/workbook_bench.py 200 || status=1
-/usr/bin/python3 bench/export_bench.py --bench "$BUILD_ROOT/win64/bin/export_bench.exe" --sizes 200,400 || status=1
+/usr/bin/python3 bench/export_bench.py --bench "$BUILD_ROOT/win64/bin/export_bench.exe" --sizes 200,400 --repeat 2 || status=1
 /usr/bin/python3 bench/geometry_bench.py --sizes 100 1000 --repeat 1 || status=1
 /usr/bin/python3 bench/dxf_open_save.py "$BUILD_ROOT/win64/bin/sdsrunner.exe" "$BUILD_ROOT/bench-dxf" 2000 || status=1
 /usr/bin/python3 bench/host_growth.py "$BUILD_ROOT/win64/bin/sdsrunner.exe" "$BUILD_ROOT/bench-growth" \

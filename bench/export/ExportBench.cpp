@@ -6,9 +6,10 @@
 // every count gets a row of its own. Prints the seconds and the
 // working set of each step as "key=value" words, and leaves in OUTDIR the
 // two files and rows.txt: the grid's rows as UTF-8, for the Python writers
-// (with "distinct" only the collection runs).
+// (with "distinct" only the collection runs). With "repeat=K" each writer
+// writes K times: the fastest time counts, and the highest working set.
 //
-// usage: export_bench.exe N OUTDIR [distinct]     (run by bench/export_bench.py)
+// usage: export_bench.exe N OUTDIR [distinct | repeat=K]   (run by bench/export_bench.py)
 #include <windows.h>
 #include <psapi.h>
 
@@ -205,14 +206,16 @@ bool DumpRows(CExportDlg& dialog, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "distinct"))
+    const std::string option = argc == 4 ? argv[3] : "";
+    const int repeats = option.compare(0, 7, "repeat=") == 0 ? std::atoi(option.c_str() + 7) : 1;
+    if (argc < 3 || argc > 4 || (argc == 4 && option != "distinct" && repeats < 1))
     {
-        std::fprintf(stderr, "usage: export_bench.exe N OUTDIR [distinct]\n");
+        std::fprintf(stderr, "usage: export_bench.exe N OUTDIR [distinct | repeat=K]\n");
         return 2;
     }
     const int count = std::atoi(argv[1]);
     const std::string folder = argv[2];
-    const bool distinctCounts = argc == 4;
+    const bool distinctCounts = option == "distinct";
     sdshost_answer_dialogs(1);
     hosttest::FreshDrawing();
     sdshost_set_appdata_folder(folder.c_str());
@@ -237,13 +240,22 @@ int main(int argc, char** argv)
     int rows = 0;
     BenchExportDlg dialog;
     afxtest::DialogDriver driver;
-    auto measure = [](Step& step, const std::function<bool()>& work) {
-        step.before = WorkingSetMb(false);
-        WorkingSetSampler sampler;
-        const auto from = std::chrono::steady_clock::now();
-        const bool ok = work();
-        step.seconds = Seconds(from);
-        step.highest = sampler.Stop();
+    auto measure = [repeats](Step& step, const std::function<bool()>& work) {
+        bool ok = true;
+        for (int i = 0; i < repeats && ok; ++i)
+        {
+            const double before = WorkingSetMb(false);
+            WorkingSetSampler sampler;
+            const auto from = std::chrono::steady_clock::now();
+            ok = work();
+            const double seconds = Seconds(from);
+            const double highest = sampler.Stop();
+            if (i == 0 || seconds < step.seconds)
+                step.seconds = seconds;
+            if (i == 0)
+                step.before = before;
+            step.highest = std::max(step.highest, highest);
+        }
         return ok;
     };
     driver.Expect(afxtest::DialogScript(IDD_EXPORT_DIALOG)
