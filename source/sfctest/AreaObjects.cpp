@@ -157,7 +157,7 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
     }
     spec.parameters.insert(spec.parameters.end(), userParameters.begin(), userParameters.end());
 
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, GetBuildSettings());
     builder.CreateFromOutline(spec, outline);
     builder.Commit();
 }

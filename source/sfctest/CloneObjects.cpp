@@ -205,7 +205,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsUndoGroup undo(true);
     // Everything below is the clone's: a failure part-way takes it away
     // again, and the source stays as it was.
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, GetBuildSettings());
     CSdsPolyline copy;
     copy.Create(vertices, outline.IsClosed() ? 1 : 0, layerName.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
     builder.Made(copy.GetName());

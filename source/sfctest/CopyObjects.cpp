@@ -135,7 +135,7 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     std::vector<CString> groups;
     std::string notCopied;
     {
-        CTakeoffObjectBuilder builder(*this);
+        CTakeoffObjectBuilder builder(*this, GetBuildSettings());
         try {
             for (int i = 0; i < selected.GetLength(); ++i) {
                 CSdsEntityName entity;

@@ -170,7 +170,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
 
     // The run's markers are one take-off: anything but a finished run
     // (Esc, cancel, a host failure) takes all of them away again.
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, GetBuildSettings());
     int answer = SDS_OK;
     for (;;) {
         CSdsVector at;
@@ -361,7 +361,7 @@ bool CTakeoffCommands::MeasureSegments()
     for (const Pick& pick : picks)
         lines.push_back(pick.line);
 
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, GetBuildSettings());
     builder.CreateFromEntities(spec, lines, [] {
         ClearPickfirst();
         sds_redraw(nullptr, REDRAW_UNHIGHLIGHT);

@@ -145,7 +145,8 @@ public:
     CString BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
                                   const char* precision);
 
-    // What new take-off objects take from the configuration, read now.
+    // What a command takes from the configuration, read now; a command
+    // reads it once and hands it on.
     TakeoffBuildSettings GetBuildSettings();
 
     // True when the path names a folder, existing or made now.
@@ -195,6 +196,9 @@ public:
     CExtraParameterRecord MakeHeightParameter(unsigned int nameId, double height);
 
 private:
+    // The kind's layer pair made sure of first, so that the settings name
+    // the layers now current.
+    TakeoffBuildSettings GetBuildSettingsAfterLayers(int takeoffKind);
     void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement);
     // Markers at clicked locations, one object each, numbered as one group.
     bool PlaceNumberedMarkers(bool withHeight);
