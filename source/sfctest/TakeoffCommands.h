@@ -89,8 +89,11 @@ public:
     void SyncNumberedObjects(CObjectRecord record);
     // Gives every object of the group the group's present count: its value
     // and its measure formula (the run's term repeated), and rebuilds the
-    // labels of those that change.
+    // labels of those that change. A term made afresh (a line whose formula
+    // is gone) takes the height in the settings' precision; the first form
+    // reads the settings now.
     void RenumberNumberedObjects(const CString& groupName);
+    void RenumberNumberedObjects(const CString& groupName, const TakeoffBuildSettings& settings);
     // Erases every object of the group with its label texts (a label that
     // its description record gives to another object is left alone).
     void EraseNumberedObjects(const char* groupName);
@@ -202,7 +205,7 @@ private:
     // The kind's layer pair made sure of first, so that the settings name
     // the layers now current.
     TakeoffBuildSettings GetBuildSettingsAfterLayers(int takeoffKind);
-    void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement);
+    void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement, const TakeoffBuildSettings& settings);
     // Markers at clicked locations, one object each, numbered as one group.
     bool PlaceNumberedMarkers(const TakeoffBuildSettings& settings, bool withHeight);
 
