@@ -1,6 +1,6 @@
 // Creation of the area family's take-off objects from a picked outline, and
-// of the path objects that share its sequence. What the settings give (the
-// scale, the unit, the precision) comes with the command's settings.
+// of the path objects that share its sequence. The scale, the unit and the
+// precision are those the command read when it started.
 #include <cmath>
 
 #include "PrecisionFormat.h"
