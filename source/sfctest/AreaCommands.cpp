@@ -1,6 +1,7 @@
 // The nine commands of the area family: pick the figure, ask what the new
 // object is, then create it, or erase the outline when the user cancels. One
-// undo group holds each run, closed on every path.
+// undo group holds each run, closed on every path; the settings are read once,
+// before the pick, and serve the picker and the creation.
 #include "NewObjectAnswers.h"
 #include "OutlineGuard.h"
 #include "SdsEntity.h"
@@ -11,6 +12,8 @@
 #include "SdsVector.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffObjectBuilder.h"
+#include "TakeoffPickers.h"
 
 namespace
 {
@@ -36,46 +39,28 @@ bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int 
     CSdsHatch spare;
     COutlineGuard outlineGuard(outline);
 
-    double width = 0.0, height = 0.0;
-    double sideA = 0.0, sideB = 0.0, sideC = 0.0;
-    CSdsVector first, second, third, current;
-    std::vector<CSdsVector> points;
-    std::vector<double> lengths;
-    double area = 0.0;
-
+    CPickSettings pickSettings;
+    const TakeoffBuildSettings settings = PrepareFigurePick(figure, pickSettings);
+    AreaPick pick;
     int picked = SDS_CANCEL;
     switch (figure) {
     case AreaFigure::Rectangle:
-        picked = PickRectangle(width, height, outline, spare, first, second);
+        picked = PickRectangleFigure(pick.width, pick.height, outline, spare, pick.first, pick.second);
         break;
     case AreaFigure::Triangle:
-        picked = PickTriangle(sideA, sideB, sideC, outline, spare, first, second, third);
+        picked = PickTriangleFigure(pickSettings, pick.sideA, pick.sideB, pick.sideC, outline, spare, pick.first,
+                                    pick.second, pick.third);
         break;
     case AreaFigure::ClosedArea:
-        picked = PickClosedArea(outline, spare, points, current, lengths, area);
+        picked = PickClosedAreaFigure(pickSettings, outline, spare, pick.points, pick.current, pick.lengths,
+                                      pick.area);
         break;
     }
     if (picked == SDS_OK) {
         NewObjectAnswers answers;
         if (AskNewObject(static_cast<NewObjectDialogKind>(dialogKind), answers) == kDialogOk) {
-            const double value = FigureValue(dialogKind, answers);
-            switch (figure) {
-            case AreaFigure::Rectangle:
-                CreateRectangleObject(takeoffKind, objectKind, width, height, outline, spare, first, second,
-                                      answers.sign, answers.name, answers.description, value, 0.0,
-                                      answers.extraParameters);
-                break;
-            case AreaFigure::Triangle:
-                CreateTriangleObject(takeoffKind, objectKind, sideA, sideB, sideC, outline, spare, first, second,
-                                     third, answers.sign, answers.name, answers.description, value, 0.0,
-                                     answers.extraParameters);
-                break;
-            case AreaFigure::ClosedArea:
-                CreateClosedAreaObject(takeoffKind, objectKind, outline, spare, points, current, lengths, area,
-                                       answers.sign, answers.name, answers.description, value, 0.0,
-                                       answers.extraParameters);
-                break;
-            }
+            CreateAreaObject(settings, figure, pick, takeoffKind, objectKind, outline, answers.sign, answers.name,
+                             answers.description, FigureValue(dialogKind, answers), answers.extraParameters);
         } else if (EntityExists(outline.GetName())) {
             outline.Erase();
         }

@@ -1,7 +1,8 @@
-// Creation of the area family's take-off objects from a picked outline.
+// Creation of the area family's take-off objects from a picked outline, and
+// of the path objects that share its sequence. The scale, the unit and the
+// precision are those the command read when it started.
 #include <cmath>
 
-#include "Configuration.h"
 #include "PrecisionFormat.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
@@ -35,8 +36,6 @@ struct CTakeoffCommands::AreaObjectFigure
 
 namespace
 {
-double Scale() { return AppConfiguration().GetScaleFactor(); }
-
 bool IsVolumeKind(int objectKind)
 {
     return objectKind == OBJECT_KIND_RECT_VOLUME || objectKind == OBJECT_KIND_TRIANGLE_VOLUME ||
@@ -70,13 +69,13 @@ int CTakeoffCommands::CreateRectangleObject(int takeoffKind, int objectKind, dou
                                             const CSdsVector& second, int sign, CString name, CString description,
                                             double figureValue, double, std::vector<CExtraParameterRecord> userParameters)
 {
-    AreaObjectFigure figure;
-    figure.basePoint = first;
-    figure.labelAnchor = CSdsVector((first.x + second.x) * 0.5, (first.y + second.y) * 0.5, 0.0);
-    figure.value = Scale() * (sign * width) * height * Scale();
-    figure.measured = {width, height};
-    figure.redrawInsert = false;
-    CreateAreaObject(figure, takeoffKind, objectKind, outline, sign, name, description, figureValue, userParameters);
+    AreaPick pick;
+    pick.width = width;
+    pick.height = height;
+    pick.first = first;
+    pick.second = second;
+    CreateAreaObject(GetBuildSettings(), AreaFigure::Rectangle, pick, takeoffKind, objectKind, outline, sign, name,
+                     description, figureValue, userParameters);
     return SDS_OK;
 }
 
@@ -86,18 +85,15 @@ int CTakeoffCommands::CreateTriangleObject(int takeoffKind, int objectKind, doub
                                            CString description, double figureValue, double,
                                            std::vector<CExtraParameterRecord> userParameters)
 {
-    AreaObjectFigure figure;
-    figure.basePoint = first;
-    figure.labelAnchor =
-        CSdsVector((first.x + second.x + third.x) / 3.0, (first.y + second.y + third.y) / 3.0, 0.0);
-    const double k = Scale();
-    const double area = HeronArea(k * sideA, k * sideB, k * sideC);
-    // A figure that measures to no number is never stored.
-    if (!std::isfinite(area))
-        CSdsException::Throw(SDS_ERROR);
-    figure.value = sign * area;
-    figure.measured = {sideA, sideB, sideC};
-    CreateAreaObject(figure, takeoffKind, objectKind, outline, sign, name, description, figureValue, userParameters);
+    AreaPick pick;
+    pick.sideA = sideA;
+    pick.sideB = sideB;
+    pick.sideC = sideC;
+    pick.first = first;
+    pick.second = second;
+    pick.third = third;
+    CreateAreaObject(GetBuildSettings(), AreaFigure::Triangle, pick, takeoffKind, objectKind, outline, sign, name,
+                     description, figureValue, userParameters);
     return SDS_OK;
 }
 
@@ -107,28 +103,69 @@ int CTakeoffCommands::CreateClosedAreaObject(int takeoffKind, int objectKind, CS
                                              CString description, double figureValue, double,
                                              std::vector<CExtraParameterRecord> userParameters)
 {
-    AreaObjectFigure figure;
-    figure.basePoint = current;
-    double sumX = 0.0, sumY = 0.0;
-    for (const CSdsVector& p : points) {
-        sumX += p.x;
-        sumY += p.y;
-    }
-    const double n = points.empty() ? 1.0 : static_cast<double>(points.size());
-    figure.labelAnchor = CSdsVector(sumX / n, sumY / n, 0.0);
-    figure.value = Scale() * (sign * area) * Scale();
-    figure.measured = lengths;
-    CreateAreaObject(figure, takeoffKind, objectKind, outline, sign, name, description, figureValue, userParameters);
+    AreaPick pick;
+    pick.points = points;
+    pick.current = current;
+    pick.lengths = lengths;
+    pick.area = area;
+    CreateAreaObject(GetBuildSettings(), AreaFigure::ClosedArea, pick, takeoffKind, objectKind, outline, sign, name,
+                     description, figureValue, userParameters);
     return SDS_OK;
 }
 
-void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int takeoffKind, int objectKind,
+void CTakeoffCommands::CreateAreaObject(const TakeoffBuildSettings& settings, AreaFigure figureKind,
+                                        const AreaPick& pick, int takeoffKind, int objectKind,
                                         CSdsPolyline& outline, int sign, const CString& name,
                                         const CString& description, double figureValue,
                                         const std::vector<CExtraParameterRecord>& userParameters)
 {
-    const CConfiguration& c = AppConfiguration();
-    const std::string unit = c.GetUnit();
+    const double k = settings.scaleFactor;
+    AreaObjectFigure figure;
+    switch (figureKind) {
+    case AreaFigure::Rectangle:
+        figure.basePoint = pick.first;
+        figure.labelAnchor =
+            CSdsVector((pick.first.x + pick.second.x) * 0.5, (pick.first.y + pick.second.y) * 0.5, 0.0);
+        figure.value = k * (sign * pick.width) * pick.height * k;
+        figure.measured = {pick.width, pick.height};
+        figure.redrawInsert = false;
+        break;
+    case AreaFigure::Triangle: {
+        figure.basePoint = pick.first;
+        figure.labelAnchor = CSdsVector((pick.first.x + pick.second.x + pick.third.x) / 3.0,
+                                        (pick.first.y + pick.second.y + pick.third.y) / 3.0, 0.0);
+        const double area = HeronArea(k * pick.sideA, k * pick.sideB, k * pick.sideC);
+        // A figure that measures to no number is never stored.
+        if (!std::isfinite(area))
+            CSdsException::Throw(SDS_ERROR);
+        figure.value = sign * area;
+        figure.measured = {pick.sideA, pick.sideB, pick.sideC};
+        break;
+    }
+    case AreaFigure::ClosedArea: {
+        figure.basePoint = pick.current;
+        double sumX = 0.0, sumY = 0.0;
+        for (const CSdsVector& p : pick.points) {
+            sumX += p.x;
+            sumY += p.y;
+        }
+        const double n = pick.points.empty() ? 1.0 : static_cast<double>(pick.points.size());
+        figure.labelAnchor = CSdsVector(sumX / n, sumY / n, 0.0);
+        figure.value = k * (sign * pick.area) * k;
+        figure.measured = pick.lengths;
+        break;
+    }
+    }
+    BuildAreaObject(settings, figure, takeoffKind, objectKind, outline, sign, name, description, figureValue,
+                    userParameters);
+}
+
+void CTakeoffCommands::BuildAreaObject(const TakeoffBuildSettings& settings, const AreaObjectFigure& figure,
+                                       int takeoffKind, int objectKind, CSdsPolyline& outline, int sign,
+                                       const CString& name, const CString& description, double figureValue,
+                                       const std::vector<CExtraParameterRecord>& userParameters)
+{
+    const std::string& unit = settings.unit;
     TakeoffObjectSpec spec;
     spec.takeoffKind = takeoffKind;
     spec.objectKind = objectKind;
@@ -150,32 +187,33 @@ void CTakeoffCommands::CreateAreaObject(const AreaObjectFigure& figure, int take
         CExtraParameterRecord parameter;
         parameter.SetType(PARAM_TYPE_HEIGHT);
         parameter.SetName(AppString(IsVolumeKind(objectKind) ? IDS_PARAM_HEIGHT : IDS_PARAM_SLOPE));
-        parameter.SetExpression(FormatWithPrecision(figureValue, c.GetPrecision().c_str()));
+        parameter.SetExpression(FormatWithPrecision(figureValue, settings.precision.c_str()));
         parameter.SetValue(figureValue);
         parameter.SetUnit(IsVolumeKind(objectKind) ? CString(unit.c_str()) : CString());
         spec.parameters.push_back(parameter);
     }
     spec.parameters.insert(spec.parameters.end(), userParameters.begin(), userParameters.end());
 
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, settings);
     builder.CreateFromOutline(spec, outline);
     builder.Commit();
 }
 
-CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(unsigned int nameId, double height)
+CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(const TakeoffBuildSettings& settings,
+                                                            unsigned int nameId, double height)
 {
-    const CConfiguration& c = AppConfiguration();
     CExtraParameterRecord parameter;
     parameter.SetType(PARAM_TYPE_HEIGHT);
     parameter.SetName(AppString(nameId));
-    parameter.SetExpression(FormatWithPrecision(height, c.GetPrecision().c_str()));
+    parameter.SetExpression(FormatWithPrecision(height, settings.precision.c_str()));
     parameter.SetValue(height);
-    parameter.SetUnit(CString(c.GetUnit().c_str()));
+    parameter.SetUnit(CString(settings.unit.c_str()));
     return parameter;
 }
 
-void CTakeoffCommands::CreatePathObject(int takeoffKind, int objectKind, CSdsPolyline& outline,
-                                        const CSdsVector& basePoint, const CSdsVector& labelAnchor, double measured,
+void CTakeoffCommands::CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind,
+                                        CSdsPolyline& outline, const CSdsVector& basePoint,
+                                        const CSdsVector& labelAnchor, double measured,
                                         const std::vector<double>& lengths, const char* unitSuffix,
                                         const std::vector<CExtraParameterRecord>& commandParameters, int sign,
                                         const CString& name, const CString& description,
@@ -184,10 +222,11 @@ void CTakeoffCommands::CreatePathObject(int takeoffKind, int objectKind, CSdsPol
     AreaObjectFigure figure;
     figure.basePoint = basePoint;
     figure.labelAnchor = labelAnchor;
-    figure.value = Scale() * (sign * measured);
+    figure.value = settings.scaleFactor * (sign * measured);
     figure.measured = lengths;
     figure.ownParameters = true;
     figure.unitSuffix = unitSuffix;
     figure.commandParameters = commandParameters;
-    CreateAreaObject(figure, takeoffKind, objectKind, outline, sign, name, description, 0.0, userParameters);
+    BuildAreaObject(settings, figure, takeoffKind, objectKind, outline, sign, name, description, 0.0,
+                    userParameters);
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "CloneDlg.h"
-#include "Configuration.h"
 #include "Geometry.h"
 #include "HatchPatternSettings.h"
 #include "NewObjectAnswers.h"
@@ -127,12 +126,12 @@ bool CTakeoffCommands::CloneObject()
 
 void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target)
 {
-    CConfiguration& c = AppConfiguration();
+    const TakeoffBuildSettings settings = GetBuildSettings();
     const int takeoffKind = TakeoffKindOf(target);
     CSdsLayer plusLayer, minusLayer;
     GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
-    const std::string unit = c.GetUnit();
-    const std::string precision = c.GetPrecision();
+    const std::string& unit = settings.unit;
+    const std::string& precision = settings.precision;
     const int sourceKind = sourceRecord.GetKind();
 
     CSdsBlockDef sourceBlock;
@@ -205,7 +204,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsUndoGroup undo(true);
     // Everything below is the clone's: a failure part-way takes it away
     // again, and the source stays as it was.
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, settings);
     CSdsPolyline copy;
     copy.Create(vertices, outline.IsClosed() ? 1 : 0, layerName.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
     builder.Made(copy.GetName());
@@ -225,14 +224,14 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
             size = (std::fabs(maxY - minY) + std::fabs(maxX - minX)) * 0.5;
         }
         CHatchPatternSettings pattern;
-        pattern.SelectPattern(c.GetHatchingType(), size / 20.0);
+        pattern.SelectPattern(settings.hatchingType, size / 20.0);
         hatch = pattern.CreateHatch(vertices);
         builder.Made(hatch.GetName());
         contents.Add(hatch.GetName());
     }
     contents.Add(copy.GetName());
 
-    const double k = c.GetScaleFactor();
+    const double k = settings.scaleFactor;
     auto side = [&](size_t i) { return parameters[i].GetValue(); };
     double value = 0.0;
     if (IsRectangleKind(target))
@@ -260,7 +259,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     record.SetType(RECORD_TYPE_OBJECT);
     record.SetName(answers.name);
     record.SetDescription(answers.description);
-    record.SetListName(CString(c.GetCurrentList().c_str()));
+    record.SetListName(settings.listName);
     record.SetUnit(CString((unit + UnitSuffix(takeoffKind)).c_str()));
     record.SetInsertHandle(CString(insert.GetHandle().c_str()));
     record.SetBlockHandle(CString(block.GetHandle().c_str()));

@@ -1,7 +1,8 @@
 // The worker's layer, label and measure-text operations: short forwards to
 // their services. Those that need settings read the configuration at the
 // moment they need it and write back what they decide (the layers and the
-// label style in use).
+// label style in use). The only place that reads the configuration: a
+// command takes what it needs from GetBuildSettings once, when it starts.
 #include "Configuration.h"
 #include "ObjectLabels.h"
 #include "SdsException.h"
@@ -212,5 +213,18 @@ TakeoffBuildSettings CTakeoffCommands::GetBuildSettings()
     settings.showMeasure = c.GetTextMeasure();
     settings.showValue = c.GetTextMeasureValue();
     settings.showUnit = c.GetTextUnit();
+    settings.scaleFactor = c.GetScaleFactor();
+    settings.unit = c.GetUnit();
+    settings.hatchingType = c.GetHatchingType();
+    settings.linePlusLayer = c.GetCurrentLayerLinePlus();
+    settings.areaPlusLayer = c.GetCurrentLayerAreaPlus();
+    settings.volumePlusLayer = c.GetCurrentLayerVolumePlus();
     return settings;
+}
+
+TakeoffBuildSettings CTakeoffCommands::GetBuildSettingsAfterLayers(int takeoffKind)
+{
+    CSdsLayer plusLayer, minusLayer;
+    GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    return GetBuildSettings();
 }

@@ -1,11 +1,11 @@
 // Copying take-off objects by a displacement the user shows, as often as the
 // user wants: each copy is a whole object of its own (block, insert, record,
-// labels and their group).
+// labels and their group). The settings, read once when the command starts,
+// decide which copied labels show and how a copied run's count is written.
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "Configuration.h"
 #include "MeasureTexts.h"
 #include "SdsApp.h"
 #include "SdsBlockDef.h"
@@ -80,9 +80,7 @@ std::string NameOf(const CSdsBlockInst& insert, const CObjectRecord& record)
 
 bool CTakeoffCommands::CopyObjects()
 {
-    const CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        return false;
+    const TakeoffBuildSettings settings = GetBuildSettings();
     CSdsAutoSelSet selected(false);
     {
         CSdsAutoSelSet gripped(false);
@@ -113,7 +111,7 @@ bool CTakeoffCommands::CopyObjects()
     const std::string prompt = "\n" + AppText(IDS_PROMPT_VECTOR);
     CSdsVector target;
     while (PromptPoint(&base, prompt.c_str(), target) == SDS_OK) {
-        CopyPass(selected, target - base);
+        CopyPass(selected, target - base, settings);
         sds_sssetfirst(selected.GetName(), selected.GetName());
     }
     RedrawEntity(nullptr, REDRAW_DRAW, false);
@@ -125,7 +123,8 @@ bool CTakeoffCommands::CopyObjects()
 // pass that fails part-way takes its copies away again; the sources stay as
 // they were. An object whose block definition is missing is left out and
 // named in a message once the others are copied.
-void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement)
+void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement,
+                                const TakeoffBuildSettings& settings)
 {
     CSdsUndoGroup undo(true);
     const int count = selected.GetLength();
@@ -135,7 +134,7 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     std::vector<CString> groups;
     std::string notCopied;
     {
-        CTakeoffObjectBuilder builder(*this);
+        CTakeoffObjectBuilder builder(*this, settings);
         try {
             for (int i = 0; i < selected.GetLength(); ++i) {
                 CSdsEntityName entity;
@@ -156,14 +155,14 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
             }
             // a copied marker joins its run: the run counts one more
             for (const CString& group : groups)
-                RenumberNumberedObjects(group);
+                RenumberNumberedObjects(group, settings);
             builder.Commit();
         } catch (CSdsException*) {
             builder.RollBack();
             // the runs count what is left of them again
             for (const CString& group : groups) {
                 try {
-                    RenumberNumberedObjects(group);
+                    RenumberNumberedObjects(group, settings);
                 } catch (CSdsException* e) {
                     e->Delete();
                 }

@@ -1,12 +1,12 @@
 // The path, segment and marker commands: each picks on the command line,
 // asks what the new object is, then creates it, or leaves the drawing as it
-// found it when the user cancels. One undo group holds each run.
+// found it when the user cancels. One undo group holds each run. Each makes
+// sure of its kind's layers, then reads its settings once and hands them on.
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Configuration.h"
 #include "NewObjectAnswers.h"
 #include "OutlineGuard.h"
 #include "PrecisionFormat.h"
@@ -83,21 +83,18 @@ struct PathPick
 };
 
 // The frame of the commands that pick a path or a segment: the outline is
-// drawn on the kind's plus layer, the user is asked what the new object is,
-// and create makes it; on a cancel the guard erases the outline. One undo
-// group holds the run.
+// drawn on the kind's plus layer (made sure of before the settings were
+// read), the user is asked what the new object is, and create makes it; on a
+// cancel the guard erases the outline. One undo group holds the run.
 template <class Pick, class Create>
-void MeasurePath(CTakeoffCommands& commands, int takeoffKind, NewObjectDialogKind dialogKind, Pick pick,
-                 Create create)
+void MeasurePath(const TakeoffBuildSettings& buildSettings, int takeoffKind, NewObjectDialogKind dialogKind,
+                 Pick pick, Create create)
 {
-    CSdsLayer plusLayer, minusLayer;
-    commands.GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
     CSdsUndoGroup undo(true);
     CSdsPolyline outline;
     COutlineGuard guard(outline);
     CPickSettings settings;
-    settings.outlineLayer = takeoffKind == TAKEOFF_KIND_LINEAR ? AppConfiguration().GetCurrentLayerLinePlus()
-                                                               : AppConfiguration().GetCurrentLayerAreaPlus();
+    settings.outlineLayer = buildSettings.PlusLayerOf(takeoffKind);
     if (pick(settings, outline) == SDS_OK) {
         NewObjectAnswers answers;
         if (AskNewObject(dialogKind, answers) == kDialogOk)
@@ -109,10 +106,11 @@ void MeasurePath(CTakeoffCommands& commands, int takeoffKind, NewObjectDialogKin
 
 bool CTakeoffCommands::MeasurePolylineLength()
 {
+    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR);
     PathPick path;
-    MeasurePath(*this, TAKEOFF_KIND_LINEAR, NEW_OBJECT_DIALOG_FLAT, path.Picker(),
+    MeasurePath(settings, TAKEOFF_KIND_LINEAR, NEW_OBJECT_DIALOG_FLAT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
-                    CreatePathObject(TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, path.points.back(),
+                    CreatePathObject(settings, TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, path.points.back(),
                                      path.FirstInPlan(), path.total, path.lengths, "", {}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
@@ -121,12 +119,13 @@ bool CTakeoffCommands::MeasurePolylineLength()
 
 bool CTakeoffCommands::MeasurePathSurface()
 {
+    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
     PathPick path;
-    MeasurePath(*this, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_HEIGHT, path.Picker(),
+    MeasurePath(settings, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_HEIGHT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
-                    CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, path.points.back(),
+                    CreatePathObject(settings, TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, path.points.back(),
                                      path.FirstInPlan(), path.total, path.lengths, "2",
-                                     {MakeHeightParameter(IDS_PARAM_HEIGHT, answers.height)}, answers.sign,
+                                     {MakeHeightParameter(settings, IDS_PARAM_HEIGHT, answers.height)}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
     return true;
@@ -134,43 +133,47 @@ bool CTakeoffCommands::MeasurePathSurface()
 
 bool CTakeoffCommands::MeasureTrapezoidSurface()
 {
+    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
     CSdsVector start, end;
     double length = 0.0;
     MeasurePath(
-        *this, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_TRAPEZOID,
+        settings, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_TRAPEZOID,
         [&](const CPickSettings& settings, CSdsPolyline& outline) {
             return PickSegmentFigure(settings, outline, start, end, length);
         },
         [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
-            CreatePathObject(TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length, {length},
-                             "2",
-                             {MakeHeightParameter(IDS_PARAM_START_HEIGHT, answers.startHeight),
-                              MakeHeightParameter(IDS_PARAM_END_HEIGHT, answers.endHeight)},
+            CreatePathObject(settings, TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length,
+                             {length}, "2",
+                             {MakeHeightParameter(settings, IDS_PARAM_START_HEIGHT, answers.startHeight),
+                              MakeHeightParameter(settings, IDS_PARAM_END_HEIGHT, answers.endHeight)},
                              answers.sign, answers.name, answers.description, answers.extraParameters);
         });
     return true;
 }
 
-bool CTakeoffCommands::CountPoints() { return PlaceNumberedMarkers(false); }
+bool CTakeoffCommands::CountPoints()
+{
+    return PlaceNumberedMarkers(GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR), false);
+}
 
-bool CTakeoffCommands::MeasureLinesAtPoints() { return PlaceNumberedMarkers(true); }
+bool CTakeoffCommands::MeasureLinesAtPoints()
+{
+    return PlaceNumberedMarkers(GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR), true);
+}
 
-bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
+bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings, bool withHeight)
 {
     const int objectKind = withHeight ? OBJECT_KIND_LINE_WITH_HEIGHT : OBJECT_KIND_POINT_COUNT;
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plusLayer, minusLayer);
     CSdsTextStyle style;
     double h = 1.0;
     GetLabelTextStyle(style, h);
     CSdsUndoGroup undo(true);
-    const CConfiguration& c = AppConfiguration();
-    const std::string layer = c.GetCurrentLayerLinePlus();
+    const std::string& layer = settings.linePlusLayer;
     const std::string prompt = PickPrompt(IDS_PROMPT_LOCATION);
 
     // The run's markers are one take-off: anything but a finished run
     // (Esc, cancel, a host failure) takes all of them away again.
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, settings);
     int answer = SDS_OK;
     for (;;) {
         CSdsVector at;
@@ -194,8 +197,8 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
     }
 
     const int n = static_cast<int>(markers.size());
-    const std::string precision = c.GetPrecision();
-    const CString unit(c.GetUnit().c_str());
+    const std::string& precision = settings.precision;
+    const CString unit(settings.unit.c_str());
     CString formula;
     for (int i = 0; i < n; ++i) {
         if (i > 0)
@@ -219,11 +222,11 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
         record.SetValue(n);
         record.SetMeasureFormula(formula);
         record.SetUnit(unit);
-        record.SetListName(CString(c.GetCurrentList().c_str()));
+        record.SetListName(settings.listName);
         record.m_extraParameters.clear();
         record.m_extraParameters.push_back(number);
         if (withHeight)
-            record.m_extraParameters.push_back(MakeHeightParameter(IDS_PARAM_HEIGHT, answers.height));
+            record.m_extraParameters.push_back(MakeHeightParameter(settings, IDS_PARAM_HEIGHT, answers.height));
         record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
                                         answers.extraParameters.end());
         if (!record.WriteToDictionary(dictionary))
@@ -236,12 +239,12 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
         if (withHeight) {
             measureText = "";
             valueText = FormatWithPrecision(answers.height, precision.c_str());
-            if (c.GetTextUnit())
+            if (settings.showUnit)
                 valueText += unit;
-            showValue = c.GetTextMeasureValue();
+            showValue = settings.showValue;
         }
         builder.WriteLabels(marker, CSdsVector(at.x, at.y - 2.0 * h, at.z), answers.name, answers.description,
-                            measureText, valueText, c.GetTextName(), c.GetTextDescription(), false, showValue,
+                            measureText, valueText, settings.showName, settings.showDescription, false, showValue,
                             layer.c_str());
     }
     builder.Commit();
@@ -253,8 +256,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(bool withHeight)
 // own length, so dropping a line always drops that line's length.
 bool CTakeoffCommands::MeasureSegments()
 {
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plusLayer, minusLayer);
+    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR);
     CSdsUndoGroup undo(true);
     ClearPickfirst();
 
@@ -338,7 +340,6 @@ bool CTakeoffCommands::MeasureSegments()
         return true;
     }
 
-    const CConfiguration& c = AppConfiguration();
     TakeoffObjectSpec spec;
     spec.takeoffKind = TAKEOFF_KIND_LINEAR;
     spec.objectKind = OBJECT_KIND_SEGMENTS_LENGTH;
@@ -346,8 +347,8 @@ bool CTakeoffCommands::MeasureSegments()
     spec.name = answers.name;
     spec.description = answers.description;
     spec.basePoint = lastStart;
-    spec.value = c.GetScaleFactor() * (answers.sign * total);
-    spec.unit = CString(c.GetUnit().c_str());
+    spec.value = settings.scaleFactor * (answers.sign * total);
+    spec.unit = CString(settings.unit.c_str());
     for (const Pick& pick : picks)
         spec.parameters.push_back(Measured(pick.length));
     spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());
@@ -361,7 +362,7 @@ bool CTakeoffCommands::MeasureSegments()
     for (const Pick& pick : picks)
         lines.push_back(pick.line);
 
-    CTakeoffObjectBuilder builder(*this);
+    CTakeoffObjectBuilder builder(*this, settings);
     builder.CreateFromEntities(spec, lines, [] {
         ClearPickfirst();
         sds_redraw(nullptr, REDRAW_UNHIGHLIGHT);

@@ -1,7 +1,6 @@
 #include <set>
 #include <utility>
 
-#include "Configuration.h"
 #include "DescriptionRecord.h"
 #include "MeasureTexts.h"
 #include "ObjectRecord.h"
@@ -12,6 +11,7 @@
 #include "SdsText.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
 
 namespace
@@ -58,13 +58,18 @@ void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
 
 void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName)
 {
+    RenumberNumberedObjects(groupName, GetBuildSettings());
+}
+
+void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const TakeoffBuildSettings& settings)
+{
     if (groupName.IsEmpty())
         return;
     const int count = CountNumberedObjects(groupName);
     // the group is never empty when it is renumbered: no count is a failed scan
     if (count <= 0)
         return;
-    const std::string precision = AppConfiguration().GetPrecision();
+    const std::string& precision = settings.precision;
     ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
         CSdsDictionary dictionary;
         if (!insert.GetExtensionDictionary(dictionary))

@@ -1,12 +1,12 @@
-// The area-family pickers as operations of the worker: the settings they
-// need come from the current configuration, and the take-off layers of the
-// figure's kind are made sure of first.
-#include "Configuration.h"
+// The area-family pickers as operations of the worker: the take-off layers
+// of the figure's kind are made sure of first, then the settings are read and
+// handed to the picker.
 #include "SdsHatch.h"
 #include "SdsLayer.h"
 #include "SdsTextStyle.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffObjectBuilder.h"
 #include "TakeoffPickers.h"
 
 int CTakeoffCommands::PickRectangle(double& width, double& height, CSdsPolyline& outline, CSdsHatch& spare,
@@ -18,30 +18,39 @@ int CTakeoffCommands::PickRectangle(double& width, double& height, CSdsPolyline&
 int CTakeoffCommands::PickTriangle(double& sideA, double& sideB, double& sideC, CSdsPolyline& outline,
                                    CSdsHatch& spare, CSdsVector& first, CSdsVector& second, CSdsVector& third)
 {
-    const CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        return SDS_CANCEL;
-    // The triangle's outline goes to the volume layer whatever the command measures.
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_VOLUME, plusLayer, minusLayer);
     CPickSettings settings;
-    settings.scaleFactor = configuration->GetScaleFactor();
-    settings.outlineLayer = configuration->GetCurrentLayerVolumePlus();
+    PrepareFigurePick(AreaFigure::Triangle, settings);
     return PickTriangleFigure(settings, sideA, sideB, sideC, outline, spare, first, second, third);
 }
 
 int CTakeoffCommands::PickClosedArea(CSdsPolyline& outline, CSdsHatch& spare, std::vector<CSdsVector>& points,
                                      CSdsVector& current, std::vector<double>& lengths, double& area)
 {
-    const CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        return SDS_CANCEL;
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(TAKEOFF_KIND_AREA, plusLayer, minusLayer);
-    CSdsTextStyle style;
     CPickSettings settings;
-    GetLabelTextStyle(style, settings.markerSize);
-    settings.scaleFactor = configuration->GetScaleFactor();
-    settings.outlineLayer = configuration->GetCurrentLayerAreaPlus();
+    PrepareFigurePick(AreaFigure::ClosedArea, settings);
     return PickClosedAreaFigure(settings, outline, spare, points, current, lengths, area);
+}
+
+TakeoffBuildSettings CTakeoffCommands::PrepareFigurePick(AreaFigure figure, CPickSettings& pick)
+{
+    TakeoffBuildSettings settings;
+    switch (figure) {
+    case AreaFigure::Rectangle:
+        settings = GetBuildSettings();
+        break;
+    case AreaFigure::Triangle:
+        // The triangle's outline goes to the volume layer whatever the command measures.
+        settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_VOLUME);
+        pick.outlineLayer = settings.volumePlusLayer;
+        break;
+    case AreaFigure::ClosedArea: {
+        settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
+        CSdsTextStyle style;
+        GetLabelTextStyle(style, pick.markerSize);
+        pick.outlineLayer = settings.areaPlusLayer;
+        break;
+    }
+    }
+    pick.scaleFactor = settings.scaleFactor;
+    return settings;
 }

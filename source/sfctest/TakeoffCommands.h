@@ -7,6 +7,7 @@
 
 #include "ObjectRecord.h"
 #include "SdsEntityName.h"
+#include "SdsVector.h"
 #include "afxstr.h"
 #include "sds.h"
 
@@ -19,8 +20,8 @@ class CSdsLayer;
 class CSdsRecord;
 class CSdsSelSet;
 class CSdsTextStyle;
-struct CSdsVector;
 class CConfiguration;
+struct CPickSettings;
 struct TakeoffBuildSettings;
 
 // The application's configuration; null until a load made it.
@@ -88,8 +89,11 @@ public:
     void SyncNumberedObjects(CObjectRecord record);
     // Gives every object of the group the group's present count: its value
     // and its measure formula (the run's term repeated), and rebuilds the
-    // labels of those that change.
+    // labels of those that change. A term made afresh (a line whose formula
+    // is gone) takes the height in the settings' precision; the first form
+    // reads the settings now.
     void RenumberNumberedObjects(const CString& groupName);
+    void RenumberNumberedObjects(const CString& groupName, const TakeoffBuildSettings& settings);
     // Erases every object of the group with its label texts (a label that
     // its description record gives to another object is left alone).
     void EraseNumberedObjects(const char* groupName);
@@ -145,7 +149,8 @@ public:
     CString BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
                                   const char* precision);
 
-    // What new take-off objects take from the configuration, read now.
+    // What a command takes from the configuration, read now; a command
+    // reads it once and hands it on.
     TakeoffBuildSettings GetBuildSettings();
 
     // True when the path names a folder, existing or made now.
@@ -185,24 +190,53 @@ public:
     // goes into the object's block at the base point; the value is the
     // signed and scaled measured length; the command's parameters follow one
     // measured parameter per length, and the user's follow them.
-    void CreatePathObject(int takeoffKind, int objectKind, CSdsPolyline& outline, const CSdsVector& basePoint,
+    void CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind,
+                          CSdsPolyline& outline, const CSdsVector& basePoint,
                           const CSdsVector& labelAnchor, double measured, const std::vector<double>& lengths,
                           const char* unitSuffix, const std::vector<CExtraParameterRecord>& commandParameters,
                           int sign, const CString& name, const CString& description,
                           const std::vector<CExtraParameterRecord>& userParameters);
     // A height parameter named by the string, its expression in the
-    // configured precision and the base unit.
-    CExtraParameterRecord MakeHeightParameter(unsigned int nameId, double height);
+    // settings' precision and the base unit.
+    CExtraParameterRecord MakeHeightParameter(const TakeoffBuildSettings& settings, unsigned int nameId,
+                                              double height);
 
 private:
-    void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement);
+    // The kind's layer pair made sure of first, so that the settings name
+    // the layers now current.
+    TakeoffBuildSettings GetBuildSettingsAfterLayers(int takeoffKind);
+    void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement, const TakeoffBuildSettings& settings);
     // Markers at clicked locations, one object each, numbered as one group.
-    bool PlaceNumberedMarkers(bool withHeight);
-    struct AreaObjectFigure;
-    void CreateAreaObject(const AreaObjectFigure& figure, int takeoffKind, int objectKind, CSdsPolyline& outline,
-                          int sign, const CString& name, const CString& description, double figureValue,
-                          const std::vector<CExtraParameterRecord>& userParameters);
-    // One area-family command: pick, ask, create or erase, all in one undo group.
+    bool PlaceNumberedMarkers(const TakeoffBuildSettings& settings, bool withHeight);
+
     enum class AreaFigure { Rectangle, Triangle, ClosedArea };
+    // What an area-family picker measured (sides unscaled), the figure's
+    // points as picked.
+    struct AreaPick
+    {
+        double width = 0.0, height = 0.0;
+        double sideA = 0.0, sideB = 0.0, sideC = 0.0;
+        CSdsVector first, second, third;
+        // A closed area's points, the first repeated last, and its last pick.
+        std::vector<CSdsVector> points;
+        CSdsVector current;
+        std::vector<double> lengths;
+        double area = 0.0;
+    };
+    struct AreaObjectFigure;
+    // The layers the figure's outline is drawn on made sure of (and, for a
+    // closed area, the marker's size taken from the label style); answers
+    // the command's settings, with the picker's part in pick.
+    TakeoffBuildSettings PrepareFigurePick(AreaFigure figure, CPickSettings& pick);
+    // The picked figure as a take-off object: block, insert, record, labels.
+    void CreateAreaObject(const TakeoffBuildSettings& settings, AreaFigure figure, const AreaPick& pick,
+                          int takeoffKind, int objectKind, CSdsPolyline& outline, int sign, const CString& name,
+                          const CString& description, double figureValue,
+                          const std::vector<CExtraParameterRecord>& userParameters);
+    void BuildAreaObject(const TakeoffBuildSettings& settings, const AreaObjectFigure& figure, int takeoffKind,
+                         int objectKind, CSdsPolyline& outline, int sign, const CString& name,
+                         const CString& description, double figureValue,
+                         const std::vector<CExtraParameterRecord>& userParameters);
+    // One area-family command: pick, ask, create or erase, all in one undo group.
     bool MeasureAreaFigure(AreaFigure figure, int dialogKind, int takeoffKind, int objectKind);
 };

@@ -34,7 +34,25 @@ bool LabelVisible(int labelKind, int objectKind, const TakeoffBuildSettings& set
 }
 } // namespace
 
-CTakeoffObjectBuilder::CTakeoffObjectBuilder(CTakeoffCommands& services) : m_services(services) {}
+const std::string& TakeoffBuildSettings::PlusLayerOf(int takeoffKind) const
+{
+    static const std::string none;
+    switch (takeoffKind) {
+    case TAKEOFF_KIND_LINEAR:
+        return linePlusLayer;
+    case TAKEOFF_KIND_AREA:
+        return areaPlusLayer;
+    case TAKEOFF_KIND_VOLUME:
+        return volumePlusLayer;
+    default:
+        return none;
+    }
+}
+
+CTakeoffObjectBuilder::CTakeoffObjectBuilder(CTakeoffCommands& services, const TakeoffBuildSettings& settings)
+    : m_services(services), m_settings(settings)
+{
+}
 
 CTakeoffObjectBuilder::~CTakeoffObjectBuilder()
 {
@@ -136,13 +154,12 @@ void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CSdsV
 void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CObjectRecord& record,
                                         const CSdsVector& anchor, const char* layer)
 {
-    const TakeoffBuildSettings settings = m_services.GetBuildSettings();
-    const char* precision = settings.precision.c_str();
+    const char* precision = m_settings.precision.c_str();
     const CString measure = m_services.BuildMeasureFormula(record, 1.0, precision);
     const CString valueText =
-        m_services.BuildMeasureValueText(record, settings.showValue, settings.showUnit, 1.0, precision);
-    WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, settings.showName,
-                settings.showDescription, settings.showMeasure, settings.showValue, layer);
+        m_services.BuildMeasureValueText(record, m_settings.showValue, m_settings.showUnit, 1.0, precision);
+    WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, m_settings.showName,
+                m_settings.showDescription, m_settings.showMeasure, m_settings.showValue, layer);
 }
 
 CSdsBlockInst CTakeoffObjectBuilder::MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents,
@@ -163,14 +180,13 @@ CSdsBlockInst CTakeoffObjectBuilder::MakeObject(const TakeoffObjectSpec& spec, c
 void CTakeoffObjectBuilder::FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert,
                                          const CSdsBlockDef& block, const std::string& layer)
 {
-    const TakeoffBuildSettings settings = m_services.GetBuildSettings();
     CObjectRecord record;
     record.SetType(RECORD_TYPE_OBJECT);
     record.SetName(spec.name);
     record.SetDescription(spec.description);
     record.SetValue(spec.value);
     record.SetUnit(spec.unit);
-    record.SetListName(settings.listName);
+    record.SetListName(m_settings.listName);
     record.SetInsertHandle(CString(insert.GetHandle().c_str()));
     record.SetBlockHandle(CString(block.GetHandle().c_str()));
     record.SetKind(spec.objectKind);
@@ -253,7 +269,6 @@ CSdsBlockInst CTakeoffObjectBuilder::CreateMarker(const CSdsVector& at, double h
 CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, CObjectRecord record,
                                                 const CSdsVector& displacement)
 {
-    const TakeoffBuildSettings settings = m_services.GetBuildSettings();
     CSdsBlockDef sourceBlock;
     if (!FindTableRecord(source.GetBlockName().c_str(), CSdsBlockDef::TypeName, sourceBlock))
         CSdsException::Throw(SDS_ERROR);
@@ -295,7 +310,7 @@ CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, COb
                     label.GetStyleName().c_str(), label.GetGenerationFlags(), label.GetHorizontalAlignment(),
                     label.GetVerticalAlignment(), label.GetLayer().c_str(), 256);
         Made(text.GetName());
-        text.SetVisible(LabelVisible(description.GetLabelKind(), kind, settings));
+        text.SetVisible(LabelVisible(description.GetLabelKind(), kind, m_settings));
         CDescriptionRecord owned;
         owned.SetLabelKind(description.GetLabelKind());
         owned.SetOwnerHandle(copyHandle);

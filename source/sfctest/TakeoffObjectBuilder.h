@@ -20,6 +20,7 @@
 #include "SdsBlockInst.h"
 #include "SdsEntityName.h"
 #include "SdsVector.h"
+#include "TakeoffCodes.h"
 #include "afxstr.h"
 
 class CSdsLine;
@@ -47,8 +48,10 @@ struct TakeoffObjectSpec
     bool redrawInsert = true;
 };
 
-// What new objects take from the settings: the list they join and how their
-// labels show. The worker reads it from the configuration when asked.
+// What a take-off command takes from the settings, read once when the
+// command starts and handed to everything it runs: the scale, the unit, the
+// list new objects join, how their labels show, the hatch of a clone and the
+// layers outlines are drawn on.
 struct TakeoffBuildSettings
 {
     CString listName = "*";
@@ -58,12 +61,26 @@ struct TakeoffBuildSettings
     bool showMeasure = true;
     bool showValue = true;
     bool showUnit = true;
+    // Real length over measured length of the drawing's scaling segment.
+    double scaleFactor = 1.0;
+    // The base unit, without a power ("m").
+    std::string unit = "m";
+    int hatchingType = HATCH_ANSI31_METRIC;
+    // The current plus layer of each take-off kind.
+    std::string linePlusLayer;
+    std::string areaPlusLayer;
+    std::string volumePlusLayer;
+
+    // The current plus layer of the take-off kind; empty for another kind.
+    const std::string& PlusLayerOf(int takeoffKind) const;
 };
 
 class CTakeoffObjectBuilder
 {
 public:
-    explicit CTakeoffObjectBuilder(CTakeoffCommands& services);
+    // The services make the layers and the labels; the settings are the
+    // command's own.
+    CTakeoffObjectBuilder(CTakeoffCommands& services, const TakeoffBuildSettings& settings);
     // Rolls back whatever was made and not committed; never raises.
     ~CTakeoffObjectBuilder();
     CTakeoffObjectBuilder(const CTakeoffObjectBuilder&) = delete;
@@ -127,6 +144,7 @@ private:
                       const std::string& layer);
 
     CTakeoffCommands& m_services;
+    const TakeoffBuildSettings m_settings;
     std::vector<CSdsEntityName> m_made;
     std::vector<CSdsBlockInst> m_inserts;
     bool m_committed = false;

@@ -11,6 +11,7 @@
 #include "SdsTextStyle.h"
 #include "SfcTestApp.h"
 #include "TakeoffCoreFixture.h"
+#include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
 #include "TempFolder.h"
 
@@ -327,6 +328,39 @@ TEST_F(NumberedGroupTest, EraseOfAGroupNoObjectBelongsToChangesNothing)
     EXPECT_TRUE(Exists(member.GetHandle().c_str(), "INSERT"));
     for (const CString& h : LabelsOf(member))
         EXPECT_TRUE(Exists(h, "TEXT"));
+}
+
+// A run whose formula is gone gets its term again from the height: in the
+// precision of the settings a command hands over, or, asked without them, in
+// the configured one.
+TEST_F(NumberedGroupTest, RenumberWritesTheHeightInThePrecisionItIsGiven)
+{
+    config().SetPrecision("1");
+    TakeoffBuildSettings given;
+    given.precision = "4";
+    const struct
+    {
+        const char* group;
+        const TakeoffBuildSettings* settings;
+        const char* formula;
+    } cases[] = {
+        {"G4", &given, "2.5000+2.5000+2.5000+2.5000"},
+        {"G1", nullptr, "2.5+2.5+2.5+2.5"},
+    };
+    for (const auto& c : cases) {
+        std::vector<CSdsBlockInst> members;
+        for (int i = 0; i < 4; ++i)
+            members.push_back(PlaceObject(Member(OBJECT_KIND_LINE_WITH_HEIGHT, c.group, "", 2.5)));
+        if (c.settings)
+            commands.RenumberNumberedObjects(c.group, *c.settings);
+        else
+            commands.RenumberNumberedObjects(c.group);
+        for (const CSdsBlockInst& member : members) {
+            const CObjectRecord stored = StoredObject(member);
+            EXPECT_STREQ(c.formula, stored.GetMeasureFormula().GetString()) << c.group;
+            EXPECT_EQ(4.0, stored.GetValue()) << c.group;
+        }
+    }
 }
 
 // The texts of a group shown once, from the group's size in the drawing.
