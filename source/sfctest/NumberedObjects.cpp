@@ -1,5 +1,6 @@
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "DescriptionRecord.h"
 #include "MeasureTexts.h"
@@ -140,14 +141,21 @@ void CTakeoffCommands::CollectNumberedObjects(const char* groupName, std::vector
 
 void CTakeoffCommands::EraseEntities(const std::vector<CSdsEntityName>& entities)
 {
-    // Each once: a name gathered twice is not erased twice.
-    std::set<std::pair<int32_t, int32_t>> erased;
+    // Each once: a name gathered twice is not erased twice (a second erase
+    // would bring it back).
+    std::set<std::pair<int32_t, int32_t>> seen;
+    std::vector<CSdsEntityName> erased;
     for (const CSdsEntityName& name : entities) {
-        if (!erased.insert({name.words[0], name.words[1]}).second)
+        if (!seen.insert({name.words[0], name.words[1]}).second)
             continue;
         const int result = sds_entdel(name);
-        if (result != SDS_OK)
+        if (result != SDS_OK) {
+            // all or nothing: erasing again brings back those already erased
+            for (auto it = erased.rbegin(); it != erased.rend(); ++it)
+                sds_entdel(*it);
             CSdsException::Throw(result);
+        }
+        erased.push_back(name);
     }
 }
 

@@ -105,7 +105,8 @@ public:
     void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
                                std::vector<CSdsEntityName>& out);
     void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out);
-    // Erases each entity (a name given twice once); a refusal raises.
+    // Erases each entity (a name given twice once); a refusal brings back
+    // those already erased and raises.
     void EraseEntities(const std::vector<CSdsEntityName>& entities);
     // The formula and value texts of a group counted once: for a count or a
     // line with height they are built from the group's size; for another

@@ -178,11 +178,17 @@ TEST_F(EntityTest, RefusedEraseRaisesTheHostCodeAndKeepsTheName)
         EXPECT_EQ(0, wrapper.resets);
         EXPECT_FALSE(sdshost_is_erased(text));
     }
-    // erasing what is already gone is the host's refusal too
-    CSdsEntity wrapper;
+    // erasing nothing is the host's refusal too
+    CSdsEntity empty;
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { empty.Erase(); }));
+    // The call goes to the host as it is: a host undoes an erase by a second
+    // one, so a caller that holds a name erased since checks it first.
+    CCountingEntity wrapper;
     ASSERT_TRUE(OpenEntityOfType(text, "", wrapper));
     ASSERT_EQ(SDS_OK, sds_entdel(text));
-    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { wrapper.Erase(); }));
+    EXPECT_EQ(0, RaisedCode([&] { wrapper.Erase(); }));
+    EXPECT_FALSE(sdshost_is_erased(text));
+    EXPECT_EQ(1, wrapper.resets);
 }
 
 TEST_F(EntityTest, ResetAndCopyTouchNothingInTheHost)

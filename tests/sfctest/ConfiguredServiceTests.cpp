@@ -320,6 +320,32 @@ TEST_F(NumberedGroupTest, EraseTakesTheWholeGroupWithItsLabels)
     EXPECT_EQ(1, commands.CountNumberedObjects("a1"));
 }
 
+// An erase the host refuses part-way brings back what went before it: the
+// group is whole again whichever of its ten erasures fails.
+TEST_F(NumberedGroupTest, AnEraseRefusedPartWayLeavesTheGroupWhole)
+{
+    std::vector<CString> handles;
+    for (int i = 0; i < 2; ++i) {
+        const CSdsBlockInst member = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "A1"), 10.0 * i);
+        handles.push_back(member.GetHandle().c_str());
+        for (const CString& h : LabelsOf(member))
+            handles.push_back(h);
+    }
+    ASSERT_EQ(10u, handles.size());
+    for (int failing = 1; failing <= 10; ++failing) {
+        for (int i = 1; i < failing; ++i)
+            hosttest::FailNext("sds_entdel", SDS_OK);
+        hosttest::FailNext("sds_entdel", SDS_REJECT);
+        EXPECT_EQ(SDS_REJECT, RaisedCode([&] { commands.EraseNumberedObjects("A1"); })) << "erasure " << failing;
+        for (const CString& h : handles)
+            EXPECT_TRUE(Exists(h, "INSERT") || Exists(h, "TEXT")) << "erasure " << failing << ": " << h.GetString();
+        EXPECT_EQ(2, commands.CountNumberedObjects("A1")) << "erasure " << failing;
+    }
+    commands.EraseNumberedObjects("A1");
+    for (const CString& h : handles)
+        EXPECT_FALSE(Exists(h, "INSERT") || Exists(h, "TEXT")) << h.GetString();
+}
+
 TEST_F(NumberedGroupTest, EraseOfAGroupNoObjectBelongsToChangesNothing)
 {
     const CSdsBlockInst member = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "A1"), 0);

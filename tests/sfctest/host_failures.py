@@ -12,8 +12,10 @@ occurrences before it). After every run the drawing must be either exactly as
 before the command (nothing of a half-made object left: no outline, block,
 insert, record, label or group, the other objects untouched) or exactly as
 after the clean run (the failure came after the object was whole), and in
-both cases no undo group and no selection set may be left open. The runner's
-"audit" compares the two.
+both cases no undo group and no selection set may be left open. A command of
+the TOLD table may also end as its told run (a change the host refused left
+out, the rest stored), but only when the user was told. The runner's "audit"
+compares them.
 
 Usage: host_failures.py RUNNER BIN_DIR [COMMAND...]
 """
@@ -102,15 +104,12 @@ FORCEABLE = {
     "sds_getvar", "sds_setvar",
 }
 
-# TODO(tarvelonium): failures that still end in another state than before or
-# after the clean run.
-KNOWN = {
-    # The properties dialog stores a sign at the radio's click: when that
-    # write fails (or the search before it) it is put back and the user told,
-    # and the dialog's OK then stores the other edits (a third whole state the
-    # audit does not know).
-    ("qmk_properts", "sds_dictadd"), ("qmk_properts", "sds_dictdel"), ("qmk_properts", "sds_entmakex"),
-    ("qmk_properts", "sds_dictsearch"),
+# A third whole state some commands may end in, sound only when the user was
+# told: the properties dialog stores a sign at the radio's click; when the host
+# refuses that, the radio goes back and the user hears of it, and OK then
+# stores the other edits with the sign as it was.
+TOLD = {
+    "qmk_properts": CASES["qmk_properts"].replace(" click=8407", ""),
 }
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
@@ -177,11 +176,13 @@ def main():
         calls[name] = counts
 
     failures = []
-    known = []
+    told = 0
     total = 0
     for name in names:
         script = HEADER + FIXTURE + "audit save before\nrestore\n" + cases[name] + "invoke " + name
         script += "\naudit save clean\naudit\nprint\n"
+        if name in TOLD:
+            script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
         runs = []
         for call, count in sorted(calls[name].items()):
             for nth in occurrences(count):
@@ -191,11 +192,11 @@ def main():
                 script += "fail %s -5001\n" % call
                 # a command that fails part-way leaves the rest of its answers
                 # unused; the next restore clears them
-                script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean\nprint\n"
+                script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean told\nprint\n"
         out = run(runner, bin_dir, script)
         parts = blocks(out)
         clean = [line for line in parts[0].splitlines() if line.startswith("[audit] ")]
-        parts = parts[1:]
+        parts = parts[2:] if name in TOLD else parts[1:]
         if len(parts) != len(runs):
             failures.append("%s: %d runs played of %d" % (name, len(parts), len(runs)))
             continue
@@ -203,8 +204,8 @@ def main():
             total += 1
             if "[audit] as before" in block or "[audit] as clean" in block:
                 continue
-            if (name, call) in KNOWN:
-                known.append("%s with %s #%d failing" % (name, call, nth))
+            if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):
+                told += 1
                 continue
             audit = [line for line in block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
             forced = [line for line in block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]
@@ -213,7 +214,7 @@ def main():
                 "\n".join(difflib.unified_diff(clean, audit, "clean run", "this run", n=0, lineterm=""))))
         print("%s: %d runs, host calls %s" % (name, len(runs), ", ".join(
             "%s %d" % item for item in sorted(calls[name].items()))))
-    print("%d runs, %d unsound, %d known (TODO(tarvelonium)): %s" % (total, len(failures), len(known), "; ".join(known)))
+    print("%d runs, %d unsound, %d with the user told of a change left out" % (total, len(failures), told))
     for failure in failures:
         print(failure)
     return 1 if failures else 0

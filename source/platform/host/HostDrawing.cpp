@@ -940,15 +940,42 @@ int EraseObject(Object& o)
     if (o.table == L"LAYER" && (RecordName(o) == L"0" || o.id == d.currentLayer))
         return SDS_ERROR;
     o.erased = true;
+    o.erasedWith.clear();
+    auto takeAlong = [&](uint32_t id) {
+        Object* along = FindObjectById(id);
+        if (along->erased)
+            return;
+        along->erased = true;
+        o.erasedWith.push_back(id);
+    };
     for (uint32_t sub : o.subs)
-        FindObjectById(sub)->erased = true;
+        takeAlong(sub);
     if (o.type == L"BLOCK")
         for (uint32_t m : o.members)
-            FindObjectById(m)->erased = true;
+            takeAlong(m);
+    // a definition cancelled half-way cannot be taken up again
+    o.restorable = d.pendingInsert != o.id && d.pendingBlock != o.id;
     if (d.pendingInsert == o.id)
         d.pendingInsert = 0;
     if (d.pendingBlock == o.id)
         d.pendingBlock = 0;
+    return SDS_OK;
+}
+
+int RestoreObject(Object& o)
+{
+    if (!o.erased || !o.restorable)
+        return SDS_ERROR;
+    const Object* owner = (o.inBlock || o.isSub) ? FindObjectById(o.owner) : nullptr;
+    if (owner && owner->erased)
+        return SDS_ERROR;
+    if (o.cls == ObjectClass::Record && !o.table.empty() && FindRecord(o.table, RecordName(o)))
+        return SDS_ERROR;
+    o.erased = false;
+    o.restorable = false;
+    for (uint32_t id : o.erasedWith)
+        FindObjectById(id)->erased = false;
+    o.erasedWith.clear();
     return SDS_OK;
 }
 

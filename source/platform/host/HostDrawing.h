@@ -56,6 +56,10 @@ struct Object
     std::vector<uint32_t> subs;                             // INSERT: ATTRIBs, then SEQEND
     bool inBlock = false;   // a member of a block definition
     bool isSub = false;     // an ATTRIB or SEQEND following an INSERT
+    // Erased by sds_entdel, which a second sds_entdel undoes: with it come
+    // back the objects that erasing took along (nothing erased before it).
+    bool restorable = false;
+    std::vector<uint32_t> erasedWith;
 };
 
 struct DxfSource;
@@ -141,6 +145,10 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result);
 
 int ModifyObject(const sds_resbuf* list);
 int EraseObject(Object& o);
+// Brings back an object that EraseObject erased, as it was; refused when its
+// owner is gone, its name is taken meanwhile, or erasing it cancelled a
+// definition in progress.
+int RestoreObject(Object& o);
 // sds_entnext's walk: 0 and SDS_ERROR at the end.
 uint32_t NextEntity(const sds_name from, int* result);
 uint32_t LastEntity();

@@ -123,8 +123,10 @@ try {
     int answer;
     if (Forced("sds_entdel", &answer))
         return answer;
+    // a second call brings back what the first erased, as a host does
+    // within a drawing session
     Object* o = FindObject(ent);
-    return o ? EraseObject(*o) : SDS_ERROR;
+    return !o ? SDS_ERROR : o->erased ? RestoreObject(*o) : EraseObject(*o);
 }
 HOST_CATCH(SDS_ERROR)
 

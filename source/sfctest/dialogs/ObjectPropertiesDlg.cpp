@@ -148,10 +148,7 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
     CTakeoffCommands services;
     const CConfiguration* configuration = GetAppConfiguration();
     m_unitBox.SetWindowText(services.GetObjectUnit(record, configuration ? configuration->GetUnit().c_str() : "m"));
-    if (record.GetValue() < 0)
-        m_minusRadio.SetCheck(BST_CHECKED);
-    else
-        m_plusRadio.SetCheck(BST_CHECKED);
+    ShowSign(record.GetValue() < 0);
     for (const CExtraParameterRecord& parameter : record.m_extraParameters)
         if (IsShownParameter(parameter.GetType()))
             m_panel.AddRow(parameter);
@@ -167,11 +164,28 @@ void CObjectPropertiesDlg::ShowMeasure(const CObjectRecord& record)
     m_valueBox.SetWindowText(services.BuildMeasureValueText(record, true, false, 1.0, precision));
 }
 
+void CObjectPropertiesDlg::ShowSign(bool minus)
+{
+    m_minusShown = minus;
+    m_minusRadio.SetCheck(minus ? BST_CHECKED : BST_UNCHECKED);
+    m_plusRadio.SetCheck(minus ? BST_UNCHECKED : BST_CHECKED);
+}
+
 void CObjectPropertiesDlg::ChangeSign(bool minus)
 {
+    // The radios always show the sign the drawing holds: a click that is not
+    // stored goes back, and the user hears why.
     CObjectRecord record;
-    if (!ReadObject(record))
-        return;
+    try {
+        if (!ReadObject(record)) {
+            ShowSign(m_minusShown);
+            TellNotRead();
+            return;
+        }
+    } catch (CException*) {
+        ShowSign(m_minusShown);
+        throw;
+    }
     const CObjectRecord before = record;
     const double value = record.GetValue();
     if (minus ? value >= 0 : value < 0)
@@ -182,10 +196,10 @@ void CObjectPropertiesDlg::ChangeSign(bool minus)
     } catch (CException* e) {
         PutBack(before, GetEntityLayer(m_insertName));
         ShowMeasure(before);
-        m_minusRadio.SetCheck(before.GetValue() < 0 ? BST_CHECKED : BST_UNCHECKED);
-        m_plusRadio.SetCheck(before.GetValue() < 0 ? BST_UNCHECKED : BST_CHECKED);
+        ShowSign(m_minusShown);
         throw e;
     }
+    m_minusShown = minus;
 }
 
 void CObjectPropertiesDlg::OnPositiveSign()
@@ -301,8 +315,11 @@ void CObjectPropertiesDlg::OnOK()
         else if (OpenTyped(m_insertName, insert))
             services.RefreshObjectLabels(insert);
     } catch (CException* e) {
-        // half a change is worse than none: the object goes back as it was
+        // half a change is worse than none: the object goes back as it was,
+        // and the dialog shows the sign it holds again
         PutBack(before, layerBefore);
+        ShowMeasure(before);
+        ShowSign(before.GetValue() < 0);
         throw e;
     }
     EndDialog(IDOK);

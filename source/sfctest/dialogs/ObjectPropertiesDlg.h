@@ -44,6 +44,7 @@ protected:
     void WriteObject(const CObjectRecord& record);
     void TellNotRead();
     void ShowMeasure(const CObjectRecord& record);
+    void ShowSign(bool minus);
     void ChangeSign(bool minus);
     // Puts the object on the layer of its pair that matches its sign.
     void MoveToSignLayer(const CObjectRecord& record);
@@ -67,6 +68,8 @@ protected:
     CButton m_minusRadio;
     // Whether the record could be read at opening.
     bool m_recordRead = false;
+    // The sign the radios show, which is the one stored.
+    bool m_minusShown = false;
 
     DECLARE_MESSAGE_MAP()
 };

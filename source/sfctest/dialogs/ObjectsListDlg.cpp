@@ -575,12 +575,14 @@ void CObjectsListDlg::OnOK()
     for (const CSdsEntityName& name : m_deletedObjects)
         CollectDeletedObject(name, doomed);
 
-    // Then the changes. A host failure while storing puts back what was
-    // stored before it, and is reported by the framework.
+    // Then the changes. A host failure while storing or erasing puts back
+    // what was stored before it (the erasures undo themselves), and is
+    // reported by the framework.
     size_t stored = 0;
     try {
         for (; stored < writes.size(); ++stored)
             StoreObject(writes[stored].name, writes[stored].after);
+        CTakeoffCommands().EraseEntities(doomed);
     } catch (CSdsException*) {
         for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;) {
             try {
@@ -591,7 +593,6 @@ void CObjectsListDlg::OnOK()
         }
         throw;
     }
-    CTakeoffCommands().EraseEntities(doomed);
     EndDialog(IDOK);
 }
 

@@ -391,7 +391,7 @@ TEST_F(EntityTest, WalksFollowCreationOrderAttributesAndBlocks)
     EXPECT_TRUE(Make("0=ATTRIB 2=X 1=y").IsNull());
 }
 
-TEST_F(EntityTest, ErasingIsOnceAndTakesAttributesAlong)
+TEST_F(EntityTest, ErasingTakesAttributesAlong)
 {
     Make("0=BLOCK 2=tag 70=2 10=0,0");
     Make("0=ENDBLK");
@@ -400,7 +400,11 @@ TEST_F(EntityTest, ErasingIsOnceAndTakesAttributesAlong)
     Make("0=SEQEND");
     EXPECT_EQ(sds_entupd(insert), SDS_OK);
     ASSERT_EQ(sds_entdel(insert), SDS_OK);
-    EXPECT_EQ(sds_entdel(insert), SDS_ERROR) << "no undelete by a second call";
+    EXPECT_FALSE(EntGet(attrib));
+    // a second call undoes the first (EraseRestoreTests)
+    ASSERT_EQ(sds_entdel(insert), SDS_OK);
+    EXPECT_TRUE(EntGet(attrib));
+    ASSERT_EQ(sds_entdel(insert), SDS_OK);
     EXPECT_FALSE(EntGet(attrib));
     EXPECT_EQ(sds_entupd(insert), SDS_ERROR);
     Name empty;

@@ -124,9 +124,11 @@ TAKEOFF = [
     'label grp',
     # a block made in the session, and its insert
     'make 0=BLOCK 2=*U 70=1 10=0,0',
+    'label blk',
     'make 0=LINE 8=0 10=0,0 11=1,1',
     'make 0=ENDBLK',
     'make 0=INSERT 8=0 2=*U1 10=3,3',
+    'label u1',
 ]
 
 
@@ -145,6 +147,7 @@ def roundtrip(version, encoding):
     msp = original.modelspace()
     room = msp.query("LWPOLYLINE")[0].dxf.handle
     caption = msp.query("TEXT")[0].dxf.handle
+    door = next(e for e in msp.query("INSERT") if e.attribs).dxf.handle
     changed = {room, caption}
     with open(source, "rb") as f:
         source_hash = hashlib.sha256(f.read()).hexdigest()
@@ -152,6 +155,11 @@ def roundtrip(version, encoding):
                         # texts of the file, decoded from its code page and its \U+ escapes
                         "objects all", 'expect "Pokój dzienny"', 'expect "Łazienka\\PGabinet żółty"',
                         ] + takeoff(encoding) + [
+        # erased and brought back as they were: the file's door with its
+        # attributes, the session's block with its insert; a line erased once
+        # is gone
+        f"erase {door}", f"erase {door}", "erase @u1", "erase @blk", "erase @blk", "erase @u1",
+        "make 0=LINE 8=0 10=7,7 11=8,8", "erase last", 'expect-not "refused"',
         # entities of the file changed as the take-off changes them
         "make 0=DICTIONARY 100=AcDbDictionary",
         "label xd2",
@@ -198,6 +206,10 @@ def roundtrip(version, encoding):
             if handle in after and handle not in changed:
                 check(entity_fingerprint(e) == entity_fingerprint(after[handle]),
                       f"{name}: entity {e.dxftype()} {handle} changed")
+        check(door in after and [(a.dxf.tag, a.dxf.text) for a in after[door].attribs]
+              == [(a.dxf.tag, a.dxf.text) for a in before[door].attribs], f"{name}: the door brought back")
+        check(not doc.modelspace().query("LINE").filter(lambda e: tuple(e.dxf.start)[:2] == (7, 7)),
+              f"{name}: the line erased once is there")
         # the changed ones: what changed, and nothing else
         old, new = before[room], after.get(room)
         check(new is not None and new.dxf.color == 4 and list(new.get_points()) == list(old.get_points())

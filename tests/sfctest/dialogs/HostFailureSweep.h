@@ -116,16 +116,6 @@ inline std::string List(const std::vector<std::string>& whats)
     return text;
 }
 
-// The runs whose failing call is not among the known ones.
-inline std::vector<std::string> Unknown(const std::vector<std::string>& whats, const std::set<std::string>& known)
-{
-    std::vector<std::string> out;
-    for (const std::string& w : whats)
-        if (!known.count(w.substr(0, w.find(' '))))
-            out.push_back(w);
-    return out;
-}
-
 inline void Report(const Result& r)
 {
     if (std::getenv("SHOW_UNSOUND"))

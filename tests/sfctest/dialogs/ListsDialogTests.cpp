@@ -371,13 +371,11 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
     });
     hostfailures::Report(result);
     EXPECT_GT(result.runs, 10);
-    // TODO(tarvelonium): an erase that fails after others cannot bring those
-    // back.
-    const std::set<std::string> known = {"sds_entdel"};
-    EXPECT_TRUE(hostfailures::Unknown(result.unsound, known).empty())
-        << result.unsound.size() << " of " << result.runs << ":" << hostfailures::List(result.unsound);
-    EXPECT_TRUE(hostfailures::Unknown(result.untold, known).empty())
-        << "not told:" << hostfailures::List(result.untold);
+    // An erase that fails after others brings those back: no call may leave
+    // a part-made change.
+    EXPECT_TRUE(result.unsound.empty()) << result.unsound.size() << " of " << result.runs << ":"
+                                        << hostfailures::List(result.unsound);
+    EXPECT_TRUE(result.untold.empty()) << "not told:" << hostfailures::List(result.untold);
 }
 
 TEST_F(ListsDialogTest, TheListsCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)

@@ -7,6 +7,7 @@
 
 #include "DocumentRecord.h"
 #include "ExtraParametersGrid.h"
+#include "HostTestApi.h"
 #include "ObjectDialogFixture.h"
 #include "ObjectPropertiesDlg.h"
 #include "SdsBlockDef.h"
@@ -338,6 +339,73 @@ TEST_F(ObjectPropertiesDlgTest, DamagedRecordIsToldAndLeftAsItIs)
     EXPECT_NE(driver.Boxes()[1].find(told), std::string::npos);
     EXPECT_EQ(stored(atOk), damagedAtOk);
     EXPECT_EQ(GetEntityLayer(atOk.GetName()), "pow_minus");
+}
+
+// The radios show the sign the drawing holds: a click whose read or write
+// the host refuses goes back and the user hears of it; OK then stores the
+// other edits with the sign kept. An OK the host refuses puts the object back
+// as it opened and the radios with it.
+TEST_F(ObjectPropertiesDlgTest, ASignTheHostRefusesIsPutBackAndShownAsStored)
+{
+    struct Seen
+    {
+        bool minus = true;
+        bool plus = false;
+        CString value;
+        double stored = 0;
+        size_t boxes = 0;
+    };
+    auto note = [&](Seen& seen, const CSdsBlockInst& insert) {
+        return [&seen, &insert, this](CDialog& d) {
+            seen.minus = ::IsDlgButtonChecked(d.m_hWnd, IDC_OBJECT_MINUS) == BST_CHECKED;
+            seen.plus = ::IsDlgButtonChecked(d.m_hWnd, IDC_OBJECT_PLUS) == BST_CHECKED;
+            seen.value = ItemText(d, IDC_OBJECT_VALUE);
+            seen.stored = StoredObject(insert).GetValue();
+            seen.boxes = driver.Boxes().size();
+        };
+    };
+    // the click's read, then its write
+    for (const char* call : {"sds_dictsearch", "sds_dictadd"}) {
+        const CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
+        const size_t boxes = driver.Boxes().size();
+        Seen clicked;
+        EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
+                                  .Do([&](CDialog&) { hosttest::FailNext(call, SDS_ERROR); })
+                                  .Click(IDC_OBJECT_MINUS)
+                                  .Do(note(clicked, insert))
+                                  .SetText(IDC_OBJECT_DESCRIPTION, "nowy")
+                                  .Click(IDOK)),
+                  IDOK)
+            << call;
+        EXPECT_TRUE(clicked.plus && !clicked.minus) << call;
+        EXPECT_EQ(clicked.value, "5.00") << call;
+        EXPECT_EQ(clicked.stored, 5.0) << call;
+        EXPECT_EQ(clicked.boxes, boxes + 1) << call << ": told";
+        const CObjectRecord after = StoredObject(insert);
+        EXPECT_EQ(after.GetValue(), 5.0) << call;
+        EXPECT_EQ(after.GetDescription(), "nowy") << call;
+        EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_plus") << call;
+    }
+
+    const CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
+    const size_t boxes = driver.Boxes().size();
+    Seen refused;
+    EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
+                              .Tick(IDC_OBJECT_MINUS, true)
+                              .SetText(IDC_OBJECT_DESCRIPTION, "nowy")
+                              .Do([&](CDialog&) { hosttest::FailNext("sds_dictadd", SDS_ERROR); })
+                              .Click(IDOK)
+                              .Do(note(refused, insert))
+                              .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_TRUE(refused.plus && !refused.minus);
+    EXPECT_EQ(refused.value, "5.00");
+    EXPECT_EQ(refused.stored, 5.0);
+    EXPECT_EQ(refused.boxes, boxes + 1) << "told";
+    const CObjectRecord after = StoredObject(insert);
+    EXPECT_EQ(after.GetValue(), 5.0);
+    EXPECT_EQ(after.GetDescription(), "opis");
+    EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_plus");
 }
 
 // The one door to the dialog answers whether the entity was a take-off

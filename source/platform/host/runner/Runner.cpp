@@ -696,7 +696,7 @@ const Verb kVerbs[] = {
      "sds_entmod_ex): each word replaces the first group of\n"
      "its code the object had, or is added at the end",
      Modify},
-    {"erase", "HANDLE|last", "erase an object as the user does (sds_entdel)", Erase},
+    {"erase", "HANDLE|last", "erase an object as the user does (sds_entdel; erasing it again brings it back)", Erase},
     {"dictadd", "DICT|nod KEY OBJ",
      "add OBJ to the dictionary DICT (handles, or \"nod\":\n"
      "the named-object dictionary) under KEY",
