@@ -604,7 +604,7 @@ uint32_t DxfReader::NewRecord(const std::wstring& table, const std::wstring& nam
     Item it;
     it.code = 2;
     it.kind = ValueKind::Text;
-    it.text = name;
+    it.SetText(name);
     o.data.push_back(it);
     NormalizeObject(o);
     o.id = static_cast<uint32_t>(d_->objects.size() + 1);
@@ -639,7 +639,7 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             Item kept;
             kept.code = static_cast<short>(pairs[q].code);
             kept.kind = ValueKind::None;
-            kept.binary = pairs[q].value;
+            kept.SetBytes(pairs[q].value);
             o.data.push_back(kept);
         }
     };
@@ -729,7 +729,7 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         it.code = static_cast<short>(code);
         it.kind = KindOfCode(code);
         switch (it.kind) {
-        case ValueKind::Text: it.text = DecodeDxfText(value, cp); break;
+        case ValueKind::Text: it.SetText(DecodeDxfText(value, cp)); break;
         case ValueKind::Point: {
             // X, then Y and Z in the groups 10 and 20 above the point's code.
             // A point without its Y is no point at all; numbers that are
@@ -738,12 +738,14 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
                 Fail(at + 2, "group " + std::to_string(code + 10) + " (the Y of point " + std::to_string(code) +
                                  ") expected");
             size_t last = k + 1;
-            bool ok = ParseReal(value, it.v[0]);
-            ok = ParseReal(pairs[last].value, it.v[1]) && ok;
+            double p[3] = {0, 0, 0};
+            bool ok = ParseReal(value, p[0]);
+            ok = ParseReal(pairs[last].value, p[1]) && ok;
             if (k + 2 < pairs.size() && pairs[k + 2].code == code + 20) {
                 last = k + 2;
-                ok = ParseReal(pairs[last].value, it.v[2]) && ok;
+                ok = ParseReal(pairs[last].value, p[2]) && ok;
             }
+            it.SetPoint(p);
             if (!ok) {
                 keep(k, last + 1);
                 k = last;
@@ -753,11 +755,15 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             break;
         }
         case ValueKind::Real:
-            if (!ParseReal(value, it.v[0])) {
+        {
+            double real = 0;
+            if (!ParseReal(value, real)) {
                 keep(k, k + 1);
                 continue;
             }
+            it.SetReal(real);
             break;
+        }
         case ValueKind::Short:
         case ValueKind::Long: {
             long long v = 0;
@@ -766,7 +772,7 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
                 keep(k, k + 1);
                 continue;
             }
-            it.i = static_cast<int32_t>(v);
+            it.SetInt(static_cast<int32_t>(v));
             break;
         }
         case ValueKind::Name: {
@@ -782,15 +788,17 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         case ValueKind::Binary: {
             const std::string t = Trim(value);
             bool ok = t.size() % 2 == 0;
+            std::string bytes;
             for (size_t b = 0; ok && b < t.size(); b += 2) {
                 const int hi = HexDigit(static_cast<wchar_t>(t[b])), lo = HexDigit(static_cast<wchar_t>(t[b + 1]));
                 ok = hi >= 0 && lo >= 0;
-                it.binary += static_cast<char>(hi * 16 + lo);
+                bytes += static_cast<char>(hi * 16 + lo);
             }
             if (!ok) {
                 keep(k, k + 1);
                 continue;
             }
+            it.SetBytes(bytes);
             break;
         }
         default: keep(k, k + 1); continue;
@@ -800,10 +808,10 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             continue;
         }
         if (graphic && code == 7 && (o.type == L"TEXT" || o.type == L"ATTRIB" || o.type == L"MTEXT"))
-            if (Object* style = FindRecord(L"STYLE", it.text))
+            if (Object* style = FindRecord(L"STYLE", it.Text()))
                 it.record = style->id;
         if (graphic && code == 2 && o.type == L"INSERT")
-            if (Object* block = FindRecord(L"BLOCK", it.text))
+            if (Object* block = FindRecord(L"BLOCK", it.Text()))
                 it.record = block->id;
         o.data.push_back(it);
     }
@@ -861,6 +869,11 @@ size_t DxfReader::ReadTables(size_t i)
                     if (it.code == 2)
                         name.push_back(it);
                 o.data = name;
+                // so the record's own references (its layout) name nothing in that list
+                const uint32_t id = o.id;
+                dataFixups_.erase(std::remove_if(dataFixups_.begin(), dataFixups_.end(),
+                                                 [id](const Fixup& f) { return f.id == id; }),
+                                  dataFixups_.end());
             }
             if (RecordName(o).empty())
                 Fail(line, "a " + WideToUtf8(table.name.c_str()) + " record without a name (group 2)");
@@ -971,7 +984,7 @@ uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
         follows = true;
     if (type == L"INSERT")
         for (const Item& it : o.data)
-            if (it.code == 66 && it.i)
+            if (it.code == 66 && it.Int())
                 follows = true;
     const uint32_t id = AddObject(std::move(o), std::move(raw), line);
     Object& made = d_->objects[id - 1];
@@ -1054,12 +1067,16 @@ void DxfReader::Finish()
         if (f.index >= o.data.size())
             continue;
         Item& it = o.data[f.index];
+        if (it.kind != ValueKind::Name)
+            continue;
         if (const uint32_t target = resolve(f.handle)) {
-            NameOf(target, it.name);
+            sds_name name;
+            NameOf(target, name);
+            it.SetName(name);
         } else {
             // A reference to nothing of the file stays as the file had it.
             it.kind = ValueKind::None;
-            it.binary = WideToUtf8(HandleText(f.handle).c_str());
+            it.SetBytes(WideToUtf8(HandleText(f.handle).c_str()));
         }
     }
     for (Object& o : d.objects) {
@@ -1077,11 +1094,11 @@ void DxfReader::Finish()
                 continue;
             Item key;
             key.code = 3;
-            key.binary = EncodeDxfText(e.first, src_->codePage);
+            key.SetBytes(EncodeDxfText(e.first, src_->codePage));
             o.data.push_back(key);
             Item target;
             target.code = static_cast<short>(missing->second->code);
-            target.binary = WideToUtf8(HandleText(missing->second->handle).c_str());
+            target.SetBytes(WideToUtf8(HandleText(missing->second->handle).c_str()));
             o.data.push_back(target);
         }
         if (entries.size() != o.entries.size())

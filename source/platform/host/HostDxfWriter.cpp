@@ -106,7 +106,7 @@ public:
     std::string Write();
 
 private:
-    void Pair(std::string& out, int code, const std::string& value)
+    void Pair(std::string& out, int code, std::string_view value)
     {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%3d\n", code);
@@ -200,38 +200,40 @@ void DxfWriter::WriteRaw(std::string& out, const DxfPairs& pairs, const Object* 
 void DxfWriter::WriteItem(std::string& out, const Object& o, const Item& it, bool flat)
 {
     switch (it.kind) {
-    case ValueKind::Text: Text(out, it.code, it.text); break;
+    case ValueKind::Text: Text(out, it.code, it.Text()); break;
     case ValueKind::Point:
-        Pair(out, it.code, Real(it.v[0]));
-        Pair(out, it.code + 10, Real(it.v[1]));
+        Pair(out, it.code, Real(it.Point()[0]));
+        Pair(out, it.code + 10, Real(it.Point()[1]));
         if (!flat)
-            Pair(out, it.code + 20, Real(it.v[2]));
+            Pair(out, it.code + 20, Real(it.Point()[2]));
         break;
-    case ValueKind::Real: Pair(out, it.code, Real(it.v[0])); break;
+    case ValueKind::Real: Pair(out, it.code, Real(it.Real())); break;
     case ValueKind::Short:
-    case ValueKind::Long: Pair(out, it.code, std::to_string(it.i)); break;
+    case ValueKind::Long: Pair(out, it.code, std::to_string(it.Int())); break;
     case ValueKind::Name: {
-        const Object* target = FindObject(it.name);
+        const Object* target = FindObject(it.Name());
         const bool ok = target && Live(target->id);
         if (!ok && o.cls == ObjectClass::Group && it.code == 340)
             break; // a member that is gone is no member
         Pair(out, it.code, ok ? Hex(target->handle) : "0");
         break;
     }
-    case ValueKind::Binary:
-        for (size_t at = 0; at < it.binary.size() || at == 0; at += 127) {
+    case ValueKind::Binary: {
+        const std::string_view bytes = it.BytesView();
+        for (size_t at = 0; at < bytes.size() || at == 0; at += 127) {
             std::string hex;
-            for (size_t b = at; b < it.binary.size() && b < at + 127; ++b) {
+            for (size_t b = at; b < bytes.size() && b < at + 127; ++b) {
                 char buf[3];
-                std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(it.binary[b]));
+                std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[b]));
                 hex += buf;
             }
             Pair(out, it.code, hex);
-            if (it.binary.empty())
+            if (bytes.empty())
                 break;
         }
         break;
-    case ValueKind::None: Pair(out, it.code, it.binary); break; // as the file had it
+    }
+    case ValueKind::None: Pair(out, it.code, it.BytesView()); break; // as the file had it
     default: break;
     }
 }
@@ -469,8 +471,8 @@ void DxfWriter::WriteBlock(std::string& out, const Object& h)
     const DxfRaw* raw = RawOf(h);
     std::wstring layer = L"0";
     for (const Item& it : h.data)
-        if (it.code == 8 && it.kind == ValueKind::Text && !it.text.empty())
-            layer = it.text;
+        if (it.code == 8 && it.kind == ValueKind::Text && !it.TextView().empty())
+            layer = it.Text();
     if (raw && !raw->blockBegin.empty() && Unchanged(h)) {
         WriteRaw(out, raw->blockBegin, nullptr);
     } else {
@@ -733,20 +735,28 @@ uint64_t DxfFingerprint(const Object& o)
         const int kind = static_cast<int>(it.kind);
         mix(&kind, sizeof kind);
         switch (it.kind) {
-        case ValueKind::Text: mix(it.text.data(), it.text.size() * sizeof(wchar_t)); break;
-        case ValueKind::Point: mix(it.v, sizeof it.v); break;
-        case ValueKind::Real: mix(it.v, sizeof it.v[0]); break;
+        case ValueKind::Text: mix(it.TextView().data(), it.TextView().size() * sizeof(wchar_t)); break;
+        case ValueKind::Point: mix(it.Point(), 3 * sizeof(double)); break;
+        case ValueKind::Real: {
+            const double real = it.Real();
+            mix(&real, sizeof real);
+            break;
+        }
         case ValueKind::Short:
-        case ValueKind::Long: mix(&it.i, sizeof it.i); break;
+        case ValueKind::Long: {
+            const int32_t value = it.Int();
+            mix(&value, sizeof value);
+            break;
+        }
         case ValueKind::Name: {
-            const Object* target = FindObject(it.name);
+            const Object* target = FindObject(it.Name());
             const uint32_t handle = target ? target->handle : 0;
             const bool erased = !target || target->erased;
             mix(&handle, sizeof handle);
             mix(&erased, sizeof erased);
             break;
         }
-        case ValueKind::Binary: mix(it.binary.data(), it.binary.size()); break;
+        case ValueKind::Binary: mix(it.BytesView().data(), it.BytesView().size()); break;
         default: break;
         }
         const char sep = '|';
