@@ -590,7 +590,7 @@ uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
     d_->objects.push_back(std::move(o));
     src_->raw.resize(d_->objects.size());
     DxfRaw& raw = src_->raw.back();
-    raw.pairs = std::move(pairs);
+    raw.pairs = PackedPairs(pairs);
     raw.loaded = true;
     return d_->objects.back().id;
 }

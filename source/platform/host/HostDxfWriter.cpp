@@ -18,14 +18,14 @@ namespace host
 
 namespace
 {
-std::string Trim(const std::string& s)
+std::string Trim(std::string_view s)
 {
     size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t'))
         ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
         --b;
-    return s.substr(a, b - a);
+    return std::string(s.substr(a, b - a));
 }
 
 std::string Hex(uint32_t handle)
@@ -93,7 +93,7 @@ bool FlatInFile(const DxfRaw* raw)
 {
     if (!raw)
         return false;
-    for (const DxfPair& p : raw->pairs)
+    for (const DxfPairView p : raw->pairs)
         if (p.code == 100)
             return false;
     return true;
@@ -125,7 +125,8 @@ private:
         const DxfRaw* raw = RawOf(o);
         return raw && DxfFingerprint(o) == raw->fingerprint;
     }
-    void WriteRaw(std::string& out, const DxfPairs& pairs, const Object* o);
+    template <typename Pairs>
+    void WriteRaw(std::string& out, const Pairs& pairs, const Object* o);
     void WriteItem(std::string& out, const Object& o, const Item& it, bool flat);
     void WriteObject(std::string& out, const Object& o);
     void Generate(std::string& out, const Object& o);
@@ -180,20 +181,21 @@ bool DxfWriter::Live(uint32_t id)
     return live;
 }
 
-void DxfWriter::WriteRaw(std::string& out, const DxfPairs& pairs, const Object* o)
+template <typename Pairs>
+void DxfWriter::WriteRaw(std::string& out, const Pairs& pairs, const Object* o)
 {
-    bool handled = false;
-    for (size_t k = 0; k < pairs.size(); ++k) {
-        const DxfPair& p = pairs[k];
+    bool first = true;
+    for (const auto& p : pairs) {
         Pair(out, p.code, p.value);
-        if (k == 0 && o) {
+        if (first && o) {
             // A handle given to an object that had none in the file.
-            handled = false;
-            for (const DxfPair& q : pairs)
+            bool handled = false;
+            for (const auto& q : pairs)
                 handled = handled || q.code == 5 || (q.code == 105 && o->type == L"DIMSTYLE");
             if (!handled)
                 Pair(out, o->type == L"DIMSTYLE" ? 105 : 5, Hex(o->handle));
         }
+        first = false;
     }
 }
 
@@ -262,20 +264,27 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
     bool reactors = false;
     if (raw) {
         // The file's application runs (reactors and the like) go back as they were.
-        for (size_t k = 1; k < raw->pairs.size() && raw->pairs[k].code != 100; ++k) {
-            const DxfPair& p = raw->pairs[k];
+        auto at = raw->pairs.begin();
+        const auto end = raw->pairs.end();
+        if (at != end)
+            ++at;
+        for (; at != end && (*at).code != 100; ++at) {
+            const DxfPairView p = *at;
             if (p.code == 330 && rawOwner.empty())
                 rawOwner = Trim(p.value);
             if (p.code != 102)
                 continue;
             const bool xdict = Trim(p.value) == "{ACAD_XDICTIONARY";
             reactors = reactors || Trim(p.value) == "{ACAD_REACTORS";
-            for (; k < raw->pairs.size(); ++k) {
+            for (; at != end; ++at) {
+                const DxfPairView q = *at;
                 if (!xdict)
-                    Pair(out, raw->pairs[k].code, raw->pairs[k].value);
-                if (raw->pairs[k].code == 102 && Trim(raw->pairs[k].value) == "}")
+                    Pair(out, q.code, q.value);
+                if (q.code == 102 && Trim(q.value) == "}")
                     break;
             }
+            if (at == end)
+                break;
         }
     }
     const Object* owner = FindObjectById(o.owner);
@@ -303,7 +312,7 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
     if (raw) {
         // The subclasses the file gave the object, and the codes each held.
         bool past = o.cls != ObjectClass::Graphic;
-        for (const DxfPair& p : raw->pairs) {
+        for (const DxfPairView p : raw->pairs) {
             if (p.code == 100) {
                 const std::string name = Trim(p.value);
                 if (!past) {
@@ -383,7 +392,7 @@ void DxfWriter::Generate(std::string& out, const Object& o)
         if (raw) {
             // What the file had in the common part beyond the host's properties.
             bool inHead = false;
-            for (const DxfPair& p : raw->pairs) {
+            for (const DxfPairView p : raw->pairs) {
                 if (p.code == 100) {
                     if (inHead)
                         break;
@@ -407,7 +416,7 @@ void DxfWriter::Generate(std::string& out, const Object& o)
         Pair(out, 100, "AcDbDictionary");
         int entryCode = 350;
         if (raw) {
-            for (const DxfPair& p : raw->pairs) {
+            for (const DxfPairView p : raw->pairs) {
                 if (p.code == 280 || p.code == 281)
                     Pair(out, p.code, p.value);
                 if (p.code == 360)
@@ -449,7 +458,7 @@ void DxfWriter::WriteBlockRecord(std::string& out, const Object& h, const std::s
     if (raw) {
         // The record as read, under the block's present name.
         bool named = false;
-        for (const DxfPair& p : raw->pairs) {
+        for (const DxfPairView p : raw->pairs) {
             if (p.code == 2 && !named) {
                 Text(out, 2, RecordName(h));
                 named = true;
