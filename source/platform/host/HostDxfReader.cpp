@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "HostDxf.h"
@@ -98,6 +99,48 @@ bool IsPropCode(int code)
     return code == 6 || code == 62 || code == 370 || code == 48 || code == 60;
 }
 
+// The file's groups in order, in blocks of a fixed size: growing never moves
+// them, and the blocks of groups already taken are let go as reading goes on,
+// so a file is never held whole twice.
+class DxfTokens
+{
+public:
+    size_t size() const { return size_; }
+    DxfPair& operator[](size_t i) { return Block(i)[i % kBlock]; }
+    const DxfPair& operator[](size_t i) const { return Block(i)[i % kBlock]; }
+    void push_back(DxfPair pair)
+    {
+        if (size_ % kBlock == 0)
+            blocks_.push_back(std::make_unique<DxfPair[]>(kBlock));
+        blocks_.back()[size_ % kBlock] = std::move(pair);
+        ++size_;
+    }
+    // The reader never goes back before `i`.
+    void DropBefore(size_t i)
+    {
+        for (; dropped_ < i / kBlock && dropped_ < blocks_.size(); ++dropped_)
+            blocks_[dropped_].reset();
+    }
+    void swap(DxfTokens& other)
+    {
+        blocks_.swap(other.blocks_);
+        std::swap(size_, other.size_);
+        std::swap(dropped_, other.dropped_);
+    }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    DxfPair* Block(size_t i) const
+    {
+        if (i >= size_ || !blocks_[i / kBlock])
+            throw std::logic_error("a DXF group read past its end or after it was let go");
+        return blocks_[i / kBlock].get();
+    }
+    std::vector<std::unique_ptr<DxfPair[]>> blocks_;
+    size_t size_ = 0;
+    size_t dropped_ = 0; // blocks let go
+};
+
 // A group code naming an object by handle whose target is found once all is read.
 struct Fixup
 {
@@ -140,6 +183,7 @@ private:
         out.reserve(to - from);
         for (size_t i = from; i < to; ++i)
             out.push_back(std::move(pairs_[i]));
+        pairs_.DropBefore(to);
         return out;
     }
     size_t ReadHeader(size_t i);
@@ -156,7 +200,7 @@ private:
 
     std::wstring path_;
     std::string file_;
-    std::vector<DxfPair> pairs_;
+    DxfTokens pairs_;
     std::vector<int> lines_;
     int lastLine_ = 0;
     Drawing* d_ = nullptr;
@@ -192,6 +236,7 @@ void DxfReader::Tokenize(const std::string& data)
         ++line;
         return true;
     };
+    lines_.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1);
     std::string codeText, value;
     while (nextLine(codeText)) {
         const int codeLine = line;
@@ -292,10 +337,9 @@ void DxfReader::UpgradeR12()
     if (!model)
         blockNames.insert(blockNames.begin(), "*Model_Space");
 
-    std::vector<DxfPair> out;
+    DxfTokens out;
     std::vector<int> lines;
-    out.reserve(pairs_.size() + 16 * blockNames.size() + 64);
-    lines.reserve(out.capacity());
+    lines.reserve(pairs_.size() + 16 * blockNames.size() + 64);
     int line = 0;
     auto add = [&](int code, std::string value) {
         out.push_back(DxfPair{code, std::move(value)});
@@ -342,7 +386,7 @@ void DxfReader::UpgradeR12()
         }
     };
     std::string section;
-    size_t seedOut = out.max_size();
+    size_t seedOut = SIZE_MAX;
     bool tablesDone = false;
     std::string entity;
     for (size_t i = 0; i < pairs_.size(); ++i) {
@@ -391,7 +435,7 @@ void DxfReader::UpgradeR12()
             add(5, std::string());
             continue;
         }
-        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == out.max_size()) {
+        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == SIZE_MAX) {
             add(9, "$HANDSEED");
             seedOut = out.size();
             add(5, std::string());

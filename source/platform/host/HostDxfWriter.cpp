@@ -103,7 +103,9 @@ class DxfWriter
 {
 public:
     DxfWriter(Drawing& d) : d_(d), src_(*d.dxf), cp_(d.dxf->codePage) {}
-    std::string Write();
+    // The file's text in pieces, in order: a section's body is not copied
+    // again into one text of the whole file.
+    std::vector<std::string> Write();
 
 private:
     void Pair(std::string& out, int code, std::string_view value)
@@ -139,14 +141,16 @@ private:
     std::string Entities();
     std::string Objects();
     std::string Header();
-    std::string Section(const std::string& name, const std::string& body)
+    void Section(std::vector<std::string>& pieces, const std::string& name, std::string body)
     {
-        std::string out;
-        Pair(out, 0, "SECTION");
-        Pair(out, 2, name);
-        out += body;
-        Pair(out, 0, "ENDSEC");
-        return out;
+        std::string head;
+        Pair(head, 0, "SECTION");
+        Pair(head, 2, name);
+        pieces.push_back(std::move(head));
+        pieces.push_back(std::move(body));
+        std::string end;
+        Pair(end, 0, "ENDSEC");
+        pieces.push_back(std::move(end));
     }
 
     Drawing& d_;
@@ -648,7 +652,7 @@ std::string DxfWriter::Header()
     return body;
 }
 
-std::string DxfWriter::Write()
+std::vector<std::string> DxfWriter::Write()
 {
     live_.assign(d_.objects.size(), 0);
     for (const auto& t : d_.tables)
@@ -672,13 +676,13 @@ std::string DxfWriter::Write()
             parts.push_back({s.name, body});
         }
     }
-    std::string out;
-    for (auto& part : parts) {
-        out += Section(part.first, part.first == "HEADER" ? Header() : part.second);
-        std::string().swap(part.second);
-    }
-    Pair(out, 0, "EOF");
-    return out;
+    std::vector<std::string> pieces;
+    for (auto& part : parts)
+        Section(pieces, part.first, part.first == "HEADER" ? Header() : std::move(part.second));
+    std::string end;
+    Pair(end, 0, "EOF");
+    pieces.push_back(std::move(end));
+    return pieces;
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
@@ -828,17 +832,22 @@ bool WriteDxf(const std::wstring& path, bool replace, std::string& error)
     } else if (!replace && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         error = file + ": the file exists; save to a new file";
     } else {
-        const std::string text = DxfWriter(d).Write();
+        const std::vector<std::string> pieces = DxfWriter(d).Write();
         // Written beside the target first, so that a failed save leaves no half file.
         const std::wstring temporary = path + L".part";
         FILE* f = _wfopen(temporary.c_str(), L"wb");
-        bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        bool ok = f != nullptr;
+        size_t size = 0;
+        for (const std::string& piece : pieces) {
+            ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+            size += piece.size();
+        }
         if (f)
             ok = std::fclose(f) == 0 && ok;
         if (ok)
             ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
         if (ok) {
-            Log("dxf", "saved " + file + ": " + std::to_string(text.size()) + " bytes");
+            Log("dxf", "saved " + file + ": " + std::to_string(size) + " bytes");
             return true;
         }
         DeleteFileW(temporary.c_str());
