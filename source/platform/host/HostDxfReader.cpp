@@ -203,6 +203,7 @@ private:
     DxfTokens pairs_;
     std::vector<int> lines_;
     int lastLine_ = 0;
+    size_t objectsAtMost_ = 0; // groups 0 of the file
     Drawing* d_ = nullptr;
     DxfSource* src_ = nullptr;
     std::unordered_map<uint32_t, uint32_t> byHandle_;
@@ -247,6 +248,7 @@ void DxfReader::Tokenize(const std::string& data)
             Fail(codeLine, "a group code expected, found \"" + codeText.substr(0, 40) + "\"");
         if (!nextLine(value))
             Fail(codeLine, "the file ends inside group " + std::to_string(code) + " (truncated)");
+        objectsAtMost_ += code == 0 ? 1 : 0;
         pairs_.push_back(DxfPair{static_cast<int>(code), std::move(value)});
         lines_.push_back(codeLine);
     }
@@ -505,6 +507,10 @@ std::unique_ptr<Drawing> DxfReader::Read()
 
 void DxfReader::Load()
 {
+    // room for every object the file can hold, made once (and a few records the reader adds)
+    d_->objects.reserve(objectsAtMost_ + 64);
+    src_->raw.reserve(objectsAtMost_ + 64);
+    byHandle_.reserve(objectsAtMost_);
     size_t i = 0;
     bool eof = false;
     while (i < pairs_.size()) {
@@ -631,6 +637,8 @@ uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
         if (o.handle > maxHandle_)
             maxHandle_ = o.handle;
     }
+    o.data.shrink_to_fit();
+    o.props.shrink_to_fit();
     d_->objects.push_back(std::move(o));
     src_->raw.resize(d_->objects.size());
     DxfRaw& raw = src_->raw.back();
