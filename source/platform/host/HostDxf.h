@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "HostDrawing.h"
@@ -77,8 +78,13 @@ struct DxfRaw
     PackedPairs pairs;
     uint64_t fingerprint = 0;
     bool loaded = false;
-    DxfPairs blockBegin; // block headers: the BLOCK entity of the BLOCKS section
-    DxfPairs blockEnd;   // and its ENDBLK
+};
+
+// A block header's BLOCK entity of the BLOCKS section, and its ENDBLK.
+struct DxfBlockEnds
+{
+    DxfPairs begin;
+    DxfPairs end;
 };
 
 struct DxfTable
@@ -106,6 +112,7 @@ struct DxfSource
     std::vector<uint32_t> blocks;  // block headers in the order of the BLOCKS section
     std::vector<uint32_t> objects; // the OBJECTS section, in file order
     std::vector<DxfRaw> raw;       // index = object id - 1, for the objects read
+    std::unordered_map<uint32_t, DxfBlockEnds> blockEnds; // by block header id
 };
 
 // Text of a group value in the file's encoding <-> the host's wide text:

@@ -995,15 +995,14 @@ size_t DxfReader::ReadBlocks(size_t i)
         header->data = data;
         RecordsChanged(L"BLOCK");
         const uint32_t headerId = header->id;
-        DxfRaw& raw = src_->raw[headerId - 1];
-        raw.blockBegin = std::move(begin);
+        src_->blockEnds[headerId].begin = std::move(begin);
         src_->blocks.push_back(headerId);
         i = ReadEntities(i, headerId);
         if (!Is(i, 0, "ENDBLK"))
             Fail(Line(i), "block " + WideToUtf8(RecordName(*FindObjectById(headerId)).c_str()) + " (line " +
                               std::to_string(blockLine) + ") is not closed by ENDBLK");
         const size_t end = ObjectEnd(i);
-        src_->raw[headerId - 1].blockEnd = Take(i, end);
+        src_->blockEnds[headerId].end = Take(i, end);
         i = end;
     }
     return i;

@@ -482,16 +482,19 @@ void DxfWriter::WriteBlockRecord(std::string& out, const Object& h, const std::s
 void DxfWriter::WriteBlock(std::string& out, const Object& h)
 {
     const DxfRaw* raw = RawOf(h);
+    static const DxfBlockEnds none;
+    const auto found = src_.blockEnds.find(h.id);
+    const DxfBlockEnds& ends = found == src_.blockEnds.end() ? none : found->second;
     std::wstring layer = L"0";
     for (const Item& it : h.data)
         if (it.code == 8 && it.kind == ValueKind::Text && !it.TextView().empty())
             layer = it.Text();
-    if (raw && !raw->blockBegin.empty() && Unchanged(h)) {
-        WriteRaw(out, raw->blockBegin, nullptr);
+    if (raw && !ends.begin.empty() && Unchanged(h)) {
+        WriteRaw(out, ends.begin, nullptr);
     } else {
         std::string handle;
         if (raw)
-            for (const DxfPair& p : raw->blockBegin)
+            for (const DxfPair& p : ends.begin)
                 if (p.code == 5 && handle.empty())
                     handle = Trim(p.value);
         Pair(out, 0, "BLOCK");
@@ -507,8 +510,8 @@ void DxfWriter::WriteBlock(std::string& out, const Object& h)
     for (uint32_t m : h.members)
         if (Live(m))
             WriteObject(out, d_.objects[m - 1]);
-    if (raw && !raw->blockEnd.empty()) {
-        WriteRaw(out, raw->blockEnd, nullptr);
+    if (raw && !ends.end.empty()) {
+        WriteRaw(out, ends.end, nullptr);
     } else {
         Pair(out, 0, "ENDBLK");
         Pair(out, 5, Hex(nextHandle_++));
