@@ -26,7 +26,7 @@ PackedPairs::PackedPairs(const DxfPairs& pairs)
     size_t total = 0;
     for (const DxfPair& p : pairs)
         total += PackedSize(p.value);
-    if (total > UINT32_MAX || pairs.size() > UINT32_MAX)
+    if (total != static_cast<uint32_t>(total) || pairs.size() != static_cast<uint32_t>(pairs.size()))
         throw std::length_error("an object's groups are too long to keep");
     if (total) {
         data_ = static_cast<char*>(std::malloc(total));

@@ -69,7 +69,7 @@ void Item::Store(const void* data, size_t size)
         store_ = static_cast<uint8_t>(size + 1);
         return;
     }
-    if (size > UINT32_MAX)
+    if (size != static_cast<uint32_t>(size))
         throw std::bad_alloc();
     char* block = static_cast<char*>(std::malloc(size));
     if (!block)
