@@ -52,16 +52,15 @@ void MakeAttribute(const Object& definition, const double base[3], const double 
         if (it.code == -1 || it.code == 5 || it.code == 330 || it.code == 3)
             continue;
         if (it.code == 0)
-            it.text = L"ATTRIB";
-        if (it.code == 10 || (it.code == 11 && (it.v[0] != 0 || it.v[1] != 0 || it.v[2] != 0))) {
-            const double dx = (it.v[0] - base[0]) * scale[0], dy = (it.v[1] - base[1]) * scale[1];
-            it.v[0] = at[0] + dx * c - dy * s;
-            it.v[1] = at[1] + dx * s + dy * c;
-            it.v[2] = at[2] + it.v[2] - base[2];
+            it.SetText(L"ATTRIB");
+        const double* p = it.Point();
+        if (it.code == 10 || (it.code == 11 && (p[0] != 0 || p[1] != 0 || p[2] != 0))) {
+            const double dx = (p[0] - base[0]) * scale[0], dy = (p[1] - base[1]) * scale[1];
+            it.SetPoint(at[0] + dx * c - dy * s, at[1] + dx * s + dy * c, at[2] + p[2] - base[2]);
         } else if (it.code == 40) {
-            it.v[0] *= scale[1];
+            it.SetReal(it.Real() * scale[1]);
         } else if (it.code == 50) {
-            it.v[0] += rotation;
+            it.SetReal(it.Real() + rotation);
         }
         items.push_back(it);
     }
@@ -73,7 +72,7 @@ void MakeAttribute(const Object& definition, const double base[3], const double 
         Item turn;
         turn.code = 50;
         turn.kind = ValueKind::Real;
-        turn.v[0] = rotation;
+        turn.SetReal(rotation);
         items.push_back(turn);
     }
     sds_resbuf* list = ToResbuf(items);
@@ -125,8 +124,8 @@ int InsertBlock(const sds_resbuf* args)
     for (const Item& it : block->data)
         if (it.code == 10)
             baseItem = &it;
-    const double base[3] = {baseItem ? baseItem->v[0] : 0.0, baseItem ? baseItem->v[1] : 0.0,
-                            baseItem ? baseItem->v[2] : 0.0};
+    const double base[3] = {baseItem ? baseItem->Point()[0] : 0.0, baseItem ? baseItem->Point()[1] : 0.0,
+                            baseItem ? baseItem->Point()[2] : 0.0};
     for (uint32_t definition : definitions)
         MakeAttribute(*FindObjectById(definition), base, point->resval.rpoint, values, rotation);
     sds_resbuf* end = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"SEQEND", SDS_LIST_END);

@@ -382,7 +382,7 @@ try {
                     return nullptr;
                 }()) {
                 const Object* block = name->record ? LiveObject(name->record) : nullptr;
-                ++inserted[Upper(block ? RecordName(*block) : name->text)];
+                ++inserted[Upper(block ? RecordName(*block) : name->Text())];
             }
             insertHasRecord[id] = type.find("10007") != std::string::npos;
         }
@@ -419,7 +419,7 @@ try {
         int live = 0;
         for (const Item& it : g.data)
             if (it.code == 340) {
-                const Object* m = LiveObject(static_cast<uint32_t>(it.name[0]));
+                const Object* m = LiveObject(static_cast<uint32_t>(it.Name()[0]));
                 members += " " + (m ? WideToUtf8(HandleText(m->handle).c_str()) : std::string("erased"));
                 live += m ? 1 : 0;
             }

@@ -23,7 +23,7 @@ Item TextItem(int code, const std::wstring& text)
     Item it;
     it.code = static_cast<short>(code);
     it.kind = ValueKind::Text;
-    it.text = text;
+    it.SetText(text);
     return it;
 }
 
@@ -32,9 +32,7 @@ Item PointItem(int code, double x, double y, double z)
     Item it;
     it.code = static_cast<short>(code);
     it.kind = ValueKind::Point;
-    it.v[0] = x;
-    it.v[1] = y;
-    it.v[2] = z;
+    it.SetPoint(x, y, z);
     return it;
 }
 
@@ -43,7 +41,7 @@ Item RealItem(int code, double value)
     Item it;
     it.code = static_cast<short>(code);
     it.kind = ValueKind::Real;
-    it.v[0] = value;
+    it.SetReal(value);
     return it;
 }
 
@@ -52,7 +50,7 @@ Item IntItem(int code, int32_t value)
     Item it;
     it.code = static_cast<short>(code);
     it.kind = KindOfCode(code);
-    it.i = value;
+    it.SetInt(value);
     return it;
 }
 
@@ -61,8 +59,11 @@ Item NameItem(int code, uint32_t id)
     Item it;
     it.code = static_cast<short>(code);
     it.kind = ValueKind::Name;
-    if (id)
-        NameOf(id, it.name);
+    if (id) {
+        sds_name name;
+        NameOf(id, name);
+        it.SetName(name);
+    }
     return it;
 }
 
@@ -195,9 +196,9 @@ int Normalize(Object& o)
     const std::wstring& t = o.type;
     if (o.cls == ObjectClass::Record) {
         const Item* nameItem = FindItem(data, 2);
-        if (!nameItem || nameItem->text.empty())
+        if (!nameItem || nameItem->TextView().empty())
             return SDS_ERROR;
-        const std::wstring name = nameItem->text; // items below may move
+        const std::wstring name = nameItem->Text(); // items below may move
         Ensure(data, IntItem(70, 0));
         if (t == L"LAYER") {
             Ensure(data, IntItem(62, 7));
@@ -324,18 +325,18 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
             return SDS_ERROR;
         if (o.cls == ObjectClass::Graphic) {
             if (code == 8) {
-                Object* rec = FindRecord(L"LAYER", it.text);
+                Object* rec = FindRecord(L"LAYER", it.Text());
                 newLayer.clear();
                 if (rec)
                     layer = rec->id;
-                else if (creating && !it.text.empty())
-                    newLayer = it.text;
+                else if (creating && !it.TextView().empty())
+                    newLayer = it.Text();
                 else
                     return SDS_ERROR;
                 continue;
             }
             if (code == 67) {
-                paper = it.i != 0;
+                paper = it.Int() != 0;
                 continue;
             }
             if (IsPropCode(code)) {
@@ -348,11 +349,11 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
                 continue;
             }
             if (code == 7 && (o.type == L"TEXT" || o.type == L"ATTRIB")) {
-                if (Object* style = FindRecord(L"STYLE", it.text))
+                if (Object* style = FindRecord(L"STYLE", it.Text()))
                     it.record = style->id;
             }
             if (code == 2 && o.type == L"INSERT") {
-                Object* block = FindRecord(L"BLOCK", it.text);
+                Object* block = FindRecord(L"BLOCK", it.Text());
                 if (!block)
                     return SDS_ERROR;
                 it.record = block->id;
@@ -445,10 +446,10 @@ int EndBlock()
     const bool anonymous = !name.empty() && name[0] == L'*';
     if (anonymous) {
         name = FreeAnonymousName();
-        FindItem(h->data, 2)->text = name;
-        FindItem(h->data, 3)->text = name;
+        FindItem(h->data, 2)->SetText(name);
+        FindItem(h->data, 3)->SetText(name);
         Item* flags = FindItem(h->data, 70);
-        flags->i |= 1;
+        flags->SetInt(flags->Int() | 1);
     } else if (FindRecord(L"BLOCK", name)) {
         DiscardBlock(h->id);
         return SDS_ERROR;
@@ -556,7 +557,7 @@ Object* FindByHandle(const std::wstring& handle)
 std::wstring RecordName(const Object& o)
 {
     const Item* name = FindItem(o.data, 2);
-    return name ? name->text : std::wstring();
+    return name ? name->Text() : std::wstring();
 }
 
 namespace
@@ -695,7 +696,7 @@ std::vector<Item> ListItems(const Object& o)
         if (copy.record) {
             const Object* rec = FindObjectById(copy.record);
             if (rec && !rec->erased)
-                copy.text = RecordName(*rec);
+                copy.SetText(RecordName(*rec));
         }
         out.push_back(copy);
     }
@@ -717,21 +718,17 @@ Item FromResbuf(const sds_resbuf* rb)
     it.code = rb->restype;
     it.kind = KindOfCode(it.code == 0 ? SDS_ARG_ENTITY_TYPE : it.code);
     switch (it.kind) {
-    case ValueKind::Text: it.text = rb->resval.rstring ? rb->resval.rstring : L""; break;
-    case ValueKind::Point:
-        for (int i = 0; i < 3; ++i)
-            it.v[i] = rb->resval.rpoint[i];
-        break;
-    case ValueKind::Real: it.v[0] = rb->resval.rreal; break;
-    case ValueKind::Short: it.i = rb->resval.rint; break;
-    case ValueKind::Long: it.i = rb->resval.rlong; break;
-    case ValueKind::Name:
-        it.name[0] = rb->resval.rlname[0];
-        it.name[1] = rb->resval.rlname[1];
-        break;
+    case ValueKind::Text: it.SetText(rb->resval.rstring ? rb->resval.rstring : L""); break;
+    case ValueKind::Point: it.SetPoint(rb->resval.rpoint); break;
+    case ValueKind::Real: it.SetReal(rb->resval.rreal); break;
+    case ValueKind::Short: it.SetInt(rb->resval.rint); break;
+    case ValueKind::Long: it.SetInt(rb->resval.rlong); break;
+    case ValueKind::Name: it.SetName(rb->resval.rlname); break;
     case ValueKind::Binary:
         if (rb->resval.rbinary.buf && rb->resval.rbinary.clen > 0)
-            it.binary.assign(rb->resval.rbinary.buf, static_cast<size_t>(rb->resval.rbinary.clen));
+            it.SetBytes(std::string_view(rb->resval.rbinary.buf, static_cast<size_t>(rb->resval.rbinary.clen)));
+        else
+            it.SetBytes(std::string_view());
         break;
     default: break;
     }
@@ -749,24 +746,26 @@ sds_resbuf* ToResbuf(const std::vector<Item>& items)
             return nullptr;
         }
         switch (it.kind) {
-        case ValueKind::Text: rb->resval.rstring = CopyWideText(it.text); break;
+        case ValueKind::Text: rb->resval.rstring = CopyWideText(it.Text()); break;
         case ValueKind::Point:
             for (int i = 0; i < 3; ++i)
-                rb->resval.rpoint[i] = it.v[i];
+                rb->resval.rpoint[i] = it.Point()[i];
             break;
-        case ValueKind::Real: rb->resval.rreal = it.v[0]; break;
-        case ValueKind::Short: rb->resval.rint = static_cast<short>(it.i); break;
-        case ValueKind::Long: rb->resval.rlong = it.i; break;
+        case ValueKind::Real: rb->resval.rreal = it.Real(); break;
+        case ValueKind::Short: rb->resval.rint = static_cast<short>(it.Int()); break;
+        case ValueKind::Long: rb->resval.rlong = it.Int(); break;
         case ValueKind::Name:
-            rb->resval.rlname[0] = it.name[0];
-            rb->resval.rlname[1] = it.name[1];
+            rb->resval.rlname[0] = it.Name()[0];
+            rb->resval.rlname[1] = it.Name()[1];
             break;
-        case ValueKind::Binary:
-            rb->resval.rbinary.clen = static_cast<short>(it.binary.size());
-            rb->resval.rbinary.buf = static_cast<char*>(sds_calloc(it.binary.size() + 1, 1));
-            if (rb->resval.rbinary.buf && !it.binary.empty())
-                std::memcpy(rb->resval.rbinary.buf, it.binary.data(), it.binary.size());
+        case ValueKind::Binary: {
+            const std::string_view bytes = it.BytesView();
+            rb->resval.rbinary.clen = static_cast<short>(bytes.size());
+            rb->resval.rbinary.buf = static_cast<char*>(sds_calloc(bytes.size() + 1, 1));
+            if (rb->resval.rbinary.buf && !bytes.empty())
+                std::memcpy(rb->resval.rbinary.buf, bytes.data(), bytes.size());
             break;
+        }
         default: break;
         }
         if (tail)
@@ -789,18 +788,20 @@ std::string DescribeItems(const std::vector<Item>& items)
     for (const Item& it : items) {
         out += "(" + std::to_string(it.code) + " ";
         switch (it.kind) {
-        case ValueKind::Text: out += "\"" + WideToUtf8(it.text.c_str()) + "\""; break;
-        case ValueKind::Point: out += FormatReal(it.v[0]) + "," + FormatReal(it.v[1]) + "," + FormatReal(it.v[2]); break;
-        case ValueKind::Real: out += FormatReal(it.v[0]); break;
+        case ValueKind::Text: out += "\"" + WideToUtf8(it.Text().c_str()) + "\""; break;
+        case ValueKind::Point:
+            out += FormatReal(it.Point()[0]) + "," + FormatReal(it.Point()[1]) + "," + FormatReal(it.Point()[2]);
+            break;
+        case ValueKind::Real: out += FormatReal(it.Real()); break;
         case ValueKind::Short:
-        case ValueKind::Long: out += std::to_string(it.i); break;
+        case ValueKind::Long: out += std::to_string(it.Int()); break;
         case ValueKind::Name: {
-            const Object* o = FindObject(it.name);
+            const Object* o = FindObject(it.Name());
             out += o ? "<" + WideToUtf8(HandleText(o->handle).c_str()) + ">" : std::string("<none>");
             break;
         }
-        case ValueKind::Binary: out += "[" + std::to_string(it.binary.size()) + "]"; break;
-        default: out += "?\"" + it.binary + "\""; break;
+        case ValueKind::Binary: out += "[" + std::to_string(it.BytesView().size()) + "]"; break;
+        default: out += "?\"" + it.Bytes() + "\""; break;
         }
         out += ")";
     }
@@ -882,7 +883,7 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
         }
         if (type == L"INSERT") {
             const Item* follow = FindItem(o->data, 66);
-            if (follow && follow->i)
+            if (follow && follow->Int())
                 d.pendingInsert = id;
         }
         break;
@@ -1047,7 +1048,7 @@ uint32_t NextEntity(const sds_name from, int* result)
                 next = NextInSequence(*insert);
         } else if (o->cls == ObjectClass::Graphic) {
             const Item* follow = FindItem(o->data, 66);
-            if (o->type == L"INSERT" && follow && follow->i)
+            if (o->type == L"INSERT" && follow && follow->Int())
                 next = FirstLive(o->subs, 0);
             if (!next)
                 next = NextInSequence(*o);

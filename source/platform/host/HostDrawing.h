@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,23 +17,80 @@
 namespace host
 {
 
-// One group of an object's list, held by value.
-struct Item
+// One group of an object's list, held by value in 32 bytes: its code, its
+// value kind, a record reference, and the value - a point, a real, an
+// integer, an entity name, or bytes (a text as UTF-16, binary data, or the
+// value as the file had it). Bytes up to 24 stay inside the item; only
+// longer ones get a block of their own. The value holds one of these at a
+// time: setting one drops the other.
+class Item
 {
+public:
     short code = 0;
     ValueKind kind = ValueKind::None;
-    std::wstring text;
-    double v[3] = {0, 0, 0}; // point, or the real in v[0]
-    int32_t i = 0;           // short or long
-    int32_t name[2] = {0, 0};
+
+private:
+    uint8_t store_ = 0; // kNumbers, kHeap, or 1 + the length of inline bytes
+
+public:
+    // A name reference kept by record identity (layer 8, style 7, block 2):
+    // the emitted text is the record's current name.
+    uint32_t record = 0;
+
+    Item() = default;
+    Item(const Item& other);
+    Item(Item&& other) noexcept;
+    Item& operator=(const Item& other);
+    Item& operator=(Item&& other) noexcept;
+    ~Item() { Release(); }
+
+    // The numbers: zeros while the item holds bytes.
+    const double* Point() const { return store_ == kNumbers ? value_.v : kZeros; }
+    double Real() const { return Point()[0]; }
+    int32_t Int() const { return store_ == kNumbers ? value_.i : 0; }
+    const int32_t* Name() const { return store_ == kNumbers ? value_.name : kNoName; }
+    void SetPoint(double x, double y, double z);
+    void SetPoint(const double p[3]) { SetPoint(p[0], p[1], p[2]); }
+    void SetReal(double value) { SetPoint(value, 0, 0); }
+    void SetInt(int32_t value);
+    void SetName(const int32_t name[2]);
+
+    // A text (kind Text).
+    std::wstring Text() const { return std::wstring(TextView()); }
+    std::wstring_view TextView() const;
+    void SetText(std::wstring_view text);
     // Binary data; for an item of kind None, the value as the file had it: a
     // group the host has no value type for, or one whose value is not what
     // its code holds. Such items are written back as they were read and are
     // not in the lists a plug-in gets.
-    std::string binary;
-    // A name reference kept by record identity (layer 8, style 7, block 2):
-    // the emitted text is the record's current name.
-    uint32_t record = 0;
+    std::string Bytes() const { return std::string(BytesView()); }
+    std::string_view BytesView() const;
+    void SetBytes(std::string_view bytes);
+
+private:
+    static constexpr uint8_t kNumbers = 0, kHeap = 0xFF, kInline = 24;
+    static const double kZeros[3];
+    static const int32_t kNoName[2];
+    void Release();
+    void Store(const void* data, size_t size);
+    const char* Data() const { return store_ == kHeap ? value_.heap.data : value_.bytes; }
+    size_t Size() const
+    {
+        return store_ == kHeap ? value_.heap.size : store_ == kNumbers ? 0 : static_cast<size_t>(store_ - 1);
+    }
+
+    union Value
+    {
+        double v[3];
+        int32_t i;
+        int32_t name[2];
+        char bytes[kInline];
+        struct
+        {
+            char* data;
+            uint32_t size;
+        } heap;
+    } value_ = {{0, 0, 0}};
 };
 
 enum class ObjectClass { Graphic, Record, Dictionary, Xrecord, Group, Other };

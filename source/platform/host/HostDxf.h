@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "HostDrawing.h"
@@ -20,16 +22,69 @@ struct DxfPair
 };
 using DxfPairs = std::vector<DxfPair>;
 
+// A group as the file had it, seen where it is kept.
+struct DxfPairView
+{
+    int code = 0;
+    std::string_view value;
+};
+
+// An object's groups as read, packed in one block of their own: the groups of
+// every object of the file are kept for as long as the drawing is open.
+class PackedPairs
+{
+public:
+    class Iterator
+    {
+    public:
+        explicit Iterator(const char* at) : at_(at) {}
+        DxfPairView operator*() const;
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        const char* at_;
+    };
+
+    PackedPairs() = default;
+    explicit PackedPairs(const DxfPairs& pairs);
+    PackedPairs(const PackedPairs& other);
+    PackedPairs(PackedPairs&& other) noexcept : data_(other.data_), bytes_(other.bytes_), count_(other.count_)
+    {
+        other.data_ = nullptr;
+        other.bytes_ = other.count_ = 0;
+    }
+    PackedPairs& operator=(const PackedPairs& other);
+    PackedPairs& operator=(PackedPairs&& other) noexcept;
+    ~PackedPairs();
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Iterator begin() const { return Iterator(data_); }
+    Iterator end() const { return Iterator(data_ + bytes_); }
+
+private:
+    char* data_ = nullptr;
+    uint32_t bytes_ = 0;
+    uint32_t count_ = 0;
+};
+
 // An object read from the file: its groups, and a fingerprint of its list as
 // it was read; an object whose list still has that fingerprint is written
 // back as it was read.
 struct DxfRaw
 {
-    DxfPairs pairs;
+    PackedPairs pairs;
     uint64_t fingerprint = 0;
     bool loaded = false;
-    DxfPairs blockBegin; // block headers: the BLOCK entity of the BLOCKS section
-    DxfPairs blockEnd;   // and its ENDBLK
+};
+
+// A block header's BLOCK entity of the BLOCKS section, and its ENDBLK.
+struct DxfBlockEnds
+{
+    DxfPairs begin;
+    DxfPairs end;
 };
 
 struct DxfTable
@@ -57,6 +112,7 @@ struct DxfSource
     std::vector<uint32_t> blocks;  // block headers in the order of the BLOCKS section
     std::vector<uint32_t> objects; // the OBJECTS section, in file order
     std::vector<DxfRaw> raw;       // index = object id - 1, for the objects read
+    std::unordered_map<uint32_t, DxfBlockEnds> blockEnds; // by block header id
 };
 
 // Text of a group value in the file's encoding <-> the host's wide text:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "HostDxf.h"
@@ -98,6 +99,48 @@ bool IsPropCode(int code)
     return code == 6 || code == 62 || code == 370 || code == 48 || code == 60;
 }
 
+// The file's groups in order, in blocks of a fixed size: growing never moves
+// them, and the blocks of groups already taken are let go as reading goes on,
+// so a file is never held whole twice.
+class DxfTokens
+{
+public:
+    size_t size() const { return size_; }
+    DxfPair& operator[](size_t i) { return Block(i)[i % kBlock]; }
+    const DxfPair& operator[](size_t i) const { return Block(i)[i % kBlock]; }
+    void push_back(DxfPair pair)
+    {
+        if (size_ % kBlock == 0)
+            blocks_.push_back(std::make_unique<DxfPair[]>(kBlock));
+        blocks_.back()[size_ % kBlock] = std::move(pair);
+        ++size_;
+    }
+    // The reader never goes back before `i`.
+    void DropBefore(size_t i)
+    {
+        for (; dropped_ < i / kBlock && dropped_ < blocks_.size(); ++dropped_)
+            blocks_[dropped_].reset();
+    }
+    void swap(DxfTokens& other)
+    {
+        blocks_.swap(other.blocks_);
+        std::swap(size_, other.size_);
+        std::swap(dropped_, other.dropped_);
+    }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    DxfPair* Block(size_t i) const
+    {
+        if (i >= size_ || !blocks_[i / kBlock])
+            throw std::logic_error("a DXF group read past its end or after it was let go");
+        return blocks_[i / kBlock].get();
+    }
+    std::vector<std::unique_ptr<DxfPair[]>> blocks_;
+    size_t size_ = 0;
+    size_t dropped_ = 0; // blocks let go
+};
+
 // A group code naming an object by handle whose target is found once all is read.
 struct Fixup
 {
@@ -140,6 +183,7 @@ private:
         out.reserve(to - from);
         for (size_t i = from; i < to; ++i)
             out.push_back(std::move(pairs_[i]));
+        pairs_.DropBefore(to);
         return out;
     }
     size_t ReadHeader(size_t i);
@@ -156,9 +200,10 @@ private:
 
     std::wstring path_;
     std::string file_;
-    std::vector<DxfPair> pairs_;
+    DxfTokens pairs_;
     std::vector<int> lines_;
     int lastLine_ = 0;
+    size_t objectsAtMost_ = 0; // groups 0 of the file
     Drawing* d_ = nullptr;
     DxfSource* src_ = nullptr;
     std::unordered_map<uint32_t, uint32_t> byHandle_;
@@ -192,6 +237,7 @@ void DxfReader::Tokenize(const std::string& data)
         ++line;
         return true;
     };
+    lines_.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1);
     std::string codeText, value;
     while (nextLine(codeText)) {
         const int codeLine = line;
@@ -202,6 +248,7 @@ void DxfReader::Tokenize(const std::string& data)
             Fail(codeLine, "a group code expected, found \"" + codeText.substr(0, 40) + "\"");
         if (!nextLine(value))
             Fail(codeLine, "the file ends inside group " + std::to_string(code) + " (truncated)");
+        objectsAtMost_ += code == 0 ? 1 : 0;
         pairs_.push_back(DxfPair{static_cast<int>(code), std::move(value)});
         lines_.push_back(codeLine);
     }
@@ -292,10 +339,9 @@ void DxfReader::UpgradeR12()
     if (!model)
         blockNames.insert(blockNames.begin(), "*Model_Space");
 
-    std::vector<DxfPair> out;
+    DxfTokens out;
     std::vector<int> lines;
-    out.reserve(pairs_.size() + 16 * blockNames.size() + 64);
-    lines.reserve(out.capacity());
+    lines.reserve(pairs_.size() + 16 * blockNames.size() + 64);
     int line = 0;
     auto add = [&](int code, std::string value) {
         out.push_back(DxfPair{code, std::move(value)});
@@ -342,7 +388,7 @@ void DxfReader::UpgradeR12()
         }
     };
     std::string section;
-    size_t seedOut = out.max_size();
+    size_t seedOut = SIZE_MAX;
     bool tablesDone = false;
     std::string entity;
     for (size_t i = 0; i < pairs_.size(); ++i) {
@@ -391,7 +437,7 @@ void DxfReader::UpgradeR12()
             add(5, std::string());
             continue;
         }
-        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == out.max_size()) {
+        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == SIZE_MAX) {
             add(9, "$HANDSEED");
             seedOut = out.size();
             add(5, std::string());
@@ -461,6 +507,10 @@ std::unique_ptr<Drawing> DxfReader::Read()
 
 void DxfReader::Load()
 {
+    // room for every object the file can hold, made once (and a few records the reader adds)
+    d_->objects.reserve(objectsAtMost_ + 64);
+    src_->raw.reserve(objectsAtMost_ + 64);
+    byHandle_.reserve(objectsAtMost_);
     size_t i = 0;
     bool eof = false;
     while (i < pairs_.size()) {
@@ -587,10 +637,12 @@ uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
         if (o.handle > maxHandle_)
             maxHandle_ = o.handle;
     }
+    o.data.shrink_to_fit();
+    o.props.shrink_to_fit();
     d_->objects.push_back(std::move(o));
     src_->raw.resize(d_->objects.size());
     DxfRaw& raw = src_->raw.back();
-    raw.pairs = std::move(pairs);
+    raw.pairs = PackedPairs(pairs);
     raw.loaded = true;
     return d_->objects.back().id;
 }
@@ -604,7 +656,7 @@ uint32_t DxfReader::NewRecord(const std::wstring& table, const std::wstring& nam
     Item it;
     it.code = 2;
     it.kind = ValueKind::Text;
-    it.text = name;
+    it.SetText(name);
     o.data.push_back(it);
     NormalizeObject(o);
     o.id = static_cast<uint32_t>(d_->objects.size() + 1);
@@ -639,7 +691,7 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             Item kept;
             kept.code = static_cast<short>(pairs[q].code);
             kept.kind = ValueKind::None;
-            kept.binary = pairs[q].value;
+            kept.SetBytes(pairs[q].value);
             o.data.push_back(kept);
         }
     };
@@ -729,7 +781,7 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         it.code = static_cast<short>(code);
         it.kind = KindOfCode(code);
         switch (it.kind) {
-        case ValueKind::Text: it.text = DecodeDxfText(value, cp); break;
+        case ValueKind::Text: it.SetText(DecodeDxfText(value, cp)); break;
         case ValueKind::Point: {
             // X, then Y and Z in the groups 10 and 20 above the point's code.
             // A point without its Y is no point at all; numbers that are
@@ -738,12 +790,14 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
                 Fail(at + 2, "group " + std::to_string(code + 10) + " (the Y of point " + std::to_string(code) +
                                  ") expected");
             size_t last = k + 1;
-            bool ok = ParseReal(value, it.v[0]);
-            ok = ParseReal(pairs[last].value, it.v[1]) && ok;
+            double p[3] = {0, 0, 0};
+            bool ok = ParseReal(value, p[0]);
+            ok = ParseReal(pairs[last].value, p[1]) && ok;
             if (k + 2 < pairs.size() && pairs[k + 2].code == code + 20) {
                 last = k + 2;
-                ok = ParseReal(pairs[last].value, it.v[2]) && ok;
+                ok = ParseReal(pairs[last].value, p[2]) && ok;
             }
+            it.SetPoint(p);
             if (!ok) {
                 keep(k, last + 1);
                 k = last;
@@ -753,11 +807,15 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             break;
         }
         case ValueKind::Real:
-            if (!ParseReal(value, it.v[0])) {
+        {
+            double real = 0;
+            if (!ParseReal(value, real)) {
                 keep(k, k + 1);
                 continue;
             }
+            it.SetReal(real);
             break;
+        }
         case ValueKind::Short:
         case ValueKind::Long: {
             long long v = 0;
@@ -766,7 +824,7 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
                 keep(k, k + 1);
                 continue;
             }
-            it.i = static_cast<int32_t>(v);
+            it.SetInt(static_cast<int32_t>(v));
             break;
         }
         case ValueKind::Name: {
@@ -782,15 +840,17 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         case ValueKind::Binary: {
             const std::string t = Trim(value);
             bool ok = t.size() % 2 == 0;
+            std::string bytes;
             for (size_t b = 0; ok && b < t.size(); b += 2) {
                 const int hi = HexDigit(static_cast<wchar_t>(t[b])), lo = HexDigit(static_cast<wchar_t>(t[b + 1]));
                 ok = hi >= 0 && lo >= 0;
-                it.binary += static_cast<char>(hi * 16 + lo);
+                bytes += static_cast<char>(hi * 16 + lo);
             }
             if (!ok) {
                 keep(k, k + 1);
                 continue;
             }
+            it.SetBytes(bytes);
             break;
         }
         default: keep(k, k + 1); continue;
@@ -800,10 +860,10 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             continue;
         }
         if (graphic && code == 7 && (o.type == L"TEXT" || o.type == L"ATTRIB" || o.type == L"MTEXT"))
-            if (Object* style = FindRecord(L"STYLE", it.text))
+            if (Object* style = FindRecord(L"STYLE", it.Text()))
                 it.record = style->id;
         if (graphic && code == 2 && o.type == L"INSERT")
-            if (Object* block = FindRecord(L"BLOCK", it.text))
+            if (Object* block = FindRecord(L"BLOCK", it.Text()))
                 it.record = block->id;
         o.data.push_back(it);
     }
@@ -861,6 +921,11 @@ size_t DxfReader::ReadTables(size_t i)
                     if (it.code == 2)
                         name.push_back(it);
                 o.data = name;
+                // so the record's own references (its layout) name nothing in that list
+                const uint32_t id = o.id;
+                dataFixups_.erase(std::remove_if(dataFixups_.begin(), dataFixups_.end(),
+                                                 [id](const Fixup& f) { return f.id == id; }),
+                                  dataFixups_.end());
             }
             if (RecordName(o).empty())
                 Fail(line, "a " + WideToUtf8(table.name.c_str()) + " record without a name (group 2)");
@@ -930,15 +995,14 @@ size_t DxfReader::ReadBlocks(size_t i)
         header->data = data;
         RecordsChanged(L"BLOCK");
         const uint32_t headerId = header->id;
-        DxfRaw& raw = src_->raw[headerId - 1];
-        raw.blockBegin = std::move(begin);
+        src_->blockEnds[headerId].begin = std::move(begin);
         src_->blocks.push_back(headerId);
         i = ReadEntities(i, headerId);
         if (!Is(i, 0, "ENDBLK"))
             Fail(Line(i), "block " + WideToUtf8(RecordName(*FindObjectById(headerId)).c_str()) + " (line " +
                               std::to_string(blockLine) + ") is not closed by ENDBLK");
         const size_t end = ObjectEnd(i);
-        src_->raw[headerId - 1].blockEnd = Take(i, end);
+        src_->blockEnds[headerId].end = Take(i, end);
         i = end;
     }
     return i;
@@ -971,7 +1035,7 @@ uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
         follows = true;
     if (type == L"INSERT")
         for (const Item& it : o.data)
-            if (it.code == 66 && it.i)
+            if (it.code == 66 && it.Int())
                 follows = true;
     const uint32_t id = AddObject(std::move(o), std::move(raw), line);
     Object& made = d_->objects[id - 1];
@@ -1054,12 +1118,16 @@ void DxfReader::Finish()
         if (f.index >= o.data.size())
             continue;
         Item& it = o.data[f.index];
+        if (it.kind != ValueKind::Name)
+            continue;
         if (const uint32_t target = resolve(f.handle)) {
-            NameOf(target, it.name);
+            sds_name name;
+            NameOf(target, name);
+            it.SetName(name);
         } else {
             // A reference to nothing of the file stays as the file had it.
             it.kind = ValueKind::None;
-            it.binary = WideToUtf8(HandleText(f.handle).c_str());
+            it.SetBytes(WideToUtf8(HandleText(f.handle).c_str()));
         }
     }
     for (Object& o : d.objects) {
@@ -1077,11 +1145,11 @@ void DxfReader::Finish()
                 continue;
             Item key;
             key.code = 3;
-            key.binary = EncodeDxfText(e.first, src_->codePage);
+            key.SetBytes(EncodeDxfText(e.first, src_->codePage));
             o.data.push_back(key);
             Item target;
             target.code = static_cast<short>(missing->second->code);
-            target.binary = WideToUtf8(HandleText(missing->second->handle).c_str());
+            target.SetBytes(WideToUtf8(HandleText(missing->second->handle).c_str()));
             o.data.push_back(target);
         }
         if (entries.size() != o.entries.size())

@@ -18,14 +18,14 @@ namespace host
 
 namespace
 {
-std::string Trim(const std::string& s)
+std::string Trim(std::string_view s)
 {
     size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t'))
         ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
         --b;
-    return s.substr(a, b - a);
+    return std::string(s.substr(a, b - a));
 }
 
 std::string Hex(uint32_t handle)
@@ -93,7 +93,7 @@ bool FlatInFile(const DxfRaw* raw)
 {
     if (!raw)
         return false;
-    for (const DxfPair& p : raw->pairs)
+    for (const DxfPairView p : raw->pairs)
         if (p.code == 100)
             return false;
     return true;
@@ -103,10 +103,12 @@ class DxfWriter
 {
 public:
     DxfWriter(Drawing& d) : d_(d), src_(*d.dxf), cp_(d.dxf->codePage) {}
-    std::string Write();
+    // The file's text in pieces, in order: a section's body is not copied
+    // again into one text of the whole file.
+    std::vector<std::string> Write();
 
 private:
-    void Pair(std::string& out, int code, const std::string& value)
+    void Pair(std::string& out, int code, std::string_view value)
     {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%3d\n", code);
@@ -125,7 +127,8 @@ private:
         const DxfRaw* raw = RawOf(o);
         return raw && DxfFingerprint(o) == raw->fingerprint;
     }
-    void WriteRaw(std::string& out, const DxfPairs& pairs, const Object* o);
+    template <typename Pairs>
+    void WriteRaw(std::string& out, const Pairs& pairs, const Object* o);
     void WriteItem(std::string& out, const Object& o, const Item& it, bool flat);
     void WriteObject(std::string& out, const Object& o);
     void Generate(std::string& out, const Object& o);
@@ -138,14 +141,16 @@ private:
     std::string Entities();
     std::string Objects();
     std::string Header();
-    std::string Section(const std::string& name, const std::string& body)
+    void Section(std::vector<std::string>& pieces, const std::string& name, std::string body)
     {
-        std::string out;
-        Pair(out, 0, "SECTION");
-        Pair(out, 2, name);
-        out += body;
-        Pair(out, 0, "ENDSEC");
-        return out;
+        std::string head;
+        Pair(head, 0, "SECTION");
+        Pair(head, 2, name);
+        pieces.push_back(std::move(head));
+        pieces.push_back(std::move(body));
+        std::string end;
+        Pair(end, 0, "ENDSEC");
+        pieces.push_back(std::move(end));
     }
 
     Drawing& d_;
@@ -180,58 +185,61 @@ bool DxfWriter::Live(uint32_t id)
     return live;
 }
 
-void DxfWriter::WriteRaw(std::string& out, const DxfPairs& pairs, const Object* o)
+template <typename Pairs>
+void DxfWriter::WriteRaw(std::string& out, const Pairs& pairs, const Object* o)
 {
-    bool handled = false;
-    for (size_t k = 0; k < pairs.size(); ++k) {
-        const DxfPair& p = pairs[k];
+    bool first = true;
+    for (const auto& p : pairs) {
         Pair(out, p.code, p.value);
-        if (k == 0 && o) {
+        if (first && o) {
             // A handle given to an object that had none in the file.
-            handled = false;
-            for (const DxfPair& q : pairs)
+            bool handled = false;
+            for (const auto& q : pairs)
                 handled = handled || q.code == 5 || (q.code == 105 && o->type == L"DIMSTYLE");
             if (!handled)
                 Pair(out, o->type == L"DIMSTYLE" ? 105 : 5, Hex(o->handle));
         }
+        first = false;
     }
 }
 
 void DxfWriter::WriteItem(std::string& out, const Object& o, const Item& it, bool flat)
 {
     switch (it.kind) {
-    case ValueKind::Text: Text(out, it.code, it.text); break;
+    case ValueKind::Text: Text(out, it.code, it.Text()); break;
     case ValueKind::Point:
-        Pair(out, it.code, Real(it.v[0]));
-        Pair(out, it.code + 10, Real(it.v[1]));
+        Pair(out, it.code, Real(it.Point()[0]));
+        Pair(out, it.code + 10, Real(it.Point()[1]));
         if (!flat)
-            Pair(out, it.code + 20, Real(it.v[2]));
+            Pair(out, it.code + 20, Real(it.Point()[2]));
         break;
-    case ValueKind::Real: Pair(out, it.code, Real(it.v[0])); break;
+    case ValueKind::Real: Pair(out, it.code, Real(it.Real())); break;
     case ValueKind::Short:
-    case ValueKind::Long: Pair(out, it.code, std::to_string(it.i)); break;
+    case ValueKind::Long: Pair(out, it.code, std::to_string(it.Int())); break;
     case ValueKind::Name: {
-        const Object* target = FindObject(it.name);
+        const Object* target = FindObject(it.Name());
         const bool ok = target && Live(target->id);
         if (!ok && o.cls == ObjectClass::Group && it.code == 340)
             break; // a member that is gone is no member
         Pair(out, it.code, ok ? Hex(target->handle) : "0");
         break;
     }
-    case ValueKind::Binary:
-        for (size_t at = 0; at < it.binary.size() || at == 0; at += 127) {
+    case ValueKind::Binary: {
+        const std::string_view bytes = it.BytesView();
+        for (size_t at = 0; at < bytes.size() || at == 0; at += 127) {
             std::string hex;
-            for (size_t b = at; b < it.binary.size() && b < at + 127; ++b) {
+            for (size_t b = at; b < bytes.size() && b < at + 127; ++b) {
                 char buf[3];
-                std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(it.binary[b]));
+                std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[b]));
                 hex += buf;
             }
             Pair(out, it.code, hex);
-            if (it.binary.empty())
+            if (bytes.empty())
                 break;
         }
         break;
-    case ValueKind::None: Pair(out, it.code, it.binary); break; // as the file had it
+    }
+    case ValueKind::None: Pair(out, it.code, it.BytesView()); break; // as the file had it
     default: break;
     }
 }
@@ -260,20 +268,27 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
     bool reactors = false;
     if (raw) {
         // The file's application runs (reactors and the like) go back as they were.
-        for (size_t k = 1; k < raw->pairs.size() && raw->pairs[k].code != 100; ++k) {
-            const DxfPair& p = raw->pairs[k];
+        auto at = raw->pairs.begin();
+        const auto end = raw->pairs.end();
+        if (at != end)
+            ++at;
+        for (; at != end && (*at).code != 100; ++at) {
+            const DxfPairView p = *at;
             if (p.code == 330 && rawOwner.empty())
                 rawOwner = Trim(p.value);
             if (p.code != 102)
                 continue;
             const bool xdict = Trim(p.value) == "{ACAD_XDICTIONARY";
             reactors = reactors || Trim(p.value) == "{ACAD_REACTORS";
-            for (; k < raw->pairs.size(); ++k) {
+            for (; at != end; ++at) {
+                const DxfPairView q = *at;
                 if (!xdict)
-                    Pair(out, raw->pairs[k].code, raw->pairs[k].value);
-                if (raw->pairs[k].code == 102 && Trim(raw->pairs[k].value) == "}")
+                    Pair(out, q.code, q.value);
+                if (q.code == 102 && Trim(q.value) == "}")
                     break;
             }
+            if (at == end)
+                break;
         }
     }
     const Object* owner = FindObjectById(o.owner);
@@ -301,7 +316,7 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
     if (raw) {
         // The subclasses the file gave the object, and the codes each held.
         bool past = o.cls != ObjectClass::Graphic;
-        for (const DxfPair& p : raw->pairs) {
+        for (const DxfPairView p : raw->pairs) {
             if (p.code == 100) {
                 const std::string name = Trim(p.value);
                 if (!past) {
@@ -381,7 +396,7 @@ void DxfWriter::Generate(std::string& out, const Object& o)
         if (raw) {
             // What the file had in the common part beyond the host's properties.
             bool inHead = false;
-            for (const DxfPair& p : raw->pairs) {
+            for (const DxfPairView p : raw->pairs) {
                 if (p.code == 100) {
                     if (inHead)
                         break;
@@ -405,7 +420,7 @@ void DxfWriter::Generate(std::string& out, const Object& o)
         Pair(out, 100, "AcDbDictionary");
         int entryCode = 350;
         if (raw) {
-            for (const DxfPair& p : raw->pairs) {
+            for (const DxfPairView p : raw->pairs) {
                 if (p.code == 280 || p.code == 281)
                     Pair(out, p.code, p.value);
                 if (p.code == 360)
@@ -447,7 +462,7 @@ void DxfWriter::WriteBlockRecord(std::string& out, const Object& h, const std::s
     if (raw) {
         // The record as read, under the block's present name.
         bool named = false;
-        for (const DxfPair& p : raw->pairs) {
+        for (const DxfPairView p : raw->pairs) {
             if (p.code == 2 && !named) {
                 Text(out, 2, RecordName(h));
                 named = true;
@@ -467,16 +482,19 @@ void DxfWriter::WriteBlockRecord(std::string& out, const Object& h, const std::s
 void DxfWriter::WriteBlock(std::string& out, const Object& h)
 {
     const DxfRaw* raw = RawOf(h);
+    static const DxfBlockEnds none;
+    const auto found = src_.blockEnds.find(h.id);
+    const DxfBlockEnds& ends = found == src_.blockEnds.end() ? none : found->second;
     std::wstring layer = L"0";
     for (const Item& it : h.data)
-        if (it.code == 8 && it.kind == ValueKind::Text && !it.text.empty())
-            layer = it.text;
-    if (raw && !raw->blockBegin.empty() && Unchanged(h)) {
-        WriteRaw(out, raw->blockBegin, nullptr);
+        if (it.code == 8 && it.kind == ValueKind::Text && !it.TextView().empty())
+            layer = it.Text();
+    if (raw && !ends.begin.empty() && Unchanged(h)) {
+        WriteRaw(out, ends.begin, nullptr);
     } else {
         std::string handle;
         if (raw)
-            for (const DxfPair& p : raw->blockBegin)
+            for (const DxfPair& p : ends.begin)
                 if (p.code == 5 && handle.empty())
                     handle = Trim(p.value);
         Pair(out, 0, "BLOCK");
@@ -492,8 +510,8 @@ void DxfWriter::WriteBlock(std::string& out, const Object& h)
     for (uint32_t m : h.members)
         if (Live(m))
             WriteObject(out, d_.objects[m - 1]);
-    if (raw && !raw->blockEnd.empty()) {
-        WriteRaw(out, raw->blockEnd, nullptr);
+    if (raw && !ends.end.empty()) {
+        WriteRaw(out, ends.end, nullptr);
     } else {
         Pair(out, 0, "ENDBLK");
         Pair(out, 5, Hex(nextHandle_++));
@@ -637,7 +655,7 @@ std::string DxfWriter::Header()
     return body;
 }
 
-std::string DxfWriter::Write()
+std::vector<std::string> DxfWriter::Write()
 {
     live_.assign(d_.objects.size(), 0);
     for (const auto& t : d_.tables)
@@ -661,13 +679,13 @@ std::string DxfWriter::Write()
             parts.push_back({s.name, body});
         }
     }
-    std::string out;
-    for (auto& part : parts) {
-        out += Section(part.first, part.first == "HEADER" ? Header() : part.second);
-        std::string().swap(part.second);
-    }
-    Pair(out, 0, "EOF");
-    return out;
+    std::vector<std::string> pieces;
+    for (auto& part : parts)
+        Section(pieces, part.first, part.first == "HEADER" ? Header() : std::move(part.second));
+    std::string end;
+    Pair(end, 0, "EOF");
+    pieces.push_back(std::move(end));
+    return pieces;
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
@@ -733,20 +751,28 @@ uint64_t DxfFingerprint(const Object& o)
         const int kind = static_cast<int>(it.kind);
         mix(&kind, sizeof kind);
         switch (it.kind) {
-        case ValueKind::Text: mix(it.text.data(), it.text.size() * sizeof(wchar_t)); break;
-        case ValueKind::Point: mix(it.v, sizeof it.v); break;
-        case ValueKind::Real: mix(it.v, sizeof it.v[0]); break;
+        case ValueKind::Text: mix(it.TextView().data(), it.TextView().size() * sizeof(wchar_t)); break;
+        case ValueKind::Point: mix(it.Point(), 3 * sizeof(double)); break;
+        case ValueKind::Real: {
+            const double real = it.Real();
+            mix(&real, sizeof real);
+            break;
+        }
         case ValueKind::Short:
-        case ValueKind::Long: mix(&it.i, sizeof it.i); break;
+        case ValueKind::Long: {
+            const int32_t value = it.Int();
+            mix(&value, sizeof value);
+            break;
+        }
         case ValueKind::Name: {
-            const Object* target = FindObject(it.name);
+            const Object* target = FindObject(it.Name());
             const uint32_t handle = target ? target->handle : 0;
             const bool erased = !target || target->erased;
             mix(&handle, sizeof handle);
             mix(&erased, sizeof erased);
             break;
         }
-        case ValueKind::Binary: mix(it.binary.data(), it.binary.size()); break;
+        case ValueKind::Binary: mix(it.BytesView().data(), it.BytesView().size()); break;
         default: break;
         }
         const char sep = '|';
@@ -809,17 +835,22 @@ bool WriteDxf(const std::wstring& path, bool replace, std::string& error)
     } else if (!replace && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         error = file + ": the file exists; save to a new file";
     } else {
-        const std::string text = DxfWriter(d).Write();
+        const std::vector<std::string> pieces = DxfWriter(d).Write();
         // Written beside the target first, so that a failed save leaves no half file.
         const std::wstring temporary = path + L".part";
         FILE* f = _wfopen(temporary.c_str(), L"wb");
-        bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        bool ok = f != nullptr;
+        size_t size = 0;
+        for (const std::string& piece : pieces) {
+            ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+            size += piece.size();
+        }
         if (f)
             ok = std::fclose(f) == 0 && ok;
         if (ok)
             ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
         if (ok) {
-            Log("dxf", "saved " + file + ": " + std::to_string(text.size()) + " bytes");
+            Log("dxf", "saved " + file + ": " + std::to_string(size) + " bytes");
             return true;
         }
         DeleteFileW(temporary.c_str());

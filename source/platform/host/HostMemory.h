@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 #include "sds.h"
@@ -9,7 +10,7 @@
 namespace host
 {
 
-enum class ValueKind { None, Text, Point, Real, Short, Long, Name, Binary };
+enum class ValueKind : uint8_t { None, Text, Point, Real, Short, Long, Name, Binary };
 
 // Which member of the value union a list item with this code uses.
 ValueKind KindOfCode(int code);

@@ -140,13 +140,13 @@ bool SameValue(const Item& a, const Item& b)
     switch (a.kind) {
     case ValueKind::Point:
         for (int i = 0; i < 3; ++i)
-            if (std::fabs(a.v[i] - b.v[i]) > 1e-9)
+            if (std::fabs(a.Point()[i] - b.Point()[i]) > 1e-9)
                 return false;
         return true;
-    case ValueKind::Real: return std::fabs(a.v[0] - b.v[0]) <= 1e-9;
+    case ValueKind::Real: return std::fabs(a.Real() - b.Real()) <= 1e-9;
     case ValueKind::Short:
-    case ValueKind::Long: return a.i == b.i;
-    case ValueKind::Name: return a.name[0] == b.name[0] && a.name[1] == b.name[1];
+    case ValueKind::Long: return a.Int() == b.Int();
+    case ValueKind::Name: return a.Name()[0] == b.Name()[0] && a.Name()[1] == b.Name()[1];
     default: return false;
     }
 }
@@ -157,12 +157,12 @@ bool DefaultOf(int code, Item& out)
     out.code = static_cast<short>(code);
     out.kind = KindOfCode(code);
     switch (code) {
-    case 6: out.text = L"BYLAYER"; return true;
-    case 62: out.i = 256; return true;
-    case 370: out.i = -1; return true;
-    case 48: out.v[0] = 1.0; return true;
-    case 39: out.v[0] = 0.0; return true;
-    case 60: case 67: out.i = 0; return true;
+    case 6: out.SetText(L"BYLAYER"); return true;
+    case 62: out.SetInt(256); return true;
+    case 370: out.SetInt(-1); return true;
+    case 48: out.SetReal(1.0); return true;
+    case 39: out.SetReal(0.0); return true;
+    case 60: case 67: out.SetInt(0); return true;
     default: return false;
     }
 }
@@ -183,14 +183,14 @@ int PassesFilter(const Object& o, const sds_resbuf* filter)
             if (it.code != want.code || it.kind != want.kind)
                 continue;
             present = true;
-            found = want.kind == ValueKind::Text ? WildcardMatch(it.text, want.text) : SameValue(it, want);
+            found = want.kind == ValueKind::Text ? WildcardMatch(it.Text(), want.Text()) : SameValue(it, want);
             if (found)
                 break;
         }
         // A property left out of the list has its default value.
         Item fallback;
         if (!present && DefaultOf(want.code, fallback))
-            found = want.kind == ValueKind::Text ? WildcardMatch(fallback.text, want.text) : SameValue(fallback, want);
+            found = want.kind == ValueKind::Text ? WildcardMatch(fallback.Text(), want.Text()) : SameValue(fallback, want);
         if (!found)
             return 0;
     }
@@ -475,9 +475,9 @@ try {
                 continue;
             double p[3];
             for (int r = 0; r < 3; ++r)
-                p[r] = matrix[r][0] * it.v[0] + matrix[r][1] * it.v[1] + matrix[r][2] * it.v[2] + matrix[r][3];
-            for (int r = 0; r < 3; ++r)
-                it.v[r] = p[r];
+                p[r] = matrix[r][0] * it.Point()[0] + matrix[r][1] * it.Point()[1] + matrix[r][2] * it.Point()[2] +
+                       matrix[r][3];
+            it.SetPoint(p);
         }
     }
     Log("ss", "xform " + std::to_string(set->size()) + " entities");

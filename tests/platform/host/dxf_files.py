@@ -300,7 +300,10 @@ def unchanged_file_is_written_back_as_read():
     saved = os.path.join(WORK, "same_saved.dxf")
     if os.path.exists(saved):
         os.remove(saved)
-    make_drawing(source, "R2013", None)
+    doc = make_drawing(source, "R2013", None)
+    # values of more than 255 bytes: the text's chunks, each of 250 characters in UTF-8
+    doc.modelspace().add_mtext("Ściana żółta, łączna długość " * 30, dxfattribs={"layer": "opisy"})
+    doc.saveas(source)
     rc, out, err = run(["open-dxf same.dxf", "save-dxf same_saved.dxf"], "same")
     check(rc == 0, f"unchanged: runner failed {err}")
     if rc:

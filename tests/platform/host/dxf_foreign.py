@@ -8,8 +8,9 @@ outline, a length along a wall, a count of the doors), two entities of the
 plan move to the take-off layer, and the drawing is saved. ezdxf then reads
 the saved file: a clean audit, every entity, layer, block and dictionary entry
 of the plan, the draw order, and the moved entities' extra groups as they
-were. A drawing made in the session saves too, and a value that is not what
-its group holds is kept as it was.
+were. A drawing made in the session saves too, a value that is not what its
+group holds is kept as it was, and so is a block record's layout that the
+file does not hold.
 
 usage: dxf_foreign.py RUNNER WORKDIR
 """
@@ -334,6 +335,43 @@ def values_not_of_their_type_are_kept():
           and ["62", "3"] in runs[1], f"odd values: the circle {runs[1]}")
 
 
+def block_records_naming_missing_layouts_open():
+    """A block record whose layout (340) is not in the file: the drawing opens,
+    the block keeps its name, and the reference goes back as the file had it."""
+    source = os.path.join(WORK, "lost_layouts.dxf")
+    saved = os.path.join(WORK, "lost_layouts_saved.dxf")
+    if os.path.exists(saved):
+        os.remove(saved)
+    doc = ezdxf.new("R2010")
+    block = doc.blocks.new("DRZWI")
+    block.add_line((0, 0), (1, 0))
+    msp = doc.modelspace()
+    line = msp.add_line((0, 0), (5, 0)).dxf.handle
+    msp.add_blockref("DRZWI", (2, 2))
+    doc.saveas(source)
+    pairs = pairs_of(source)
+    out, kind, lost = [], None, []
+    for i, (code, value) in enumerate(pairs):
+        if code == "0":
+            kind = value.strip()
+        if kind == "BLOCK_RECORD" and code == "340":
+            value = format(0xFFF00 + len(lost), "X")  # no object of the file has it
+            lost.append(value)
+        out.append([code, value])
+    write_pairs(source, out)
+    check(len(lost) >= 3, f"lost layouts: the records of the drawing {lost}")
+    rc, out_text, err = run(["open-dxf lost_layouts.dxf", f"modify {line} 62=3", "save-dxf lost_layouts_saved.dxf"],
+                            "lost_layouts")
+    check(rc == 0, f"lost layouts: {err.strip()}")
+    if rc:
+        return
+    saved_doc = ezdxf.readfile(saved)
+    check([e.dxftype() for e in saved_doc.modelspace()] == ["LINE", "INSERT"], "lost layouts: the model space")
+    check("DRZWI" in saved_doc.blocks and len(saved_doc.blocks.get("DRZWI")) == 1, "lost layouts: the block")
+    kept = [v for c, v in pairs_of(saved) if c == "340"]
+    check(all(value in kept for value in lost), f"lost layouts: the references as read {lost} in {kept}")
+
+
 def r12_plan(path, variant):
     """A plan as DXF R12 holds it: a closed 2D polyline for the room, lines,
     doors inserted from a block, a text in cp1250. Variants: as ezdxf writes
@@ -469,6 +507,7 @@ def main():
     r12_plans_are_taken_off()
     drawing_made_in_the_session_saves()
     values_not_of_their_type_are_kept()
+    block_records_naming_missing_layouts_open()
     return report("all foreign drawing checks passed")
 
 

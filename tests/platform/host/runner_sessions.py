@@ -1,8 +1,8 @@
 """The runner's sessions: a command that leaves queued answers unused fails
 the script at its end (unless the script keeps them), sessions running side by
 side each have their own application-data folder and leave the prefix's
-setting alone, and a relative file name answered to the save dialog lands
-beside the script.
+setting alone, a relative file name answered to the save dialog lands
+beside the script, and the runner tells its memory (a drawing opened shows).
 
 usage: runner_sessions.py RUNNER WORKDIR
 """
@@ -107,8 +107,29 @@ def relative_save_name_lands_beside_the_script():
     check(os.path.exists(os.path.join(WORK, "tutaj.txt")), f"a .\\ name is not in the working folder:\n{out}")
 
 
+def memory_shows_an_opened_drawing():
+    import ezdxf
+
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    for i in range(20000):
+        msp.add_line((i, 0), (i, 1))
+    doc.saveas(os.path.join(WORK, "memory.dxf"))
+    rc, out, err = run(["memory", "open-dxf memory.dxf", "memory"], "memory")
+    check(rc == 0, f"memory: exit {rc}: {err.strip()}")
+    figures = [(int(p), int(n)) for p, n in re.findall(r"^\[memory\] peak (\d+) now (\d+)\r?$", out, re.M)]
+    check(len(figures) == 2, f"memory: two lines \"[memory] peak P now N\" wanted: {out[-400:]!r}")
+    if len(figures) != 2:
+        return
+    (peak0, now0), (peak1, now1) = figures
+    check(0 < now0 <= peak0 and 0 < now1 <= peak1, f"memory: now within the peak {figures}")
+    # 20,000 objects of a drawing take some megabytes however compactly held
+    check(peak1 - peak0 >= 2 * 1024 * 1024, f"memory: the drawing does not show {figures}")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
+    memory_shows_an_opened_drawing()
     unused_answers_fail_the_script()
     sessions_side_by_side_have_their_own_folders()
     relative_save_name_lands_beside_the_script()

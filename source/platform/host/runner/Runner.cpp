@@ -5,6 +5,8 @@
 // its usage text and its handler; `sdsrunner --help` prints them.
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -832,6 +834,20 @@ const Verb kVerbs[] = {
      "log each line of a file below that folder (\".\\NAME\":\n"
      "of the working folder)",
      TypeFile},
+    {nullptr, nullptr, "The runner itself:", nullptr},
+    {"memory", "",
+     "log the process's peak working set and its working set\n"
+     "now, in bytes (\"memory: peak P now N\")",
+     [](Session& s) {
+         PROCESS_MEMORY_COUNTERS counters = {};
+         counters.cb = sizeof counters;
+         if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+             return s.Fail("the process's memory counters cannot be read");
+         const std::string text = "peak " + std::to_string(counters.PeakWorkingSetSize) + " now " +
+                                  std::to_string(counters.WorkingSetSize);
+         sdshost_log("memory", text.c_str());
+         return 0;
+     }},
 };
 
 const Verb* FindVerb(const std::string& name)
