@@ -31,11 +31,6 @@ const int kColourRegions[6] = {MCSC_BACKGROUND, MCSC_TEXT,    MCSC_MONTHBK,
                                MCSC_TITLETEXT,  MCSC_TITLEBK, MCSC_TRAILINGTEXT};
 const int kSettingStyles = MCS_WEEKNUMBERS | MCS_NOTODAYCIRCLE | MCS_NOTODAY;
 
-bool InsideWithEdges(const RECT& r, const POINT& p)
-{
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 bool IsButtonDown(UINT message)
 {
     switch (message)
@@ -305,7 +300,7 @@ int CUGCTDateTimePicker::OnPointerMove(int, int, POINT* point, UINT keyFlags)
         return 1;
     if (!point || (m_pressedColumn == -1 && m_pressedRow == -1))
         return 0;
-    const bool inside = InsideWithEdges(m_buttonRect, *point);
+    const bool inside = OptionalInsideWithEdges(m_buttonRect, *point);
     if (inside != (m_pressed != 0))
     {
         m_pressed = inside ? 1 : 0;

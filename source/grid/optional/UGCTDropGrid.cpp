@@ -12,11 +12,6 @@ const UINT kDropGridId = 0x363118;
 const UINT kDeleteRetired = WM_APP + 0x3631;
 const int kPopupSize = 100;
 
-bool InsideWithEdges(const RECT& r, const POINT& p)
-{
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 void Line(CDC* dc, int x1, int y1, int x2, int y2)
 {
     dc->MoveTo(x1, y1);
@@ -340,7 +335,7 @@ int CUGCTDropGrid::OnPointerMove(int, int, POINT* point, UINT keyFlags)
         return 1;
     if (!point || (m_pressedColumn == -1 && m_pressedRow == -1))
         return 0;
-    const bool inside = InsideWithEdges(m_buttonRect, *point);
+    const bool inside = OptionalInsideWithEdges(m_buttonRect, *point);
     if (inside != (m_pressed != 0))
     {
         m_pressed = inside ? 1 : 0;

@@ -5,14 +5,6 @@
 #include "UGCtrl.h"
 #include "UGXPThemes.h"
 
-namespace
-{
-bool InsideWithEdges(const RECT& r, const POINT& p)
-{
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-}  // namespace
-
 CUGEllipsisType::CUGEllipsisType() : m_buttonWidth(OptionalButtonWidth())
 {
     m_mayOverflow = 0;
@@ -60,7 +52,7 @@ int CUGEllipsisType::OnClick(int column, int row, int down, RECT* rect, POINT* p
     // release that arrives elsewhere without a move before it is no click.
     const int pressedColumn = m_pressedColumn;
     const int pressedRow = m_pressedRow;
-    const bool over = column == pressedColumn && row == pressedRow && InsideWithEdges(m_buttonRect, *point);
+    const bool over = column == pressedColumn && row == pressedRow && OptionalInsideWithEdges(m_buttonRect, *point);
     m_pressed = 0;
     RepaintPressedCell();
     m_pressedColumn = -1;
@@ -80,7 +72,7 @@ int CUGEllipsisType::OnPointerMove(int, int, POINT* point, UINT keyFlags)
 {
     if (!(keyFlags & MK_LBUTTON) || !point || !HasPressedCell())
         return 0;
-    if (InsideWithEdges(m_buttonRect, *point))
+    if (OptionalInsideWithEdges(m_buttonRect, *point))
     {
         if (!m_pressed)
         {

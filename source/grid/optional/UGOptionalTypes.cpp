@@ -78,6 +78,11 @@ bool OptionalShowsButton(CUGCell* cell, int current)
     return current || !(OptionalCellStyle(cell) & UGCT_BUTTONONCURRENTONLY);
 }
 
+bool OptionalInsideWithEdges(const RECT& r, const POINT& p)
+{
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
 double OptionalDrawScale(CDC* dc, double printScale)
 {
     // A scale of 0 or below (or not a number) would draw nothing.

@@ -73,6 +73,10 @@ int OptionalCellStyle(CUGCell* cell);
 // Whether a button type draws its button on this cell.
 bool OptionalShowsButton(CUGCell* cell, int current);
 
+// Whether a pointer is over a pressed button: its right and bottom edges
+// count as inside too.
+bool OptionalInsideWithEdges(const RECT& r, const POINT& p);
+
 // The scale a drawing uses: the type's printing scale when the DC prints,
 // 1 on the screen.
 double OptionalDrawScale(CDC* dc, double printScale);

@@ -6,11 +6,6 @@
 
 namespace
 {
-bool InsideWithEdges(const RECT& r, const POINT& p)
-{
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 // A filled black triangle for paper: apex `unit` beyond the centre, base
 // `unit` before it, two units to either side.
 void DrawPrintedTriangle(CDC* dc, const RECT& half, int unit, bool up)
@@ -109,7 +104,7 @@ int CUGSpinButtonType::OnPointerMove(int, int, POINT* point, UINT keyFlags)
         }
         return 0;
     }
-    if (!InsideWithEdges(m_pressedHalf, *point))
+    if (!OptionalInsideWithEdges(m_pressedHalf, *point))
     {
         if (m_upPressed || m_downPressed)
         {
