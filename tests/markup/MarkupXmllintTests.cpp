@@ -13,6 +13,7 @@
 
 #include "ExportShape.h"
 #include "Markup.h"
+#include "ReaderCommand.h"
 
 namespace
 {
@@ -41,20 +42,7 @@ protected:
     // Runs xmllint on the file; its standard output, and its exit code in nStatus.
     std::string Xmllint(const std::string& args, int& nStatus)
     {
-        const std::string command = "xmllint " + args + " '" + m_file + "' 2>&1";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-        {
-            nStatus = -1;
-            return output;
-        }
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        nStatus = pclose(pipe);
-        return output;
+        return RunCommand("xmllint " + args + " '" + m_file + "' 2>&1", nStatus);
     }
 
     // The text of an XPath expression, as UTF-8.
@@ -156,15 +144,8 @@ TEST_F(XmllintTest, NamesTheClassAcceptsAreTheNamesTheReaderAccepts)
     for (size_t i = 0; i < files.size(); ++i)
         command += " n" + std::to_string(i) + ".xml";
     command += " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
+    int status = 0;
+    const std::string output = RunCommand(command, status);
     std::set<size_t> refused;
     for (size_t at = 0; (at = output.find(".xml:", at)) != std::string::npos; ++at)
     {

@@ -15,6 +15,7 @@
 #include "ExportFileFixture.h"
 #include "ExportXls.h"
 #include "ExportZpr.h"
+#include "ReaderCommand.h"
 #include "XlsWorkbook.h"
 
 #if !defined(EXPORT_TEXT_READER) || !defined(EXPORT_XLS_READER)
@@ -23,23 +24,6 @@
 
 namespace
 {
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    status = pclose(pipe);
-    return output;
-}
-
 class ExportFileReaderTest : public ::testing::Test
 {
 protected:

@@ -9,6 +9,7 @@
 
 #include "ExportTable.h"
 #include "ExportXml.h"
+#include "ReaderCommand.h"
 
 #ifndef EXPORT_XML_READER
 #error "EXPORT_XML_READER names the reader script"
@@ -16,23 +17,6 @@
 
 namespace
 {
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    status = pclose(pipe);
-    return output;
-}
-
 class ExportXmlReaderTest : public ::testing::Test
 {
 protected:
