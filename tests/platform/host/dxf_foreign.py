@@ -23,6 +23,26 @@ import ezdxf
 from runner_checks import WORK, audit_clean, check, report, run, unescape
 
 TAKEOFF_LAYER = "przedmiar_pow_plus"
+# The take-off every plan gets: the plug-in loaded, the room picked as a closed
+# area on its outline (ended with ENTER), a wall and a half as a length, the
+# doors counted; then the three records as the plug-in stored them.
+TAKEOFF_STEPS = [
+    "appdata temp",
+    "load Tarvelonium.dll",
+    "point 0 0", "point 6 0", "point 6 4", "point 0 4", "enter",
+    "dialog 7101 8290=Pokój ok",
+    "invoke qmk_clarea2d",
+    "point 0 0", "point 6 0", "point 6 4", "enter",
+    "dialog 7101 8290=Ściany ok",
+    "invoke qmk_line",
+    "point 1 0", "point 4 0", "enter",
+    "dialog 7101 8290=Drzwi ok",
+    "invoke qmk_points",
+    "xrecords INSERT Tarvelonium",
+    'expect "| 10007 | Pokój |  |  | 24 | m2 | * |"',
+    'expect "| 10007 | Ściany |  |  | 10 | m | * |"',
+    'expect "| 10007 | Drzwi |  | 1+1 | 2 | m | * |"',
+]
 
 
 # -- the drawings ------------------------------------------------------------
@@ -191,24 +211,7 @@ def takeoff_and_save(version, encoding):
         f"open-dxf {os.path.basename(source)}",
         "summary",
         "objects all",
-        "appdata temp",
-        "load Tarvelonium.dll",
-        # the room: a closed area picked on its outline, ended with ENTER
-        "point 0 0", "point 6 0", "point 6 4", "point 0 4", "enter",
-        "dialog 7101 8290=Pokój ok",
-        "invoke qmk_clarea2d",
-        # a wall and a half as a length
-        "point 0 0", "point 6 0", "point 6 4", "enter",
-        "dialog 7101 8290=Ściany ok",
-        "invoke qmk_line",
-        # the doors counted
-        "point 1 0", "point 4 0", "enter",
-        "dialog 7101 8290=Drzwi ok",
-        "invoke qmk_points",
-        "xrecords INSERT Tarvelonium",
-        'expect "| 10007 | Pokój |  |  | 24 | m2 | * |"',
-        'expect "| 10007 | Ściany |  |  | 10 | m | * |"',
-        'expect "| 10007 | Drzwi |  | 1+1 | 2 | m | * |"',
+        *TAKEOFF_STEPS,
         # entities of the plan moved to the take-off layer, as the plug-in moves them
         f"modify {plan['wall']} 8={TAKEOFF_LAYER}",
         f"modify {plan['text']} 8={TAKEOFF_LAYER}",
@@ -445,21 +448,7 @@ def r12_plans_are_taken_off():
             f"open-dxf {os.path.basename(source)}",
             "summary",
             'expect "layer ściany: 4 entities"',
-            "appdata temp",
-            "load Tarvelonium.dll",
-            "point 0 0", "point 6 0", "point 6 4", "point 0 4", "enter",
-            "dialog 7101 8290=Pokój ok",
-            "invoke qmk_clarea2d",
-            "point 0 0", "point 6 0", "point 6 4", "enter",
-            "dialog 7101 8290=Ściany ok",
-            "invoke qmk_line",
-            "point 1 0", "point 4 0", "enter",
-            "dialog 7101 8290=Drzwi ok",
-            "invoke qmk_points",
-            "xrecords INSERT Tarvelonium",
-            'expect "| 10007 | Pokój |  |  | 24 | m2 | * |"',
-            'expect "| 10007 | Ściany |  |  | 10 | m | * |"',
-            'expect "| 10007 | Drzwi |  | 1+1 | 2 | m | * |"',
+            *TAKEOFF_STEPS,
             # a wall moved to the take-off layer, the room's outline recoloured
             f"modify {wall.group(1)} 8={TAKEOFF_LAYER}",
             f"modify {room.group(1)} 62=2",
