@@ -309,25 +309,23 @@ bool CXlsWorkbook::SaveToFile(const char* path)
     if (m_lastSaveError != saveDone)
         return false;
     // Written whole beside the target first, so that a failure leaves the old file.
-    const std::string target(path);
-    const std::string beside = target + ".saving~";
-    bool written = m_document.Create(beside.c_str()) &&
-                   m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
-    if (written) {
-        const int result = m_document.WriteStream(kStreamName, stream);
-        if (result == CCompoundDocument::CD_TOO_LARGE)
-            m_lastSaveError = saveTooLarge;
-        written = result == CCompoundDocument::CD_DONE;
-    }
-    written = m_document.Close() && written;
-    if (!written || !CBlockFile::ReplaceFile(beside.c_str(), target.c_str())) {
-        CBlockFile::RemoveFile(beside.c_str());
+    const bool replaced = CBlockFile::WriteReplacing(path, [&](const char* beside) {
+        bool written = m_document.Create(beside) && m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
+        if (written) {
+            const int result = m_document.WriteStream(kStreamName, stream);
+            if (result == CCompoundDocument::CD_TOO_LARGE)
+                m_lastSaveError = saveTooLarge;
+            written = result == CCompoundDocument::CD_DONE;
+        }
+        return m_document.Close() && written;
+    });
+    if (!replaced) {
         if (m_lastSaveError == saveDone)
             m_lastSaveError = saveCannotWrite;
         return false;
     }
     // The container stays open on the saved file, as after any save.
-    m_document.Open(target.c_str(), CBlockFile::modeRead | CBlockFile::modeWrite);
+    m_document.Open(path, CBlockFile::modeRead | CBlockFile::modeWrite);
     return true;
 }
 
