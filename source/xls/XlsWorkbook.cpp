@@ -59,6 +59,17 @@ bool IsAllowedSheetName(const std::u16string& name)
         return false;
     return name.find_first_of(u":\\/?*[]") == std::u16string::npos;
 }
+
+template <class Text> int IndexOfSheetNamed(const std::vector<YExcel::Workbook::BoundSheet>& sheets, const Text* name)
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (SameName(sheets[i].m_name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 } // namespace
 
 CXlsWorkbook::CXlsWorkbook() = default;
@@ -112,27 +123,9 @@ CXlsWorksheet* CXlsWorkbook::SheetAt(int index)
     return &m_sheets[static_cast<size_t>(index)];
 }
 
-int CXlsWorkbook::FindSheetIndex(const char* name) const
-{
-    if (!name)
-        return -1;
-    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
-        if (SameName(m_globals.m_sheets[i].m_name, name))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+int CXlsWorkbook::FindSheetIndex(const char* name) const { return IndexOfSheetNamed(m_globals.m_sheets, name); }
 
-int CXlsWorkbook::FindSheetIndex(const char16_t* name) const
-{
-    if (!name)
-        return -1;
-    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
-        if (SameName(m_globals.m_sheets[i].m_name, name))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+int CXlsWorkbook::FindSheetIndex(const char16_t* name) const { return IndexOfSheetNamed(m_globals.m_sheets, name); }
 
 bool CXlsWorkbook::HasSheetNamed(const std::u16string& name) const
 {
