@@ -244,8 +244,7 @@ int CUGCTDateTimePicker::OnClick(int column, int row, int down, RECT* rect, POIN
             m_grid->GotoCell(column, row);
         if (m_grid->GetCurrentColumn() != column || m_grid->GetCurrentRow() != row)
         {
-            m_press.pressed = 0;
-            m_press.Repaint(m_grid);
+            m_press.Raise(m_grid);
             return 1;
         }
         ShowCalendar();
@@ -253,8 +252,7 @@ int CUGCTDateTimePicker::OnClick(int column, int row, int down, RECT* rect, POIN
     }
     if (!m_press.pressed)
         return 0;
-    m_press.pressed = 0;
-    m_press.Repaint(m_grid);
+    m_press.Raise(m_grid);
     return 1;
 }
 
@@ -383,8 +381,7 @@ int CUGCTDateTimePicker::ShowCalendar()
     COleDateTime chosen = date;
     const LoopEnd end = RunCalendarLoop(calendar, &chosen, &outsideClick, &hasOutsideClick);
     m_dropped = 0;
-    m_press.pressed = 0;
-    m_press.Repaint(m_grid);
+    m_press.Raise(m_grid);
 
     // A date that does not convert is never written, nor is a read-only cell.
     if (end == LOOP_ACCEPTED && chosen.GetStatus() == COleDateTime::valid)

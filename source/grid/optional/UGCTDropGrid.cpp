@@ -92,8 +92,7 @@ void CUGCTDropGrid::DestroyDropGrid()
 
 int CUGCTDropGrid::ReleaseButton()
 {
-    m_press.pressed = 0;
-    m_press.Repaint(m_grid);
+    m_press.Raise(m_grid);
     m_press.Forget();
     return 1;
 }

@@ -41,8 +41,7 @@ int CUGEllipsisType::OnClick(int column, int row, int down, RECT* rect, POINT* p
     const int pressedRow = m_press.row;
     const bool over =
         column == pressedColumn && row == pressedRow && OptionalInsideWithEdges(m_press.button, *point);
-    m_press.pressed = 0;
-    m_press.Repaint(m_grid);
+    m_press.Raise(m_grid);
     m_press.Forget();
     if (over)
         NotifyGrid(m_typeIndex, pressedColumn, pressedRow, CELLTYPE_EVENT_ELLIPSIS_CLICKED, 0);

@@ -139,6 +139,12 @@ void OptionalButtonPress::Press(CUGCtrl* grid, int pressedColumn, int pressedRow
     Repaint(grid);
 }
 
+void OptionalButtonPress::Raise(CUGCtrl* grid)
+{
+    pressed = 0;
+    Repaint(grid);
+}
+
 bool OptionalButtonPress::Follow(CUGCtrl* grid, const POINT& point)
 {
     const bool inside = OptionalInsideWithEdges(button, point);

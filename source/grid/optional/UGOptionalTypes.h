@@ -117,6 +117,8 @@ struct OptionalButtonPress
     // Remembers the cell and its button, shows the button pressed and
     // repaints the cell.
     void Press(CUGCtrl* grid, int pressedColumn, int pressedRow, const RECT& cell, int buttonWidth);
+    // Shows the button raised again and repaints its cell.
+    void Raise(CUGCtrl* grid);
     // While the left button is held after the press: the button shows
     // pressed while the pointer is over it, edges included, and its cell is
     // repainted at each change. Whether the pointer is over it.
