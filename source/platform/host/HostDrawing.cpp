@@ -1042,10 +1042,13 @@ uint32_t NextEntity(const sds_name from, int* result)
         if (o->type == L"BLOCK") {
             next = FirstLive(o->members, 0);
         } else if (o->isSub) {
+            // the entity it follows; an owner that is gone ends the walk there
             const Object* insert = FindObjectById(o->owner);
-            next = FirstLive(insert->subs, IndexAfter(insert->subs, o->id));
-            if (!next)
-                next = NextInSequence(*insert);
+            if (insert) {
+                next = FirstLive(insert->subs, IndexAfter(insert->subs, o->id));
+                if (!next)
+                    next = NextInSequence(*insert);
+            }
         } else if (o->cls == ObjectClass::Graphic) {
             const Item* follow = FindItem(o->data, 66);
             if (o->type == L"INSERT" && follow && follow->Int())

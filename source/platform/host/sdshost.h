@@ -65,7 +65,7 @@ SDS_API void sdshost_queue_messagebox_answer(int answer);
  * control's text), "click=ID" (clicks a button), then "ok" or "cancel". A
  * dialog of another template, one with no answer queued, or one still open
  * after its answer is cancelled and written to the transcript. SDS_ERROR when
- * the answer names no template. */
+ * the answer names no template or does not end with "ok" or "cancel". */
 SDS_API int sdshost_queue_dialog(const char* answer);
 /* Whether the host answers dialogs at all (on once an answer is queued); off,
  * they are left to the caller. */

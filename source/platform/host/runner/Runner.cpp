@@ -7,6 +7,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -390,7 +391,7 @@ int Dialog(Session& s)
         }
     }
     if (sdshost_queue_dialog(answer.c_str()) != SDS_OK)
-        return s.Fail("a dialog answer begins with its template id, or is file PATH");
+        return s.Fail("a dialog answer is TEMPLATE STEP... ending in ok or cancel, or file PATH: " + s.line);
     return 0;
 }
 
@@ -931,6 +932,14 @@ int main(int argc, char** argv)
         session.words = SplitWords(session.line);
         if (session.words.empty() || session.words[0][0] == '#')
             continue;
+        // A quote cannot be escaped: the one of \" ends the quoted word, and
+        // the next quote opens a word that takes the rest of the line.
+        const size_t quotes = static_cast<size_t>(std::count(session.line.begin(), session.line.end(), '"'));
+        if (session.line.find("\\\"") != std::string::npos || quotes % 2 != 0) {
+            status = session.Fail("the double quotes do not pair (a quote inside a quoted word cannot be escaped): " +
+                                  session.line);
+            break;
+        }
         sdshost_log("script", session.line.c_str());
         const Verb* verb = FindVerb(session.words[0]);
         if (verb) {
