@@ -46,7 +46,8 @@ SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* t
 /* Answer of the last notification fired from inside a host call. */
 SDS_API int sdshost_last_nested_notify_answer(void);
 /* With tracing on, every host call the plug-in makes adds a line "[call] name",
- * and sds_entmod_ex also "[entmod] list" with the list as it was given. */
+ * sds_entmod_ex also "[entmod] list" with the list as it was given, and
+ * sds_entmake and sds_entmakex "[entmake] list". */
 SDS_API void sdshost_trace_calls(int on);
 
 /* The transcript: one line per event, "[kind] text". Host-owned text, valid
