@@ -293,6 +293,12 @@ try {
 }
 HOST_CATCH(SDS_ERROR)
 
+SDS_API void sdshost_set_entry_owners(int on)
+try {
+    GetState().entryOwners = on != 0;
+}
+HOST_CATCH(void())
+
 SDS_API int sdshost_pending_block(void)
 try {
     return GetDrawing().pendingBlock != 0;

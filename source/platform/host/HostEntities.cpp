@@ -311,7 +311,10 @@ try {
     if (FindKey(*d, key) >= 0)
         return SDS_ERROR;
     d->entries.push_back({key, o->id});
-    o->owner = d->id;
+    // A real host may file the object and leave its owner (330) as it was;
+    // others make the dictionary its owner (sdshost_set_entry_owners).
+    if (GetState().entryOwners)
+        o->owner = d->id;
     return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)

@@ -137,6 +137,12 @@ SDS_API int sdshost_object_count(void); /* erased included */
 SDS_API int sdshost_object_at(int index, sds_name result);
 SDS_API int sdshost_live_entity_count(void); /* model and paper space */
 SDS_API int sdshost_owner_of(const sds_name ent, sds_name owner);
+/* Whether sds_dictadd makes the dictionary the owner (group 330) of the
+ * object it adds, as some hosts do. Off at first: the object keeps the owner
+ * it had (a made DICTIONARY, XRECORD or GROUP none), as on the strictest host;
+ * sds_dictdel leaves an object that the dictionary owned without an owner.
+ * A reset of the drawing keeps the setting. */
+SDS_API void sdshost_set_entry_owners(int on);
 SDS_API int sdshost_pending_block(void); /* a BLOCK header waits for its ENDBLK */
 
 /* Selection sets: how many are open now and at most so far; the cap on open

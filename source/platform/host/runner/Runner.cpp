@@ -734,6 +734,16 @@ const Verb kVerbs[] = {
          sdshost_set_selection_cap(static_cast<int>(s.Num(1)));
          return 0;
      }},
+    {"entry-owners", "on|off",
+     "whether sds_dictadd makes the dictionary the owner\n"
+     "(330) of what it adds, as some hosts do (off at first,\n"
+     "as the strictest host)",
+     [](Session& s) {
+         if (s.Arg(1) != "on" && s.Arg(1) != "off")
+             return s.Fail("entry-owners takes on or off: " + s.line);
+         sdshost_set_entry_owners(s.Arg(1) == "on" ? 1 : 0);
+         return 0;
+     }},
     {nullptr, nullptr, "What the session shows and checks:", nullptr},
     {"objects", "[all]", "log the drawing's objects (\"all\": a fresh drawing's too)",
      [](Session& s) {
