@@ -1218,7 +1218,7 @@ void DxfReader::Finish()
     for (Object& o : d.objects)
         if (!o.handle)
             o.handle = d.nextHandle++;
-    // The group dictionary the host files groups in.
+    // The group dictionary where the drawing's groups are filed.
     for (const auto& e : d.objects[d.namedObjects - 1].entries)
         if (UpperWide(e.first) == L"ACAD_GROUP" && d.objects[e.second - 1].cls == ObjectClass::Dictionary)
             d.groupDict = e.second;

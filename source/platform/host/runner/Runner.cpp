@@ -471,10 +471,16 @@ int Erase(Session& s)
 int DictAdd(Session& s)
 {
     sds_name dict = {0, 0}, obj = {0, 0};
-    if (s.Arg(1) == "nod")
+    if (s.Arg(1) == "nod" || s.Arg(1) == "groups")
         sds_namedobjdict(dict);
     else
         sdshost_find_handle(s.Arg(1).c_str(), dict);
+    if (s.Arg(1) == "groups") {
+        sds_resbuf* groups = sds_dictsearch(dict, L"ACAD_GROUP", 0);
+        dict[0] = groups ? groups->resval.rlname[0] : 0;
+        dict[1] = groups ? groups->resval.rlname[1] : 0;
+        sds_relrb(groups);
+    }
     sdshost_find_handle(s.Arg(3).c_str(), obj);
     wchar_t key[256] = L"";
     MultiByteToWideChar(CP_UTF8, 0, s.Arg(2).c_str(), -1, key, 256);
@@ -700,9 +706,10 @@ const Verb kVerbs[] = {
      "its code the object had, or is added at the end",
      Modify},
     {"erase", "HANDLE|last", "erase an object as the user does (sds_entdel; erasing it again brings it back)", Erase},
-    {"dictadd", "DICT|nod KEY OBJ",
-     "add OBJ to the dictionary DICT (handles, or \"nod\":\n"
-     "the named-object dictionary) under KEY",
+    {"dictadd", "DICT|nod|groups KEY OBJ",
+     "add OBJ to the dictionary DICT (handles, \"nod\": the\n"
+     "named-object dictionary, or \"groups\": its \"ACAD_GROUP\")\n"
+     "under KEY",
      DictAdd},
     {"text", "TEXT", "answer a text or keyword prompt",
      [](Session& s) {
