@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -215,6 +216,19 @@ CSdsDictionary PutRecordHeader(CSdsDictionary& parent, const char* key, const st
     return d;
 }
 
+// The body on a host whose dictionary entries name no owner, then on one
+// that makes the dictionary their owner.
+void OnBothKindsOfHost(const std::function<void()>& body)
+{
+    for (const bool entryOwners : {false, true}) {
+        SCOPED_TRACE(entryOwners ? "entries owned" : "entries without an owner");
+        std::optional<hosttest::EntryOwners> owners;
+        if (entryOwners)
+            owners.emplace();
+        body();
+    }
+}
+
 class RecordStorageTest : public HostDrawingTest
 {
 protected:
@@ -388,11 +402,7 @@ TEST_F(RecordStorageTest, AnEmptyRecordIsStoredAsVersionAndEmptyType)
 // whose entries name no owner, the replaced record goes with all below it.
 TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
 {
-    for (const bool entryOwners : {false, true}) {
-        SCOPED_TRACE(entryOwners ? "entries owned" : "entries without an owner");
-        std::optional<hosttest::EntryOwners> owners;
-        if (entryOwners)
-            owners.emplace();
+    OnBothKindsOfHost([&] {
         const int before = sdshost_object_count();
         RichRecord().WriteToDictionary(kKey, nod);
         const int afterFirst = sdshost_object_count();
@@ -411,16 +421,12 @@ TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
             << "every object of the replaced record is erased";
         EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
         CSdsRecord::RemoveFromDictionary(kKey, nod);
-    }
+    });
 }
 
 TEST_F(RecordStorageTest, RemovingARecordErasesItsTree)
 {
-    for (const bool entryOwners : {false, true}) {
-        SCOPED_TRACE(entryOwners ? "entries owned" : "entries without an owner");
-        std::optional<hosttest::EntryOwners> owners;
-        if (entryOwners)
-            owners.emplace();
+    OnBothKindsOfHost([&] {
         const int before = sdshost_object_count();
         RichRecord().WriteToDictionary(kKey, nod);
         ASSERT_GT(LiveObjectsSince(before), 20);
@@ -429,7 +435,7 @@ TEST_F(RecordStorageTest, RemovingARecordErasesItsTree)
         EXPECT_FALSE(nod.Contains(kKey));
         EXPECT_EQ(LiveObjectsSince(before), 0);
         EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
-    }
+    });
 }
 
 TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehind)

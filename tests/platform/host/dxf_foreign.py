@@ -46,6 +46,16 @@ TAKEOFF_STEPS = [
 ]
 
 
+def take_off(label, source, saved, base, before=(), after=()):
+    """Opens the drawing, plays the take-off between the given lines, unloads
+    the plug-in and saves the drawing; the session's transcript, or None when
+    it failed."""
+    rc, out, err = run([f"open-dxf {os.path.basename(source)}", *before, *TAKEOFF_STEPS, *after, "unload",
+                        f"save-dxf {os.path.basename(saved)}"], base)
+    check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
+    return out if rc == 0 else None
+
+
 # -- the drawings ------------------------------------------------------------
 
 def pairs_of(path):
@@ -208,20 +218,13 @@ def takeoff_and_save(version, encoding):
     plan = make_plan(source, version, encoding)
     original = ezdxf.readfile(source)
     audit_clean(original, label + " as made")
-    rc, out, err = run([
-        f"open-dxf {os.path.basename(source)}",
-        "summary",
-        "objects all",
-        *TAKEOFF_STEPS,
+    out = take_off(label, source, saved, base, before=["summary", "objects all"], after=[
         # entities of the plan moved to the take-off layer, as the plug-in moves them
         f"modify {plan['wall']} 8={TAKEOFF_LAYER}",
         f"modify {plan['text']} 8={TAKEOFF_LAYER}",
         'expect-not "refused"',
-        "unload",
-        f"save-dxf {os.path.basename(saved)}",
-    ], base)
-    check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
-    if rc != 0:
+    ])
+    if out is None:
         return
     check("Pokój żółty łąę" in out, f"{label}: the text's escapes and code page were not decoded:\n{out[:3000]}")
     doc = ezdxf.readfile(saved)
@@ -445,20 +448,13 @@ def r12_plans_are_taken_off():
         check(rc == 0 and wall and room, f"{label}: the listing {err.strip()}\n{out[-3000:]}")
         if not (rc == 0 and wall and room):
             continue
-        rc, out, err = run([
-            f"open-dxf {os.path.basename(source)}",
-            "summary",
-            'expect "layer ściany: 4 entities"',
-            *TAKEOFF_STEPS,
+        out = take_off(label, source, saved, base, before=["summary", 'expect "layer ściany: 4 entities"'], after=[
             # a wall moved to the take-off layer, the room's outline recoloured
             f"modify {wall.group(1)} 8={TAKEOFF_LAYER}",
             f"modify {room.group(1)} 62=2",
             'expect-not "refused"',
-            "unload",
-            f"save-dxf {os.path.basename(saved)}",
-        ], base)
-        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
-        if rc != 0:
+        ])
+        if out is None:
             continue
         doc = ezdxf.readfile(saved)
         audit_clean(doc, label + " saved")
@@ -523,14 +519,8 @@ def attribs_naming_another_owner_are_walked_past():
                 if kind == "ATTRIB" and handle in attribs and code == "330":
                     pairs[i][1] = "FFFF0"  # no object of the file has it
             write_pairs(source, pairs)
-        rc, out, err = run([
-            f"open-dxf {os.path.basename(source)}",
-            *TAKEOFF_STEPS,
-            "unload",
-            f"save-dxf {os.path.basename(saved)}",
-        ], base)
-        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
-        if rc != 0:
+        out = take_off(label, source, saved, base)
+        if out is None:
             continue
         told = "an owner (330) the file does not hold" in out
         check(told == (variant == "nothing"), f"{label}: the dangling owners reported: {told}")
