@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,19 @@ CSdsDictionary PutRecordHeader(CSdsDictionary& parent, const char* key, const st
     return d;
 }
 
+// The body on a host whose dictionary entries name no owner, then on one
+// that makes the dictionary their owner.
+void OnBothKindsOfHost(const std::function<void()>& body)
+{
+    for (const bool entryOwners : {false, true}) {
+        SCOPED_TRACE(entryOwners ? "entries owned" : "entries without an owner");
+        std::optional<hosttest::EntryOwners> owners;
+        if (entryOwners)
+            owners.emplace();
+        body();
+    }
+}
+
 class RecordStorageTest : public HostDrawingTest
 {
 protected:
@@ -383,37 +398,44 @@ TEST_F(RecordStorageTest, AnEmptyRecordIsStoredAsVersionAndEmptyType)
     EXPECT_TRUE(read.m_entries.empty());
 }
 
+// On a host whose entries name their dictionary as owner (330) and on one
+// whose entries name no owner, the replaced record goes with all below it.
 TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
 {
-    const int before = sdshost_object_count();
-    RichRecord().WriteToDictionary(kKey, nod);
-    const int afterFirst = sdshost_object_count();
-    ASSERT_GT(afterFirst - before, 20);
+    OnBothKindsOfHost([&] {
+        const int before = sdshost_object_count();
+        RichRecord().WriteToDictionary(kKey, nod);
+        const int afterFirst = sdshost_object_count();
+        ASSERT_GT(afterFirst - before, 20);
 
-    CSdsRecord newer;
-    newer.Add<std::string>("newer");
-    EXPECT_EQ(newer.WriteToDictionary(kKey, nod), SDS_OK);
+        CSdsRecord newer;
+        newer.Add<std::string>("newer");
+        EXPECT_EQ(newer.WriteToDictionary(kKey, nod), SDS_OK);
 
-    const std::vector<std::string> keys = KeysOf(nod.GetName());
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(kKey)), 1);
-    CSdsRecord read;
-    ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
-    ExpectSameRecord(newer, read);
-    EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
-        << "every object of the replaced record is erased";
-    EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
+        const std::vector<std::string> keys = KeysOf(nod.GetName());
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(kKey)), 1);
+        CSdsRecord read;
+        ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+        ExpectSameRecord(newer, read);
+        EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
+            << "every object of the replaced record is erased";
+        EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
+        CSdsRecord::RemoveFromDictionary(kKey, nod);
+    });
 }
 
 TEST_F(RecordStorageTest, RemovingARecordErasesItsTree)
 {
-    const int before = sdshost_object_count();
-    RichRecord().WriteToDictionary(kKey, nod);
-    ASSERT_GT(LiveObjectsSince(before), 20);
+    OnBothKindsOfHost([&] {
+        const int before = sdshost_object_count();
+        RichRecord().WriteToDictionary(kKey, nod);
+        ASSERT_GT(LiveObjectsSince(before), 20);
 
-    CSdsRecord::RemoveFromDictionary(kKey, nod);
-    EXPECT_FALSE(nod.Contains(kKey));
-    EXPECT_EQ(LiveObjectsSince(before), 0);
-    EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
+        CSdsRecord::RemoveFromDictionary(kKey, nod);
+        EXPECT_FALSE(nod.Contains(kKey));
+        EXPECT_EQ(LiveObjectsSince(before), 0);
+        EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
+    });
 }
 
 TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehind)

@@ -12,7 +12,9 @@ occurrences before it). After every run the drawing must be either exactly as
 before the command (nothing of a half-made object left: no outline, block,
 insert, record, label or group, the other objects untouched) or exactly as
 after the clean run (the failure came after the object was whole), and in
-both cases no undo group and no selection set may be left open. A command of
+both cases no undo group and no selection set may be left open, nor a group
+made and not filed in "ACAD_GROUP". The calls that file a made group fail in
+turn whatever occurrences of their kind the spread takes. A command of
 the TOLD table may also end as its told run (a change the host refused left
 out, the rest stored), but only when the user was told. The runner's "audit"
 compares them.
@@ -112,6 +114,9 @@ TOLD = {
     "qmk_properts": CASES["qmk_properts"].replace(" click=8407", ""),
 }
 
+# What a made group's filing calls (is it filed already, a free key, the add).
+GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
+
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
 MAX_PER_CALL = 6
 
@@ -166,13 +171,25 @@ def main():
         script += "restore\n" + cases[name] + "trace on\ninvoke " + name + "\ntrace off\naudit\nprint\n"
     out = run(runner, bin_dir, script)
     calls = {}
+    filing = {}
     for name, block in zip(names, blocks(out)):
         if "[audit] inserts without record 0, labels without owner 0, blocks not inserted 0" not in block:
             sys.exit("%s: the clean run leaves a half-made object:\n%s" % (name, block[-3000:]))
+        if not re.search(r"^\[audit\] .*, groups not filed 0,", block, re.M):
+            sys.exit("%s: the clean run leaves a group not filed:\n%s" % (name, block[-3000:]))
         counts = {}
-        for call in re.findall(r"^\[call\] (\w+)$", block, re.M):
+        filing[name] = set()
+        wanted = set()
+        for line in block.splitlines():
+            if line.startswith('[entmake] (0 "GROUP")'):
+                wanted = set(GROUP_FILING)
+            call = line[len("[call] "):] if line.startswith("[call] ") else None
             if call in FORCEABLE and call not in NOT_FAILED:
                 counts[call] = counts.get(call, 0) + 1
+                if call in wanted:
+                    # the calls that file a group fail in turn, whichever occurrences the spread takes
+                    filing[name].add((call, counts[call]))
+                    wanted.discard(call)
         calls[name] = counts
 
     failures = []
@@ -185,7 +202,7 @@ def main():
             script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
         runs = []
         for call, count in sorted(calls[name].items()):
-            for nth in occurrences(count):
+            for nth in sorted(set(occurrences(count)) | {n for c, n in filing[name] if c == call}):
                 runs.append((call, nth))
                 script += "restore\n"
                 script += "fail %s 5100\n" % call * (nth - 1)

@@ -293,6 +293,12 @@ try {
 }
 HOST_CATCH(SDS_ERROR)
 
+SDS_API void sdshost_set_entry_owners(int on)
+try {
+    GetState().entryOwners = on != 0;
+}
+HOST_CATCH(void())
+
 SDS_API int sdshost_pending_block(void)
 try {
     return GetDrawing().pendingBlock != 0;
@@ -389,7 +395,7 @@ try {
         if (o.type == L"TEXT" && type.find("10005") != std::string::npos)
             labels.push_back({id, RecordItem(items, 1)});
     }
-    int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0;
+    int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0, unfiledGroups = 0;
     for (const auto& e : insertHasRecord)
         withoutRecord += e.second ? 0 : 1;
     for (const Label& label : labels) {
@@ -423,12 +429,19 @@ try {
                 members += " " + (m ? WideToUtf8(HandleText(m->handle).c_str()) : std::string("erased"));
                 live += m ? 1 : 0;
             }
-        lines += "group " + WideToUtf8(HandleText(g.handle).c_str()) + ":" + members + "\n";
+        // a group the host's group tools and other programs see is one filed in "ACAD_GROUP"
+        bool filed = false;
+        if (const Object* groups = LiveObject(d.groupDict))
+            for (const auto& e : groups->entries)
+                filed = filed || e.second == g.id;
+        lines += "group " + WideToUtf8(HandleText(g.handle).c_str()) + (filed ? "" : " not filed") + ":" + members + "\n";
         emptyGroups += live ? 0 : 1;
+        unfiledGroups += filed ? 0 : 1;
     }
     s.returnedText = lines + "inserts without record " + std::to_string(withoutRecord) + ", labels without owner " +
                      std::to_string(withoutOwner) + ", blocks not inserted " + std::to_string(notInserted) +
-                     ", groups without members " + std::to_string(emptyGroups) + ", block open " +
+                     ", groups without members " + std::to_string(emptyGroups) + ", groups not filed " +
+                     std::to_string(unfiledGroups) + ", block open " +
                      std::to_string(d.pendingBlock ? 1 : 0) + "\n";
     return s.returnedText.c_str();
 }
