@@ -560,7 +560,18 @@ TEST_F(GridInput, EndingWritesOnlyChangedTextConvertedToTheCellsType)
     EXPECT_EQ(1, grid.EndEdit("1234.5", 0, 0, 0, 0));
     EXPECT_EQ((std::vector<std::string>{"editEnd(1,1,1234.5,0)"}), grid.Edits()) << "unchanged text is not written";
 
-    // pl-PL: the decimal comma.
+    // pl-PL: the point the editor showed reads back, as does the decimal comma.
+    EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
+    EXPECT_EQ(1, grid.EndEdit("1234.6", 0, 0, 0, 0));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_FALSE(IsWindowVisible(grid.Editor()));
+    {
+        CUGCell typed;
+        grid.ReadCell(1, 1, &typed);
+        EXPECT_EQ(CELLVALUE_NUMBER, typed.GetDataType());
+        EXPECT_DOUBLE_EQ(1234.6, typed.GetNumberValue());
+        EXPECT_STREQ("1\xA0" "234,6", grid.GetCellText(1, 1));
+    }
     EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
     EXPECT_EQ(1, grid.EndEdit("12,5", 0, 0, 0, 0));
     CUGCell cell;
