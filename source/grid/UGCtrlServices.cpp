@@ -129,7 +129,8 @@ int CUGCtrl::FindOrReplace(const char* findText, const char* replaceText, DWORD 
     if (!(frFlags & (FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL)))
         return 1;
     // Replacing all with the search text itself, or in substring mode with a
-    // text holding it, does not search at all. Find next still searches.
+    // text holding it, does not search at all; find next and replace still
+    // search, or they would leave every match unfound.
     if ((frFlags & FR_REPLACEALL) && (replacement == find || ((flags & 1) && replacement.Find(find) >= 0)))
         return 0;
 

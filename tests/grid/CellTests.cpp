@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"pl-PL", -0.25, -1, "-0,25"}, NumberCase{"pl-PL", 2.46, 1, "2,5"},
                       NumberCase{"en-US", 0.5, -1, "0.5"}, NumberCase{"en-US", 1234.5, 2, "1,234.50"},
                       NumberCase{"en-US", 100, -1, "100"}, NumberCase{"en-US", 1e20, -1, "100,000,000,000,000,000,000"},
-                      NumberCase{"en-US", 0.000001, -1, "0.000001"}, NumberCase{"en-US", 1.5, 30, "1.500000000000000000000000000000"}));
+                      NumberCase{"en-US", 0.000001, -1, "0.000001"},
+                      NumberCase{"en-US", 1.5, 30, "1.500000000000000000000000000000"}));
 
 TEST_F(CellTest, HugeNumbersAndDecimalCountsStayInBounds)
 {
