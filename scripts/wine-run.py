@@ -5,25 +5,31 @@ A test that ctest gives a desktop (the resource group "desktop", see
 cmake/desktops.json) runs in that desktop's own prefix, WINEPREFIX-ID, whose
 wine server, desktop, cursor, focus and clipboard no other test process shares.
 
-A program that Wine could not start is started once more, and only that. Wine
-fails to start a program in two ways: the loader's own fatal errors print a
-"wine: ..." line (a test fails on them), and a Windows program whose DLLs
-cannot be loaded or initialised ends before its first instruction with no
-output at all and the loader's status as exit code: 53 for a DLL not found
-(0xC0000135), 66 for a DLL whose initialisation failed (0xC0000142), which is
-what a process gets when its desktop cannot be reached in time. Every other
-ending, a failed assertion, a crash or a time-out, stands as it is. Each retry
-is said on stderr and, when SFC_WINE_RETRY_LOG names a file, added to it.
+A program that Wine could not start or keep is started once more, and only
+that. What Wine does then: its loader's own fatal errors print a "wine: ..."
+line (a test fails on them); a Windows program whose DLLs cannot be loaded or
+initialised ends before its first instruction with no output at all and the
+loader's status as exit code, 53 for a DLL not found (0xC0000135), 66 for a
+DLL whose initialisation failed (0xC0000142, what a process gets when its
+desktop cannot be reached in time); and a process the wine server ends ends
+with no output and exit code 1 (seen under a heavy load: a runner session
+that printed nothing, passed when run again). None of our programs ends so:
+a test program prints its banner first, the runner its transcript, and a
+crash prints "wine: Unhandled ...". Every other ending, a failed assertion, a
+crash or a time-out, stands as it is. Each retry is said on stderr and, when
+SFC_WINE_RETRY_LOG names a file, added to it.
 """
 import os
 import selectors
 import subprocess
 import sys
+import time
 
 WINE = "/usr/bin/wine"
 START_UP_FAILURES = {
     0xC0000135 & 0xFF: "a DLL was not found (0xC0000135)",
     0xC0000142 & 0xFF: "a DLL failed to initialise (0xC0000142)",
+    1: "ended by the wine server",
 }
 
 
@@ -83,10 +89,11 @@ def main(argv):
     if prefix:
         env["WINEPREFIX"] = prefix
     command = [WINE] + argv
+    started = time.monotonic()
     code, written = run_forwarding(command, env)
     if written == 0 and code in START_UP_FAILURES:
-        note = "wine-run.py: Wine could not start %s: %s, no output; starting it once more\n" % (
-            " ".join(argv), START_UP_FAILURES[code])
+        note = "wine-run.py: Wine could not start or keep %s: %s, no output, after %.1f s; starting it once more\n" % (
+            " ".join(argv), START_UP_FAILURES[code], time.monotonic() - started)
         sys.stderr.write(note)
         log = env.get("SFC_WINE_RETRY_LOG")
         if log:
