@@ -77,11 +77,15 @@ sfc_wine_start() {
             touch "$prefix/.sfc-ready"
         fi
     done
+    # side by side; waits for these only, not for what the caller runs beside
+    local started=()
     sfc_server_start &
+    started+=($!)
     for id in $SFC_DESKTOPS; do
         (export WINEPREFIX="$WINEPREFIX-$id"; sfc_server_start) &
+        started+=($!)
     done
-    wait
+    wait "${started[@]}"
 }
 
 sfc_wine_stop() {
