@@ -10,6 +10,11 @@ SECONDS=0
 BUILD_ROOT="${BUILD_ROOT:-build}"
 JOBS="${JOBS:-$(nproc)}"
 bash scripts/setup.sh
+# Wine first: each desktop's keep-alive window is up and settled long before
+# a test takes the focus there.
+source scripts/wine-env.sh
+sfc_wine_start
+trap sfc_wine_stop EXIT
 SKIP_WIN32=1 SKIP_NATIVE=1 bash scripts/build.sh
 echo "test.sh: build/win64 built at ${SECONDS} s"
 
@@ -18,9 +23,6 @@ others_log="$BUILD_ROOT/other-builds.log"
 SKIP_WIN64=1 bash scripts/build.sh >"$others_log" 2>&1 &
 others=$!
 
-source scripts/wine-env.sh
-sfc_wine_start
-trap sfc_wine_stop EXIT
 export SFC_WINE_RETRY_LOG="$PWD/$BUILD_ROOT/wine-retries.log"
 : >"$SFC_WINE_RETRY_LOG"
 
