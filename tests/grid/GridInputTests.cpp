@@ -9,6 +9,7 @@
 #include "AfxTestDriver.h"
 #include "UGCtrl.h"
 #include "UGSystemServicesWin32.h"
+#include "ThreadCpuTime.h"
 
 namespace
 {
@@ -188,17 +189,6 @@ protected:
     InputGrid grid;
 };
 
-double ThreadCpuMilliseconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-               10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
-
 // Posts a message from a timer while a loop of the grid runs.
 struct Later
 {
@@ -369,13 +359,13 @@ TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
     // the button comes up.
     grid.moves = 0;
     Later::Schedule(400, 0, grid.Cells(), WM_LBUTTONUP, 0, MAKELPARAM(70, 400));
-    const double cpuBefore = ThreadCpuMilliseconds();
+    const double cpuBefore = ThreadCpuSeconds();
     const DWORD start = GetTickCount();
     Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 400));
     const DWORD held = GetTickCount() - start;
     EXPECT_GE(held, 300u);
     // Between steps the loop waits: the thread is mostly idle while held.
-    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, held / 2.0);
+    EXPECT_LT((ThreadCpuSeconds() - cpuBefore) * 1000.0, held / 2.0);
     const int steps = grid.GetCurrentRow();  // the current cell stays at the block's origin
     EXPECT_EQ(1, steps);
     ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
@@ -415,13 +405,12 @@ TEST_F(GridInput, DragEndsWhenTheCaptureIsLostOrTheThreadQuits)
     EXPECT_TRUE(quit);
     SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
 
-    // At the end of the grid the drag stops scrolling by itself.
+    // At the end of the grid the drag stops scrolling by itself: with no
+    // release and nothing else posted, the move comes back.
     grid.GotoRow(39);
     SendMessageA(grid.Cells(), WM_LBUTTONDOWN, MK_LBUTTON, At(0, 5));
     grid.GotoRow(39);
-    const DWORD start = GetTickCount();
     SendMessageA(grid.Cells(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
-    EXPECT_LT(GetTickCount() - start, 1000u);
     SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <optional>
@@ -24,6 +23,22 @@ using hosttest::Name;
 namespace
 {
 const char kKey[] = "Tarvelonium";
+
+// The host calls the work makes: the reads of a walk, counted as the host
+// sees them. A walk that runs away makes them without end.
+template <class Work>
+size_t HostCallsOf(Work work)
+{
+    sdshost_clear_transcript();
+    sdshost_trace_calls(1);
+    work();
+    sdshost_trace_calls(0);
+    const std::string transcript = sdshost_transcript();
+    size_t calls = 0;
+    for (size_t at = transcript.find("[call] "); at != std::string::npos; at = transcript.find("[call] ", at + 1))
+        ++calls;
+    return calls;
+}
 
 CSdsDictionary Wrap(const int32_t* name)
 {
@@ -644,10 +659,10 @@ TEST_F(RecordStorageTest, ACorruptRecordCountNeverSizesTheRead)
     one.WriteToDictionary("1", list);
     d.Add("0", list.GetName());
 
-    const auto start = std::chrono::steady_clock::now();
     CSdsRecord read;
-    EXPECT_FALSE(read.ReadFromDictionary(kKey, nod));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const size_t calls = HostCallsOf([&] { EXPECT_FALSE(read.ReadFromDictionary(kKey, nod)); });
+    // the count it claims is never walked: the reads of what is there (15)
+    EXPECT_LT(calls, 100u);
     const std::vector<CSdsRecord>& records = *read.Get<std::vector<CSdsRecord>>(0);
     ASSERT_EQ(records.size(), 3u) << "the two stored records and the one found missing";
     EXPECT_EQ(*records[1].Get<int>(0), 1);
@@ -689,9 +704,9 @@ TEST_F(RecordStorageTest, CyclesAndSharedDictionariesFailTheRead)
         level.Add("1", next.GetName());
         level = next;
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(CSdsRecord().ReadFromDictionary("shared", nod));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // thirty levels each named twice: a few reads a level (95 in all), not 2^30
+    const size_t calls = HostCallsOf([&] { EXPECT_FALSE(CSdsRecord().ReadFromDictionary("shared", nod)); });
+    EXPECT_LT(calls, 10u * 30);
 }
 
 // One drawing made by hand from raw host objects, as another program or a
@@ -752,44 +767,44 @@ TEST_F(RecordStorageTest, ACraftedDrawingIsReadWithoutTrustingItsCountsLinksOrTa
     const int objects = sdshost_object_count();
     const int live = LiveObjectsSince(0);
     const std::vector<std::string> keys = KeysOf(root);
-    const auto start = std::chrono::steady_clock::now();
+    const size_t calls = HostCallsOf([&] {
+        CSdsRecord r;
+        ASSERT_TRUE(r.ReadFromDictionary("sound", nod));
+        EXPECT_EQ(r.GetTypeString(), "sLx");
+        EXPECT_EQ(*r.Get<std::vector<long>>(1), (std::vector<long>{10022L, 10007L}));
+        EXPECT_TRUE(r.Get<CSdsRecord>(2)->m_entries.empty());
 
-    CSdsRecord r;
-    ASSERT_TRUE(r.ReadFromDictionary("sound", nod));
-    EXPECT_EQ(r.GetTypeString(), "sLx");
-    EXPECT_EQ(*r.Get<std::vector<long>>(1), (std::vector<long>{10022L, 10007L}));
-    EXPECT_TRUE(r.Get<CSdsRecord>(2)->m_entries.empty());
+        CSdsRecord c;
+        EXPECT_FALSE(c.ReadFromDictionary("counts", nod));
+        EXPECT_EQ(c.GetTypeString(), "sL");
+        EXPECT_EQ(*c.Get<std::string>(0), "kept");
+        EXPECT_EQ(*c.Get<std::vector<long>>(1), (std::vector<long>{1, 2}));
 
-    CSdsRecord c;
-    EXPECT_FALSE(c.ReadFromDictionary("counts", nod));
-    EXPECT_EQ(c.GetTypeString(), "sL");
-    EXPECT_EQ(*c.Get<std::string>(0), "kept");
-    EXPECT_EQ(*c.Get<std::vector<long>>(1), (std::vector<long>{1, 2}));
+        CSdsRecord x;
+        EXPECT_FALSE(x.ReadFromDictionary("records", nod));
+        EXPECT_EQ(x.GetTypeString(), "iX");
+        const std::vector<CSdsRecord>& read = *x.Get<std::vector<CSdsRecord>>(1);
+        ASSERT_EQ(read.size(), 2u) << "the stored record and the first missing one";
+        EXPECT_EQ(*read[0].Get<int>(0), 6);
 
-    CSdsRecord x;
-    EXPECT_FALSE(x.ReadFromDictionary("records", nod));
-    EXPECT_EQ(x.GetTypeString(), "iX");
-    const std::vector<CSdsRecord>& read = *x.Get<std::vector<CSdsRecord>>(1);
-    ASSERT_EQ(read.size(), 2u) << "the stored record and the first missing one";
-    EXPECT_EQ(*read[0].Get<int>(0), 6);
+        CSdsRecord y;
+        EXPECT_FALSE(y.ReadFromDictionary("cycle", nod));
+        EXPECT_EQ(y.GetTypeString(), "ix");
+        EXPECT_EQ(*y.Get<int>(0), 7);
+        EXPECT_EQ(y.Get<CSdsRecord>(1)->GetTypeString(), "x");
 
-    CSdsRecord y;
-    EXPECT_FALSE(y.ReadFromDictionary("cycle", nod));
-    EXPECT_EQ(y.GetTypeString(), "ix");
-    EXPECT_EQ(*y.Get<int>(0), 7);
-    EXPECT_EQ(y.Get<CSdsRecord>(1)->GetTypeString(), "x");
+        CSdsRecord t;
+        EXPECT_FALSE(t.ReadFromDictionary("tags", nod));
+        EXPECT_EQ(t.GetTypeString(), "ih");
+        EXPECT_EQ(*t.Get<int>(0), 3);
 
-    CSdsRecord t;
-    EXPECT_FALSE(t.ReadFromDictionary("tags", nod));
-    EXPECT_EQ(t.GetTypeString(), "ih");
-    EXPECT_EQ(*t.Get<int>(0), 3);
-
-    CSdsRecord l;
-    EXPECT_FALSE(l.ReadFromDictionary("letters", nod));
-    EXPECT_EQ(l.GetTypeString(), "i");
-    EXPECT_EQ(*l.Get<int>(0), 8);
-
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        CSdsRecord l;
+        EXPECT_FALSE(l.ReadFromDictionary("letters", nod));
+        EXPECT_EQ(l.GetTypeString(), "i");
+        EXPECT_EQ(*l.Get<int>(0), 8);
+    });
+    // a few reads an item, each shared or cyclic item read once (42 in all)
+    EXPECT_LT(calls, 200u);
     EXPECT_EQ(sdshost_object_count(), objects) << "reading makes nothing";
     EXPECT_EQ(LiveObjectsSince(0), live) << "and erases nothing";
     EXPECT_EQ(KeysOf(root), keys);

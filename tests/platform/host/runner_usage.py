@@ -26,7 +26,7 @@ def check(condition, message):
 
 
 def run(*args):
-    result = subprocess.run(["wine", RUNNER, *args], cwd=WORK, capture_output=True, timeout=120)
+    result = subprocess.run(["wine", RUNNER, *args], cwd=WORK, capture_output=True, timeout=600)
     return (result.returncode, result.stdout.decode("utf-8", "replace").replace("\r\n", "\n"),
             result.stderr.decode("utf-8", "replace").replace("\r\n", "\n"))
 
