@@ -125,4 +125,14 @@ inline void Report(const Result& r)
         std::printf("unsound %zu of %d:%s\nnot told:%s\n", r.unsound.size(), r.runs, List(r.unsound).c_str(),
                     List(r.untold).c_str());
 }
+
+// More than `fewest` runs were played, and none left a part-made change or a
+// change left out that nobody was told of.
+inline void ExpectSound(const Result& r, int fewest)
+{
+    Report(r);
+    EXPECT_GT(r.runs, fewest);
+    EXPECT_TRUE(r.unsound.empty()) << r.unsound.size() << " of " << r.runs << ":" << List(r.unsound);
+    EXPECT_TRUE(r.untold.empty()) << "not told:" << List(r.untold);
+}
 } // namespace hostfailures

@@ -505,13 +505,9 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
                           .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
         dlg.DoModal();
     });
-    hostfailures::Report(result);
-    EXPECT_GT(result.runs, 10);
     // An erase that fails after others brings those back: no call may leave
     // a part-made change.
-    EXPECT_TRUE(result.unsound.empty()) << result.unsound.size() << " of " << result.runs << ":"
-                                        << hostfailures::List(result.unsound);
-    EXPECT_TRUE(result.untold.empty()) << "not told:" << hostfailures::List(result.untold);
+    hostfailures::ExpectSound(result, 10);
 }
 
 // The object row of that name; -1 when the list shows none.
@@ -554,10 +550,6 @@ TEST_F(ObjectsListDialogTest, EveryHostCallFromFillingToOkFailingInTurnLeavesEac
         atOpen();
         dlg.DoModal();
     });
-    hostfailures::Report(result);
-    EXPECT_GT(result.runs, 20);
-    EXPECT_TRUE(result.unsound.empty()) << result.unsound.size() << " of " << result.runs << ":"
-                                        << hostfailures::List(result.unsound);
-    EXPECT_TRUE(result.untold.empty()) << "not told:" << hostfailures::List(result.untold);
+    hostfailures::ExpectSound(result, 20);
 }
 } // namespace
