@@ -20,6 +20,13 @@ void AppendMembers(const CSdsSelSet& set, std::vector<CSdsEntityName>& out, bool
             out.push_back(member);
     }
 }
+
+// Whether the drawing holds a live entity: the host's first one.
+bool DrawingHasEntity()
+{
+    CSdsEntityName first;
+    return sds_entnext(nullptr, first) == SDS_OK && !first.IsNull();
+}
 } // namespace
 
 bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, const sds_resbuf* filter)
@@ -38,8 +45,11 @@ bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, c
     const int result = sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter,
                                  made);
     if (result == SDS_ERROR) {
-        // nothing selected, unless the host failed
+        // nothing selected, unless the host failed; a host need not say so,
+        // but the whole drawing selects nothing only when it holds nothing
         ThrowIfHostCallFailed(result);
+        if (whole && DrawingHasEntity())
+            CSdsException::Throw(result);
         return false;
     }
     if (result != SDS_OK)

@@ -557,12 +557,14 @@ int TypeFile(Session& s)
     return 0;
 }
 
-// The open undo groups and selection sets and what the take-off objects of
-// the drawing hold: logged, kept under a name, or compared with kept ones.
+// The open undo groups and selection sets, the command echo (a setting a
+// command puts back) and what the take-off objects of the drawing hold:
+// logged, kept under a name, or compared with kept ones.
 int Audit(Session& s)
 {
     const std::string now = "undo " + std::to_string(sdshost_undo_depth()) + ", sets " +
-                            std::to_string(sdshost_open_selection_sets()) + "\n" + sdshost_audit("Tarvelonium");
+                            std::to_string(sdshost_open_selection_sets()) + ", echo " +
+                            std::to_string(sdshost_get_sysvar_int("CMDECHO")) + "\n" + sdshost_audit("Tarvelonium");
     if (s.Arg(1) == "save") {
         s.audits[s.Arg(2)] = now;
         return 0;
@@ -795,7 +797,7 @@ const Verb kVerbs[] = {
          return 0;
      }},
     {"audit", "[save NAME | check NAME...]",
-     "the open undo groups and selection sets and what the\n"
+     "the open undo groups and selection sets, CMDECHO and what the\n"
      "take-off objects of the drawing hold (sdshost_audit):\n"
      "logged; kept under NAME; or compared with the ones kept\n"
      "under the NAMEs, logging the one it equals (\"as NAME\")\n"
