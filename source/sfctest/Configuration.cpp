@@ -17,6 +17,7 @@
 #include "SdsDictionary.h"
 #include "SdsHostQueries.h"
 #include "SdsRecord.h"
+#include "ScaleFactor.h"
 #include "SfcTestApp.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
@@ -26,7 +27,6 @@
 namespace
 {
 const char kSection[] = "CONFIGURATION";
-const double kMinScaleFactor = 0.001;
 
 std::string AppString(UINT id)
 {
@@ -54,6 +54,11 @@ const size_t kMaxLayerNameLength = 255;
 const size_t kMaxChoiceLength = 32;
 } // namespace
 
+void CConfiguration::SetScaleFactor(double value)
+{
+    m_scaleFactor = UsableScaleFactor(value);
+}
+
 int CConfiguration::GetPrecisionDigits() const
 {
     return ::GetPrecisionDigits(m_precision.c_str());
@@ -62,13 +67,6 @@ int CConfiguration::GetPrecisionDigits() const
 std::string CConfiguration::FormatNumber(double value) const
 {
     return FormatWithPrecision(value, m_precision.c_str()).str();
-}
-
-double CConfiguration::CheckedScaleFactor(double factor)
-{
-    if (!std::isfinite(factor) || factor < kMinScaleFactor)
-        return 1.0;
-    return factor;
 }
 
 void CConfiguration::Init(bool readSettingsFile)
@@ -375,15 +373,12 @@ CDocumentRecord ReadDocumentRecord()
         document.ReadFrom(stored);
     return document;
 }
+} // namespace
 
 double ScaleFactorOf(const CDocumentRecord& document)
 {
-    const double measured = document.GetMeasuredLength();
-    if (!(measured > 0.0))
-        return 1.0;
-    return CConfiguration::CheckedScaleFactor(document.GetRealLength() / measured);
+    return SegmentScaleFactor(document.GetMeasuredLength(), document.GetRealLength());
 }
-} // namespace
 
 void CConfiguration::ApplyDocumentRecord()
 {

@@ -29,8 +29,6 @@ public:
     // number written with them; the text never becomes part of a format.
     int GetPrecisionDigits() const;
     std::string FormatNumber(double value) const;
-    // A scale factor that is not a finite number of at least 0.001 becomes 1.0.
-    static double CheckedScaleFactor(double factor);
 
     std::string GetCurrentLayerLinePlus() const { return m_currentLayerLinePlus; }
     void SetCurrentLayerLinePlus(std::string value) { m_currentLayerLinePlus = value; }
@@ -99,7 +97,8 @@ public:
     double GetDefaultTextHeight() const { return m_defaultTextHeight; }
     void SetDefaultTextHeight(double value) { m_defaultTextHeight = value; }
     double GetScaleFactor() const { return m_scaleFactor; }
-    void SetScaleFactor(double value) { m_scaleFactor = CheckedScaleFactor(value); }
+    // A factor the scale rule does not accept becomes 1.0.
+    void SetScaleFactor(double value);
     int GetHatchingType() const { return m_hatchingType; }
     void SetHatchingType(int value) { m_hatchingType = value; }
 
@@ -151,5 +150,10 @@ private:
     bool m_writeErrorReported = false;
 };
 
+class CDocumentRecord;
+
+// The scale factor of a document record's scaling segment, by the one rule
+// of ScaleFactor.h.
+double ScaleFactorOf(const CDocumentRecord& document);
 // The open drawing's scale factor from its document record; 1.0 without one.
 double GetDocumentScaleFactor();

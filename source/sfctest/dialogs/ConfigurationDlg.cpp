@@ -12,6 +12,7 @@
 #include "LayersManagerDlg.h"
 #include "NumericFilter.h"
 #include "ObjectRecord.h"
+#include "ScaleFactor.h"
 #include "SdsBlockInst.h"
 #include "SdsHostQueries.h"
 #include "SdsResBuf.h"
@@ -547,14 +548,15 @@ void CConfigurationDlg::OnOK()
             GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
             damaged = !document.ReadFromDictionary(namedObjects);
     }
-    const double previous = document.GetRealLength() / document.GetMeasuredLength();
-    const bool previousUsable = !damaged && document.GetMeasuredLength() > 0 && std::isfinite(previous) &&
-                                std::fabs(previous) >= 0.001;
+    // An old factor the scale rule refuses scaled nothing that can be undone.
+    double previous = 1.0;
+    const bool previousUsable =
+        GetSegmentScaleFactor(document.GetMeasuredLength(), document.GetRealLength(), previous) && !damaged;
 
     const double measured = NumberIn(m_measuredLength);
     const double real = NumberIn(m_realLength);
-    const double factor = real / measured;
-    if (!(measured > 0) || !std::isfinite(factor) || std::fabs(factor) < 0.001) {
+    double factor = 1.0;
+    if (!GetSegmentScaleFactor(measured, real, factor)) {
         MessageBox(LoadDialogString(IDS_SCALE_FACTOR_ZERO), DIALOG_PRODUCT_NAME, MB_OK);
         m_realLength.SetFocus();
         m_realLength.SetSel(0, -1);

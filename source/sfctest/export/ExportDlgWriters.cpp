@@ -3,6 +3,7 @@
 // only once it is written whole.
 #include "ExportDlg.h"
 
+#include "Configuration.h"
 #include "DialogServices.h"
 #include "ExportAth.h"
 #include "ExportXls.h"
@@ -41,8 +42,7 @@ bool CExportDlg::ExportToZpr(CString path)
 {
     ExportGridRows rows(m_grid);
     const std::tm now = m_clock ? m_clock() : GetLocalExportTime();
-    const double scale = m_record.GetRealLength() / m_record.GetMeasuredLength();
-    return WriteText(path, BuildExportZpr(rows, GetWriterSettings(), scale, now));
+    return WriteText(path, BuildExportZpr(rows, GetWriterSettings(), ScaleFactorOf(m_record), now));
 }
 
 bool CExportDlg::ExportToAth(CString path)

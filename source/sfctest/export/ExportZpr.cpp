@@ -1,9 +1,9 @@
 #include "ExportZpr.h"
 
-#include <cmath>
 #include <string>
 
 #include "ExportFileText.h"
+#include "ScaleFactor.h"
 
 namespace
 {
@@ -70,10 +70,8 @@ CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& set
             AddLine(out, "\\" + FlattenExportText(comment, false));
     }
 
-    // A drawing without a usable scaling segment is not scaled.
-    if (!std::isfinite(scaleFactor))
-        scaleFactor = 1.0;
-    AddLine(out, "$wsp=" + FormatExportNumber(scaleFactor, 10));
+    // The factor the values were scaled with: the scale rule's.
+    AddLine(out, "$wsp=" + FormatExportNumber(UsableScaleFactor(scaleFactor), 10));
     // The decimals the values were written with, never the stored text as it stands.
     CString precision;
     precision.Format("%d", digits);

@@ -8,7 +8,8 @@
 
 #include "ExportXml.h"
 
-// `scaleFactor` is the drawing's real length over its measured length;
+// `scaleFactor` is the drawing's scale factor (one the scale rule refuses
+// is written as 1.0);
 // `now` the local time of writing.
 CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& settings, double scaleFactor,
                        const std::tm& now);

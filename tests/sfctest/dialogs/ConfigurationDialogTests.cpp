@@ -477,6 +477,33 @@ TEST_F(ConfigurationDlgTest, AnUnusableOldFactorSkipsTheRescaling)
     EXPECT_EQ(config().GetScaleFactor(), 2.0);
 }
 
+// A stored segment the scale rule refuses (a ratio too small or negative)
+// scaled nothing: the objects were made with 1.0, so no ratio to it is
+// applied, and the object keeps its value and its sign.
+TEST_F(ConfigurationDlgTest, AStoredFactorTheScaleRuleRefusesRescalesNothing)
+{
+    const struct
+    {
+        const char* what;
+        double measured, real;
+    } cases[] = {{"0.0005", 2, 0.001}, {"negative", 1, -2}};
+    for (const auto& c : cases) {
+        SeedScale(c.measured, c.real);
+        const CSdsBlockInst area =
+            PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+        sdshost_queue_point(0, 0, 0);
+        sdshost_queue_point(2, 0, 0);
+        EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                          .Click(IDC_CONF_PICK_SEGMENT)
+                          .SetText(IDC_CONF_REAL_LENGTH, "4")
+                          .Click(IDOK)),
+                  IDOK)
+            << c.what;
+        EXPECT_EQ(StoredObject(area).GetValue(), 6.0) << c.what;
+        EXPECT_EQ(config().GetScaleFactor(), 2.0) << c.what;
+    }
+}
+
 // The layers manager opened from the options: "Wybierz" there sets the
 // current pair at once, whatever the options end with.
 TEST_F(ConfigurationDlgTest, TheLayersManagerOpensOverTheOptions)

@@ -8,7 +8,9 @@
 #include "ExportDlg.h"
 #include "Markup.h"
 #include "ObjectDialogFixture.h"
+#include "ScriptedNewObject.h"
 #include "SdsRecord.h"
+#include "SdsText.h"
 #include "TakeoffRecordStorage.h"
 #include "Windows1250.h"
 #include "XlsWorkbook.h"
@@ -786,5 +788,68 @@ TEST_F(ExportDialogTest, EveryFileTypeWritesTheGridOrFailsWithoutHarm)
         EXPECT_TRUE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
         EXPECT_TRUE(missingRefused) << c.extension;
     }
+}
+
+// The drawing's scale factor by one rule: a scaling segment that gives a
+// factor too small to measure with, or a negative one, scales nothing. The
+// measuring command's value and label, the export's formula and the factor
+// the .zpr file states then all go by 1.0; a usable segment scales them all.
+TEST_F(ExportDialogTest, LabelsExportFormulasAndTheStatedScaleFactorAgree)
+{
+    const struct
+    {
+        const char* what;
+        double measured, real;
+        double value;
+        const char* formula;
+        const char* wsp;
+    } cases[] = {
+        {"usable", 2.0, 5.0, 30.0, "7.50 * 10.00", "$wsp=2.5000000000"},
+        {"0.0005", 2.0, 0.001, 12.0, "3.00 * 4.00", "$wsp=1.0000000000"},
+        {"negative", 1.0, -2.0, 12.0, "3.00 * 4.00", "$wsp=1.0000000000"},
+        {"no length", 0.0, 3.0, 12.0, "3.00 * 4.00", "$wsp=1.0000000000"},
+    };
+    SetNewObjectPrompt(PlayScriptedNewObject);
+    for (const auto& c : cases)
+    {
+        hosttest::FreshDrawing();
+        CDocumentRecord record;
+        record.SetMeasuredLength(c.measured);
+        record.SetRealLength(c.real);
+        ASSERT_TRUE(record.WriteToDrawing());
+        config().ApplyDocumentRecord(); // as when the drawing is opened
+
+        ScriptedNewObject answer;
+        answer.answers.name = "Pod\xb3oga"; // Podłoga
+        QueueNewObject(answer);
+        sdshost_queue_point(1, 2, 0);
+        sdshost_queue_point(4, 6, 0);
+        ASSERT_TRUE(commands.MeasureRectangleArea()) << c.what;
+        CSdsBlockInst insert;
+        hosttest::Name name;
+        for (int ok = sds_entnext(nullptr, name); ok == SDS_OK; ok = sds_entnext(hosttest::Name(name), name))
+            if (hosttest::EntGet(name).Text(0) == L"INSERT")
+                ASSERT_TRUE(OpenTyped(name, insert));
+        const CObjectRecord stored = StoredObject(insert);
+        EXPECT_DOUBLE_EQ(stored.GetValue(), c.value) << c.what;
+        CSdsText measureLabel;
+        ASSERT_TRUE(OpenTypedByHandle(stored.GetMeasureLabelHandle(), measureLabel)) << c.what;
+        EXPECT_EQ(measureLabel.GetString(), c.formula) << c.what;
+
+        const std::string path = m_appData.File(std::string("skala-") + c.what + ".zpr");
+        std::string formula;
+        bool wrote = false;
+        Run([&](TestExportDlg& d) {
+            formula = Text(d, EXPORT_COLUMN_FORMULA, 0);
+            wrote = d.ExportToZpr(path.c_str());
+        });
+        EXPECT_EQ(formula, c.formula) << c.what;
+        ASSERT_TRUE(wrote) << c.what;
+        const std::string text = ReadBytes(path);
+        EXPECT_NE(text.find("|" + formula + "|"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\r\n") + c.wsp + "\r\n"), std::string::npos) << c.what << ": " << text;
+    }
+    ClearNewObjectScript();
+    SetNewObjectPrompt(nullptr);
 }
 } // namespace
