@@ -804,7 +804,7 @@ TEST_F(ExportDialogTest, LabelsExportFormulasAndTheStatedScaleFactorAgree)
         const char* formula;
         const char* wsp;
     } cases[] = {
-        {"usable", 2.0, 5.0, 30.0, "7.50 * 10.00", "$wsp=2.5000000000"},
+        {"usable", 2.0, 5.0, 75.0, "7.50 * 10.00", "$wsp=2.5000000000"},
         {"0.0005", 2.0, 0.001, 12.0, "3.00 * 4.00", "$wsp=1.0000000000"},
         {"negative", 1.0, -2.0, 12.0, "3.00 * 4.00", "$wsp=1.0000000000"},
         {"no length", 0.0, 3.0, 12.0, "3.00 * 4.00", "$wsp=1.0000000000"},
@@ -828,8 +828,12 @@ TEST_F(ExportDialogTest, LabelsExportFormulasAndTheStatedScaleFactorAgree)
         CSdsBlockInst insert;
         hosttest::Name name;
         for (int ok = sds_entnext(nullptr, name); ok == SDS_OK; ok = sds_entnext(hosttest::Name(name), name))
+        {
             if (hosttest::EntGet(name).Text(0) == L"INSERT")
+            {
                 ASSERT_TRUE(OpenTyped(name, insert));
+            }
+        }
         const CObjectRecord stored = StoredObject(insert);
         EXPECT_DOUBLE_EQ(stored.GetValue(), c.value) << c.what;
         CSdsText measureLabel;
