@@ -365,12 +365,7 @@ namespace
 CDocumentRecord ReadDocumentRecord()
 {
     CDocumentRecord document;
-    const CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY))
-        return document;
-    CSdsRecord stored;
-    if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) && GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
-        document.ReadFrom(stored);
+    document.ReadStoredFromDrawing();
     return document;
 }
 } // namespace

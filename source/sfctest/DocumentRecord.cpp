@@ -40,17 +40,14 @@ void CDocumentRecord::StoredScalars(Self& self, Items& items)
     items.Item(self.m_textStyle);
     items.Item(self.m_currentList);
     items.Item(self.m_spareText);
-    items.Item(self.m_exportType);
-    items.Item(self.m_groupingType);
-    items.Item(self.m_exportPrecision);
-    items.Item(self.m_exportExtraParameters);
-    items.Item(self.m_exportExtraObjects);
-    items.Item(self.m_exportComments);
-    items.Item(self.m_hideNameColumn);
-    items.Item(self.m_hideDescColumn);
-    items.Item(self.m_hideMeasureColumn);
-    items.Item(self.m_hideMeasureValueColumn);
-    items.Item(self.m_hideUnitColumn);
+    items.Item(self.m_export.exportType);
+    items.Item(self.m_export.groupingType);
+    items.Item(self.m_export.precision);
+    items.Item(self.m_export.extraParameters);
+    items.Item(self.m_export.extraObjects);
+    items.Item(self.m_export.comments);
+    for (auto& hidden : self.m_export.hideColumn)
+        items.Item(hidden);
 }
 
 bool CDocumentRecord::IsEqual(const CDocumentRecord& other) const
@@ -58,12 +55,7 @@ bool CDocumentRecord::IsEqual(const CDocumentRecord& other) const
     return m_type == other.m_type && m_measuredLength == other.m_measuredLength &&
            m_realLength == other.m_realLength && m_textStyle == other.m_textStyle &&
            m_currentList == other.m_currentList && m_spareText == other.m_spareText &&
-           m_exportType == other.m_exportType && m_groupingType == other.m_groupingType &&
-           m_exportPrecision == other.m_exportPrecision && m_exportExtraParameters == other.m_exportExtraParameters &&
-           m_exportExtraObjects == other.m_exportExtraObjects && m_exportComments == other.m_exportComments &&
-           m_hideNameColumn == other.m_hideNameColumn && m_hideDescColumn == other.m_hideDescColumn &&
-           m_hideMeasureColumn == other.m_hideMeasureColumn &&
-           m_hideMeasureValueColumn == other.m_hideMeasureValueColumn && m_hideUnitColumn == other.m_hideUnitColumn;
+           m_export == other.m_export;
 }
 
 void CDocumentRecord::WriteTo(CSdsRecord& record) const
@@ -166,6 +158,22 @@ bool CDocumentRecord::WriteToDictionary(CSdsDictionary& parent) const
 bool CDocumentRecord::ReadFromDrawing()
 {
     return ReadFromDictionary(GetNamedObjectsDictionary());
+}
+
+CDocumentRecord::StoredForm CDocumentRecord::ReadStored(const CSdsDictionary& namedObjects)
+{
+    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY))
+        return STORED_NONE;
+    CSdsRecord stored;
+    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) || GetRecordType(stored) != RECORD_TYPE_DOCUMENT)
+        return STORED_OTHER;
+    ReadFrom(stored);
+    return m_readIncomplete ? STORED_DAMAGED : STORED_WHOLE;
+}
+
+CDocumentRecord::StoredForm CDocumentRecord::ReadStoredFromDrawing()
+{
+    return ReadStored(GetNamedObjectsDictionary());
 }
 
 bool CDocumentRecord::WriteToDrawing() const

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ExportSettings.h"
 #include "ExtraParameterRecord.h"
 #include "LayerRecord.h"
 #include "TakeoffCodes.h"
@@ -57,29 +58,33 @@ public:
     CString GetCurrentList() const { return m_currentList; }
     void SetSpareText(CString text) { m_spareText = text; }
     CString GetSpareText() const { return m_spareText; }
-    void SetExportType(int type) { m_exportType = type; }
-    int GetExportType() const { return m_exportType; }
-    void SetGroupingType(int grouping) { m_groupingType = grouping; }
-    int GetGroupingType() const { return m_groupingType; }
+    // The export settings, given and taken whole; the accessors below reach
+    // one setting of them each.
+    const ExportSettings& GetExportSettings() const { return m_export; }
+    void SetExportSettings(const ExportSettings& settings) { m_export = settings; }
+    void SetExportType(int type) { m_export.exportType = type; }
+    int GetExportType() const { return m_export.exportType; }
+    void SetGroupingType(int grouping) { m_export.groupingType = grouping; }
+    int GetGroupingType() const { return m_export.groupingType; }
     // Kept as stored; GetPrecisionDigits tells the decimals it stands for.
-    void SetExportPrecision(CString precision) { m_exportPrecision = precision; }
-    CString GetExportPrecision() const { return m_exportPrecision; }
-    void SetExportExtraParameters(bool value) { m_exportExtraParameters = value; }
-    bool GetExportExtraParameters() const { return m_exportExtraParameters; }
-    void SetExportExtraObjects(bool value) { m_exportExtraObjects = value; }
-    bool GetExportExtraObjects() const { return m_exportExtraObjects; }
-    void SetExportComments(bool value) { m_exportComments = value; }
-    bool GetExportComments() const { return m_exportComments; }
-    void SetHideNameColumn(bool value) { m_hideNameColumn = value; }
-    bool GetHideNameColumn() const { return m_hideNameColumn; }
-    void SetHideDescColumn(bool value) { m_hideDescColumn = value; }
-    bool GetHideDescColumn() const { return m_hideDescColumn; }
-    void SetHideMeasureColumn(bool value) { m_hideMeasureColumn = value; }
-    bool GetHideMeasureColumn() const { return m_hideMeasureColumn; }
-    void SetHideMeasureValueColumn(bool value) { m_hideMeasureValueColumn = value; }
-    bool GetHideMeasureValueColumn() const { return m_hideMeasureValueColumn; }
-    void SetHideUnitColumn(bool value) { m_hideUnitColumn = value; }
-    bool GetHideUnitColumn() const { return m_hideUnitColumn; }
+    void SetExportPrecision(CString precision) { m_export.precision = precision; }
+    CString GetExportPrecision() const { return m_export.precision; }
+    void SetExportExtraParameters(bool value) { m_export.extraParameters = value; }
+    bool GetExportExtraParameters() const { return m_export.extraParameters; }
+    void SetExportExtraObjects(bool value) { m_export.extraObjects = value; }
+    bool GetExportExtraObjects() const { return m_export.extraObjects; }
+    void SetExportComments(bool value) { m_export.comments = value; }
+    bool GetExportComments() const { return m_export.comments; }
+    void SetHideNameColumn(bool value) { m_export.hideColumn[0] = value; }
+    bool GetHideNameColumn() const { return m_export.hideColumn[0]; }
+    void SetHideDescColumn(bool value) { m_export.hideColumn[1] = value; }
+    bool GetHideDescColumn() const { return m_export.hideColumn[1]; }
+    void SetHideMeasureColumn(bool value) { m_export.hideColumn[2] = value; }
+    bool GetHideMeasureColumn() const { return m_export.hideColumn[2]; }
+    void SetHideMeasureValueColumn(bool value) { m_export.hideColumn[3] = value; }
+    bool GetHideMeasureValueColumn() const { return m_export.hideColumn[3]; }
+    void SetHideUnitColumn(bool value) { m_export.hideColumn[4] = value; }
+    bool GetHideUnitColumn() const { return m_export.hideColumn[4]; }
 
     // The scalar fields (texts with case, lengths exactly); not the lists.
     bool IsEqual(const CDocumentRecord& other) const;
@@ -100,6 +105,18 @@ public:
     bool WriteToDictionary(CSdsDictionary& parent) const;
     bool ReadFromDrawing();
     bool WriteToDrawing() const;
+    // What the named-object dictionary keeps under the key, read into this
+    // default record: nothing, something that is no readable document record
+    // (both leave the defaults), or a document record read whole or not.
+    enum StoredForm
+    {
+        STORED_NONE,
+        STORED_OTHER,
+        STORED_WHOLE,
+        STORED_DAMAGED,
+    };
+    StoredForm ReadStored(const CSdsDictionary& namedObjects);
+    StoredForm ReadStoredFromDrawing();
     // Whether the last ReadFrom stopped early or left stored items unread.
     bool IsReadIncomplete() const { return m_readIncomplete; }
 
@@ -120,17 +137,7 @@ private:
     CString m_textStyle = "Standard";
     CString m_currentList = "*";
     CString m_spareText;
-    int m_exportType = EXPORT_TYPE_XML;
-    int m_groupingType = GROUPING_NONE;
-    CString m_exportPrecision = "2";
-    bool m_exportExtraParameters = true;
-    bool m_exportExtraObjects = true;
-    bool m_exportComments = true;
-    bool m_hideNameColumn = false;
-    bool m_hideDescColumn = false;
-    bool m_hideMeasureColumn = false;
-    bool m_hideMeasureValueColumn = false;
-    bool m_hideUnitColumn = false;
+    ExportSettings m_export;
 
     bool m_readIncomplete = false;
     mutable bool m_refusalTold = false;

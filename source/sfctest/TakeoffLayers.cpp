@@ -10,14 +10,8 @@
 
 bool ReadDrawingDocumentRecord(CDocumentRecord& document)
 {
-    const CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY))
-        return false;
-    CSdsRecord stored;
-    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) || GetRecordType(stored) != RECORD_TYPE_DOCUMENT)
-        return false;
-    document.ReadFromDictionary(namedObjects);
-    return true;
+    const CDocumentRecord::StoredForm form = document.ReadStoredFromDrawing();
+    return form == CDocumentRecord::STORED_WHOLE || form == CDocumentRecord::STORED_DAMAGED;
 }
 
 int FindRecordedPairNumber(const CDocumentRecord& document, const CString& handle)
@@ -69,14 +63,9 @@ void CTakeoffLayers::AddTakeoffLayer(const char* layerName, int color, int kind,
 
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
     CDocumentRecord document;
-    if (namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
-        CSdsRecord stored;
-        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) ||
-            GetRecordType(stored) != RECORD_TYPE_DOCUMENT)
-            return;
-        // A record that does not read whole is refused by the write.
-        document.ReadFromDictionary(namedObjects);
-    }
+    // A record that does not read whole is refused by the write.
+    if (document.ReadStored(namedObjects) == CDocumentRecord::STORED_OTHER)
+        return;
     document.m_layers.push_back(record);
     document.WriteToDictionary(namedObjects);
 }

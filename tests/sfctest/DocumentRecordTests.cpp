@@ -327,3 +327,80 @@ TEST_F(DocumentRecordTest, ARecordTheStoredFormCannotHoldIsNotWritten)
     EXPECT_FALSE(nod.Contains(TAKEOFF_RECORD_KEY));
     EXPECT_EQ(MessageCount(), 2u) << "each record object tells once";
 }
+
+// What the key holds, told apart for the readers that treat a foreign or
+// unreadable entry as no record: only a document record is read into the
+// record; anything else leaves the defaults, never marked as damaged.
+TEST_F(DocumentRecordTest, TheStoredFormTellsNoneOtherWholeAndDamaged)
+{
+    const CSdsRecord damaged = Concat(kScalars, Items({"Parter", 10009, 10011, 0, "1F", 10017, "a"}));
+    const struct
+    {
+        const char* what;
+        void (*store)(CSdsDictionary& nod, const CSdsRecord& damaged);
+        CDocumentRecord::StoredForm form;
+        const char* list; // the current list read
+        bool incomplete;
+    } cases[] = {
+        {"nothing", [](CSdsDictionary&, const CSdsRecord&) {}, CDocumentRecord::STORED_NONE, "*", false},
+        {"an object record",
+         [](CSdsDictionary& nod, const CSdsRecord&) {
+             Items({10007, "x", "", "", 0.0}).WriteToDictionary(TAKEOFF_RECORD_KEY, nod);
+         },
+         CDocumentRecord::STORED_OTHER, "*", false},
+        {"a foreign xrecord",
+         [](CSdsDictionary& nod, const CSdsRecord&) {
+             nod.WriteXrecord(TAKEOFF_RECORD_KEY, std::string("foreign"));
+         },
+         CDocumentRecord::STORED_OTHER, "*", false},
+        {"a whole record", [](CSdsDictionary&, const CSdsRecord&) { ASSERT_TRUE(FullRecord().WriteToDrawing()); },
+         CDocumentRecord::STORED_WHOLE, "Parter", false},
+        {"a damaged record", [](CSdsDictionary& nod, const CSdsRecord& d) { d.WriteToDictionary(TAKEOFF_RECORD_KEY, nod); },
+         CDocumentRecord::STORED_DAMAGED, "Parter", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosttest::FreshDrawing();
+        nod = GetNamedObjectsDictionary();
+        c.store(nod, damaged);
+        CDocumentRecord read;
+        EXPECT_EQ(read.ReadStored(nod), c.form);
+        EXPECT_STREQ(read.GetCurrentList(), c.list);
+        EXPECT_EQ(read.IsReadIncomplete(), c.incomplete);
+        CDocumentRecord again;
+        EXPECT_EQ(again.ReadStoredFromDrawing(), c.form);
+    }
+}
+
+// The export settings go in and out whole, each in its stored place.
+TEST_F(DocumentRecordTest, TheExportSettingsAreOneValue)
+{
+    ExportSettings settings;
+    settings.exportType = EXPORT_TYPE_ATH;
+    settings.groupingType = GROUPING_BY_NAME;
+    settings.precision = "3";
+    settings.comments = false;
+    settings.hideColumn[4] = true;
+    CDocumentRecord record = FullRecord();
+    record.SetExportSettings(ExportSettings());
+    EXPECT_FALSE(record.IsEqual(FullRecord()));
+    record.SetExportSettings(settings);
+    EXPECT_TRUE(record.IsEqual(FullRecord()));
+    EXPECT_TRUE(record.GetExportSettings() == FullRecord().GetExportSettings());
+    ASSERT_TRUE(record.WriteToDrawing());
+    CSdsRecord stored;
+    ASSERT_TRUE(stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, nod));
+    EXPECT_EQ(Describe(stored).substr(0, Describe(kScalars).size()), Describe(kScalars));
+
+    // each flag reaches its own setting
+    for (int c = 0; c < EXPORT_SETTINGS_COLUMN_COUNT; ++c) {
+        ExportSettings one;
+        one.hideColumn[c] = true;
+        CDocumentRecord r;
+        r.SetExportSettings(one);
+        const bool hidden[] = {r.GetHideNameColumn(), r.GetHideDescColumn(), r.GetHideMeasureColumn(),
+                               r.GetHideMeasureValueColumn(), r.GetHideUnitColumn()};
+        for (int k = 0; k < EXPORT_SETTINGS_COLUMN_COUNT; ++k)
+            EXPECT_EQ(hidden[k], k == c) << c << " " << k;
+    }
+}

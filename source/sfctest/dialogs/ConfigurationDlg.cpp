@@ -252,23 +252,14 @@ BOOL CConfigurationDlg::OnInitDialog()
                                                                                    : c.GetDefaultTextStyle();
     m_textStyles.SetCurSel(m_textStyles.FindStringExact(-1, wanted.c_str()));
 
-    const CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
-        m_acceptedRealLength = Scaled(1.0);
-        m_measuredLength.SetWindowText(m_acceptedRealLength);
+    // Without a record the segment is the defaults' (1 to 1); a key holding
+    // something else leaves the fields empty.
+    CDocumentRecord document;
+    if (document.ReadStoredFromDrawing() != CDocumentRecord::STORED_OTHER) {
+        m_acceptedRealLength = Scaled(document.GetRealLength());
+        m_measuredLength.SetWindowText(Scaled(document.GetMeasuredLength()));
         m_realLength.SetWindowText(m_acceptedRealLength);
-        m_scaleFactor.SetWindowText(m_acceptedRealLength);
-    } else {
-        CSdsRecord stored;
-        if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) &&
-            GetRecordType(stored) == RECORD_TYPE_DOCUMENT) {
-            CDocumentRecord document;
-            document.ReadFrom(stored);
-            m_acceptedRealLength = Scaled(document.GetRealLength());
-            m_measuredLength.SetWindowText(Scaled(document.GetMeasuredLength()));
-            m_realLength.SetWindowText(m_acceptedRealLength);
-            m_scaleFactor.SetWindowText(Scaled(document.GetRealLength() / document.GetMeasuredLength()));
-        }
+        m_scaleFactor.SetWindowText(Scaled(document.GetRealLength() / document.GetMeasuredLength()));
     }
 
     CHatchPatternSettings hatches;
@@ -541,13 +532,7 @@ void CConfigurationDlg::OnOK()
     // The record as it stands before this OK: its segment gives the old factor.
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
     CDocumentRecord document;
-    bool damaged = false;
-    if (namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
-        CSdsRecord stored;
-        if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) &&
-            GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
-            damaged = !document.ReadFromDictionary(namedObjects);
-    }
+    const bool damaged = document.ReadStored(namedObjects) == CDocumentRecord::STORED_DAMAGED;
     // An old factor the scale rule refuses scaled nothing that can be undone.
     double previous = 1.0;
     const bool previousUsable =

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "ExportFileText.h"
+#include "TakeoffCodes.h"
 
 namespace
 {
-const int kUserParameterType = 10022;
-
 // The estimate's fixed lines; the product and the date are put in where
 // their keys stand empty.
 const char* const kHeader[] = {
@@ -125,11 +124,11 @@ CString BuildExportAth(const ExportRowSource& rows, const ExportXmlSettings& set
             const int shown = std::atoi(p.number.c_str());
             items = std::max(items + 1, shown);
         }
-        p.name = Text(GetExportColumnText(rows, settings, 0, r));
-        p.description = Text(GetExportColumnText(rows, settings, 1, r));
+        p.name = Text(GetExportColumnText(rows, settings, EXPORT_COLUMN_NAME, r));
+        p.description = Text(GetExportColumnText(rows, settings, EXPORT_COLUMN_DESCRIPTION, r));
         p.child = !item;
-        p.value = Text(GetExportColumnText(rows, settings, 3, r));
-        p.unit = Text(GetExportColumnText(rows, settings, 4, r));
+        p.value = Text(GetExportColumnText(rows, settings, EXPORT_COLUMN_VALUE, r));
+        p.unit = Text(GetExportColumnText(rows, settings, EXPORT_COLUMN_UNIT, r));
         AddPosition(out, ++id, p, true);
     }
 
@@ -139,7 +138,7 @@ CString BuildExportAth(const ExportRowSource& rows, const ExportXmlSettings& set
         const int digits = GetExportPrecisionDigits(settings.precision.GetString());
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (extra.type != kUserParameterType)
+            if (extra.type != PARAM_TYPE_USER)
                 continue;
             Position p;
             p.name = Text(extra.name);

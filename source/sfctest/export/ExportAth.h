@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "ExportXml.h"
+#include "ExportRowSource.h"
 
 // `product` is the program's name and version for the "pr=" line; `now` the
 // local time of writing.

@@ -63,15 +63,10 @@ bool ParseCode(const CString& text, int& code)
 }
 } // namespace
 
-ExportSettings::ExportSettings()
-    : exportType(EXPORT_TYPE_XML), groupingType(GROUPING_NONE), precision("2"), extraParameters(true),
-      extraObjects(true), comments(true), hideColumn{false, false, false, false, false}
-{
-}
-
 bool IsExportTypeCode(int code)
 {
-    return code == EXPORT_TYPE_ZPR || code == EXPORT_TYPE_XLS || code == EXPORT_TYPE_XML || code == EXPORT_TYPE_ATH;
+    static const ExportTypeTable<std::nullptr_t> types = MakeExportTypes(nullptr, nullptr, nullptr, nullptr);
+    return FindExportType(types, code) != nullptr;
 }
 
 bool IsGroupingCode(int code)

@@ -7,27 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "ExportSettings.h"
+#include "ExportTypes.h"
 #include "afxstr.h"
 
 constexpr char EXPORT_DEFAULTS_SECTION[] = "EXPORT_CONFIGURATION";
 
-struct ExportSettings
-{
-    int exportType;
-    int groupingType;
-    CString precision;
-    bool extraParameters;
-    bool extraObjects;
-    bool comments;
-    // Name, description, measure, value and unit columns: true = hidden.
-    bool hideColumn[5];
-
-    // The built-in values: XML, no grouping, two decimals, all extra data,
-    // no hidden column.
-    ExportSettings();
-};
-
-bool IsExportTypeCode(int code);
 bool IsGroupingCode(int code);
 // A precision the settings take: 0 to 15 written in digits alone.
 bool IsExportPrecisionText(const CString& text);

@@ -10,6 +10,8 @@
 
 #include "Configuration.h"
 #include "DialogServices.h"
+#include "ExportTypes.h"
+#include "ExportXml.h"
 #include "MeasureTexts.h"
 #include "ObjectRecord.h"
 #include "ReplacingFileWriter.h"
@@ -26,21 +28,14 @@
 
 namespace
 {
-struct ExportTypeEntry
-{
-    int type;
-    const char* extension;
-    const char* filter;
-    const char* title;
-};
+typedef bool (CExportDlg::*ExportWriter)(CString path);
 
-// Default extensions without "*.": a bare name gets ".xml", never ".*.xml".
-const ExportTypeEntry kExportTypes[] = {
-    {EXPORT_TYPE_ZPR, "zpr", "Plik zpr (*.zpr) |*.zpr|", "Export do pliku .zpr"},
-    {EXPORT_TYPE_XLS, "xls", "Plik MS Excel (*.xls) |*.xls|", "Export do pliku .xls"},
-    {EXPORT_TYPE_XML, "xml", "Plik xml (*.xml) |*.xml|", "Export do pliku .xml"},
-    {EXPORT_TYPE_ATH, "ath", "Plik ATH (*.ath) |*.ath|", "Export do pliku .ath"},
-};
+const ExportTypeTable<ExportWriter>& ExportTypes()
+{
+    static const ExportTypeTable<ExportWriter> types = MakeExportTypes<ExportWriter>(
+        &CExportDlg::ExportToZpr, &CExportDlg::ExportToXls, &CExportDlg::ExportToXml, &CExportDlg::ExportToAth);
+    return types;
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CExportDlg, CDialog)
@@ -530,19 +525,12 @@ void CExportDlg::OnCancel()
 int CExportDlg::GetExportTypeToWrite() const
 {
     const int type = m_record.GetExportType();
-    for (const ExportTypeEntry& e : kExportTypes)
-        if (e.type == type)
-            return type;
-    return EXPORT_TYPE_XML;
+    return FindExportType(ExportTypes(), type) ? type : EXPORT_TYPE_XML;
 }
 
 void CExportDlg::OnOK()
 {
-    const int type = GetExportTypeToWrite();
-    const ExportTypeEntry* entry = nullptr;
-    for (const ExportTypeEntry& e : kExportTypes)
-        if (e.type == type)
-            entry = &e;
+    const ExportType<ExportWriter>* entry = FindExportType(ExportTypes(), GetExportTypeToWrite());
 
     bool exported = false;
     CString path;
@@ -556,21 +544,7 @@ void CExportDlg::OnOK()
         if (dialog.DoModal() != IDOK)
             return;
         path = dialog.GetPathName();
-        switch (type)
-        {
-        case EXPORT_TYPE_ZPR:
-            exported = ExportToZpr(path);
-            break;
-        case EXPORT_TYPE_XLS:
-            exported = ExportToXls(path);
-            break;
-        case EXPORT_TYPE_ATH:
-            exported = ExportToAth(path);
-            break;
-        default:
-            exported = ExportToXml(path);
-            break;
-        }
+        exported = (this->*entry->writer)(path);
     }
     UpdateData(FALSE);
     if (exported)

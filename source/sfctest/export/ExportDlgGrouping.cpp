@@ -65,9 +65,7 @@ void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
 
 void CExportDlg::ApplyHiddenColumns()
 {
-    const bool hidden[EXPORT_DATA_COLUMN_COUNT] = {m_record.GetHideNameColumn(), m_record.GetHideDescColumn(),
-                                                   m_record.GetHideMeasureColumn(),
-                                                   m_record.GetHideMeasureValueColumn(), m_record.GetHideUnitColumn()};
+    const bool* hidden = m_record.GetExportSettings().hideColumn;
     RECT client{};
     if (m_grid.GetSafeHwnd())
         ::GetClientRect(m_grid.GetSafeHwnd(), &client);

@@ -15,38 +15,6 @@
 
 namespace
 {
-ExportSettings SettingsOf(const CDocumentRecord& record)
-{
-    ExportSettings settings;
-    settings.exportType = record.GetExportType();
-    settings.groupingType = record.GetGroupingType();
-    settings.precision = record.GetExportPrecision();
-    settings.extraParameters = record.GetExportExtraParameters();
-    settings.extraObjects = record.GetExportExtraObjects();
-    settings.comments = record.GetExportComments();
-    settings.hideColumn[0] = record.GetHideNameColumn();
-    settings.hideColumn[1] = record.GetHideDescColumn();
-    settings.hideColumn[2] = record.GetHideMeasureColumn();
-    settings.hideColumn[3] = record.GetHideMeasureValueColumn();
-    settings.hideColumn[4] = record.GetHideUnitColumn();
-    return settings;
-}
-
-void ApplySettings(const ExportSettings& settings, CDocumentRecord& record)
-{
-    record.SetExportType(settings.exportType);
-    record.SetGroupingType(settings.groupingType);
-    record.SetExportPrecision(settings.precision);
-    record.SetExportExtraParameters(settings.extraParameters);
-    record.SetExportExtraObjects(settings.extraObjects);
-    record.SetExportComments(settings.comments);
-    record.SetHideNameColumn(settings.hideColumn[0]);
-    record.SetHideDescColumn(settings.hideColumn[1]);
-    record.SetHideMeasureColumn(settings.hideColumn[2]);
-    record.SetHideMeasureValueColumn(settings.hideColumn[3]);
-    record.SetHideUnitColumn(settings.hideColumn[4]);
-}
-
 CString Join(const CString& folder, const std::string& name)
 {
     return folder + "\\" + name.c_str();
@@ -149,7 +117,7 @@ void CExportDlg::OnSaveDefaults()
     if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) >= 0)
         file.DeleteSection(EXPORT_DEFAULTS_SECTION);
     file.AddSection(EXPORT_DEFAULTS_SECTION);
-    for (const auto& pair : FormatExportDefaults(SettingsOf(record)))
+    for (const auto& pair : FormatExportDefaults(record.GetExportSettings()))
         file.AddKey(EXPORT_DEFAULTS_SECTION, pair.first, pair.second);
     const int written = file.WriteAll();
     TellUser(LoadDialogString(written ? IDS_EXPORT_DEFAULTS_SAVED : IDS_EXPORT_DEFAULTS_NOT_SAVED));
@@ -166,19 +134,19 @@ void CExportDlg::LoadExportDefaults(CDocumentRecord& record)
     CStringArray keys, values;
     if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) < 0)
         return;
-    ExportSettings settings = SettingsOf(record);
+    ExportSettings settings = record.GetExportSettings();
     ApplyExportDefaults(settings, [&](const char* key, CString& value) {
         value = file.GetValue(EXPORT_DEFAULTS_SECTION, key);
         return !CIniFile::IsMissingValue(value);
     });
-    ApplySettings(settings, record);
+    record.SetExportSettings(settings);
     file.ClearDirty();
     TellUser(LoadDialogString(IDS_EXPORT_DEFAULTS_LOADED));
 }
 
 void CExportDlg::ResetExportSettings(CDocumentRecord& record)
 {
-    ApplySettings(ExportSettings(), record);
+    record.SetExportSettings(ExportSettings());
 }
 
 void CExportDlg::OnLoadDefaults()
@@ -226,7 +194,7 @@ void CExportDlg::SaveSettingsToRegistry()
         return;
     }
     bool written = true;
-    for (const auto& pair : FormatExportDefaults(SettingsOf(record)))
+    for (const auto& pair : FormatExportDefaults(record.GetExportSettings()))
         written = ::RegSetValueExA(key, pair.first, 0, REG_SZ, reinterpret_cast<const BYTE*>(pair.second.GetString()),
                                    static_cast<DWORD>(pair.second.GetLength() + 1)) == ERROR_SUCCESS &&
                   written;
@@ -239,7 +207,7 @@ void CExportDlg::LoadSettingsFromRegistry()
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, m_registryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
-    ExportSettings settings = SettingsOf(m_record);
+    ExportSettings settings = m_record.GetExportSettings();
     ApplyExportDefaults(settings, [&](const char* name, CString& value) {
         char buffer[260] = {0};
         DWORD size = sizeof buffer - 1;
@@ -251,5 +219,5 @@ void CExportDlg::LoadSettingsFromRegistry()
         return true;
     });
     ::RegCloseKey(key);
-    ApplySettings(settings, m_record);
+    m_record.SetExportSettings(settings);
 }

@@ -13,16 +13,7 @@
 
 ExportXmlSettings CExportDlg::GetWriterSettings() const
 {
-    ExportXmlSettings settings;
-    settings.hideColumn[0] = m_record.GetHideNameColumn();
-    settings.hideColumn[1] = m_record.GetHideDescColumn();
-    settings.hideColumn[2] = m_record.GetHideMeasureColumn();
-    settings.hideColumn[3] = m_record.GetHideMeasureValueColumn();
-    settings.hideColumn[4] = m_record.GetHideUnitColumn();
-    settings.extraParameters = m_record.GetExportExtraParameters();
-    settings.extraObjects = m_record.GetExportExtraObjects();
-    settings.comments = m_record.GetExportComments();
-    settings.precision = m_record.GetExportPrecision();
+    ExportXmlSettings settings(m_record.GetExportSettings());
     for (const CExtraParameterRecord& extra : m_record.m_extraObjects)
         settings.drawingExtraObjects.push_back({extra.GetType(), extra.GetName(), extra.GetDescription(),
                                                 extra.GetExpression(), extra.GetValue(), extra.GetUnit()});

@@ -7,7 +7,7 @@
 
 #include "UGExpandType.h"
 #include "ExportRows.h"
-#include "ExportXml.h"
+#include "ExportRowSource.h"
 #include "GridCtrl.h"
 #include "TakeoffCodes.h"
 

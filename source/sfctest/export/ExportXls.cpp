@@ -3,17 +3,24 @@
 #include <string>
 
 #include "ExportFileText.h"
+#include "TakeoffCodes.h"
 #include "Windows1250.h"
 #include "XlsWorkbook.h"
 
 namespace
 {
-const int kUserParameterType = 10022;
 const int kTitleRow = 2;
+// The sheet's first column holds the row numbers, the data columns follow.
+const int kNumberColumn = 0;
+
+int SheetColumn(int column)
+{
+    return column - EXPORT_FIRST_DATA_COLUMN + 1;
+}
 
 bool IsUserObject(const ExportExtraObject& extra)
 {
-    return extra.type == kUserParameterType;
+    return extra.type == PARAM_TYPE_USER;
 }
 
 // The row is written: ticked, and a child row only with the parameters.
@@ -64,8 +71,8 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
         return false;
 
     // The sheet takes its size at once rather than row by row.
-    sheet->CellAt(static_cast<int>(lastRow), 5);
-    for (int c = 0; c < 6; ++c)
+    sheet->CellAt(static_cast<int>(lastRow), SheetColumn(EXPORT_LAST_COLUMN));
+    for (int c = kNumberColumn; c <= SheetColumn(EXPORT_LAST_COLUMN); ++c)
         Put(*sheet, kTitleRow, c, titles[c]);
 
     int sheetRow = kTitleRow + 1;
@@ -86,9 +93,9 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
         {
             number.Format("%d.%d", item, ++child);
         }
-        Put(*sheet, sheetRow, 0, number);
-        for (int c = 0; c < 5; ++c)
-            Put(*sheet, sheetRow, c + 1, GetExportColumnText(rows, settings, c, r));
+        Put(*sheet, sheetRow, kNumberColumn, number);
+        for (int c = EXPORT_FIRST_DATA_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+            Put(*sheet, sheetRow, SheetColumn(c), GetExportColumnText(rows, settings, c, r));
         ++sheetRow;
     }
 
@@ -101,12 +108,12 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
             if (!IsUserObject(extra))
                 continue;
             number.Format("%d", item++);
-            Put(*sheet, sheetRow, 0, number);
-            Put(*sheet, sheetRow, 1, extra.name);
-            Put(*sheet, sheetRow, 2, extra.description);
-            Put(*sheet, sheetRow, 3, extra.expression);
-            Put(*sheet, sheetRow, 4, FormatExportNumber(extra.value, digits));
-            Put(*sheet, sheetRow, 5, extra.unit);
+            Put(*sheet, sheetRow, kNumberColumn, number);
+            Put(*sheet, sheetRow, SheetColumn(EXPORT_COLUMN_NAME), extra.name);
+            Put(*sheet, sheetRow, SheetColumn(EXPORT_COLUMN_DESCRIPTION), extra.description);
+            Put(*sheet, sheetRow, SheetColumn(EXPORT_COLUMN_FORMULA), extra.expression);
+            Put(*sheet, sheetRow, SheetColumn(EXPORT_COLUMN_VALUE), FormatExportNumber(extra.value, digits));
+            Put(*sheet, sheetRow, SheetColumn(EXPORT_COLUMN_UNIT), extra.unit);
             ++sheetRow;
         }
     }
@@ -114,6 +121,6 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
     sheetRow += 2;
     if (settings.comments)
         for (const CString& line : settings.commentLines)
-            Put(*sheet, sheetRow++, 0, line);
+            Put(*sheet, sheetRow++, kNumberColumn, line);
     return true;
 }

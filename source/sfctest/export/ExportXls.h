@@ -4,7 +4,7 @@
 // rows. Every cell is text. Windowless.
 #pragma once
 
-#include "ExportXml.h"
+#include "ExportRowSource.h"
 
 class CXlsWorkbook;
 

@@ -2,14 +2,14 @@
 
 #include "ExportFileText.h"
 #include "Markup.h"
+#include "TakeoffCodes.h"
 
 #include <utility>
 
 namespace
 {
 const char kProlog[] = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n";
-const char* const kFieldNames[5] = {"Name", "Description", "Measure", "MeasureValue", "Unit"};
-const int kUserParameterType = 10022;
+const char* const kFieldNames[EXPORT_DATA_COLUMN_COUNT] = {"Name", "Description", "Measure", "MeasureValue", "Unit"};
 
 void AddField(CMarkup& xml, const char* name, const CString& value)
 {
@@ -21,34 +21,10 @@ void AddField(CMarkup& xml, const char* name, const CString& value)
 
 void AddRowFields(CMarkup& xml, const ExportRowSource& rows, const ExportXmlSettings& settings, int row)
 {
-    for (int c = 0; c < 5; ++c)
-        AddField(xml, kFieldNames[c], GetExportColumnText(rows, settings, c, row));
+    for (int c = EXPORT_FIRST_DATA_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+        AddField(xml, kFieldNames[c - EXPORT_FIRST_DATA_COLUMN], GetExportColumnText(rows, settings, c, row));
 }
 } // namespace
-
-int GetExportPrecisionDigits(const char* precision)
-{
-    if (!precision || !*precision)
-        return 2;
-    int digits = 0;
-    for (const char* p = precision; *p; ++p)
-    {
-        if (*p < '0' || *p > '9')
-            return 2;
-        digits = digits * 10 + (*p - '0');
-        if (digits > 15)
-            return 2;
-    }
-    return digits;
-}
-
-CString GetExportColumnText(const ExportRowSource& rows, const ExportXmlSettings& settings,
-                            int column, int row)
-{
-    if (column < 0 || column > 4 || settings.hideColumn[column] || !rows.IsColumnTicked(column))
-        return CString();
-    return rows.GetText(column, row);
-}
 
 CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& settings)
 {
@@ -106,7 +82,7 @@ CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& set
         const int digits = GetExportPrecisionDigits(settings.precision.GetString());
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (extra.type != kUserParameterType)
+            if (extra.type != PARAM_TYPE_USER)
                 continue;
             const CString value = FormatExportNumber(extra.value, digits);
             xml.AddElement("ExtraObject");

@@ -4,11 +4,10 @@
 
 #include "ExportFileText.h"
 #include "ScaleFactor.h"
+#include "TakeoffCodes.h"
 
 namespace
 {
-const int kUserParameterType = 10022;
-
 void AddLine(std::string& out, const CString& line)
 {
     out += line.str();
@@ -44,13 +43,12 @@ CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& set
         const bool item = rows.IsItemRow(r);
         if (!item && !settings.extraParameters)
             continue;
-        std::string fields[5];
-        for (int c = 0; c < 5; ++c)
-            fields[c] = Field(GetExportColumnText(rows, settings, c, r));
+        auto field = [&](ExportColumn column) { return Field(GetExportColumnText(rows, settings, column, r)); };
         out += item ? "|" : "?";
-        out += fields[0] + "|" + fields[1] + "|" + fields[2] + "|" + fields[3];
+        out += field(EXPORT_COLUMN_NAME) + "|" + field(EXPORT_COLUMN_DESCRIPTION) + "|" +
+               field(EXPORT_COLUMN_FORMULA) + "|" + field(EXPORT_COLUMN_VALUE);
         out += item ? "|||" : "|";
-        out += fields[4] + "\r\n";
+        out += field(EXPORT_COLUMN_UNIT) + "\r\n";
     }
 
     const int digits = GetExportPrecisionDigits(settings.precision.GetString());
@@ -58,7 +56,7 @@ CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& set
     {
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (extra.type != kUserParameterType)
+            if (extra.type != PARAM_TYPE_USER)
                 continue;
             out += "|" + Field(extra.name) + "|" + Field(extra.description) + "|" + Field(extra.expression) + "|" +
                    FormatExportNumber(extra.value, digits).str() + "|||" + Field(extra.unit) + "\r\n";

@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "ExportXml.h"
+#include "ExportRowSource.h"
 
 // `scaleFactor` is the drawing's scale factor (one the scale rule refuses
 // is written as 1.0);
