@@ -420,6 +420,12 @@ void CExportDlg::ShowRows(const ExportRowStore& rows)
     m_grid.GetExpandType().CollapseAllInColumn(EXPORT_COLUMN_HEADING);
 }
 
+void CExportDlg::FillGridFromList(CString listName)
+{
+    ExportIndexLists indexLists;
+    ShowRows(CollectListRows(listName, indexLists));
+}
+
 void CExportDlg::RenumberRows()
 {
     const std::vector<CString> headings = NumberExportRows(GetGridMarkers());

@@ -30,6 +30,9 @@ public:
 
     ExportRowStore CollectListRows(CString listName, ExportIndexLists& indexLists);
     void ShowRows(const ExportRowStore& rows);
+    // The grid shows the rows of a list as collected, ungrouped; the row
+    // stores and their index lists stay as they are.
+    void FillGridFromList(CString listName);
     void RenumberRows();
     ExportRowStore CaptureGridRows();
     void Regroup(bool reapplyUnits, bool regroup);

@@ -342,6 +342,45 @@ TEST_F(ExportDialogTest, TheGridHoldsTheCollectedRowsValueForValue)
     EXPECT_NE(collected[0].unitSize, 0);
 }
 
+// The grid filled from any list, as collected and ungrouped, leaves the rows
+// the dialog works on alone.
+TEST_F(ExportDialogTest, FillingTheGridFromAListKeepsTheRowStores)
+{
+    PlaceDrawing();
+    const struct
+    {
+        const char* list;
+        std::vector<std::string> names;
+        std::vector<std::string> headings;
+    } cases[] = {
+        {"Dach", {Ansi("Dachówka").GetString()}, {"1"}},
+        {"*",
+         {Ansi("Ściana").GetString(), "Tynk", "Farba", Ansi("Słupek").GetString(), "Drzwi", "Klamka"},
+         {"1", "1.1", "1.2", "2", "3", "3.1"}},
+        {"Piwnica", {}, {}},
+    };
+    Run([&](TestExportDlg& d) {
+        const size_t baseRows = d.m_baseRows.size();
+        const size_t baseLists = d.m_baseIndexLists.size();
+        for (const auto& c : cases)
+        {
+            d.FillGridFromList(c.list);
+            EXPECT_EQ(Names(d), c.names) << c.list;
+            EXPECT_EQ(Headings(d), c.headings) << c.list;
+            EXPECT_EQ(d.m_baseRows.size(), baseRows) << c.list;
+            EXPECT_EQ(d.m_baseIndexLists.size(), baseLists) << c.list;
+            // every group folded
+            for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            {
+                if (d.m_grid.GetRowMarker(r) == EXPORT_ROW_WITH_CHILDREN)
+                {
+                    EXPECT_FALSE(d.m_grid.GetExpandType().IsRowExpanded(EXPORT_COLUMN_HEADING, r)) << c.list;
+                }
+            }
+        }
+    });
+}
+
 TEST_F(ExportDialogTest, OpeningADrawingWithoutRecordStoresTheDefaults)
 {
     CDocumentRecord before;
