@@ -4,7 +4,6 @@
 
 bool IsUsableScaleFactor(double factor)
 {
-    // NaN fails the comparison too
     return std::isfinite(factor) && factor >= SCALE_FACTOR_MIN;
 }
 

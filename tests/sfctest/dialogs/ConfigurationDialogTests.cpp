@@ -72,6 +72,18 @@ protected:
         return insert;
     }
 
+    // The options with a segment of 2 drawing units picked and given the
+    // real length 4, then OK.
+    INT_PTR PickSegmentOfTwoAsFour()
+    {
+        sdshost_queue_point(0, 0, 0);
+        sdshost_queue_point(2, 0, 0);
+        return Run(DialogScript(IDD_CONFIGURATION)
+                       .Click(IDC_CONF_PICK_SEGMENT)
+                       .SetText(IDC_CONF_REAL_LENGTH, "4")
+                       .Click(IDOK));
+    }
+
     static std::string ValueLabel(const CSdsBlockInst& insert)
     {
         CSdsText text;
@@ -464,13 +476,7 @@ TEST_F(ConfigurationDlgTest, AnUnusableOldFactorSkipsTheRescaling)
 {
     SeedScale(0, 1);
     const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
-    sdshost_queue_point(0, 0, 0);
-    sdshost_queue_point(2, 0, 0);
-    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
-                      .Click(IDC_CONF_PICK_SEGMENT)
-                      .SetText(IDC_CONF_REAL_LENGTH, "4")
-                      .Click(IDOK)),
-              IDOK);
+    EXPECT_EQ(PickSegmentOfTwoAsFour(), IDOK);
     EXPECT_EQ(Document().GetMeasuredLength(), 2.0);
     EXPECT_EQ(Document().GetRealLength(), 4.0);
     EXPECT_EQ(StoredObject(area).GetValue(), 6.0);
@@ -491,14 +497,7 @@ TEST_F(ConfigurationDlgTest, AStoredFactorTheScaleRuleRefusesRescalesNothing)
         SeedScale(c.measured, c.real);
         const CSdsBlockInst area =
             PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
-        sdshost_queue_point(0, 0, 0);
-        sdshost_queue_point(2, 0, 0);
-        EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
-                          .Click(IDC_CONF_PICK_SEGMENT)
-                          .SetText(IDC_CONF_REAL_LENGTH, "4")
-                          .Click(IDOK)),
-                  IDOK)
-            << c.what;
+        EXPECT_EQ(PickSegmentOfTwoAsFour(), IDOK) << c.what;
         EXPECT_EQ(StoredObject(area).GetValue(), 6.0) << c.what;
         EXPECT_EQ(config().GetScaleFactor(), 2.0) << c.what;
     }
