@@ -119,8 +119,6 @@ std::string CSdsBlockDef::CreateFromLists(const std::vector<CSdsResBufOwner>& li
 bool CSdsBlockDef::Exists(const char* name)
 {
     const CSdsResBufOwner record(true, sds_tblsearch(L"BLOCK", NarrowToWide(name), 0));
-    if (record.IsEmpty())
-        ThrowIfHostCallFailed();
     return !record.IsEmpty();
 }
 

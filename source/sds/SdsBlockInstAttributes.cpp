@@ -139,7 +139,7 @@ void CSdsBlockInst::ListAttributeEntities(std::vector<CSdsEntityName>& out) cons
         out.push_back(next);
         current = next;
     }
-    ThrowIfHostCallFailed(result);
+    ThrowUnlessFoundOrNone(result);
 }
 
 namespace

@@ -22,7 +22,7 @@ sds_resbuf* RequireItem(const CSdsResBufOwner& list, int code)
     return item;
 }
 
-std::string ReadText(const int32_t* name, int code)
+std::string ReadText(const sds_name name, int code)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     return ItemText(RequireItem(list, code));
@@ -53,7 +53,7 @@ bool ReplaceText(const CSdsResBufOwner& list, int code, const char* text)
     return true;
 }
 
-bool SetText(const int32_t* name, int code, const char* text)
+bool SetText(const sds_name name, int code, const char* text)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (!ReplaceText(list, code, text))
@@ -118,20 +118,16 @@ void CSdsEntity::ListFollowing(std::vector<CSdsEntityName>& out) const
         out.push_back(next);
         current = next;
     }
-    // the end of the walk, or a host that failed part-way
-    ThrowIfHostCallFailed(result);
+    ThrowUnlessFoundOrNone(result);
 }
 
-CSdsResBufOwner GetEntityList(const int32_t* name)
+CSdsResBufOwner GetEntityList(const sds_name name)
 {
     const CSdsEntityName held(name);
-    sds_resbuf* list = sds_entget(held);
-    if (!list)
-        ThrowIfHostCallFailed();
-    return CSdsResBufOwner(true, list);
+    return CSdsResBufOwner(true, sds_entget(held));
 }
 
-bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wrapper)
+bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wrapper)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (list.IsEmpty())
@@ -150,7 +146,7 @@ bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wr
     CSdsEntityName name;
     const int result = sds_handent(NarrowToWide(handle), name);
     if (result != SDS_OK) {
-        ThrowIfHostCallFailed(result);
+        ThrowUnlessFoundOrNone(result);
         return false;
     }
     return OpenEntityOfType(name, typeName, wrapper);
@@ -159,8 +155,6 @@ bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wr
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper)
 {
     const CSdsResBufOwner record(true, sds_tblsearch(NarrowToWide(tableName), NarrowToWide(recordName), 0));
-    if (record.IsEmpty())
-        ThrowIfHostCallFailed();
     const sds_resbuf* name = record.FindItem(-1);
     if (!name)
         return false;
@@ -168,44 +162,49 @@ bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& 
     return true;
 }
 
-bool EntityExists(const int32_t* name)
+bool EntityExists(const sds_name name)
 {
     return !GetEntityList(name).IsEmpty();
 }
 
-std::string GetEntityType(const int32_t* name)
+bool EntityExistsAskedTwice(const sds_name name)
+{
+    return EntityExists(name) || EntityExists(name);
+}
+
+std::string GetEntityType(const sds_name name)
 {
     return ReadText(name, 0);
 }
 
-std::string GetEntityLayer(const int32_t* name)
+std::string GetEntityLayer(const sds_name name)
 {
     return ReadText(name, 8);
 }
 
-bool SetEntityLayer(const int32_t* name, const char* layer)
+bool SetEntityLayer(const sds_name name, const char* layer)
 {
     return SetText(name, 8, layer);
 }
 
-std::string GetEntityName(const int32_t* name)
+std::string GetEntityName(const sds_name name)
 {
     return ReadText(name, 2);
 }
 
-bool SetEntityName(const int32_t* name, const char* text)
+bool SetEntityName(const sds_name name, const char* text)
 {
     return SetText(name, 2, text);
 }
 
-double GetEntityThickness(const int32_t* name)
+double GetEntityThickness(const sds_name name)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const sds_resbuf* item = list.FindItem(39);
     return item ? item->resval.rreal : 0.0;
 }
 
-bool SetEntityThickness(const int32_t* name, double thickness)
+bool SetEntityThickness(const sds_name name, double thickness)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (sds_resbuf* item = list.FindItem(39)) {
@@ -225,14 +224,14 @@ bool SetEntityThickness(const int32_t* name, double thickness)
     return true;
 }
 
-CSdsVector GetEntityExtrusion(const int32_t* name)
+CSdsVector GetEntityExtrusion(const sds_name name)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const double* p = RequireItem(list, 210)->resval.rpoint;
     return CSdsVector(p[0], p[1], p[2]);
 }
 
-bool SetEntityExtrusion(const int32_t* name, const CSdsVector& extrusion)
+bool SetEntityExtrusion(const sds_name name, const CSdsVector& extrusion)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     double* p = RequireItem(list, 210)->resval.rpoint;

@@ -27,16 +27,16 @@ std::string HexKey(size_t index)
     return key;
 }
 
-CSdsEntityName OwnerOf(const int32_t* name)
+CSdsEntityName OwnerOf(const sds_name name)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const sds_resbuf* owner = list.FindItem(330);
     return owner ? CSdsEntityName(owner->resval.rlname) : CSdsEntityName();
 }
 
-using NameKey = std::pair<int32_t, int32_t>;
+using NameKey = std::pair<SdsNameWord, SdsNameWord>;
 
-NameKey KeyOf(const int32_t* name)
+NameKey KeyOf(const sds_name name)
 {
     return NameKey(name[0], name[1]);
 }

@@ -37,18 +37,14 @@ bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, c
     CSdsEntityName made;
     const int result = sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter,
                                  made);
-    if (result == SDS_ERROR) {
-        // nothing selected, unless the host failed
-        ThrowIfHostCallFailed(result);
-        return false;
-    }
-    if (result != SDS_OK)
-        CSdsException::Throw(result);
+    ThrowUnlessFoundOrNone(result);
+    if (result == SDS_ERROR)
+        return false; // nothing selected
     m_name = made;
     return true;
 }
 
-void CSdsSelSet::Add(const int32_t* entity)
+void CSdsSelSet::Add(const sds_name entity)
 {
     CSdsEntityName result;
     const int answer = sds_ssadd(entity, IsEmpty() ? nullptr : GetName(), result);
@@ -70,19 +66,19 @@ int CSdsSelSet::GetLength() const
     return length;
 }
 
-void CSdsSelSet::GetEntity(int index, int32_t* entity) const
+void CSdsSelSet::GetEntity(int index, sds_name entity) const
 {
     const int result = sds_ssname(m_name, index, entity);
     if (result != SDS_OK)
         CSdsException::Throw(result);
 }
 
-bool CSdsSelSet::IsMember(const int32_t* entity) const
+bool CSdsSelSet::IsMember(const sds_name entity) const
 {
     return sds_ssmemb(entity, m_name) == SDS_OK;
 }
 
-void CSdsSelSet::Remove(const int32_t* entity)
+void CSdsSelSet::Remove(const sds_name entity)
 {
     if (CSdsEntityName(entity).IsNull())
         return;
@@ -122,7 +118,7 @@ void CSdsSelSet::Free(bool eraseMembers)
     m_name = CSdsEntityName();
 }
 
-bool CSdsSelSet::Attach(const int32_t* selSet)
+bool CSdsSelSet::Attach(const sds_name selSet)
 {
     if (CSdsEntityName(selSet).IsNull())
         return false;

@@ -104,10 +104,13 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const T
 namespace
 {
 // The label named by the handle, when it is a TEXT of the drawing that no
-// other object claims as its own.
+// other object claims as its own. A host answers none for a look-up that
+// failed as well: a label taken for gone is asked for once more, so that one
+// failure does not leave it behind without its object.
 bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 {
-    if (handle.IsEmpty() || !OpenEntityByHandle(handle, CSdsText::TypeName, label))
+    if (handle.IsEmpty() || (!OpenEntityByHandle(handle, CSdsText::TypeName, label) &&
+                             !OpenEntityByHandle(handle, CSdsText::TypeName, label)))
         return false;
     CSdsDictionary dictionary;
     if (!label.GetExtensionDictionary(dictionary))
@@ -143,7 +146,7 @@ void CTakeoffCommands::EraseEntities(const std::vector<CSdsEntityName>& entities
 {
     // Each once: a name gathered twice is not erased twice (a second erase
     // would bring it back).
-    std::set<std::pair<int32_t, int32_t>> seen;
+    std::set<std::pair<SdsNameWord, SdsNameWord>> seen;
     std::vector<CSdsEntityName> erased;
     for (const CSdsEntityName& name : entities) {
         if (!seen.insert({name.words[0], name.words[1]}).second)
