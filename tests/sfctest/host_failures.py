@@ -15,18 +15,21 @@ after the clean run (the failure came after the object was whole), and in
 both cases no undo group and no selection set may be left open. A command of
 the TOLD table may also end as its told run (a change the host refused left
 out, the rest stored), but only when the user was told. The runner's "audit"
-compares them.
+compares them. A take-off layer pair made before the failure may stay,
+recorded in the drawing's record; nothing the record held before may go.
 
 A look-up that answers none, as a real host answers for what is not there,
 cannot be told from a miss when it fails: such a run may also end as a miss,
 but a sound one: no undo group or selection set open, nothing half-made (no
 more inserts without their record, labels without their object, blocks left
 over or open, empty groups than before or after the clean run, no plain
-entity that is in neither), and every object's record stored before as it
-was or as the clean run left it.
+entity that is in neither), every object's record stored before as it was
+or as the clean run left it, and the drawing's record holding all it held
+before or as the clean run left it.
 
 Usage: host_failures.py RUNNER BIN_DIR [COMMAND...]
 """
+import collections
 import difflib
 import os
 import re
@@ -124,6 +127,7 @@ TOLD = {
 LOOKUPS = {"sds_dictnext", "sds_dictsearch", "sds_entget", "sds_entnext", "sds_handent", "sds_ssget", "sds_tblnext",
            "sds_tblsearch"}
 HALF_MADE = "inserts without record "
+DRAWING_RECORD = "drawing record "
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
 MAX_PER_CALL = 6
@@ -154,9 +158,29 @@ def records(lines):
     return {" ".join(line.split(" ", 2)[:2]): line for line in lines if line.startswith("record ")}
 
 
+def drawing_items(lines):
+    """The values of the drawing record's items (not its version and type), counted."""
+    for line in lines:
+        if line.startswith(DRAWING_RECORD):
+            tokens = re.split(r" (?=[0-9a-f]+=\()", " " + line[len(DRAWING_RECORD):])
+            return collections.Counter(token.split("=", 1)[1] for token in tokens if re.match(r"[0-9a-f]+=", token))
+    return collections.Counter()
+
+
+def keeps_drawing_record(before, after):
+    """Nothing the drawing's record held before is gone (items may be added)."""
+    return not drawing_items(before) - drawing_items(after)
+
+
+def without_drawing_record(lines):
+    return [line for line in lines if not line.startswith(DRAWING_RECORD)]
+
+
 def sound_miss(before, clean, after):
     """Whether a run that ended as neither before nor clean is a sound miss."""
     if not after or after[0] != "undo 0, sets 0":
+        return False
+    if not keeps_drawing_record(before, after) and drawing_items(after) != drawing_items(clean):
         return False
     for line in after:
         part = line.startswith(('entity (0 "INSERT")', 'entity (0 "TEXT")'))
@@ -258,14 +282,18 @@ def main():
             total += 1
             if "[audit] as before" in block or "[audit] as clean" in block:
                 continue
+            after = audit_lines(block)
+            # a take-off layer pair made before the failure stays, recorded
+            if without_drawing_record(after) == without_drawing_record(before) and keeps_drawing_record(before, after):
+                continue
             if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):
                 told += 1
                 continue
-            if call in LOOKUPS and sound_miss(before, clean_audit, audit_lines(block)):
+            if call in LOOKUPS and sound_miss(before, clean_audit, after):
                 misses.append("%s %s #%d" % (name, call, nth))
                 if os.environ.get("SHOW_MISSES"):
                     print("miss: %s %s #%d\n%s" % (name, call, nth, "\n".join(difflib.unified_diff(
-                        clean_audit, audit_lines(block), "clean run", "this run", n=0, lineterm=""))))
+                        clean_audit, after, "clean run", "this run", n=0, lineterm=""))))
                 continue
             audit = [line for line in block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
             forced = [line for line in block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]

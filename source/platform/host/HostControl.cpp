@@ -327,11 +327,12 @@ const Object* Entry(const Object* dictionary, const std::wstring& key)
     return nullptr;
 }
 
-// The values of the record an object keeps under the key of its extension
-// dictionary, one xrecord after the other; empty when it keeps none.
-std::string RecordValues(const Object& o, const std::wstring& key, std::vector<std::string>& items)
+// The values of the record a dictionary keeps under the key (an object's
+// extension dictionary, the named-object dictionary), one xrecord after the
+// other; empty when it keeps none.
+std::string RecordValues(const Object* dictionary, const std::wstring& key, std::vector<std::string>& items)
 {
-    const Object* record = Entry(LiveObject(o.xdict), key);
+    const Object* record = Entry(dictionary, key);
     if (!record || record->cls != ObjectClass::Dictionary)
         return std::string();
     std::string out;
@@ -371,7 +372,7 @@ try {
             continue;
         lines += "entity " + DescribeObject(o) + "\n";
         std::vector<std::string> items;
-        const std::string values = RecordValues(o, wideKey, items);
+        const std::string values = RecordValues(LiveObject(o.xdict), wideKey, items);
         if (!values.empty())
             lines += "record " + WideToUtf8(HandleText(o.handle).c_str()) + " " + values + "\n";
         const std::string type = RecordItem(items, 0);
@@ -390,6 +391,10 @@ try {
         if (o.type == L"TEXT" && type.find("10005") != std::string::npos)
             labels.push_back({id, RecordItem(items, 1)});
     }
+    std::vector<std::string> drawingItems;
+    const std::string drawingValues = RecordValues(LiveObject(d.namedObjects), wideKey, drawingItems);
+    if (!drawingValues.empty())
+        lines += "drawing record " + drawingValues + "\n";
     int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0;
     for (const auto& e : insertHasRecord)
         withoutRecord += e.second ? 0 : 1;
