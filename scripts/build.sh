@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the configurations:
 #   build/win64   x86_64, everything, tests run under wine
-#   build/win32   i686, compiled and linked only (the shipping form; cannot run here)
-#   build/win32-release  the same optimized, warnings as errors: the optimizer
-#                 finds faults (dangling pointers, values used uninitialized)
-#                 that the Debug builds do not show
+#   build/win32-release  i686, the shipping form, compiled and linked only
+#                 (it cannot run here), optimized, warnings as errors: the
+#                 optimizer finds faults (dangling pointers, values used
+#                 uninitialized) that a Debug build does not show, and every
+#                 warning a 32-bit Debug build would give stops it too
 #   build/native  the windowless libraries with the sanitizers
 #   build/native-clang  the same libraries compiled with clang, warnings as
 #                 errors, without tests: code that only gcc accepts fails here
@@ -23,12 +24,12 @@ configure() {  # dir, extra args... (a build type among them replaces Debug)
     fi
 }
 
-configure "$BUILD_ROOT/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-cmake --build "$BUILD_ROOT/win64" -j"$JOBS"
+if [ "${SKIP_WIN64:-0}" != 1 ]; then
+    configure "$BUILD_ROOT/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+    cmake --build "$BUILD_ROOT/win64" -j"$JOBS"
+fi
 
 if [ "${SKIP_WIN32:-0}" != 1 ]; then
-    configure "$BUILD_ROOT/win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DSFC_TESTS=OFF
-    cmake --build "$BUILD_ROOT/win32" -j"$JOBS"
     # no tests here (nothing 32-bit runs on this machine), so no GoogleTest either
     configure "$BUILD_ROOT/win32-release" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DSFC_TESTS=OFF \
         -DCMAKE_BUILD_TYPE=Release -DSFC_WERROR=ON

@@ -1,5 +1,6 @@
 #include "UGCell.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cstdarg>
@@ -20,9 +21,9 @@ const unsigned long kDefaultMask = CELLPROP_DATATYPE | CELLPROP_FORECOLOR | CELL
                                    CELLPROP_THEMEPART;
 static_assert(kDefaultMask == 0x8008788, "a reset cell's mask");
 
-// More digits than a double holds only show noise.
-const int kSignificantDigits = 15;
-const int kMaxDecimals = 15;
+// Past 1074 places a double has nothing but zeros; a larger decimal count
+// would only exhaust memory.
+const int kMaxPlaces = 1074;
 
 std::string FormatV(const char* format, ...)
 {
@@ -41,43 +42,6 @@ std::string FormatV(const char* format, ...)
     }
     va_end(again);
     return text;
-}
-
-// Fixed notation with at most 15 significant digits and no exponent.
-std::string FormatSignificant(double value)
-{
-    if (!std::isfinite(value))
-        return FormatV("%f", value);
-    if (value == 0)
-        return "0.0";
-    // d.dddddddddddddde[+-]x: the digits and where the point goes.
-    const std::string e = FormatV("%.*e", kSignificantDigits - 1, value);
-    const bool negative = e[0] == '-';
-    const size_t start = negative ? 1 : 0;
-    const size_t ePos = e.find('e');
-    std::string digits;
-    for (size_t i = start; i < ePos; ++i)
-        if (e[i] != '.')
-            digits += e[i];
-    const int exponent = std::atoi(e.c_str() + ePos + 1);
-    std::string whole, fraction;
-    if (exponent >= 0)
-    {
-        const size_t wholeDigits = static_cast<size_t>(exponent) + 1;
-        if (wholeDigits >= digits.size())
-            whole = digits + std::string(wholeDigits - digits.size(), '0');
-        else
-        {
-            whole = digits.substr(0, wholeDigits);
-            fraction = digits.substr(wholeDigits);
-        }
-    }
-    else
-    {
-        whole = "0";
-        fraction = std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    }
-    return (negative ? "-" : "") + whole + "." + (fraction.empty() ? "0" : fraction);
 }
 
 int ClampToInt(double value)
@@ -248,19 +212,16 @@ const char* CUGCell::GetDisplayText()
 
     std::string text;
     const bool decimalsSet = TestProperty(CELLPROP_DECIMALS) != 0;
-    const int decimals = GetDecimalCount();
+    const int places = std::min(std::max(GetDecimalCount(), 0), kMaxPlaces);
     if (decimalsSet)
-        text = FormatV("%1.*f", decimals, m_number);
+        text = FormatV("%1.*f", places, m_number);
     else
     {
-        text = FormatSignificant(m_number);
-        // Trailing zeros of the fraction and leading zeros go; the locale's
+        // Zeros go from both ends: 0.5 becomes ".5" and 12 "12."; the locale's
         // formatting puts the leading zero back when the user wants one.
-        if (text.find('.') != std::string::npos)
-        {
-            const size_t last = text.find_last_not_of('0');
-            text.erase(last == std::string::npos ? 0 : last + 1);
-        }
+        text = FormatV("%f", m_number);
+        const size_t last = text.find_last_not_of('0');
+        text.erase(last == std::string::npos ? 0 : last + 1);
         const size_t first = text.find_first_not_of('0');
         text.erase(0, first == std::string::npos ? text.size() : first);
     }
@@ -274,7 +235,7 @@ const char* CUGCell::GetDisplayText()
         CUGSystemServices& system = UGSystem();
         UGNumberFormat format;
         if (decimalsSet)
-            format.digits = decimals;
+            format.digits = places;
         else
         {
             const size_t point = text.rfind('.');
@@ -452,11 +413,9 @@ int CUGCell::ChangeDataType(int type)
                 text = GetDisplayText();
             break;
         case CELLVALUE_NUMBER:
-            if (!numeric)
-            {
-                if (ParseLocaleNumber(GetDisplayText(), &number) != 0)
-                    return 1;
-            }
+            // Text that is no number stays text, answering 1, rather than becoming 0.
+            if (!numeric && ParseLocaleNumber(GetDisplayText(), &number) != 0)
+                return 1;
             text.Empty();
             break;
         case CELLVALUE_DATETIME:
@@ -497,7 +456,7 @@ int CUGCell::GetDataType() const
 
 int CUGCell::SetDecimalCount(int count)
 {
-    m_decimalCount = count < 0 ? 0 : count > kMaxDecimals ? kMaxDecimals : count;
+    m_decimalCount = count;
     m_propertyMask |= CELLPROP_DECIMALS;
     return 0;
 }
@@ -517,14 +476,11 @@ int CUGCell::ParseLocaleNumber(const char* text, double* value)
     std::string s = text;
     ReplaceAll(s, system.GetLocaleText(UGLocaleItem::ThousandSeparator), "");
     ReplaceAll(s, system.GetLocaleText(UGLocaleItem::CurrencySymbol), "");
-    const std::string decimalSep = system.GetLocaleText(UGLocaleItem::DecimalSeparator);
-    // A point is only the decimal separator where the locale says so.
-    if (decimalSep != "." && s.find('.') != std::string::npos)
-        return 1;
-    ReplaceAll(s, decimalSep, ".");
+    ReplaceAll(s, system.GetLocaleText(UGLocaleItem::DecimalSeparator), ".");
 
     // The whole text must be the number (blanks around it aside), read the
-    // same way whatever the C runtime's locale.
+    // same way whatever the C runtime's locale: a typo such as "12x" or
+    // "abc" must not become 12 or 0 over the cell's value.
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
         ++i;

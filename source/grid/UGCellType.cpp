@@ -703,7 +703,9 @@ void CUGCellType::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)
             bitmapWidth = static_cast<int>(static_cast<long long>(info.bmWidth) * size->cy / info.bmHeight);
     }
     RECT box = {0, 0, 0, 0};
-    if (cell->TestProperty(CELLPROP_TEXT) && cell->GetTextLength() > 0)
+    // A number keeps no text of its own: what is measured is what is shown.
+    const char* display = cell->TestProperty(CELLPROP_TEXT) ? cell->GetDisplayText() : nullptr;
+    if (display && *display)
     {
         const int style = Style(cell);
         // Measured without prefix processing, as it is drawn.
@@ -712,8 +714,7 @@ void CUGCellType::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)
             flags |= DT_SINGLELINE;
         if (style & UGCT_NORMALELLIPSIS)
             flags |= DT_END_ELLIPSIS;
-        const char* display = cell->GetDisplayText();
-        CString text = display ? display : "";
+        CString text = display;
         dc->DrawText(text, &box, flags);
     }
     size->cx = (box.right - box.left) + 6 + bitmapWidth;

@@ -513,13 +513,27 @@ int CUGCtrl::SetMultiSelectObject(CUGMultiSelect* multiSelect)
 
 int CUGCtrl::RepaintAll()
 {
-    if (!m_enableUpdate)
-        return 0;
-    CWnd* windows[] = {m_CUGGrid, m_CUGTopHdg, m_CUGSideHdg, m_CUGCnrBtn, m_CUGTab};
-    for (CWnd* wnd : windows)
-        if (IsUsable(wnd))
-            wnd->Invalidate(FALSE);
+    if (m_enableUpdate)
+        RefreshChildWindows();
     return 0;
+}
+
+void CUGCtrl::RefreshChildWindows()
+{
+    if (IsUsable(m_CUGGrid))
+        m_CUGGrid->RedrawAll();
+    if (IsUsable(m_CUGTopHdg))
+        m_CUGTopHdg->Refresh();
+    if (IsUsable(m_CUGSideHdg))
+        m_CUGSideHdg->Refresh();
+    if (IsUsable(m_CUGCnrBtn))
+        m_CUGCnrBtn->Refresh();
+    if (IsUsable(m_CUGVScroll))
+        m_CUGVScroll->Update();
+    if (IsUsable(m_CUGHScroll))
+        m_CUGHScroll->Update();
+    if (IsUsable(m_CUGTab))
+        m_CUGTab->Refresh();
 }
 
 // ---------------------------------------------------------------- layout --
@@ -619,22 +633,7 @@ void CUGCtrl::LayoutChildWindows()
             ComputeMaxTopRow();
             ComputeMaxLeftColumn();
             if (m_enableUpdate)
-            {
-                if (IsUsable(m_CUGGrid))
-                    m_CUGGrid->RedrawAll();
-                if (IsUsable(m_CUGTopHdg))
-                    m_CUGTopHdg->Refresh();
-                if (IsUsable(m_CUGSideHdg))
-                    m_CUGSideHdg->Refresh();
-                if (IsUsable(m_CUGCnrBtn))
-                    m_CUGCnrBtn->Refresh();
-                if (IsUsable(m_CUGVScroll))
-                    m_CUGVScroll->Update();
-                if (IsUsable(m_CUGHScroll))
-                    m_CUGHScroll->Update();
-                if (IsUsable(m_CUGTab))
-                    m_CUGTab->Refresh();
-            }
+                RefreshChildWindows();
         }
     }
     gi->m_lastTopRow = gi->m_topRow;
@@ -664,6 +663,9 @@ int CUGCtrl::SnapshotAllCells()
 
 int CUGCtrl::RestoreCellRange(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
+    // An edit under way ends unsaved: its text would go over the restored cell.
+    if (m_editInProgress)
+        HideEditor();
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = firstColumn; column <= lastColumn; ++column)
             m_GI->m_CUGMem->RestoreCellSnapshot(GetDataSourceColumn(column), row);

@@ -677,6 +677,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Every child window redrawn at once, the scroll bars brought up to date.
+    void RefreshChildWindows();
     CUGGridInfo* NewSheet();
     void PointChildrenAt(CUGGridInfo* sheet);
     void ResetHeadingDefaults(CUGGridInfo* sheet);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "UGCtrl.h"
-#include "UGDataSource.h"
 #include "UGGlobalText.h"
 #include "UGMultiSelect.h"
 
@@ -147,13 +146,6 @@ int CUGCtrl::PasteText(const char* text)
         ReadCell(column, row, &cell);
         if (cell.GetReadOnlyFlag())
             return;
-        // A field is typed text: the program and the source may refuse it.
-        if (!OnEditEnd(column, row, nullptr, field, FALSE))
-            return;
-        int sourceColumn = 0;
-        CUGDataSource* source = SourceForColumn(column, &sourceColumn);
-        if (source && !source->OnEditEnd(sourceColumn, row, nullptr, field, FALSE))
-            return;
         ReadStoredCell(column, row, &cell);
         cell.SetString(field);
         WriteCell(column, row, &cell);
@@ -188,15 +180,8 @@ int CUGCtrl::PasteText(const char* text)
     // The selection covers what was pasted, never beyond the grid.
     furthestColumn = std::min(furthestColumn, gi->m_numberCols - 1);
     furthestRow = std::min(furthestRow, gi->m_numberRows - 1);
-    if (CUGMultiSelect* selection = gi->m_multiSelect)
-    {
-        selection->ClearAll();
-        if (startColumn >= 0 && startRow >= 0 && furthestColumn >= startColumn && furthestRow >= startRow)
-        {
-            selection->StartBlock(startColumn, startRow);
-            selection->ExtendBlock(furthestColumn, furthestRow);
-        }
-    }
+    ClearSelection();
+    SelectCellRange(startColumn, startRow, furthestColumn, furthestRow);
     RepaintAll();
     return 0;
 }

@@ -163,8 +163,8 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
     if (!cancelled)
     {
         ReadCell(column, row, &cell);
-        // Text the user left as it was shown is not written back, so that
-        // a value is never rounded to what the editor showed of it.
+        // Text left as it was shown is not written back: a number would be
+        // rounded to the six places the editor shows of it.
         const char* shown = m_editCell.GetDisplayText();
         if (std::strcmp(text, shown ? shown : "") != 0)
         {
@@ -173,7 +173,7 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
             if (type >= CELLVALUE_NUMBER && type <= CELLVALUE_CURRENCY && text[0] != '\0' &&
                 cell.ChangeDataType(type) != 0)
             {
-                // Text that is not a value of the cell's kind stays in the editor.
+                // Text that is no value of the cell's kind stays in the editor: converted, a typo would store 0.
                 if (IsUsable(editor))
                     editor->SetFocus();
                 return 0;

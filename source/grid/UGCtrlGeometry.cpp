@@ -135,9 +135,11 @@ int CUGCtrl::GetCellRectangleEx(int* column, int* row, RECT* rect)
     if (!column || !row || !rect)
         return 1;
     *rect = RECT{0, 0, 0, 0};
-    // Heading cells belong to the heading windows.
-    if (*column < 0 || *row < 0)
-        return 1;
+    // Heading cells are placed by their heading windows, in those windows' coordinates.
+    if (*column < 0)
+        return m_CUGSideHdg ? m_CUGSideHdg->GetCellRect(column, row, rect) : 1;
+    if (*row < 0)
+        return m_CUGTopHdg ? m_CUGTopHdg->GetCellRect(column, row, rect) : 1;
     CUGGridInfo* gi = m_GI;
     // A joined cell moves to its block's first cell; others stay a block of one.
     int lastColumn = *column;

@@ -148,7 +148,7 @@ int CUGCtrl::SelectSingleCell(int column, int row)
 {
     m_GI->m_multiSelect->StartBlock(column, row);
     m_GI->m_multiSelect->ExtendBlock(column, row);
-    RepaintAll();
+    RepaintCell(column, row);
     return 0;
 }
 

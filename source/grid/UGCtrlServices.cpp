@@ -109,7 +109,8 @@ int CUGCtrl::FindOrReplace(const char* findText, const char* replaceText, DWORD 
     if (startColumn < 0 || startColumn >= gi->m_numberCols || startRow < 0 || startRow >= gi->m_numberRows)
         return 1;
 
-    // Replaces in one cell only when it matches and may be written.
+    // Replaces only the matched text of a matching cell that may be written:
+    // the whole replacement over the cell would lose the text around the match.
     CUGCell cell;
     auto replaceAt = [&](int column, int row) {
         ReadCell(column, row, &cell);
@@ -127,6 +128,11 @@ int CUGCtrl::FindOrReplace(const char* findText, const char* replaceText, DWORD 
         replaceAt(startColumn, startRow);
     if (!(frFlags & (FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL)))
         return 1;
+    // Replacing all with the search text itself, or in substring mode with a
+    // text holding it, does not search at all; find next and replace still
+    // search, or they would leave every match unfound.
+    if ((frFlags & FR_REPLACEALL) && (replacement == find || ((flags & 1) && replacement.Find(find) >= 0)))
+        return 0;
 
     int sourceStart = 0;
     CUGDataSource* source = SourceForColumn(startColumn, &sourceStart);

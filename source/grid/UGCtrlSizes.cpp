@@ -96,8 +96,7 @@ int CUGCtrl::SetColumnCount(int count, int redraw)
 
 int CUGCtrl::SetDefaultColumnWidth(int width)
 {
-    // The default width divides page and drag steps: never below 1.
-    if (width < 1)
+    if (width < 0)
         return 1;
     m_GI->m_defColWidth = width;
     return 0;
@@ -410,7 +409,7 @@ void CUGCtrl::ComputeMaxLeftColumn()
 int CUGCtrl::SetLockedColumns(int count)
 {
     CUGGridInfo* gi = m_GI;
-    if (count < 0 || count > std::max(gi->m_numberCols - 1, 0))
+    if (count < 0 || count > gi->m_numberCols)
         return 1;
     if (count == gi->m_numLockCols)
         return 0;
@@ -425,7 +424,7 @@ int CUGCtrl::SetLockedColumns(int count)
 int CUGCtrl::SetLockedRows(int count)
 {
     CUGGridInfo* gi = m_GI;
-    if (count < 0 || count > std::max(gi->m_numberRows - 1, 0))
+    if (count < 0 || count > gi->m_numberRows)
         return 1;
     if (count == gi->m_numLockRows)
         return 0;

@@ -318,13 +318,12 @@ template <typename Setter>
 int CUGCtrl::SetStoredProperty(int column, int row, Setter set)
 {
     // Only what is stored goes back: defaults must not be written into the cell.
-    if (column >= m_GI->m_numberCols || column < -m_GI->m_numberSideHdgCols || row < -m_GI->m_numberTopHdgRows ||
-        row > m_GI->m_numberRows)
-        return 1;
     m_cell.Reset();
     ReadStoredCell(column, row, &m_cell);
     set(m_cell);
-    return StoreCell(column, row, &m_cell);
+    // Outside the grid the write changes nothing; the setter answers 0 all the same.
+    WriteCell(column, row, &m_cell);
+    return 0;
 }
 
 int CUGCtrl::SetCellText(int column, int row, const char* text)

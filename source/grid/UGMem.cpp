@@ -154,7 +154,8 @@ int CUGMem::InsertRowBefore(int row)
 {
     if (row < 0 && FindRow(row) == nullptr)
         return 1;  // a heading row that is not stored
-    // A row beyond the stored ones has nothing after it to move down.
+    // Nothing stored from here on, nothing to move: answering 1 would refuse an
+    // insertion among the grid's empty rows, which exist whether stored or not.
     if (m_rows.empty() || FindRow(row) == nullptr)
         return 0;
     const size_t index = static_cast<size_t>(static_cast<long long>(row) - m_firstRow);

@@ -336,7 +336,7 @@ int CUGPopupBox::ChooseItem(int index)
 {
     if (!m_active)
         return 1;
-    // An empty list offers nothing to choose: the choice cancels.
+    // An empty list offers nothing: a "choice" there cancels, or it would wipe the cell's text.
     if (m_choices.IsEmpty())
         return CancelList();
     if (index >= 0 && index < m_choices.GetCount())

@@ -145,12 +145,12 @@ void CUGTab::RemoveAt(int index)
         MoveTab(i, i + 1);
     --m_tabCount;
     m_tabLabel[m_tabCount].Empty();
+    // The program removed the tab: the first one becomes current without a
+    // notification, as a choice by the program never sends one.
     if (wasCurrent)
     {
-        // The grid must hear of it, or it goes on showing the sheet of a
-        // tab that is gone.
-        if (m_tabCount > 0 && SetCurrentTab(m_tabId[0]) == 0 && m_ctrl)
-            m_ctrl->OnSheetTabChanged(static_cast<int>(m_tabId[0]), 0, index, 0);
+        if (m_tabCount > 0)
+            SetCurrentTab(m_tabId[0]);
     }
     else if (index < m_currentTab)
     {

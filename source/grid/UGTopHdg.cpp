@@ -111,8 +111,9 @@ int CUGTopHdg::GetCellRect(int* column, int* row, RECT* rect)
     m_ctrl->GetJoinRange(column, row, &lastColumn, &lastRow);
     const int firstColumn = *column;
     const int firstRow = *row;
-    RECT client;
-    GetClientRect(&client);
+    RECT client = {0, 0, gi->m_gridWidth, 0};
+    if (m_hWnd)
+        GetClientRect(&client);
     bool haveLeft = false;
     bool haveRight = false;
     int left = 0;

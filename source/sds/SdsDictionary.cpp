@@ -191,7 +191,9 @@ void CSdsDictionary::Create()
 
 CSdsResBufListPtr CSdsDictionary::Search(const char* key) const
 {
-    return CSdsResBufListPtr(sds_dictsearch(GetName(), NarrowToWide(key), 0));
+    // none is asked once more: a failed look-up answers as a missing entry
+    sds_resbuf* entry = sds_dictsearch(GetName(), NarrowToWide(key), 0);
+    return CSdsResBufListPtr(entry ? entry : sds_dictsearch(GetName(), NarrowToWide(key), 0));
 }
 
 int CSdsDictionary::Add(const char* key, const sds_name entity)

@@ -114,7 +114,7 @@ void CSdsEntity::ListFollowing(std::vector<CSdsEntityName>& out) const
     CSdsEntityName current = m_name;
     CSdsEntityName next;
     int result;
-    while ((result = sds_entnext(current, next)) == SDS_OK) {
+    while ((result = EntityAfter(current, next)) == SDS_OK) {
         out.push_back(next);
         current = next;
     }
@@ -124,7 +124,22 @@ void CSdsEntity::ListFollowing(std::vector<CSdsEntityName>& out) const
 CSdsResBufOwner GetEntityList(const sds_name name)
 {
     const CSdsEntityName held(name);
-    return CSdsResBufOwner(true, sds_entget(held));
+    sds_resbuf* list = sds_entget(held);
+    if (!list)
+        list = sds_entget(held);
+    return CSdsResBufOwner(true, list);
+}
+
+int EntityAfter(const sds_name current, sds_name next)
+{
+    const int result = sds_entnext(current, next);
+    return result == SDS_ERROR ? sds_entnext(current, next) : result;
+}
+
+sds_resbuf* SearchTable(const wchar_t* table, const wchar_t* name)
+{
+    sds_resbuf* record = sds_tblsearch(table, name, 0);
+    return record ? record : sds_tblsearch(table, name, 0);
 }
 
 bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wrapper)
@@ -144,7 +159,9 @@ bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wra
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper)
 {
     CSdsEntityName name;
-    const int result = sds_handent(NarrowToWide(handle), name);
+    int result = sds_handent(NarrowToWide(handle), name);
+    if (result == SDS_ERROR)
+        result = sds_handent(NarrowToWide(handle), name);
     if (result != SDS_OK) {
         ThrowUnlessFoundOrNone(result);
         return false;
@@ -154,7 +171,7 @@ bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wr
 
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper)
 {
-    const CSdsResBufOwner record(true, sds_tblsearch(NarrowToWide(tableName), NarrowToWide(recordName), 0));
+    const CSdsResBufOwner record(true, SearchTable(NarrowToWide(tableName), NarrowToWide(recordName)));
     const sds_resbuf* name = record.FindItem(-1);
     if (!name)
         return false;

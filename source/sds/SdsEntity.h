@@ -63,6 +63,15 @@ bool EntityExists(const sds_name name);
 // once more before it is believed.
 bool EntityExistsAskedTwice(const sds_name name);
 
+// A real host answers none alike for a look-up that failed and for one that
+// found nothing. These ask once more before they take none for none: a failed
+// read then costs one call, where taken for a miss it would leave an object
+// half made or defaults written over what the drawing holds.
+// sds_entnext (a null current asks for the drawing's first entity).
+int EntityAfter(const sds_name current, sds_name next);
+// sds_tblsearch without the next flag; the list is the caller's.
+sds_resbuf* SearchTable(const wchar_t* table, const wchar_t* name);
+
 // Typed fronts: the wrapper class's own TypeName decides the type (or table).
 template <class TWrapper>
 bool OpenTyped(const sds_name name, TWrapper& wrapper)

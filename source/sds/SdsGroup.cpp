@@ -20,6 +20,35 @@ CSdsDictionary GetGroupDictionary()
     return groups;
 }
 
+// Whether the host filed the group itself: its owner (the 330 outside the
+// reactor run) is the group dictionary.
+bool IsFiledIn(const sds_name group, const CSdsDictionary& groups)
+{
+    const CSdsResBufOwner list = GetEntityList(group);
+    bool inRun = false;
+    for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext) {
+        if (item->restype == 102 && item->resval.rstring)
+            inRun = item->resval.rstring[0] == L'{';
+        else if (item->restype == 330 && !inRun)
+            return EntityNamesEqual(item->resval.rlname, groups.GetName());
+    }
+    return false;
+}
+
+// "*A" and a number no entry of the group dictionary has. The search goes on
+// from the number given last, which is usually free: filing a group does not
+// look at every group of the drawing.
+std::string FreeAnonymousKey(const CSdsDictionary& groups)
+{
+    static unsigned long lastNumber = 0;
+    for (int tries = 0; tries < 1000000; ++tries) {
+        const std::string key = "*A" + std::to_string(++lastNumber);
+        if (!groups.Contains(key.c_str()))
+            return key;
+    }
+    CSdsException::Throw(SDS_ERROR);
+}
+
 bool SetFlag(const sds_name name, int code, bool value)
 {
     const CSdsResBufOwner list = GetEntityList(name);
@@ -35,11 +64,10 @@ bool SetFlag(const sds_name name, int code, bool value)
 void CSdsGroup::Create(const CSdsSelSet& selSet, const char* name, const char* description, bool unnamed,
                        bool selectable)
 {
-    (void)name;
     const CSdsDictionary groups = GetGroupDictionary();
     CSdsResBufOwner list(true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 102,
-                                             L"{ACAD_REACTORS", 330, groups.GetName(), 102, L"}", 300,
-                                             NarrowToWide(description).c_str(), 70, unnamed ? 1 : 0, 71,
+                                             L"{ACAD_REACTORS", 330, groups.GetName(), 102, L"}", 100, L"AcDbGroup",
+                                             300, NarrowToWide(description).c_str(), 70, unnamed ? 1 : 0, 71,
                                              selectable ? 1 : 0, SDS_LIST_END));
     if (list.IsEmpty()) {
         Reset();
@@ -58,6 +86,21 @@ void CSdsGroup::Create(const CSdsSelSet& selSet, const char* name, const char* d
     if (result != SDS_OK) {
         Reset();
         CSdsException::Throw(result);
+    }
+    // A made group belongs nowhere: the host selects its members together,
+    // and other programs see it, once it is filed in the group dictionary.
+    try {
+        if (!IsFiledIn(made, groups)) {
+            const std::string key = !unnamed && name && *name ? std::string(name) : FreeAnonymousKey(groups);
+            const int added = sds_dictadd(groups.GetName(), NarrowToWide(key.c_str()), made);
+            if (added != SDS_OK)
+                CSdsException::Throw(added);
+        }
+    } catch (...) {
+        // no group is left made and not filed
+        sds_entdel(made);
+        Reset();
+        throw;
     }
     SetName(made);
 }

@@ -14,8 +14,10 @@ class CSdsGroup : public CSdsEntity
 public:
     static constexpr const char* TypeName = "GROUP";
 
-    // A group of the set's members, in index order. The name is not used: the
-    // host files the group itself. A refusal leaves the wrapper empty.
+    // A group of the set's members, in index order, filed in "ACAD_GROUP"
+    // (unless the host filed it itself) under its name when it is named, else
+    // under an anonymous key "*A<n>". A refusal leaves the wrapper empty and no
+    // group behind.
     void Create(const CSdsSelSet& selSet, const char* name, const char* description, bool unnamed, bool selectable);
 
     // Adds the members still in the drawing to the given empty set; the caller frees it.

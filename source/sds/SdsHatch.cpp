@@ -97,9 +97,11 @@ CSdsResBufOwner BuildHeader(const std::vector<CSdsPolylineVertex>& boundary, boo
         if (HasBulge(vertex))
             bulges = 1;
     const double elevation[3] = {0.0, 0.0, 1.0};
+    // The common groups under "AcDbEntity", the hatch's under "AcDbHatch", as
+    // hosts of the other family read them (the public family ignores them).
     CSdsResBufOwner list(
-        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(CSdsHatch::TypeName).c_str(), 100, L"AcDbHatch", 8,
-                            NarrowToWide(layerName).c_str(), 62, color, 10, elevation, 2,
+        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(CSdsHatch::TypeName).c_str(), 100, L"AcDbEntity", 8,
+                            NarrowToWide(layerName).c_str(), 62, color, 100, L"AcDbHatch", 10, elevation, 2,
                             NarrowToWide(patternName).c_str(), 70, solid ? 1 : 0, 71, associativity, 91,
                             static_cast<int32_t>(1), 92, static_cast<int32_t>(7), 72, bulges, 73, closed ? 1 : 0, 93,
                             static_cast<int32_t>(boundary.size()), SDS_LIST_END));

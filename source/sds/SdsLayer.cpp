@@ -36,7 +36,7 @@ void CSdsLayer::Create(const char* name, int color, const char* linetype)
 
 bool CSdsLayer::Exists(const char* name)
 {
-    const CSdsResBufOwner record(true, sds_tblsearch(L"LAYER", NarrowToWide(name), 0));
+    const CSdsResBufOwner record(true, SearchTable(L"LAYER", NarrowToWide(name)));
     return !record.IsEmpty();
 }
 

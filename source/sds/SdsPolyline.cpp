@@ -46,9 +46,12 @@ void CSdsPolyline::Create(const std::vector<CSdsPolylineVertex>& vertices, int f
 {
     if (vertices.empty())
         CSdsException::Throw(SDS_ERROR);
+    // Hosts of the other family read the subclass markers (there a list
+    // without them may be refused); the public family ignores them.
     CSdsResBufOwner list(
-        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 8, NarrowToWide(layerName).c_str(),
-                            62, color, 6, NarrowToWide(linetype).c_str(), 370, lineweight, 48, linetypeScale, 90,
+        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 100, L"AcDbEntity", 8,
+                            NarrowToWide(layerName).c_str(), 62, color, 6, NarrowToWide(linetype).c_str(), 370,
+                            lineweight, 48, linetypeScale, 100, L"AcDbPolyline", 90,
                             static_cast<int32_t>(vertices.size()), 70, flags, 39, thickness, SDS_LIST_END));
     if (list.IsEmpty())
         CSdsException::Throw(SDS_ERROR);

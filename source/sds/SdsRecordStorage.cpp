@@ -27,13 +27,6 @@ std::string HexKey(size_t index)
     return key;
 }
 
-CSdsEntityName OwnerOf(const sds_name name)
-{
-    const CSdsResBufOwner list = GetEntityList(name);
-    const sds_resbuf* owner = list.FindItem(330);
-    return owner ? CSdsEntityName(owner->resval.rlname) : CSdsEntityName();
-}
-
 using NameKey = std::pair<SdsNameWord, SdsNameWord>;
 
 NameKey KeyOf(const sds_name name)
@@ -41,10 +34,12 @@ NameKey KeyOf(const sds_name name)
     return NameKey(name[0], name[1]);
 }
 
-// Erases a record's dictionary and what it owns below it, best effort: a
-// record's data is gone from the drawing when this is called, and what cannot
-// be erased only stays behind as an object that belongs nowhere.
-void EraseOwnedTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, int depth)
+// Erases a record's dictionary and all its entries name below it, best
+// effort: a record's data is gone from the drawing when this is called, and
+// what cannot be erased only stays behind as an object that belongs nowhere.
+// An entry is the record's whatever its owner (330) says: a host may add an
+// entry to a dictionary without making the dictionary its owner.
+void EraseTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, int depth)
 {
     if (depth > kMaxNesting || !seen.insert(KeyOf(dictionary)).second)
         return;
@@ -55,11 +50,9 @@ void EraseOwnedTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, i
     for (const CSdsEntityName& entry : entries) {
         // an entry the host fails to read is left, the others still go
         try {
-            if (!EntityNamesEqual(OwnerOf(entry), dictionary))
-                continue;
             CSdsDictionary child;
             if (OpenTyped(entry, child))
-                EraseOwnedTree(entry, seen, depth + 1);
+                EraseTree(entry, seen, depth + 1);
             else if (seen.insert(KeyOf(entry)).second)
                 sds_entdel(entry);
         } catch (CSdsException* e) {
@@ -73,7 +66,7 @@ void EraseRecordTree(const CSdsEntityName& dictionary)
 {
     std::set<NameKey> seen;
     try {
-        EraseOwnedTree(dictionary, seen, 0);
+        EraseTree(dictionary, seen, 0);
     } catch (CSdsException* e) {
         e->Delete();
     }
@@ -140,11 +133,9 @@ void CSdsRecord::RemoveFromDictionary(const char* key, CSdsDictionary& dictionar
     CSdsEntity stored;
     if (!dictionary.Find(key, stored))
         return;
-    const bool owned = EntityNamesEqual(OwnerOf(stored.GetName()), dictionary.GetName());
     dictionary.Remove(key);
     // the record's objects would otherwise stay in the drawing, belonging nowhere
-    if (owned)
-        EraseRecordTree(stored.GetName());
+    EraseRecordTree(stored.GetName());
 }
 
 int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& context) const
@@ -152,7 +143,6 @@ int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& c
     const CDepthGuard guard(context.depth);
     CSdsEntity previous;
     const bool replacing = parent.Find(key, previous);
-    const bool ownsPrevious = replacing && EntityNamesEqual(OwnerOf(previous.GetName()), parent.GetName());
 
     CSdsDictionary record;
     record.Create();
@@ -173,8 +163,8 @@ int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& c
         EraseRecordTree(record.GetName());
         throw;
     }
-    // the new record is in place; the one it replaces goes with all it owns
-    if (ownsPrevious)
+    // the new record is in place; the one it replaces goes with all below it
+    if (replacing)
         EraseRecordTree(previous.GetName());
     return SDS_OK;
 }

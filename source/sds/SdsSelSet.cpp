@@ -20,6 +20,13 @@ void AppendMembers(const CSdsSelSet& set, std::vector<CSdsEntityName>& out, bool
             out.push_back(member);
     }
 }
+
+// Whether the drawing holds a live entity: the host's first one.
+bool DrawingHasEntity()
+{
+    CSdsEntityName first;
+    return EntityAfter(nullptr, first) == SDS_OK && !first.IsNull();
+}
 } // namespace
 
 bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, const sds_resbuf* filter)
@@ -38,8 +45,13 @@ bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, c
     const int result = sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter,
                                  made);
     ThrowUnlessFoundOrNone(result);
-    if (result == SDS_ERROR)
-        return false; // nothing selected
+    if (result == SDS_ERROR) {
+        // nothing selected, unless the host failed; a host need not say so,
+        // but the whole drawing selects nothing only when it holds nothing
+        if (whole && DrawingHasEntity())
+            CSdsException::Throw(result);
+        return false;
+    }
     m_name = made;
     return true;
 }

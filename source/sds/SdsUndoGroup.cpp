@@ -6,17 +6,32 @@
 
 namespace
 {
-// Puts "CMDECHO" back when the scope ends, however it ends.
+// Switches "CMDECHO" off for one undo command and puts the user's state
+// back when the scope ends, however it ends. The group owes that state until
+// a put-back goes through: one the host refuses leaves it owed, for the
+// group's next step (its end, or its destruction) to pay.
 class CEchoRestorer
 {
 public:
-    CEchoRestorer() : m_wasOn(GetSysVarBool("CMDECHO")) { SetSysVarBool("CMDECHO", false); }
+    explicit CEchoRestorer(int& owed) : m_owed(owed)
+    {
+        // A quiet command line is a nicety: an echo the host will not read
+        // or switch off stays as it is, and the undo command runs all the
+        // same (a group left open would take the user's next commands).
+        try {
+            if (m_owed < 0)
+                m_owed = GetSysVarBool("CMDECHO") ? 1 : 0;
+            SetSysVarBool("CMDECHO", false);
+        } catch (CSdsException* e) {
+            e->Delete();
+        }
+    }
     ~CEchoRestorer()
     {
-        if (m_restored)
+        if (m_tried)
             return;
         try {
-            SetSysVarBool("CMDECHO", m_wasOn);
+            Restore();
         } catch (CSdsException* e) {
             // already on the way out with another failure: that one is reported
             e->Delete();
@@ -26,13 +41,16 @@ public:
     // Restores now, so that a failure to do so is raised.
     void Restore()
     {
-        m_restored = true;
-        SetSysVarBool("CMDECHO", m_wasOn);
+        m_tried = true;
+        if (m_owed < 0)
+            return;
+        SetSysVarBool("CMDECHO", m_owed != 0);
+        m_owed = -1;
     }
 
 private:
-    bool m_wasOn;
-    bool m_restored = false;
+    int& m_owed;
+    bool m_tried = false;
 };
 } // namespace
 
@@ -44,13 +62,15 @@ CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
         Begin();
     } catch (CSdsException*) {
         // the group opened and what followed failed: no destructor runs for
-        // a scope that never began, so it is closed here
-        if (m_open) {
-            try {
+        // a scope that never began, so it is closed here (paying the echo
+        // still owed)
+        try {
+            if (m_open)
                 End();
-            } catch (CSdsException* e) {
-                e->Delete();
-            }
+            else
+                PayOwedEcho();
+        } catch (CSdsException* e) {
+            e->Delete();
         }
         throw;
     }
@@ -58,10 +78,15 @@ CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
 
 CSdsUndoGroup::~CSdsUndoGroup()
 {
-    if (!m_open)
-        return;
     try {
-        End();
+        if (m_open)
+            End();
+    } catch (CSdsException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    try {
+        PayOwedEcho();
     } catch (CSdsException* e) {
         e->Delete();
     } catch (...) {
@@ -78,9 +103,17 @@ void CSdsUndoGroup::End()
     RunUndo(L"_END", false);
 }
 
+void CSdsUndoGroup::PayOwedEcho()
+{
+    if (m_echoOwed < 0)
+        return;
+    SetSysVarBool("CMDECHO", m_echoOwed != 0);
+    m_echoOwed = -1;
+}
+
 void CSdsUndoGroup::RunUndo(const wchar_t* word, bool openAfter)
 {
-    CEchoRestorer echo;
+    CEchoRestorer echo(m_echoOwed);
     int result = SDS_CANCEL;
     for (int tries = 0; tries <= MaxCancelledTries && result == SDS_CANCEL; ++tries)
         result = sds_command(SDS_ARG_STRING, L"_UNDO", SDS_ARG_STRING, word, SDS_LIST_END);

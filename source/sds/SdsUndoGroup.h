@@ -15,7 +15,9 @@ public:
     CSdsUndoGroup& operator=(const CSdsUndoGroup&) = delete;
 
     // A host failure raises with the host's code and leaves the open flag as
-    // it was; "CMDECHO" is back at its former state on every path.
+    // it was; "CMDECHO" is back at its former state on every path: when the
+    // host refuses to put it back, the group's next step does (its end, or
+    // its destruction).
     void Begin();
     void End();
 
@@ -23,6 +25,10 @@ public:
 
 private:
     void RunUndo(const wchar_t* word, bool openAfter);
+    void PayOwedEcho();
 
     bool m_open = false;
+    // The user's "CMDECHO" (0 or 1) while it is switched off and not yet put
+    // back; -1 when nothing is owed.
+    int m_echoOwed = -1;
 };

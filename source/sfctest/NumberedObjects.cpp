@@ -1,4 +1,6 @@
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -7,9 +9,16 @@
 #include "ObjectRecord.h"
 #include "PrecisionFormat.h"
 #include "SdsBlockInst.h"
+#include "SdsBlockDef.h"
 #include "SdsDictionary.h"
+#include "SdsEntityProperties.h"
 #include "SdsException.h"
+#include "SdsGroup.h"
+#include "SdsHostQueries.h"
+#include "SdsSelSet.h"
 #include "SdsText.h"
+#include "SymbolTables.h"
+#include "TextUtilities.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffObjectBuilder.h"
@@ -142,38 +151,181 @@ void CTakeoffCommands::CollectNumberedObjects(const char* groupName, std::vector
                        [&](CSdsBlockInst& insert, CObjectRecord& member) { CollectObjectEntities(insert, member, out); });
 }
 
-void CTakeoffCommands::EraseEntities(const std::vector<CSdsEntityName>& entities)
+namespace
 {
-    // Each once: a name gathered twice is not erased twice (a second erase
-    // would bring it back).
-    std::set<std::pair<SdsNameWord, SdsNameWord>> seen;
+using EntityKey = std::pair<SdsNameWord, SdsNameWord>;
+
+EntityKey KeyOf(const SdsNameWord* name) { return {name[0], name[1]}; }
+
+// Erasing again brings an erased entity back; newest first.
+void BringBack(const std::vector<CSdsEntityName>& erased)
+{
+    for (auto it = erased.rbegin(); it != erased.rend(); ++it)
+        sds_entdel(*it);
+}
+
+// Erases each entity once (a second erase would bring it back) and answers
+// them in order; a refusal brings back those already erased and raises.
+std::vector<CSdsEntityName> EraseEach(const std::vector<CSdsEntityName>& entities)
+{
+    std::set<EntityKey> seen;
     std::vector<CSdsEntityName> erased;
     for (const CSdsEntityName& name : entities) {
-        if (!seen.insert({name.words[0], name.words[1]}).second)
+        if (!seen.insert(KeyOf(name)).second)
             continue;
         const int result = sds_entdel(name);
         if (result != SDS_OK) {
-            // all or nothing: erasing again brings back those already erased
-            for (auto it = erased.rbegin(); it != erased.rend(); ++it)
-                sds_entdel(*it);
+            BringBack(erased);
             CSdsException::Throw(result);
         }
         erased.push_back(name);
     }
+    return erased;
+}
+
+bool IsAnonymousBlockName(const std::string& name)
+{
+    return name.size() > 1 && name[0] == '*' && CompareText(name.c_str(), "*Model_Space", false) != 0 &&
+           CompareText(name.substr(0, 12).c_str(), "*Paper_Space", false) != 0;
+}
+
+// Drops from the candidates every block that the insert uses.
+void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>& candidates)
+{
+    CSdsBlockInst insert;
+    if (!candidates.empty() && OpenTyped(entity, insert))
+        candidates.erase(ToUpperText(insert.GetBlockName()));
+}
+} // namespace
+
+void CTakeoffCommands::EraseEntities(const std::vector<CSdsEntityName>& entities)
+{
+    EraseEach(entities);
+}
+
+void CTakeoffCommands::CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out)
+{
+    out = ObjectLeftovers();
+    if (doomed.empty())
+        return;
+    std::set<EntityKey> gone;
+    for (const CSdsEntityName& name : doomed)
+        gone.insert(KeyOf(name));
+
+    // The groups filed in the drawing's group dictionary that hold a deleted
+    // entity and nothing that stays.
+    CSdsDictionary groups;
+    if (GetNamedObjectsDictionary<CSdsDictionary>().Find("ACAD_GROUP", groups)) {
+        const CSdsResBufOwner list = groups.EntGet();
+        std::string key;
+        for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext) {
+            if (item->restype == 3)
+                key = SdsProperties::ItemText(item);
+            if (item->restype != 350 && item->restype != 360)
+                continue;
+            CSdsGroup group;
+            if (!OpenTyped(item->resval.rlname, group))
+                continue;
+            std::vector<CSdsEntityName> members;
+            group.ListEntities(members);
+            bool holdsDeleted = false, holdsKept = false;
+            for (const CSdsEntityName& member : members) {
+                if (gone.count(KeyOf(member)))
+                    holdsDeleted = true;
+                else if (EntityExists(member))
+                    holdsKept = true;
+            }
+            if (holdsDeleted && !holdsKept) {
+                out.entities.push_back(CSdsEntityName(group.GetName()));
+                out.entries.push_back({CSdsEntityName(groups.GetName()), key, CSdsEntityName(group.GetName())});
+            }
+        }
+    }
+
+    // The anonymous blocks of the deleted inserts that no other insert uses,
+    // in the drawing or inside another block.
+    std::map<std::string, CSdsEntityName> candidates; // by upper-case name
+    for (const CSdsEntityName& name : doomed) {
+        CSdsBlockInst insert;
+        CSdsBlockDef block;
+        if (!OpenTyped(name, insert))
+            continue;
+        const std::string blockName = insert.GetBlockName();
+        if (IsAnonymousBlockName(blockName) && FindBlock(blockName.c_str(), block))
+            candidates.emplace(ToUpperText(blockName), CSdsEntityName(block.GetName()));
+    }
+    if (candidates.empty())
+        return;
+    std::set<EntityKey> candidateBlocks;
+    for (const auto& candidate : candidates)
+        candidateBlocks.insert(KeyOf(candidate.second));
+    {
+        CSdsAutoSelSet all(false);
+        if (all.Select(SELECT_WHOLE_DRAWING)) {
+            const int length = all.GetLength();
+            for (int i = 0; i < length && !candidates.empty(); ++i) {
+                CSdsEntityName name;
+                all.GetEntity(i, name);
+                if (!gone.count(KeyOf(name)))
+                    KeepUsedBlock(name, candidates);
+            }
+        }
+    }
+    std::vector<CSdsBlockDef> blocks;
+    if (!candidates.empty())
+        ListBlockDefs(blocks);
+    for (const CSdsBlockDef& block : blocks) {
+        // a block that goes takes its own contents along
+        if (candidates.empty() || candidateBlocks.count(KeyOf(block.GetName())))
+            continue;
+        std::vector<CSdsEntityName> contents;
+        block.ListEntities(contents);
+        for (const CSdsEntityName& entity : contents)
+            KeepUsedBlock(entity, candidates);
+    }
+    for (const auto& candidate : candidates)
+        out.entities.push_back(candidate.second);
+}
+
+void CTakeoffCommands::EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed,
+                                           const ObjectLeftovers& leftovers)
+{
+    // Labels and inserts before the groups and blocks they belong to.
+    std::vector<CSdsEntityName> entities(doomed);
+    entities.insert(entities.end(), leftovers.entities.begin(), leftovers.entities.end());
+    const std::vector<CSdsEntityName> erased = EraseEach(entities);
+    for (size_t i = 0; i < leftovers.entries.size(); ++i) {
+        const ObjectLeftovers::Entry& entry = leftovers.entries[i];
+        const int result = sds_dictdel(entry.dictionary, NarrowToWide(entry.key.c_str()));
+        if (result != SDS_OK) {
+            BringBack(erased);
+            for (size_t j = 0; j < i; ++j)
+                sds_dictadd(leftovers.entries[j].dictionary, NarrowToWide(leftovers.entries[j].key.c_str()),
+                            leftovers.entries[j].object);
+            CSdsException::Throw(result);
+        }
+    }
+}
+
+void CTakeoffCommands::EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed)
+{
+    ObjectLeftovers leftovers;
+    CollectObjectLeftovers(doomed, leftovers);
+    EraseTakeoffObjects(doomed, leftovers);
 }
 
 void CTakeoffCommands::EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record)
 {
     std::vector<CSdsEntityName> entities;
     CollectObjectEntities(insert, record, entities);
-    EraseEntities(entities);
+    EraseTakeoffObjects(entities);
 }
 
 void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
 {
     std::vector<CSdsEntityName> entities;
     CollectNumberedObjects(groupName, entities);
-    EraseEntities(entities);
+    EraseTakeoffObjects(entities);
 }
 
 void CTakeoffCommands::BuildCountFormula(CObjectRecord record, double factor, const char* precision,

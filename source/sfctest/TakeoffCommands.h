@@ -95,10 +95,12 @@ public:
     void RenumberNumberedObjects(const CString& groupName);
     void RenumberNumberedObjects(const CString& groupName, const TakeoffBuildSettings& settings);
     // Erases every object of the group with its label texts (a label that
-    // its description record gives to another object is left alone).
+    // its description record gives to another object is left alone) and
+    // what was made for them (EraseTakeoffObjects).
     void EraseNumberedObjects(const char* groupName);
     // Erases the take-off object's insert with those of its four label texts
-    // that are still its own (a label another object claims stays).
+    // that are still its own (a label another object claims stays), and what
+    // was made for it (EraseTakeoffObjects).
     void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
     // What those erasures take, gathered before anything is erased: the own
     // labels and the insert of the object, or of every object of the group.
@@ -108,6 +110,28 @@ public:
     // Erases each entity (a name given twice once); a refusal brings back
     // those already erased and raises.
     void EraseEntities(const std::vector<CSdsEntityName>& entities);
+    // What was made for take-off objects besides their inserts and labels,
+    // and would stay behind them: the anonymous block definition of each
+    // insert that no insert left in the drawing uses, and each group that
+    // would keep no member, with the dictionary entry it is filed under.
+    struct ObjectLeftovers
+    {
+        struct Entry
+        {
+            CSdsEntityName dictionary;
+            std::string key;
+            CSdsEntityName object;
+        };
+        std::vector<CSdsEntityName> entities; // groups, then block definitions
+        std::vector<Entry> entries;           // where each of those groups is filed
+    };
+    // Read only: gathered before anything is erased.
+    void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out);
+    // Deletes take-off objects whole: the gathered labels and inserts with
+    // their leftovers, all or nothing (a refusal brings back what was erased,
+    // files again what was taken out, and raises).
+    void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);
+    void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed);
     // The formula and value texts of a group counted once: for a count or a
     // line with height they are built from the group's size; for another
     // kind they stay as given. An empty value becomes " ".

@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef _WIN32
 #include <sys/stat.h>
-#endif
 
 namespace {
+
+// A folder or a device under the name is no file to replace.
+bool NamesOtherThanFile(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 std::ios::openmode StreamMode(int mode)
 {
@@ -221,14 +226,8 @@ bool CBlockFile::OpenNamed(const FileName& name, int mode)
 
 bool CBlockFile::ReplaceFile(const char* from, const char* to)
 {
-    if (!from || !to || !*from || !*to)
+    if (!from || !to || !*from || !*to || NamesOtherThanFile(to))
         return false;
-#ifndef _WIN32
-    // A device or folder under the name is no file to replace.
-    struct stat status;
-    if (stat(to, &status) == 0 && !S_ISREG(status.st_mode))
-        return false;
-#endif
     FileName source, target;
     source.narrow = from;
     target.narrow = to;
@@ -242,6 +241,26 @@ bool CBlockFile::RemoveFile(const char* path)
     FileName name;
     name.narrow = path;
     return RemoveNamed(name);
+}
+
+bool CBlockFile::WriteReplacing(const char* path, const std::function<bool(const char* beside)>& write)
+{
+    if (!path || !*path || NamesOtherThanFile(path))
+        return false;
+    FileName name;
+    name.narrow = path;
+    return WriteReplacingNamed(name, ".saving~", [&](const FileName& beside) { return write(beside.narrow.c_str()); });
+}
+
+bool CBlockFile::WriteReplacingNamed(const FileName& name, const char* suffix,
+                                     const std::function<bool(const FileName& beside)>& write)
+{
+    const FileName beside = name.WithSuffix(suffix);
+    if (!write(beside) || !ReplaceNamed(beside, name)) {
+        RemoveNamed(beside);
+        return false;
+    }
+    return true;
 }
 
 void CBlockFile::ComputeBlockCount()
@@ -411,27 +430,27 @@ bool CBlockFile::RewriteWithout(const std::vector<bool>& erased, std::uint32_t e
     bytes.resize(static_cast<std::size_t>(newSize));
 
     const FileName name = m_name;
-    const FileName temporary = name.WithSuffix(".erase~");
-    {
+    const int mode = m_mode;
+    const std::uint32_t blockSize = m_blockSize;
+    bool written = false;
+    const bool renamed = WriteReplacingNamed(name, ".erase~", [&](const FileName& temporary) {
         std::ofstream out;
         OpenStream(out, temporary, std::ios::out | std::ios::trunc | std::ios::binary);
         if (out.is_open() && !bytes.empty())
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (out.is_open())
             out.close();
-        if (!out) {
-            RemoveNamed(temporary);
+        if (!out)
             return false;
-        }
-    }
-    const int mode = m_mode;
-    const std::uint32_t blockSize = m_blockSize;
-    m_stream.close();
-    m_stream.clear();
-    // When the move fails the old file stays whole under its name.
-    const bool renamed = ReplaceNamed(temporary, name);
-    if (!renamed)
-        RemoveNamed(temporary);
+        written = true;
+        // The old file lets go of its name before the new one takes it.
+        m_stream.close();
+        m_stream.clear();
+        return true;
+    });
+    // A file that could not be written leaves the old one open and whole.
+    if (!written)
+        return false;
     // Reopen whatever is now under the name; the counts follow the file actually there.
     if (!OpenNamed(name, mode))
         return false;

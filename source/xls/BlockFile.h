@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     // old bytes (and from is left where it was).
     static bool ReplaceFile(const char* from, const char* to);
     static bool RemoveFile(const char* path);
+    // Writes a whole file beside path (its name with ".saving~" added) through write, then
+    // puts it in place of path, so that path holds either its old bytes or all the new
+    // ones. When anything fails, path keeps its bytes (or stays missing) and nothing is
+    // left beside it; a folder or device bearing the name is refused before any writing.
+    static bool WriteReplacing(const char* path, const std::function<bool(const char* beside)>& write);
     bool Close();
     bool IsOpen() const;
 
@@ -64,6 +70,10 @@ public:
     };
 
 private:
+    // The one road of a whole file written beside its target (the name with the suffix
+    // added) and then put in its place; see WriteReplacing.
+    static bool WriteReplacingNamed(const FileName& name, const char* suffix,
+                                    const std::function<bool(const FileName& beside)>& write);
     bool CreateNamed(const FileName& name);
     bool OpenNamed(const FileName& name, int mode);
     bool RewriteWithout(const std::vector<bool>& erased, std::uint32_t erasedCount);

@@ -1,443 +1,165 @@
 // Cell records of a row block and the holder that chooses among them.
 #include "Worksheet.h"
 
-#include "BiffByteOrder.h"
-
-#include <cstring>
+#include "BiffFields.h"
 
 namespace YExcel
 {
 using CellBlock = Worksheet::CellTable::RowBlock::CellBlock;
 
-// ---- BLANK ----
+// ---- BLANK, BOOLERR, LABELSST, NUMBER, RK: fixed fields ----
 
-CellBlock::Blank::Blank() : Record(kType, 6), m_row(0), m_column(0), m_xfIndex(0) {}
+CellBlock::Blank::Blank() : Record(kType, 0), m_row(0), m_column(0), m_xfIndex(0) { SizeFixedRecord(*this); }
 
-int CellBlock::Blank::ReadFromBuffer(const uint8_t* p, size_t available)
+int CellBlock::Blank::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+
+int CellBlock::Blank::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+
+CellBlock::BoolErr::BoolErr() : Record(kType, 0), m_row(0), m_column(0), m_xfIndex(0), m_value(0), m_isError(0)
 {
-    const int consumed = ReadData(p, available, 6);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_column = GetU16(d + 2);
-    m_xfIndex = GetU16(d + 4);
-    KeepFixedSize(6);
-    return consumed;
+    SizeFixedRecord(*this);
 }
 
-int CellBlock::Blank::WriteToBuffer(uint8_t* p)
+int CellBlock::BoolErr::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+
+int CellBlock::BoolErr::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+
+CellBlock::LabelSST::LabelSST() : Record(kType, 0), m_row(0), m_column(0), m_xfIndex(0), m_stringIndex(0)
 {
-    uint8_t* d = PrepareData(6);
-    PutU16(d, m_row);
-    PutU16(d + 2, m_column);
-    PutU16(d + 4, m_xfIndex);
-    return Record::WriteToBuffer(p);
+    SizeFixedRecord(*this);
 }
 
-// ---- BOOLERR ----
+int CellBlock::LabelSST::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-CellBlock::BoolErr::BoolErr() : Record(kType, 8), m_row(0), m_column(0), m_xfIndex(0), m_value(0), m_isError(0) {}
+int CellBlock::LabelSST::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
-int CellBlock::BoolErr::ReadFromBuffer(const uint8_t* p, size_t available)
+CellBlock::Number::Number() : Record(kType, 0), m_row(0), m_column(0), m_xfIndex(0), m_value(0.0)
 {
-    const int consumed = ReadData(p, available, 8);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_column = GetU16(d + 2);
-    m_xfIndex = GetU16(d + 4);
-    m_value = d[6];
-    m_isError = d[7];
-    KeepFixedSize(8);
-    return consumed;
+    SizeFixedRecord(*this);
 }
 
-int CellBlock::BoolErr::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(8);
-    PutU16(d, m_row);
-    PutU16(d + 2, m_column);
-    PutU16(d + 4, m_xfIndex);
-    d[6] = m_value;
-    d[7] = m_isError;
-    return Record::WriteToBuffer(p);
-}
+int CellBlock::Number::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-// ---- LABELSST ----
+int CellBlock::Number::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
-CellBlock::LabelSST::LabelSST() : Record(kType, 10), m_row(0), m_column(0), m_xfIndex(0), m_stringIndex(0) {}
+CellBlock::RK::RK() : Record(kType, 0), m_row(0), m_column(0), m_xfIndex(0), m_rk(0) { SizeFixedRecord(*this); }
 
-int CellBlock::LabelSST::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 10);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_column = GetU16(d + 2);
-    m_xfIndex = GetU16(d + 4);
-    m_stringIndex = GetU32(d + 6);
-    KeepFixedSize(10);
-    return consumed;
-}
+int CellBlock::RK::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-int CellBlock::LabelSST::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(10);
-    PutU16(d, m_row);
-    PutU16(d + 2, m_column);
-    PutU16(d + 4, m_xfIndex);
-    PutU32(d + 6, m_stringIndex);
-    return Record::WriteToBuffer(p);
-}
+int CellBlock::RK::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
-// ---- MULBLANK ----
-
-CellBlock::MulBlank::MulBlank() : Record(kType, 6), m_row(0), m_firstColumn(0), m_lastColumn(0) {}
-
-int CellBlock::MulBlank::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 6);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_firstColumn = GetU16(d + 2);
-    m_lastColumn = GetU16(d + m_dataSize - 2);
-    // The columns named must be exactly the entries the record holds.
-    if (m_lastColumn < m_firstColumn || m_dataSize != 6u + 2u * (m_lastColumn - m_firstColumn + 1u))
-        return -1;
-    m_xfIndexes.resize(m_lastColumn - m_firstColumn + 1u);
-    for (size_t i = 0; i < m_xfIndexes.size(); ++i)
-        m_xfIndexes[i] = GetU16(d + 4 + 2 * i);
-    KeepFixedSize(static_cast<uint32_t>(ComputeDataSize()));
-    return consumed;
-}
-
-int CellBlock::MulBlank::ComputeDataSize()
-{
-    m_dataSize = static_cast<uint32_t>(6 + 2 * m_xfIndexes.size());
-    return static_cast<int>(m_dataSize);
-}
-
-int CellBlock::MulBlank::ComputeRecordSize()
-{
-    ComputeDataSize();
-    m_recordSize = RecordSizeFor(m_dataSize, m_partBoundaries);
-    return m_recordSize;
-}
-
-int CellBlock::MulBlank::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    PutU16(d, m_row);
-    PutU16(d + 2, m_firstColumn);
-    for (size_t i = 0; i < m_xfIndexes.size(); ++i)
-        PutU16(d + 4 + 2 * i, m_xfIndexes[i]);
-    PutU16(d + m_dataSize - 2, m_lastColumn);
-    return Record::WriteToBuffer(p);
-}
-
-// ---- MULRK ----
-
-CellBlock::MulRK::MulRK() : Record(kType, 6), m_row(0), m_firstColumn(0), m_lastColumn(0) {}
-
-int CellBlock::MulRK::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 6);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_firstColumn = GetU16(d + 2);
-    m_lastColumn = GetU16(d + m_dataSize - 2);
-    if (m_lastColumn < m_firstColumn || m_dataSize != 6u + 6u * (m_lastColumn - m_firstColumn + 1u))
-        return -1;
-    m_values.resize(m_lastColumn - m_firstColumn + 1u);
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        m_values[i].m_xfIndex = GetU16(d + 4 + 6 * i);
-        m_values[i].m_rk = GetU32(d + 6 + 6 * i);
-    }
-    KeepFixedSize(static_cast<uint32_t>(ComputeDataSize()));
-    return consumed;
-}
-
-int CellBlock::MulRK::ComputeDataSize()
-{
-    m_dataSize = static_cast<uint32_t>(6 + 6 * m_values.size());
-    return static_cast<int>(m_dataSize);
-}
-
-int CellBlock::MulRK::ComputeRecordSize()
-{
-    ComputeDataSize();
-    m_recordSize = RecordSizeFor(m_dataSize, m_partBoundaries);
-    return m_recordSize;
-}
-
-int CellBlock::MulRK::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    PutU16(d, m_row);
-    PutU16(d + 2, m_firstColumn);
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        PutU16(d + 4 + 6 * i, m_values[i].m_xfIndex);
-        PutU32(d + 6 + 6 * i, m_values[i].m_rk);
-    }
-    PutU16(d + m_dataSize - 2, m_lastColumn);
-    return Record::WriteToBuffer(p);
-}
-
-// ---- NUMBER ----
-
-CellBlock::Number::Number() : Record(kType, 14), m_row(0), m_column(0), m_xfIndex(0), m_value(0.0) {}
-
-int CellBlock::Number::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 14);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_column = GetU16(d + 2);
-    m_xfIndex = GetU16(d + 4);
-    m_value = GetDouble(d + 6);
-    KeepFixedSize(14);
-    return consumed;
-}
-
-int CellBlock::Number::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(14);
-    PutU16(d, m_row);
-    PutU16(d + 2, m_column);
-    PutU16(d + 4, m_xfIndex);
-    PutDouble(d + 6, m_value);
-    return Record::WriteToBuffer(p);
-}
-
-// ---- RK ----
-
-CellBlock::RK::RK() : Record(kType, 10), m_row(0), m_column(0), m_xfIndex(0), m_rk(0) {}
-
-int CellBlock::RK::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 10);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_column = GetU16(d + 2);
-    m_xfIndex = GetU16(d + 4);
-    m_rk = GetU32(d + 6);
-    KeepFixedSize(10);
-    return consumed;
-}
-
-int CellBlock::RK::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(10);
-    PutU16(d, m_row);
-    PutU16(d + 2, m_column);
-    PutU16(d + 4, m_xfIndex);
-    PutU32(d + 6, m_rk);
-    return Record::WriteToBuffer(p);
-}
-
-// ---- records that follow a FORMULA ----
+// ---- MULBLANK, MULRK: a run of columns ----
 
 namespace
 {
-template <class R> int RecordSizeOf(R& record)
+// The columns named must be exactly the entries the record holds.
+template <class Multiple> bool NamesItsEntries(const Multiple& record, size_t entries)
 {
-    record.ComputeDataSize();
-    record.m_recordSize = Record::RecordSizeFor(record.m_dataSize, record.m_partBoundaries);
-    return record.m_recordSize;
+    return record.m_lastColumn >= record.m_firstColumn &&
+           entries == static_cast<size_t>(record.m_lastColumn - record.m_firstColumn) + 1u;
 }
 } // namespace
+
+CellBlock::MulBlank::MulBlank() : Record(kType, 0), m_row(0), m_firstColumn(0), m_lastColumn(0)
+{
+    ComputedRecordSize();
+}
+
+int CellBlock::MulBlank::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    const int consumed = ReadFields(*this, p, available, Leftover::kRefused);
+    return consumed < 0 || !NamesItsEntries(*this, m_xfIndexes.size()) ? -1 : consumed;
+}
+
+int CellBlock::MulBlank::ComputeDataSize() { return SizeByFields(*this); }
+
+int CellBlock::MulBlank::ComputeRecordSize() { return ComputedRecordSize(); }
+
+int CellBlock::MulBlank::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+
+CellBlock::MulRK::MulRK() : Record(kType, 0), m_row(0), m_firstColumn(0), m_lastColumn(0) { ComputedRecordSize(); }
+
+int CellBlock::MulRK::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    const int consumed = ReadFields(*this, p, available, Leftover::kRefused);
+    return consumed < 0 || !NamesItsEntries(*this, m_values.size()) ? -1 : consumed;
+}
+
+int CellBlock::MulRK::ComputeDataSize() { return SizeByFields(*this); }
+
+int CellBlock::MulRK::ComputeRecordSize() { return ComputedRecordSize(); }
+
+int CellBlock::MulRK::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+
+// ---- records that follow a FORMULA ----
 
 using Formula = CellBlock::Formula;
 
 Formula::Array::Array()
-    : Record(kType, 12), m_firstRow(0), m_lastRow(0), m_firstColumn(0), m_lastColumn(0), m_options(0), m_reserved(0)
+    : Record(kType, 0), m_firstRow(0), m_lastRow(0), m_firstColumn(0), m_lastColumn(0), m_options(0), m_reserved(0)
 {
+    ComputedRecordSize();
 }
 
-int Formula::Array::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 12);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_firstRow = GetU16(d);
-    m_lastRow = GetU16(d + 2);
-    m_firstColumn = d[4];
-    m_lastColumn = d[5];
-    m_options = GetU16(d + 6);
-    m_reserved = GetU32(d + 8);
-    m_formula.assign(d + 12, d + m_dataSize);
-    m_partBoundaries.clear();
-    RecordSizeOf(*this);
-    return consumed;
-}
+int Formula::Array::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-int Formula::Array::ComputeDataSize()
-{
-    m_dataSize = static_cast<uint32_t>(12 + m_formula.size());
-    return static_cast<int>(m_dataSize);
-}
+int Formula::Array::ComputeDataSize() { return SizeByFields(*this); }
 
-int Formula::Array::ComputeRecordSize() { return RecordSizeOf(*this); }
+int Formula::Array::ComputeRecordSize() { return ComputedRecordSize(); }
 
-int Formula::Array::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    PutU16(d, m_firstRow);
-    PutU16(d + 2, m_lastRow);
-    d[4] = m_firstColumn;
-    d[5] = m_lastColumn;
-    PutU16(d + 6, m_options);
-    PutU32(d + 8, m_reserved);
-    if (!m_formula.empty())
-        std::memcpy(d + 12, m_formula.data(), m_formula.size());
-    return Record::WriteToBuffer(p);
-}
+int Formula::Array::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
 Formula::ShrFmla::ShrFmla() : ShrFmla(kType) {}
 
 Formula::ShrFmla::ShrFmla(uint16_t recordType)
-    : Record(recordType, 8), m_firstRow(0), m_lastRow(0), m_firstColumn(0), m_lastColumn(0), m_value(0)
+    : Record(recordType, 0), m_firstRow(0), m_lastRow(0), m_firstColumn(0), m_lastColumn(0), m_value(0)
 {
+    ComputedRecordSize();
 }
 
-int Formula::ShrFmla::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 8);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_firstRow = GetU16(d);
-    m_lastRow = GetU16(d + 2);
-    m_firstColumn = d[4];
-    m_lastColumn = d[5];
-    m_value = GetU16(d + 6);
-    m_formula.assign(d + 8, d + m_dataSize);
-    m_partBoundaries.clear();
-    RecordSizeOf(*this);
-    return consumed;
-}
+int Formula::ShrFmla::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-int Formula::ShrFmla::ComputeDataSize()
-{
-    m_dataSize = static_cast<uint32_t>(8 + m_formula.size());
-    return static_cast<int>(m_dataSize);
-}
+int Formula::ShrFmla::ComputeDataSize() { return SizeByFields(*this); }
 
-int Formula::ShrFmla::ComputeRecordSize() { return RecordSizeOf(*this); }
+int Formula::ShrFmla::ComputeRecordSize() { return ComputedRecordSize(); }
 
-int Formula::ShrFmla::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    PutU16(d, m_firstRow);
-    PutU16(d + 2, m_lastRow);
-    d[4] = m_firstColumn;
-    d[5] = m_lastColumn;
-    PutU16(d + 6, m_value);
-    if (!m_formula.empty())
-        std::memcpy(d + 8, m_formula.data(), m_formula.size());
-    return Record::WriteToBuffer(p);
-}
+int Formula::ShrFmla::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
 Formula::ShrFmla1::ShrFmla1() : ShrFmla(kType) {}
 
 Formula::Table::Table()
-    : Record(kType, 16), m_firstRow(0), m_lastRow(0), m_firstColumn(0), m_lastColumn(0), m_options(0), m_inputs{}
+    : Record(kType, 0), m_firstRow(0), m_lastRow(0), m_firstColumn(0), m_lastColumn(0), m_options(0), m_inputs{}
 {
+    SizeFixedRecord(*this);
 }
 
-int Formula::Table::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 16);
-    if (consumed < 0)
-        return -1;
-    const uint8_t* d = m_data.data();
-    m_firstRow = GetU16(d);
-    m_lastRow = GetU16(d + 2);
-    m_firstColumn = d[4];
-    m_lastColumn = d[5];
-    m_options = GetU16(d + 6);
-    for (int i = 0; i < 4; ++i)
-        m_inputs[i] = GetU16(d + 8 + 2 * i);
-    KeepFixedSize(16);
-    return consumed;
-}
+int Formula::Table::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-int Formula::Table::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(16);
-    PutU16(d, m_firstRow);
-    PutU16(d + 2, m_lastRow);
-    d[4] = m_firstColumn;
-    d[5] = m_lastColumn;
-    PutU16(d + 6, m_options);
-    for (int i = 0; i < 4; ++i)
-        PutU16(d + 8 + 2 * i, m_inputs[i]);
-    return Record::WriteToBuffer(p);
-}
+int Formula::Table::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
 Formula::String::String() : Record(kType, 0) {}
 
-int Formula::String::ReadFromBuffer(const uint8_t* p, size_t available)
-{
-    const int consumed = ReadData(p, available, 0);
-    if (consumed < 0)
-        return -1;
-    m_bytes.assign(m_data.begin(), m_data.begin() + m_dataSize);
-    m_partBoundaries.clear();
-    RecordSizeOf(*this);
-    return consumed;
-}
+int Formula::String::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
 
-int Formula::String::ComputeDataSize()
-{
-    m_dataSize = static_cast<uint32_t>(m_bytes.size());
-    return static_cast<int>(m_dataSize);
-}
+int Formula::String::ComputeDataSize() { return SizeByFields(*this); }
 
-int Formula::String::ComputeRecordSize() { return RecordSizeOf(*this); }
+int Formula::String::ComputeRecordSize() { return ComputedRecordSize(); }
 
-int Formula::String::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    if (!m_bytes.empty())
-        std::memcpy(d, m_bytes.data(), m_bytes.size());
-    return Record::WriteToBuffer(p);
-}
+int Formula::String::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
 // ---- FORMULA ----
 
 Formula::Formula()
-    : Record(kType, 18), m_row(0), m_column(0), m_xfIndex(0), m_result{}, m_options(0), m_value(0), m_attachedKind(-1)
+    : Record(kType, 0), m_row(0), m_column(0), m_xfIndex(0), m_result{}, m_options(0), m_value(0), m_attachedKind(-1)
 {
+    ComputedRecordSize();
 }
 
 int Formula::ReadFromBuffer(const uint8_t* p, size_t available)
 {
-    const int own = ReadData(p, available, 18);
+    const int own = ReadFields(*this, p, available);
     if (own < 0)
         return -1;
-    const uint8_t* d = m_data.data();
-    m_row = GetU16(d);
-    m_column = GetU16(d + 2);
-    m_xfIndex = GetU16(d + 4);
-    std::memcpy(m_result, d + 6, 8);
-    m_options = GetU16(d + 14);
-    m_value = GetU16(d + 16);
-    m_formula.assign(d + 18, d + m_dataSize);
-    m_partBoundaries.clear();
-    RecordSizeOf(*this);
 
     size_t consumed = static_cast<size_t>(own);
     m_attachedKind = -1;
@@ -466,17 +188,11 @@ int Formula::ReadFromBuffer(const uint8_t* p, size_t available)
     return static_cast<int>(consumed);
 }
 
-int Formula::ComputeDataSize()
-{
-    m_dataSize = static_cast<uint32_t>(18 + m_formula.size());
-    return static_cast<int>(m_dataSize);
-}
-
-int Formula::OwnRecordSize() { return RecordSizeOf(*this); }
+int Formula::ComputeDataSize() { return SizeByFields(*this); }
 
 int Formula::ComputeRecordSize()
 {
-    int size = OwnRecordSize();
+    int size = ComputedRecordSize();
     switch (m_attachedKind) {
     case Array::kType: size += m_array.ComputeRecordSize(); break;
     case ShrFmla::kType: size += m_shrFmla.ComputeRecordSize(); break;
@@ -491,16 +207,7 @@ int Formula::ComputeRecordSize()
 
 int Formula::WriteToBuffer(uint8_t* p)
 {
-    uint8_t* d = PrepareData(static_cast<uint32_t>(ComputeDataSize()));
-    PutU16(d, m_row);
-    PutU16(d + 2, m_column);
-    PutU16(d + 4, m_xfIndex);
-    std::memcpy(d + 6, m_result, 8);
-    PutU16(d + 14, m_options);
-    PutU16(d + 16, m_value);
-    if (!m_formula.empty())
-        std::memcpy(d + 18, m_formula.data(), m_formula.size());
-    int written = Record::WriteToBuffer(p);
+    int written = WriteFields(*this, p);
     switch (m_attachedKind) {
     case Array::kType: written += m_array.WriteToBuffer(p + written); break;
     case ShrFmla::kType: written += m_shrFmla.WriteToBuffer(p + written); break;

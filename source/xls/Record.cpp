@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "BiffByteOrder.h"
+#include "BiffFields.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,13 +44,39 @@ int Record::SkipSubstream(const uint8_t* p, size_t available)
             ++depth;
         else if (type == kEofType)
             --depth;
-        Record skipped;
-        const int consumed = skipped.ReadFromBuffer(p + position, available - position);
+        const int consumed = SkipRecord(p + position, available - position);
         if (consumed <= 0)
             return -1;
         position += static_cast<size_t>(consumed);
     } while (depth > 0);
     return static_cast<int>(position);
+}
+
+int Record::ReadSubstream(const uint8_t* p, size_t available,
+                          const std::function<int(int type, const uint8_t* at, size_t left)>& readRecord)
+{
+    size_t position = 0;
+    for (;;) {
+        const int type = PeekType(p + position, available - position);
+        if (type < 0)
+            return -1;  // the substream ends without its EOF
+        if (type == kEofType)
+            break;
+        const int consumed = readRecord(type, p + position, available - position);
+        if (consumed <= 0)
+            return -1;
+        position += static_cast<size_t>(consumed);
+    }
+    // The EOF is measured as it stands, so that the next substream is found even
+    // when a writer gave it data.
+    const int eofSize = SkipRecord(p + position, available - position);
+    return eofSize < 0 ? -1 : static_cast<int>(position + static_cast<size_t>(eofSize));
+}
+
+int Record::SkipRecord(const uint8_t* p, size_t available)
+{
+    Record skipped;
+    return skipped.ReadFromBuffer(p, available);
 }
 
 int Record::ReadFromBuffer(const uint8_t* p, size_t available)
@@ -129,6 +156,13 @@ void Record::KeepFixedSize(uint32_t dataSize)
     m_recordSize = RecordSizeFor(dataSize, m_partBoundaries);
 }
 
+int Record::ComputedRecordSize()
+{
+    ComputeDataSize();
+    m_recordSize = RecordSizeFor(m_dataSize, m_partBoundaries);
+    return m_recordSize;
+}
+
 uint8_t* Record::PrepareData(uint32_t dataSize)
 {
     m_data.assign(dataSize, 0);
@@ -140,40 +174,19 @@ uint8_t* Record::PrepareData(uint32_t dataSize)
 }
 
 BOF::BOF()
-    : Record(kBofType, 16), m_version(0x0600), m_substreamType(0), m_buildIdentifier(0x19A0),
+    : Record(kBofType, 0), m_version(0x0600), m_substreamType(0), m_buildIdentifier(0x19A0),
       m_buildYear(0x07CD), m_historyFlags(0xC0C9), m_lowestVersion(0x0306)
 {
+    SizeFixedRecord(*this);
 }
 
 int BOF::ReadFromBuffer(const uint8_t* p, size_t available)
 {
     // Older writers' BOF may be shorter; the version and type are what matters.
-    const int consumed = ReadData(p, available, 4);
-    if (consumed < 0)
-        return -1;
-    m_data.resize(16, 0);
-    const uint8_t* d = m_data.data();
-    m_version = GetU16(d);
-    m_substreamType = GetU16(d + 2);
-    m_buildIdentifier = GetU16(d + 4);
-    m_buildYear = GetU16(d + 6);
-    m_historyFlags = GetU32(d + 8);
-    m_lowestVersion = GetU32(d + 12);
-    KeepFixedSize(16);
-    return consumed;
+    return ReadPaddedFields(*this, p, available, 4);
 }
 
-int BOF::WriteToBuffer(uint8_t* p)
-{
-    uint8_t* d = PrepareData(16);
-    PutU16(d, m_version);
-    PutU16(d + 2, m_substreamType);
-    PutU16(d + 4, m_buildIdentifier);
-    PutU16(d + 6, m_buildYear);
-    PutU32(d + 8, m_historyFlags);
-    PutU32(d + 12, m_lowestVersion);
-    return Record::WriteToBuffer(p);
-}
+int BOF::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
 
 YEOF::YEOF() : Record(kEofType, 0) {}
 } // namespace YExcel

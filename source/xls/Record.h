@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace YExcel
@@ -50,6 +51,19 @@ public:
     // Steps over a whole substream from its BOF to its EOF, nested substreams
     // (charts inside a sheet) included; answers the bytes or -1.
     static int SkipSubstream(const uint8_t* p, size_t available);
+    // Walks the records of a substream from its BOF at p: readRecord(type, at,
+    // left) reads the record at `at` and answers its bytes (0 or less for a
+    // malformed one), until the EOF. Answers the bytes, the EOF included, or -1.
+    static int ReadSubstream(const uint8_t* p, size_t available,
+                             const std::function<int(int type, const uint8_t* at, size_t left)>& readRecord);
+    // Reads a record that nobody keeps, CONTINUE parts included: its bytes or -1.
+    static int SkipRecord(const uint8_t* p, size_t available);
+    // Reads the record at p into a new element of records.
+    template <class R> static int ReadAppended(std::vector<R>& records, const uint8_t* p, size_t available)
+    {
+        records.emplace_back();
+        return records.back().ReadFromBuffer(p, available);
+    }
 
 protected:
     // The base read, refusing data shorter than the fields a record decodes.
@@ -58,6 +72,28 @@ protected:
     void KeepFixedSize(uint32_t dataSize);
     // Zero-filled data of the given size, ready for the fields to be encoded.
     uint8_t* PrepareData(uint32_t dataSize);
+    // A computed record's sizes: its ComputeDataSize, and the record size kept.
+    int ComputedRecordSize();
+
+    // Records that list their fields in a member template StoredFields(fields)
+    // read, write and size themselves by that list (BiffFields.h); self is the
+    // record itself.
+    enum class Leftover { kIgnored, kRefused };
+    template <class Self> static size_t FieldsSize(Self& self);
+    // The data size of the list, kept: a computed record's ComputeDataSize.
+    template <class Self> int SizeByFields(Self& self);
+    // A fixed record's constructor: its sizes from the list.
+    template <class Self> void SizeFixedRecord(Self& self);
+    // Data shorter than the fields outside the list's run is refused, as are
+    // bytes left after the last field with Leftover::kRefused.
+    template <class Self>
+    int ReadFields(Self& self, const uint8_t* p, size_t available, Leftover leftover = Leftover::kIgnored);
+    // Data of at least shortest bytes is taken, the fields past its end as zeros.
+    template <class Self> int ReadPaddedFields(Self& self, const uint8_t* p, size_t available, uint32_t shortest);
+    template <class Self> int WriteFields(Self& self, uint8_t* p);
+
+private:
+    template <class Self> bool TakeFields(Self& self, size_t outsideRun, Leftover leftover);
 };
 
 // Beginning of a substream: workbook globals (type 5) or worksheet (type 16).
@@ -67,6 +103,16 @@ public:
     BOF();
     int ReadFromBuffer(const uint8_t* p, size_t available) override;
     int WriteToBuffer(uint8_t* p) override;
+
+    template <class Fields> void StoredFields(Fields& fields)
+    {
+        fields.Field(m_version);
+        fields.Field(m_substreamType);
+        fields.Field(m_buildIdentifier);
+        fields.Field(m_buildYear);
+        fields.Field(m_historyFlags);
+        fields.Field(m_lowestVersion);
+    }
 
     uint16_t m_version;
     uint16_t m_substreamType;

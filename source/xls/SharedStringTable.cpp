@@ -17,12 +17,7 @@ int Workbook::SharedStringTable::ComputeDataSize()
     return static_cast<int>(m_dataSize);
 }
 
-int Workbook::SharedStringTable::ComputeRecordSize()
-{
-    ComputeDataSize();
-    m_recordSize = RecordSizeFor(m_dataSize, m_partBoundaries);
-    return m_recordSize;
-}
+int Workbook::SharedStringTable::ComputeRecordSize() { return ComputedRecordSize(); }
 
 int Workbook::SharedStringTable::WriteToBuffer(uint8_t* p)
 {

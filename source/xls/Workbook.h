@@ -24,6 +24,19 @@ public:
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
 
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_horizontalPosition);
+            fields.Field(m_verticalPosition);
+            fields.Field(m_width);
+            fields.Field(m_height);
+            fields.Field(m_options);
+            fields.Field(m_activeSheet);
+            fields.Field(m_firstVisibleTab);
+            fields.Field(m_selectedSheets);
+            fields.Field(m_tabBarRatio);
+        }
+
         uint16_t m_horizontalPosition;
         uint16_t m_verticalPosition;
         uint16_t m_width;
@@ -44,6 +57,20 @@ public:
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
 
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_height);
+            fields.Field(m_options);
+            fields.Field(m_colourIndex);
+            fields.Field(m_weight);
+            fields.Field(m_escapement);
+            fields.Field(m_underline);
+            fields.Field(m_family);
+            fields.Field(m_characterSet);
+            fields.Field(m_reserved);
+            fields.Field(m_name);
+        }
+
         uint16_t m_height;
         uint16_t m_options;
         uint16_t m_colourIndex;
@@ -62,6 +89,20 @@ public:
         XF();
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
+
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_fontIndex);
+            fields.Field(m_formatIndex);
+            fields.Field(m_protection);
+            fields.Field(m_alignment);
+            fields.Field(m_rotation);
+            fields.Field(m_indent);
+            fields.Field(m_usedAttributes);
+            fields.Field(m_borderLines);
+            fields.Field(m_borderColours);
+            fields.Field(m_patternColours);
+        }
 
         uint16_t m_fontIndex;
         uint16_t m_formatIndex;
@@ -85,6 +126,18 @@ public:
         int ComputeRecordSize() override;
         bool IsBuiltIn() const { return (m_styleWord & 0x8000) != 0; }
 
+        // A built-in style names itself by number, any other by its text.
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_styleWord);
+            if (IsBuiltIn()) {
+                fields.Field(m_builtInIdentifier);
+                fields.Field(m_outlineLevel);
+            } else {
+                fields.Field(m_name);
+            }
+        }
+
         uint16_t m_styleWord;
         uint8_t m_builtInIdentifier;
         uint8_t m_outlineLevel;
@@ -100,6 +153,14 @@ public:
         int WriteToBuffer(uint8_t* p) override;
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
+
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_streamPosition);
+            fields.Field(m_visibility);
+            fields.Field(m_sheetType);
+            fields.Field(m_name);
+        }
 
         uint32_t m_streamPosition;
         uint8_t m_visibility;
@@ -168,6 +229,13 @@ public:
         int WriteToBuffer(uint8_t* p) override;
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
+
+        // A bucket is a stream position, an offset and a reserved word.
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_stringsPerBucket);
+            fields.Run(m_streamPositions, m_offsets, m_reserved);
+        }
 
         uint16_t m_stringsPerBucket;
         std::vector<uint32_t> m_streamPositions;

@@ -25,6 +25,16 @@ public:
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
 
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_reserved1);
+            fields.Field(m_firstUsedRow);
+            fields.Field(m_lastUsedRowPlusOne);
+            fields.Field(m_reserved2);
+            // The entries are what the record holds, whatever its row range claims.
+            fields.Run(m_dbCellPositions);
+        }
+
         uint32_t m_reserved1;
         uint32_t m_firstUsedRow;
         uint32_t m_lastUsedRowPlusOne;
@@ -38,6 +48,15 @@ public:
         Dimensions();
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
+
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_firstUsedRow);
+            fields.Field(m_lastUsedRowPlusOne);
+            fields.Field(m_firstUsedColumn);
+            fields.Field(m_lastUsedColumnPlusOne);
+            fields.Field(m_reserved);
+        }
 
         uint32_t m_firstUsedRow;
         uint32_t m_lastUsedRowPlusOne;
@@ -53,6 +72,18 @@ public:
         Window2();
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
+
+        template <class Fields> void StoredFields(Fields& fields)
+        {
+            fields.Field(m_options);
+            fields.Field(m_firstVisibleRow);
+            fields.Field(m_firstVisibleColumn);
+            fields.Field(m_gridlineColour);
+            fields.Field(m_reserved1);
+            fields.Field(m_pageBreakZoom);
+            fields.Field(m_normalZoom);
+            fields.Field(m_reserved2);
+        }
 
         uint16_t m_options;
         uint16_t m_firstVisibleRow;
@@ -79,6 +110,17 @@ public:
                 int ReadFromBuffer(const uint8_t* p, size_t available) override;
                 int WriteToBuffer(uint8_t* p) override;
 
+                template <class Fields> void StoredFields(Fields& fields)
+                {
+                    fields.Field(m_rowIndex);
+                    fields.Field(m_firstColumn);
+                    fields.Field(m_lastColumnPlusOne);
+                    fields.Field(m_height);
+                    fields.Field(m_reserved1);
+                    fields.Field(m_reserved2);
+                    fields.Field(m_flags);
+                }
+
                 uint16_t m_rowIndex;
                 uint16_t m_firstColumn;
                 uint16_t m_lastColumnPlusOne;
@@ -97,6 +139,12 @@ public:
                 int ComputeDataSize() override;
                 int ComputeRecordSize() override;
 
+                template <class Fields> void StoredFields(Fields& fields)
+                {
+                    fields.Field(m_firstRowOffset);
+                    fields.Run(m_rowOffsets);
+                }
+
                 uint32_t m_firstRowOffset;  // back from the DBCELL to the first ROW
                 std::vector<uint16_t> m_rowOffsets;
             };
@@ -105,6 +153,14 @@ public:
             class CellBlock
             {
             public:
+                // The row, column and format that begin the record of a single cell.
+                template <class Cell, class Fields> static void CellFields(Cell& cell, Fields& fields)
+                {
+                    fields.Field(cell.m_row);
+                    fields.Field(cell.m_column);
+                    fields.Field(cell.m_xfIndex);
+                }
+
                 class Blank : public Record
                 {
                 public:
@@ -112,6 +168,10 @@ public:
                     Blank();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        CellFields(*this, fields);
+                    }
                     uint16_t m_row, m_column, m_xfIndex;
                 };
 
@@ -122,6 +182,12 @@ public:
                     BoolErr();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        CellFields(*this, fields);
+                        fields.Field(m_value);
+                        fields.Field(m_isError);
+                    }
                     uint16_t m_row, m_column, m_xfIndex;
                     uint8_t m_value;
                     uint8_t m_isError;
@@ -134,6 +200,11 @@ public:
                     LabelSST();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        CellFields(*this, fields);
+                        fields.Field(m_stringIndex);
+                    }
                     uint16_t m_row, m_column, m_xfIndex;
                     uint32_t m_stringIndex;
                 };
@@ -147,6 +218,14 @@ public:
                     int WriteToBuffer(uint8_t* p) override;
                     int ComputeDataSize() override;
                     int ComputeRecordSize() override;
+                    // The last column closes the list of formats.
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        fields.Field(m_row);
+                        fields.Field(m_firstColumn);
+                        fields.Run(m_xfIndexes);
+                        fields.Field(m_lastColumn);
+                    }
                     uint16_t m_row, m_firstColumn;
                     std::vector<uint16_t> m_xfIndexes;
                     uint16_t m_lastColumn;
@@ -154,6 +233,12 @@ public:
 
                 struct XFRK
                 {
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        fields.Field(m_xfIndex);
+                        fields.Field(m_rk);
+                    }
+
                     uint16_t m_xfIndex;
                     uint32_t m_rk;
                 };
@@ -167,6 +252,13 @@ public:
                     int WriteToBuffer(uint8_t* p) override;
                     int ComputeDataSize() override;
                     int ComputeRecordSize() override;
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        fields.Field(m_row);
+                        fields.Field(m_firstColumn);
+                        fields.Run(m_values);
+                        fields.Field(m_lastColumn);
+                    }
                     uint16_t m_row, m_firstColumn;
                     std::vector<XFRK> m_values;
                     uint16_t m_lastColumn;
@@ -179,6 +271,11 @@ public:
                     Number();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        CellFields(*this, fields);
+                        fields.Field(m_value);
+                    }
                     uint16_t m_row, m_column, m_xfIndex;
                     double m_value;
                 };
@@ -190,6 +287,11 @@ public:
                     RK();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        CellFields(*this, fields);
+                        fields.Field(m_rk);
+                    }
                     uint16_t m_row, m_column, m_xfIndex;
                     uint32_t m_rk;
                 };
@@ -201,6 +303,15 @@ public:
                 public:
                     enum : uint16_t { kType = 6 };
 
+                    // The cells that begin each record that may follow a formula.
+                    template <class Range, class Fields> static void RangeFields(Range& range, Fields& fields)
+                    {
+                        fields.Field(range.m_firstRow);
+                        fields.Field(range.m_lastRow);
+                        fields.Field(range.m_firstColumn);
+                        fields.Field(range.m_lastColumn);
+                    }
+
                     class Array : public Record
                     {
                     public:
@@ -210,6 +321,13 @@ public:
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
+                        template <class Fields> void StoredFields(Fields& fields)
+                        {
+                            RangeFields(*this, fields);
+                            fields.Field(m_options);
+                            fields.Field(m_reserved);
+                            fields.Run(m_formula);
+                        }
                         uint16_t m_firstRow, m_lastRow;
                         uint8_t m_firstColumn, m_lastColumn;
                         uint16_t m_options;
@@ -226,6 +344,12 @@ public:
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
+                        template <class Fields> void StoredFields(Fields& fields)
+                        {
+                            RangeFields(*this, fields);
+                            fields.Field(m_value);
+                            fields.Run(m_formula);
+                        }
                         uint16_t m_firstRow, m_lastRow;
                         uint8_t m_firstColumn, m_lastColumn;
                         uint16_t m_value;
@@ -249,6 +373,12 @@ public:
                         Table();
                         int ReadFromBuffer(const uint8_t* p, size_t available) override;
                         int WriteToBuffer(uint8_t* p) override;
+                        template <class Fields> void StoredFields(Fields& fields)
+                        {
+                            RangeFields(*this, fields);
+                            fields.Field(m_options);
+                            fields.Field(m_inputs);
+                        }
                         uint16_t m_firstRow, m_lastRow;
                         uint8_t m_firstColumn, m_lastColumn;
                         uint16_t m_options;
@@ -264,6 +394,7 @@ public:
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
+                        template <class Fields> void StoredFields(Fields& fields) { fields.Run(m_bytes); }
                         // The record's bytes as read: its text may end on an odd byte.
                         std::vector<uint8_t> m_bytes;
                     };
@@ -273,6 +404,16 @@ public:
                     int WriteToBuffer(uint8_t* p) override;
                     int ComputeDataSize() override;
                     int ComputeRecordSize() override;
+
+                    // The formula's own record; the attached ones follow it.
+                    template <class Fields> void StoredFields(Fields& fields)
+                    {
+                        CellFields(*this, fields);
+                        fields.Field(m_result);
+                        fields.Field(m_options);
+                        fields.Field(m_value);
+                        fields.Run(m_formula);
+                    }
 
                     uint16_t m_row, m_column, m_xfIndex;
                     uint8_t m_result[8];
@@ -285,9 +426,6 @@ public:
                     ShrFmla1 m_shrFmla1;
                     Table m_table;
                     String m_string;
-
-                private:
-                    int OwnRecordSize();
                 };
 
                 CellBlock();

@@ -59,6 +59,17 @@ bool IsAllowedSheetName(const std::u16string& name)
         return false;
     return name.find_first_of(u":\\/?*[]") == std::u16string::npos;
 }
+
+template <class Text> int IndexOfSheetNamed(const std::vector<YExcel::Workbook::BoundSheet>& sheets, const Text* name)
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (SameName(sheets[i].m_name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 } // namespace
 
 CXlsWorkbook::CXlsWorkbook() = default;
@@ -112,27 +123,9 @@ CXlsWorksheet* CXlsWorkbook::SheetAt(int index)
     return &m_sheets[static_cast<size_t>(index)];
 }
 
-int CXlsWorkbook::FindSheetIndex(const char* name) const
-{
-    if (!name)
-        return -1;
-    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
-        if (SameName(m_globals.m_sheets[i].m_name, name))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+int CXlsWorkbook::FindSheetIndex(const char* name) const { return IndexOfSheetNamed(m_globals.m_sheets, name); }
 
-int CXlsWorkbook::FindSheetIndex(const char16_t* name) const
-{
-    if (!name)
-        return -1;
-    for (size_t i = 0; i < m_globals.m_sheets.size(); ++i) {
-        if (SameName(m_globals.m_sheets[i].m_name, name))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+int CXlsWorkbook::FindSheetIndex(const char16_t* name) const { return IndexOfSheetNamed(m_globals.m_sheets, name); }
 
 bool CXlsWorkbook::HasSheetNamed(const std::u16string& name) const
 {
@@ -309,25 +302,23 @@ bool CXlsWorkbook::SaveToFile(const char* path)
     if (m_lastSaveError != saveDone)
         return false;
     // Written whole beside the target first, so that a failure leaves the old file.
-    const std::string target(path);
-    const std::string beside = target + ".saving~";
-    bool written = m_document.Create(beside.c_str()) &&
-                   m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
-    if (written) {
-        const int result = m_document.WriteStream(kStreamName, stream);
-        if (result == CCompoundDocument::CD_TOO_LARGE)
-            m_lastSaveError = saveTooLarge;
-        written = result == CCompoundDocument::CD_DONE;
-    }
-    written = m_document.Close() && written;
-    if (!written || !CBlockFile::ReplaceFile(beside.c_str(), target.c_str())) {
-        CBlockFile::RemoveFile(beside.c_str());
+    const bool replaced = CBlockFile::WriteReplacing(path, [&](const char* beside) {
+        bool written = m_document.Create(beside) && m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
+        if (written) {
+            const int result = m_document.WriteStream(kStreamName, stream);
+            if (result == CCompoundDocument::CD_TOO_LARGE)
+                m_lastSaveError = saveTooLarge;
+            written = result == CCompoundDocument::CD_DONE;
+        }
+        return m_document.Close() && written;
+    });
+    if (!replaced) {
         if (m_lastSaveError == saveDone)
             m_lastSaveError = saveCannotWrite;
         return false;
     }
     // The container stays open on the saved file, as after any save.
-    m_document.Open(target.c_str(), CBlockFile::modeRead | CBlockFile::modeWrite);
+    m_document.Open(path, CBlockFile::modeRead | CBlockFile::modeWrite);
     return true;
 }
 

@@ -97,13 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{"pl-PL", 0.5, -1, "0,5"}, NumberCase{"pl-PL", 12, -1, "12"},
                       NumberCase{"pl-PL", 0, -1, "0"}, NumberCase{"pl-PL", 1234.5, 2, "1\xA0" "234,50"},
                       NumberCase{"pl-PL", -1234567.125, 3, "-1\xA0" "234\xA0" "567,125"},
-                      NumberCase{"pl-PL", 1.23456789, -1, "1,23456789"},
+                      NumberCase{"pl-PL", 1.23456789, -1, "1,234568"}, NumberCase{"pl-PL", 1e-7, -1, "0"},
                       NumberCase{"pl-PL", 0.1 + 0.2, -1, "0,3"},
                       NumberCase{"pl-PL", 1234567.0, -1, "1\xA0" "234\xA0" "567"},
                       NumberCase{"pl-PL", -0.25, -1, "-0,25"}, NumberCase{"pl-PL", 2.46, 1, "2,5"},
                       NumberCase{"en-US", 0.5, -1, "0.5"}, NumberCase{"en-US", 1234.5, 2, "1,234.50"},
                       NumberCase{"en-US", 100, -1, "100"}, NumberCase{"en-US", 1e20, -1, "100,000,000,000,000,000,000"},
-                      NumberCase{"en-US", 0.000001, -1, "0.000001"}, NumberCase{"en-US", 1.5, 1000, "1.500000000000000"}));
+                      NumberCase{"en-US", 0.000001, -1, "0.000001"},
+                      NumberCase{"en-US", 1.5, 30, "1.500000000000000000000000000000"}));
 
 TEST_F(CellTest, HugeNumbersAndDecimalCountsStayInBounds)
 {
@@ -114,16 +115,22 @@ TEST_F(CellTest, HugeNumbersAndDecimalCountsStayInBounds)
     EXPECT_EQ('1', huge[0]);
     EXPECT_EQ(301u + 100u, huge.size());  // 301 digits and 100 separators
     cell.SetDecimalCount(1000);
-    EXPECT_EQ(15, cell.GetDecimalCount());
+    EXPECT_EQ(1000, cell.GetDecimalCount());
     const std::string withDecimals = Shown(cell);
-    EXPECT_EQ(huge.size() + 16, withDecimals.size());
-    EXPECT_EQ("," + std::string(15, '0'), withDecimals.substr(withDecimals.size() - 16));
+    EXPECT_EQ(huge.size() + 1001, withDecimals.size());
+    EXPECT_EQ("," + std::string(1000, '0'), withDecimals.substr(withDecimals.size() - 1001));
+    // Past the places a double has, a count adds nothing but would exhaust memory.
+    cell.SetDecimalCount(2000000000);
+    EXPECT_EQ(2000000000, cell.GetDecimalCount());
+    EXPECT_EQ(huge.size() + 1075, Shown(cell).size());
+    cell.SetDecimalCount(-3);
+    EXPECT_EQ(huge, Shown(cell));
 
+    // Six places, as the user's number format shows them.
     cell.SetNumberValue(-1e-300);
     cell.DropProperty(CELLPROP_DECIMALS);
-    const std::string tiny = Shown(cell);
-    EXPECT_EQ("-0,", tiny.substr(0, 3));
-    EXPECT_EQ('1', tiny.back());
+    EXPECT_EQ("-0", Shown(cell));
+    EXPECT_EQ(-1e-300, cell.GetNumberValue()) << "the number itself stays";
 }
 
 TEST_F(CellTest, WithoutLocaleFormatTheNumberKeepsItsPoint)
@@ -188,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ParseCase{"pl-PL", "1234,5", 0, 1234.5}, ParseCase{"pl-PL", "1\xA0" "234,50 z\xB3", 0, 1234.5},
                       ParseCase{"pl-PL", " -0,25 ", 0, -0.25}, ParseCase{"pl-PL", "12x", 1, 0},
                       ParseCase{"pl-PL", "abc", 1, 0}, ParseCase{"pl-PL", "", 1, 0}, ParseCase{"pl-PL", "-", 1, 0},
-                      ParseCase{"pl-PL", "1.5", 1, 0}, ParseCase{"pl-PL", "1,2,3", 1, 0},
+                      ParseCase{"pl-PL", "1.5", 0, 1.5}, ParseCase{"pl-PL", "1234.5", 0, 1234.5},
+                      ParseCase{"pl-PL", "1.234,5", 1, 0}, ParseCase{"pl-PL", "1,2,3", 1, 0},
                       ParseCase{"pl-PL", "1e5", 1, 0}, ParseCase{"pl-PL", "0x10", 1, 0},
                       ParseCase{"en-US", "1,234.5", 0, 1234.5}, ParseCase{"en-US", "$12.25", 0, 12.25},
                       ParseCase{"en-US", "12 3", 1, 0}, ParseCase{"en-US", "+.5", 0, 0.5},

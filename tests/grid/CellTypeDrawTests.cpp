@@ -742,6 +742,23 @@ TEST(AutoFit, ColumnsTakeTheWidestMeasuredTextPlusTwo)
     EXPECT_EQ(Measure(face, "A heading wider than its cells").cx + 6 + 2, grid.ColumnWidth(1));
 }
 
+// A number keeps no text of its own: its column fits what it shows, as the
+// same text would.
+TEST(AutoFit, NumberColumnsFitTheNumbersTheyShow)
+{
+    DrawGrid grid(2, 3);
+    const int font = grid.AddFontByFace("Tahoma", 16, FW_NORMAL);
+    ASSERT_EQ(0, grid.SetDefaultFontIndex(font));
+    CFont* face = grid.GetFontAt(font);
+    grid.SetCellNumber(0, 1, 123456789.5);
+    const std::string shown = grid.GetCellText(0, 1);
+    ASSERT_GE(shown.size(), 11u) << shown;
+    grid.SetCellText(1, 1, shown.c_str());
+    ASSERT_EQ(0, grid.AutoFitColumns(0, 1, 3, 0));
+    EXPECT_EQ(Measure(face, shown.c_str()).cx + 6 + 2, grid.ColumnWidth(0));
+    EXPECT_EQ(grid.ColumnWidth(1), grid.ColumnWidth(0));
+}
+
 TEST(AutoFit, JoinedCellsAreNotMeasured)
 {
     DrawGrid grid(2, 3);

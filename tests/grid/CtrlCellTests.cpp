@@ -270,15 +270,33 @@ TEST(GridSetters, KeepOnlyStoredProperties)
     EXPECT_EQ(kColumnFill, read.GetFillColor());
 }
 
-TEST(GridSetters, AnswerOneOutOfRange)
+// A setter answers 0 whatever its write did: outside the grid nothing is
+// stored, and a source that stores nothing is not asked what it thinks.
+TEST(GridSetters, AnswerZeroWhateverTheWriteDid)
 {
+    class RefusingSource : public CUGDataSource
+    {
+    };
+    RefusingSource source;
     CUGCtrl grid;
     MakeGrid(grid, 2, 2);
-    EXPECT_EQ(1, grid.SetCellText(2, 0, "no"));
-    EXPECT_EQ(1, grid.SetCellAlignment(0, 3, 2));
-    EXPECT_EQ(1, grid.SetCellFillColor(-2, 0, 0));
+    EXPECT_EQ(0, grid.SetCellText(2, 0, "no"));
+    EXPECT_EQ(0, grid.SetCellAlignment(0, 3, 2));
+    EXPECT_EQ(0, grid.SetCellFillColor(-2, 0, 0));
     EXPECT_EQ(0, grid.SetCellTypeAt(1, 1, 4));
     EXPECT_EQ(0, grid.SetCellBorderMask(-1, -1, 3));
+    CUGCell stored;
+    EXPECT_EQ(1, grid.m_GI->m_CUGMem->ReadCell(0, 3, &stored)) << "nothing written below the rows";
+    EXPECT_EQ(1, grid.m_GI->m_CUGMem->ReadCell(-2, 0, &stored)) << "nothing written left of the headings";
+    EXPECT_EQ(0, grid.ReadStoredCell(1, 1, &stored));
+    EXPECT_EQ(4, stored.GetCellTypeIndex());
+
+    const int index = grid.AddDataSource(&source);
+    ASSERT_GT(index, 0);
+    ASSERT_EQ(0, grid.SetColumnDataSource(0, index));
+    EXPECT_EQ(-1, source.WriteCell(0, 0, &stored));
+    EXPECT_EQ(0, grid.SetCellText(0, 0, "kept nowhere"));
+    EXPECT_EQ(nullptr, grid.GetCellText(0, 0));
 }
 
 TEST(GridStoredReads, OutOfRangeClearsTheCell)

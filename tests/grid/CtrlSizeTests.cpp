@@ -68,9 +68,14 @@ TEST(GridSizes, CountLimitsAndTheFirstCurrentCell)
 TEST(GridSizes, NewColumnsTakeTheDefaultWidthAndTheirOwnSourceColumn)
 {
     CUGCtrl grid;
-    EXPECT_EQ(1, grid.SetDefaultColumnWidth(0));
     EXPECT_EQ(1, grid.SetDefaultColumnWidth(-5));
+    EXPECT_EQ(0, grid.SetDefaultColumnWidth(0));
+    grid.SetColumnCount(1, 0);
+    EXPECT_EQ(0, grid.ColumnWidth(0)) << "a column made with width 0 is hidden";
+    EXPECT_EQ(0, grid.SetColumnWidth(0, 75));
     grid.SetColumnCount(2, 0);
+    EXPECT_EQ(0, grid.ColumnWidth(1));
+    EXPECT_EQ(0, grid.SetColumnWidth(1, 75));
     EXPECT_EQ(0, grid.SetDefaultColumnWidth(33));
     grid.SetColumnCount(4, 0);
     EXPECT_EQ(75, grid.ColumnWidth(1));
@@ -155,7 +160,7 @@ TEST(GridSizes, RefusedSizesChangeNothing)
         {"key delay negative", grid.SetKeyBallisticDelay(-1), 1},
         {"margin negative", grid.SetTextMargin(-1), 1},
         {"cursor null", grid.SetArrowCursor(nullptr), 1},
-        {"locked columns 3 of 3", grid.SetLockedColumns(3), 1},
+        {"locked columns 4 of 3", grid.SetLockedColumns(4), 1},
         {"locked rows negative", grid.SetLockedRows(-1), 1},
     };
     for (const Case& c : cases)
@@ -236,11 +241,19 @@ TEST(GridSizes, HeadingDraggedToZeroThenOutAgain)
     EXPECT_EQ((std::vector<int>{0, 16}), SideHeadingWidths(grid));
 }
 
-TEST(GridSizes, LockedCountsStayBelowTheCount)
+TEST(GridSizes, LockedCountsReachTheCountAndShrinkWithIt)
 {
     CUGCtrl grid;
     grid.SetColumnCount(5, 0);
     grid.SetRowCount(5, 0);
+    EXPECT_EQ(1, grid.SetLockedRows(6));
+    EXPECT_EQ(1, grid.SetLockedColumns(6));
+    EXPECT_EQ(0, grid.SetLockedRows(5));
+    EXPECT_EQ(0, grid.SetLockedColumns(5));
+    EXPECT_EQ(100, grid.m_GI->m_lockRowHeight);
+    EXPECT_EQ(375, grid.m_GI->m_lockColWidth);
+    EXPECT_EQ(5, grid.GetFirstVisibleRow());
+    EXPECT_EQ(5, grid.GetFirstVisibleColumn());
     EXPECT_EQ(0, grid.SetLockedRows(3));
     EXPECT_EQ(0, grid.SetLockedColumns(4));
     EXPECT_EQ(60, grid.m_GI->m_lockRowHeight);

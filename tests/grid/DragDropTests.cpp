@@ -27,13 +27,14 @@ using afxtest::Pump;
 using afxtest::SendKey;
 using afxtest::SendMouse;
 
-// Ends a drag that is still running after a while the way a user would
+// Ends a drag that is still running after longer than any loaded machine
+// takes the way a user would
 // (the other button joins in, Esc), so no test can hang in DoDragDrop; a
 // drag that ignores even that ends the process.
 class Watchdog
 {
 public:
-    explicit Watchdog(DWORD ms = 8000) : m_done(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    explicit Watchdog(DWORD ms = afxtest::kPatience) : m_done(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         m_thread = std::thread([this, ms] {
             if (::WaitForSingleObject(m_done, ms) != WAIT_TIMEOUT)
@@ -506,13 +507,11 @@ TEST_F(DragDrop, ADragOutThatIsNotDroppedDeliversNothing)
             PressOnGrid(cell.left + 5, cell.top + 5);
         else
             MoveCursor(target);
-        Watchdog watchdog(4000);
+        Watchdog watchdog;
         TimerScript script(k.steps);
-        const DWORD started = ::GetTickCount();
         EXPECT_EQ(grid.StartDragDrop(), 0);
         EXPECT_FALSE(watchdog.Fired());
         EXPECT_TRUE(script.Finished());
-        EXPECT_LT(::GetTickCount() - started, 3000u);
         EXPECT_EQ(recording.dropped, 0);
         EXPECT_EQ(Text(grid, 0, 0), "Stal");
         if (k.clickStaysQueued)

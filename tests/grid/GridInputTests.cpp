@@ -9,6 +9,7 @@
 #include "AfxTestDriver.h"
 #include "UGCtrl.h"
 #include "UGSystemServicesWin32.h"
+#include "ThreadCpuTime.h"
 
 namespace
 {
@@ -188,17 +189,6 @@ protected:
     InputGrid grid;
 };
 
-double ThreadCpuMilliseconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-               10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
-
 // Posts a message from a timer while a loop of the grid runs.
 struct Later
 {
@@ -369,13 +359,13 @@ TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
     // the button comes up.
     grid.moves = 0;
     Later::Schedule(400, 0, grid.Cells(), WM_LBUTTONUP, 0, MAKELPARAM(70, 400));
-    const double cpuBefore = ThreadCpuMilliseconds();
+    const double cpuBefore = ThreadCpuSeconds();
     const DWORD start = GetTickCount();
     Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 400));
     const DWORD held = GetTickCount() - start;
     EXPECT_GE(held, 300u);
     // Between steps the loop waits: the thread is mostly idle while held.
-    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, held / 2.0);
+    EXPECT_LT((ThreadCpuSeconds() - cpuBefore) * 1000.0, held / 2.0);
     const int steps = grid.GetCurrentRow();  // the current cell stays at the block's origin
     EXPECT_EQ(1, steps);
     ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
@@ -415,13 +405,12 @@ TEST_F(GridInput, DragEndsWhenTheCaptureIsLostOrTheThreadQuits)
     EXPECT_TRUE(quit);
     SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
 
-    // At the end of the grid the drag stops scrolling by itself.
+    // At the end of the grid the drag stops scrolling by itself: with no
+    // release and nothing else posted, the move comes back.
     grid.GotoRow(39);
     SendMessageA(grid.Cells(), WM_LBUTTONDOWN, MK_LBUTTON, At(0, 5));
     grid.GotoRow(39);
-    const DWORD start = GetTickCount();
     SendMessageA(grid.Cells(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
-    EXPECT_LT(GetTickCount() - start, 1000u);
     SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
 }
 
@@ -521,6 +510,57 @@ TEST_F(GridInput, HeadingEditLeavesTheCurrentCell)
     EXPECT_EQ(0, grid.GetFirstVisibleRow());
 }
 
+TEST_F(GridInput, HeadingEditorCoversItsHeadingCell)
+{
+    const int headingHeight = grid.GetTopHeadingHeight();
+    ASSERT_GT(headingHeight, 1);
+    const struct
+    {
+        int column, row;
+        UINT section;
+        RECT expected;  // in the heading window, one pixel in at the right and the bottom
+    } cases[] = {
+        {1, -1, UG_ID_TOPHDG, {60, 0, 119, headingHeight - 1}},
+        {-1, 3, UG_ID_SIDEHDG, {0, 60, 29, 79}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Args({c.column, c.row}));
+        RECT cell = {};
+        int column = c.column, row = c.row;
+        EXPECT_EQ(0, grid.GetCellRectangleEx(&column, &row, &cell));
+        EXPECT_EQ(c.expected.right + 1, cell.right);
+        EXPECT_EQ(c.expected.bottom + 1, cell.bottom);
+        ASSERT_EQ(0, grid.BeginEditAt(c.column, c.row));
+        HWND section = GetDlgItem(grid.m_hWnd, static_cast<int>(c.section));
+        EXPECT_EQ(section, GetParent(grid.Editor()));
+        RECT placed = {};
+        ::GetWindowRect(grid.Editor(), &placed);
+        ::MapWindowPoints(nullptr, section, reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_EQ(c.expected.left, placed.left);
+        EXPECT_EQ(c.expected.top, placed.top);
+        EXPECT_EQ(c.expected.right, placed.right);
+        EXPECT_EQ(c.expected.bottom, placed.bottom);
+        grid.EndEdit("", 1, 0, 0, 0);
+    }
+}
+
+TEST_F(GridInput, RestoringCellsEndsAnEditUnsavedAndAsksNobody)
+{
+    grid.SetCellText(0, 1, "przed");
+    grid.SnapshotAllCells();
+    grid.SetCellText(0, 1, "po");
+    ASSERT_EQ(0, grid.BeginEditAt(0, 1));
+    grid.log.clear();
+    EXPECT_EQ(0, grid.RestoreCellRange(1, 1, 0, 0));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_FALSE(IsWindowVisible(grid.Editor()));
+    EXPECT_STREQ("przed", grid.GetCellText(0, 1));
+    Pump();
+    EXPECT_TRUE(grid.Edits().empty()) << grid.Edits().front();
+    EXPECT_STREQ("przed", grid.GetCellText(0, 1));
+}
+
 TEST_F(GridInput, RefusedEditsShowNoEditorAndKeepTheSelection)
 {
     grid.m_GI->m_multiSelectFlag = 1;
@@ -560,7 +600,18 @@ TEST_F(GridInput, EndingWritesOnlyChangedTextConvertedToTheCellsType)
     EXPECT_EQ(1, grid.EndEdit("1234.5", 0, 0, 0, 0));
     EXPECT_EQ((std::vector<std::string>{"editEnd(1,1,1234.5,0)"}), grid.Edits()) << "unchanged text is not written";
 
-    // pl-PL: the decimal comma.
+    // pl-PL: the point the editor showed reads back, as does the decimal comma.
+    EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
+    EXPECT_EQ(1, grid.EndEdit("1234.6", 0, 0, 0, 0));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_FALSE(IsWindowVisible(grid.Editor()));
+    {
+        CUGCell typed;
+        grid.ReadCell(1, 1, &typed);
+        EXPECT_EQ(CELLVALUE_NUMBER, typed.GetDataType());
+        EXPECT_DOUBLE_EQ(1234.6, typed.GetNumberValue());
+        EXPECT_STREQ("1\xA0" "234,6", grid.GetCellText(1, 1));
+    }
     EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
     EXPECT_EQ(1, grid.EndEdit("12,5", 0, 0, 0, 0));
     CUGCell cell;

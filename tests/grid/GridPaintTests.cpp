@@ -298,6 +298,64 @@ INSTANTIATE_TEST_SUITE_P(Views, CellPlacement,
                                            ViewCase{"locked", 1, 2, 1, 2}, ViewCase{"locked_scrolled", 2, 1, 5, 12}),
                          [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
+// Every row and column may be locked: nothing scrolls then, and painting,
+// moving, paging and hit tests go on as before.
+TEST(CellAreaGeometry, EveryRowAndColumnLockedStillPaintsAndMoves)
+{
+    Painted p(4, 6);
+    ASSERT_EQ(0, p.grid.SetLockedColumns(4));
+    ASSERT_EQ(0, p.grid.SetLockedRows(6));
+    EXPECT_EQ(4, p.grid.GetFirstVisibleColumn());
+    EXPECT_EQ(6, p.grid.GetFirstVisibleRow());
+    p.grid.RepaintAll();
+    p.Forget();
+    p.FullPaint();
+    EXPECT_EQ(24u, p.Visible().size());
+    EXPECT_EQ(p.Visible(), p.type.Cells());
+    p.Picture().Save("grid_paint_all_locked");
+
+    EXPECT_EQ(0, p.grid.GotoCell(3, 5));
+    for (int code : {0, 1, 2, 3, 4, 5})
+    {
+        SCOPED_TRACE(code);
+        p.grid.MoveCurrentRow(code);
+        p.grid.MoveCurrentColumn(code);
+        p.grid.ScrollTopRow(code);
+        p.grid.ScrollLeftColumn(code);
+        for (UINT key : {VK_NEXT, VK_PRIOR, VK_END, VK_HOME, VK_DOWN, VK_RIGHT})
+            SendMessageA(p.Cells(), WM_KEYDOWN, key, 0);
+        SendMessageA(p.grid.m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+        SendMessageA(p.grid.m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+        Pump();
+        EXPECT_GE(p.grid.GetCurrentRow(), 0);
+        EXPECT_LT(p.grid.GetCurrentRow(), 6);
+        EXPECT_GE(p.grid.GetCurrentColumn(), 0);
+        EXPECT_LT(p.grid.GetCurrentColumn(), 4);
+    }
+    int column = -1, row = -1;
+    EXPECT_EQ(0, p.grid.CellFromPoint(3 * 40 + 5, 5 * 20 + 5, &column, &row));
+    EXPECT_EQ(std::make_pair(3, 5), std::make_pair(column, row));
+    p.Forget();
+    p.FullPaint();
+    EXPECT_EQ(p.Visible(), p.type.Cells());
+
+    // A default width of 0 makes hidden columns; paging over them ends.
+    ASSERT_EQ(0, p.grid.SetLockedColumns(0));
+    ASSERT_EQ(0, p.grid.SetDefaultColumnWidth(0));
+    ASSERT_EQ(0, p.grid.SetColumnCount(8, 0));
+    EXPECT_EQ(0, p.grid.ColumnWidth(7));
+    for (int code : {3, 2, 5, 4})
+    {
+        p.grid.MoveCurrentColumn(code);
+        p.grid.ScrollLeftColumn(code);
+        SendMessageA(p.grid.m_hWnd, WM_HSCROLL, code == 3 ? SB_PAGERIGHT : SB_PAGELEFT, 0);
+        Pump();
+    }
+    p.Forget();
+    p.FullPaint();
+    EXPECT_EQ(p.Visible(), p.type.Cells());
+}
+
 TEST(CellAreaGeometry, RectanglesAndPointsFollowTheLockedAndScrolledParts)
 {
     Painted p;
@@ -317,7 +375,9 @@ TEST(CellAreaGeometry, RectanglesAndPointsFollowTheLockedAndScrolledParts)
         {4, 5, {80, 40, 120, 60}, 0},   // scrolled part
         {2, 5, {40, 40, 40, 60}, 0},    // scrolled out: empty at the locked edge
         {4, 2, {80, 20, 120, 20}, 0},   // row scrolled out
-        {-1, 2, {0, 0, 0, 0}, 1},       // heading cells belong to the headings
+        {-1, 5, {0, 40, 40, 60}, 0},    // heading cells: in their heading windows
+        {4, -1, {80, 0, 120, 20}, 0},
+        {-1, 2, {0, 0, 0, 0}, 1},       // scrolled out: no heading shows them
         {2, -1, {0, 0, 0, 0}, 1},
     };
     for (const Case& c : cases)
@@ -572,6 +632,7 @@ TEST(CellAreaRepaint, InvalidatedCellsAndRepaintCallsDrawOnlyThoseCellsAndTheCur
          },
          {{2, 2}, {3, 2}, {2, 3}, {3, 3}, {0, 0}}},
         {"RepaintCell", [](Painted& q) { q.grid.RepaintCell(4, 5); }, {{4, 5}, {0, 0}}},
+        {"SelectSingleCell", [](Painted& q) { q.grid.SelectSingleCell(2, 6); }, {{2, 6}, {0, 0}}},
         {"RepaintRange", [](Painted& q) { q.grid.RepaintRange(1, 2, 2, 3); },
          {{1, 2}, {2, 2}, {1, 3}, {2, 3}, {0, 0}}},
         {"PaintRectNow",
@@ -606,6 +667,34 @@ TEST(CellAreaRepaint, InvalidatedCellsAndRepaintCallsDrawOnlyThoseCellsAndTheCur
     p.grid.ForceFullRepaint();
     p.grid.RepaintCell(1, 1);
     EXPECT_EQ(p.Visible(), p.type.Cells());
+}
+
+// RepaintAll redraws every child at once, the scroll bars brought up to
+// date with counts changed without a redraw; with updates off it does nothing.
+TEST(CellAreaRepaint, RepaintAllRedrawsEveryCellAtOnceAndUpdatesTheScrollBars)
+{
+    Painted p;
+    HWND bar = p.grid.m_CUGVScroll->GetSafeHwnd();
+    const auto range = [bar] {
+        SCROLLINFO si = {};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE;
+        GetScrollInfo(bar, SB_CTL, &si);
+        return si.nMax;
+    };
+    ASSERT_EQ(0, p.grid.SetRowCount(300, 0));
+    const int before = range();
+
+    p.grid.EnableUpdates(0);
+    p.Forget();
+    p.grid.RepaintAll();
+    EXPECT_TRUE(p.type.calls.empty());
+    EXPECT_EQ(before, range());
+
+    p.grid.EnableUpdates(1);
+    p.grid.RepaintAll();
+    EXPECT_EQ(p.Visible(), p.type.Cells()) << "drawn before any message is pumped";
+    EXPECT_GT(range(), before);
 }
 
 TEST(CellAreaRepaint, UntrustedPixelsFallBackToAFullRepaint)

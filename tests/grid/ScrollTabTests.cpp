@@ -1020,7 +1020,7 @@ TEST_F(Tabs, ChosenTabsAreScrolledIntoView)
     EXPECT_EQ(0, Bar().GetScrollOffset());
 }
 
-TEST_F(Tabs, RemovingTheCurrentTabTellsTheGridWhichTabIsCurrentNow)
+TEST_F(Tabs, RemovingTheCurrentTabMakesTheFirstCurrentWithoutANotification)
 {
     grid.AddTab("A", 1);
     grid.AddTab("B", 2);
@@ -1039,7 +1039,8 @@ TEST_F(Tabs, RemovingTheCurrentTabTellsTheGridWhichTabIsCurrentNow)
 
     EXPECT_EQ(0, grid.RemoveTab(3));  // the current one
     EXPECT_EQ(0, grid.GetCurrentTab());
-    EXPECT_EQ((std::vector<TabChange>{{2, 0, 1, 0}}), grid.tabs);
+    EXPECT_EQ(2, Bar().GetTabId(0));
+    EXPECT_TRUE(grid.tabs.empty()) << "the program removed it: the program knows";
 
     grid.tabs.clear();
     EXPECT_EQ(0, Bar().DeleteTabAt(0));  // the last one: nothing to choose

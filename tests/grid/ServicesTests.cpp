@@ -28,15 +28,16 @@ public:
     {
         commands.push_back({column, row, section, static_cast<int>(id)});
     }
-    int OnEditEnd(int column, int row, CWnd*, const char* text, int) override
+    int OnEditEnd(int, int, CWnd*, const char*, int) override
     {
-        return vetoText.empty() || vetoText != text;
+        ++editEnds;
+        return 1;
     }
 
     std::vector<std::vector<int>> opened;
     std::vector<std::vector<int>> commands;
     int allowMenu = 1;
-    std::string vetoText;
+    int editEnds = 0;
 };
 
 class Services : public ::testing::Test
@@ -184,26 +185,24 @@ struct PasteCase
     int column, row;
     const char* text;
     const char* readOnly;  // "c,r" or null
-    const char* veto;      // a field the program refuses, or null
     const char* cells;
     int left, top, right, bottom;
 };
 
-TEST_F(Services, PastingSplitsFieldsStaysInsideTheGridAndHonoursRefusals)
+TEST_F(Services, PastingSplitsFieldsStaysInsideTheGridAndSelectsWhatItFilled)
 {
+    grid.EnableMultipleSelection(1);
     const PasteCase cases[] = {
-        {"two lines from the middle", 1, 1, "a\tb\tc\nd\te\tf", nullptr, nullptr, "||/|a|b/|d|e/", 1, 1, 2, 2},
-        {"lines past the last row", 0, 1, "a\nb\nc\nd", nullptr, nullptr, "||/a||/b||/", 0, 1, 0, 2},
-        {"windows line ends and a closing one", 0, 0, "a\r\nb\r\n", nullptr, nullptr, "a||/b||/||/", 0, 0, 0, 1},
-        {"an old mac line end", 0, 0, "a\rb", nullptr, nullptr, "a||/b||/||/", 0, 0, 0, 1},
-        {"an empty field between tabs clears", 0, 0, "a\t\tc", nullptr, nullptr, "a||c/x|x|x/x|x|x/", 0, 0, 2, 0},
-        {"a read-only cell keeps its text", 0, 0, "a\tb\tc", "1,0", nullptr, "a|x|c/x|x|x/x|x|x/", 0, 0, 2, 0},
-        {"a refused field is not stored", 0, 0, "a\tNO\tc", nullptr, "NO", "a|x|c/x|x|x/x|x|x/", 0, 0, 2, 0},
+        {"two lines from the middle", 1, 1, "a\tb\tc\nd\te\tf", nullptr, "||/|a|b/|d|e/", 1, 1, 2, 2},
+        {"lines past the last row", 0, 1, "a\nb\nc\nd", nullptr, "||/a||/b||/", 0, 1, 0, 2},
+        {"windows line ends and a closing one", 0, 0, "a\r\nb\r\n", nullptr, "a||/b||/||/", 0, 0, 0, 1},
+        {"an old mac line end", 0, 0, "a\rb", nullptr, "a||/b||/||/", 0, 0, 0, 1},
+        {"an empty field between tabs clears", 0, 0, "a\t\tc", nullptr, "a||c/x|x|x/x|x|x/", 0, 0, 2, 0},
+        {"a read-only cell keeps its text", 0, 0, "a\tb\tc", "1,0", "a|x|c/x|x|x/x|x|x/", 0, 0, 2, 0},
     };
     for (const PasteCase& k : cases)
     {
         SCOPED_TRACE(k.name);
-        grid.vetoText = k.veto ? k.veto : "";
         const bool prefilled = std::string(k.cells).find('x') != std::string::npos;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
@@ -221,8 +220,26 @@ TEST_F(Services, PastingSplitsFieldsStaysInsideTheGridAndHonoursRefusals)
         int left = -1, top = -1, right = -1, bottom = -1;
         grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom);
         EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{k.left, k.top, k.right, k.bottom}));
+        EXPECT_EQ(1, grid.m_GI->m_multiSelect->GetBlockCount());
     }
     afxtest::CaptureWindow(grid.m_hWnd).Save("grid_services_pasted");
+}
+
+// Pasting is no edit: no editor, no edit hooks; and without multiple
+// selection it selects nothing, only the target moves to what it filled.
+TEST_F(Services, PastingCallsNoEditHookAndSelectsOnlyWithMultipleSelection)
+{
+    grid.GotoCell(0, 0);
+    grid.editEnds = 0;
+    ASSERT_EQ(grid.PasteText("a\tb\nc\td"), 0);
+    EXPECT_EQ(All(), "a|b|/c|d|/||/");
+    EXPECT_EQ(0, grid.editEnds);
+    EXPECT_EQ(0, grid.m_GI->m_multiSelect->GetBlockCount());
+    EXPECT_FALSE(grid.IsCellSelected(1, 1, nullptr));
+    EXPECT_EQ(1, grid.m_GI->m_dragCol);
+    EXPECT_EQ(1, grid.m_GI->m_dragRow);
+    EXPECT_EQ(0, grid.GetCurrentColumn());
+    EXPECT_EQ(0, grid.GetCurrentRow());
 }
 
 // ------------------------------------------------------------- popup menu --
@@ -348,8 +365,14 @@ TEST_F(Services, FindAndReplaceTouchOnlyMatchesAndStopOnceRound)
          "|zzz|/|b|/||/", 1, 1},
         {"replace all, case ignored, ends", {"|abc|", "|ABC|", "|abcabc|"}, 1, 0, "abc", "ABC",
          down | FR_REPLACEALL, 0, "|ABC|/|ABC|/|ABCABC|/", 1, 0},
-        {"replace all with the text inside the replacement", {"|a|", "|a|", "|b|"}, 1, 0, "a", "aa",
-         down | FR_REPLACEALL, 0, "|aa|/|aa|/|b|/", 1, 0},
+        {"replace all with the text inside the replacement does not search", {"|a|", "|a|", "|b|"}, 1, 0, "a",
+         "aa", down | FR_REPLACEALL, 0, "|a|/|a|/|b|/", 1, 0},
+        {"replace all with the search text itself does not search", {"|a|", "|a|", "|b|"}, 1, 0, "a", "a",
+         down | FR_REPLACEALL | FR_WHOLEWORD, 0, "|a|/|a|/|b|/", 1, 0},
+        {"replace all, whole cells, with a text holding the search text", {"|b|", "|a|", "|a|"}, 1, 0, "a", "aa",
+         down | FR_REPLACEALL | FR_WHOLEWORD, 0, "|b|/|aa|/|aa|/", 1, 2},
+        {"find next still searches when the replacement holds the search text", {"|x|", "|a|", "|b|"}, 1, 0, "a",
+         "aa", down | FR_FINDNEXT, 0, "|x|/|a|/|b|/", 1, 1},
         {"replace all spares read-only cells", {"|a|", "|a|", "|a|"}, 1, 0, "a", "b", down | FR_REPLACEALL, 0,
          "|b|/|a|/|b|/", 1, 0},
     };

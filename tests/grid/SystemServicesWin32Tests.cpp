@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     Grid, Win32NumberDisplay,
     ::testing::Values(Win32NumberCase{kPolish, 0.5, -1, "0,5"}, Win32NumberCase{kPolish, 1234.5, 2, "1\xA0" "234,50"},
                       Win32NumberCase{kPolish, 12, -1, "12"}, Win32NumberCase{kPolish, 0, -1, "0"},
-                      Win32NumberCase{kPolish, 1.23456789, -1, "1,23456789"},
+                      Win32NumberCase{kPolish, 1.23456789, -1, "1,234568"},
                       Win32NumberCase{kPolish, -1234567.125, 3, "-1\xA0" "234\xA0" "567,125"},
                       Win32NumberCase{kEnglish, 0.5, -1, "0.5"}, Win32NumberCase{kEnglish, 1234.5, 2, "1,234.50"},
                       Win32NumberCase{kEnglish, 1e20, -1, "100,000,000,000,000,000,000"}));
@@ -182,6 +182,9 @@ TEST(Win32Cell, ParsesAndChangesTypeWithTheRealLocale)
     EXPECT_EQ(0, CUGCell::ParseLocaleNumber("1\xA0" "234,5", &value));
     EXPECT_EQ(1234.5, value);
     EXPECT_EQ(1, CUGCell::ParseLocaleNumber("12x", &value));
+    // The editor shows numbers with a point: it reads back in a comma locale.
+    EXPECT_EQ(0, CUGCell::ParseLocaleNumber("1234.6", &value));
+    EXPECT_EQ(1234.6, value);
     CUGCell cell;
     cell.SetString("12,50 z\xB3");
     EXPECT_EQ(0, cell.ChangeDataType(CELLVALUE_CURRENCY));
@@ -200,8 +203,8 @@ TEST(Win32Cell, HugeNumbersFitTheBuffers)
     EXPECT_TRUE(huge.size() == 301u || huge.size() == 401u) << huge.size();
     EXPECT_EQ('1', huge[0]);
     const std::string withDecimals = Shown(polish, 1e300, 1000);
-    EXPECT_EQ(huge.size() + 16, withDecimals.size());
-    EXPECT_EQ("," + std::string(15, '0'), withDecimals.substr(withDecimals.size() - 16));
+    EXPECT_EQ('1', withDecimals[0]);
+    EXPECT_EQ("," + std::string(1000, '0'), withDecimals.substr(withDecimals.size() - 1001));
     EXPECT_EQ("inf", Shown(polish, INFINITY, -1));
 }
 

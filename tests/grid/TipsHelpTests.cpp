@@ -414,17 +414,17 @@ TEST_F(TipsHelp, ATipShowsTheTextOfTheCellThePointerRestsOn)
 {
     grid.EnableCellToolTips(1);
     Pump();
-    HWND tip = RestOn(CellSpot(2, 5).Screen(), 3000);
+    HWND tip = RestOn(CellSpot(2, 5).Screen(), afxtest::kPatience);
     ASSERT_NE(nullptr, tip) << "no tip over cell 2, 5";
     EXPECT_EQ("Col:2 Row:5", TextOf(tip));
     afxtest::CaptureWindow(tip).Save("grid_tip_cell");
 
     // Onto the next cell: the tip goes, and comes back with that cell.
-    tip = RestOn(CellSpot(3, 6).Screen(), 3000);
+    tip = RestOn(CellSpot(3, 6).Screen(), afxtest::kPatience);
     ASSERT_NE(nullptr, tip) << "no tip over cell 3, 6";
     EXPECT_EQ("Col:3 Row:6", TextOf(tip));
 
-    tip = RestOn(TopHeadingSpot(1).Screen(), 3000);
+    tip = RestOn(TopHeadingSpot(1).Screen(), afxtest::kPatience);
     ASSERT_NE(nullptr, tip) << "no tip over the heading of column 1";
     EXPECT_EQ("Col:1 Row:-1", TextOf(tip));
     afxtest::CaptureWindow(tip).Save("grid_tip_heading");
@@ -443,7 +443,7 @@ TEST_F(TipsHelp, NoTipShowsWhenTipsAreOffOrTheCellRefusesOne)
     EXPECT_FALSE(grid.tipsAsked.empty());
 
     // Turned off again, a tip on show goes and no other comes.
-    ASSERT_NE(nullptr, RestOn(CellSpot(1, 5).Screen(), 3000));
+    ASSERT_NE(nullptr, RestOn(CellSpot(1, 5).Screen(), afxtest::kPatience));
     grid.EnableCellToolTips(0);
     Pump();
     EXPECT_EQ(nullptr, TipFinder::Shown());

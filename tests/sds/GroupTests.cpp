@@ -4,7 +4,9 @@
 // through the "ACAD_GROUP" dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,7 @@ protected:
         ClearCalls();
     }
 
-    Name GroupDictionary() const
-    {
-        return hosttest::List(sds_dictsearch(hosttest::NamedObjects(), L"ACAD_GROUP", 0)).EntityName(-1);
-    }
+    static Name GroupDictionary() { return hosttest::GroupDictionary(); }
 
     std::vector<Name> Members() const
     {
@@ -60,17 +59,63 @@ TEST_F(GroupTest, CreateListsTheMembersInOrderAndIsFiled)
 {
     const hosttest::List list = hosttest::EntGet(Name(group.GetName()));
     EXPECT_EQ(L"GROUP", list.Text(0));
-    EXPECT_EQ(L"{ACAD_REACTORS", list.Text(102));
-    EXPECT_EQ(GroupDictionary(), list.EntityName(330));
     EXPECT_EQ(L"", list.Text(300));
     EXPECT_EQ(1, list.Short(70));
     EXPECT_EQ(1, list.Short(71));
     EXPECT_EQ((std::vector<Name>{insert, name, value}), Members());
 
+    // filed by the plug-in: the host gives a made group no owner
     std::vector<CSdsEntityName> groups;
     ListGroupObjects(groups);
     ASSERT_EQ(1u, groups.size());
     EXPECT_TRUE(EntityNamesEqual(groups[0], group.GetName()));
+    const std::wstring key = hosttest::EntGet(GroupDictionary()).Text(3);
+    EXPECT_EQ(L"*A", key.substr(0, 2));
+    CSdsEntityName found;
+    EXPECT_TRUE(FindGroupByName(std::string(key.begin(), key.end()).c_str(), found));
+    EXPECT_TRUE(EntityNamesEqual(found, group.GetName()));
+}
+
+// The list as the host gets it: the reactor run naming the group dictionary,
+// the subclass marker that hosts of the other family read, then the group.
+TEST_F(GroupTest, TheMadeListCarriesItsReactorsAndSubclass)
+{
+    CSdsAutoSelSet set(false);
+    set.Add(other);
+    CSdsGroup made;
+    made.Create(set, "", "opis", true, false);
+    set.Free(false);
+    KeepFixtureBlocks();
+    const std::vector<std::string> lists = hosttest::TranscriptLines("entmake");
+    ASSERT_EQ(1u, lists.size());
+    const std::string dictionary = hosttest::HandleOf(GroupDictionary());
+    EXPECT_EQ("(0 \"GROUP\")(102 \"{ACAD_REACTORS\")(330 <" + dictionary + ">)(102 \"}\")(100 \"AcDbGroup\")"
+              "(300 \"opis\")(70 1)(71 0)(340 <" + hosttest::HandleOf(other) + ">)",
+              lists[0]);
+}
+
+// Filed once, on a host that makes the dictionary the group's owner and on
+// one that does not; anonymous keys are never used twice.
+TEST_F(GroupTest, EachGroupIsFiledOnceUnderAKeyOfItsOwn)
+{
+    CSdsSelSet empty;
+    CSdsGroup second, third;
+    second.Create(empty, "", "", true, true);
+    {
+        hosttest::EntryOwners owners;
+        third.Create(empty, "", "", true, true);
+    }
+    KeepFixtureBlocks();
+    EXPECT_TRUE(hosttest::EntGet(Name(third.GetName())).EntityName(330) == GroupDictionary());
+    std::vector<CSdsEntityName> groups;
+    ListGroupObjects(groups);
+    EXPECT_EQ((std::vector<Name>{Name(group.GetName()), Name(second.GetName()), Name(third.GetName())}),
+              std::vector<Name>(groups.begin(), groups.end()));
+    const hosttest::List dictionary = hosttest::EntGet(GroupDictionary());
+    std::set<std::wstring> keys;
+    for (int i = 0; i < 3; ++i)
+        keys.insert(dictionary.Text(3, i));
+    EXPECT_EQ(3u, keys.size());
 }
 
 TEST_F(GroupTest, AnEmptySetMakesAGroupWithoutMembers)
@@ -203,5 +248,46 @@ TEST_F(GroupTest, ARefusedCreateLeavesTheWrapperEmpty)
     hosttest::FailNext("sds_entmakex", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([&] { made.Create(empty, "", "", true, true); }));
     EXPECT_TRUE(HoldsNothing(made));
+}
+
+// Each host call of Create failing in turn: the group is made and filed, or
+// there is no group at all (none made and left unfiled).
+TEST_F(GroupTest, AFailedCallLeavesNoGroupUnfiled)
+{
+    auto create = [&](CSdsGroup& made) {
+        CSdsSelSet set;
+        set.Add(other);
+        const int raised = RaisedCode([&] { made.Create(set, "", "", true, true); });
+        set.Free(false);
+        return raised;
+    };
+    sdshost_keep_drawing(0);
+    CSdsGroup clean;
+    create(clean);
+    std::vector<std::pair<std::string, int>> counts;
+    for (const char* call : {"sds_namedobjdict", "sds_dictsearch", "sds_entmakex", "sds_entget", "sds_dictadd"})
+        counts.emplace_back(call, Calls(call));
+    for (const auto& count : counts) {
+        ASSERT_GT(count.second, 0) << count.first;
+        for (int nth = 1; nth <= count.second; ++nth) {
+            sdshost_keep_drawing(1);
+            for (int i = 1; i < nth; ++i)
+                hosttest::FailNext(count.first.c_str(), SDS_OK);
+            hosttest::FailNext(count.first.c_str(), SDS_ERROR);
+            CSdsGroup made;
+            const int raised = create(made);
+            const std::string audit = sdshost_audit("");
+            EXPECT_NE(std::string::npos, audit.find("groups not filed 0")) << count.first << " #" << nth << "\n"
+                                                                             << audit;
+            std::vector<CSdsEntityName> groups;
+            ListGroupObjects(groups);
+            const bool filed =
+                !HoldsNothing(made) && std::count_if(groups.begin(), groups.end(), [&](const CSdsEntityName& g) {
+                                           return EntityNamesEqual(g, made.GetName());
+                                       }) == 1;
+            EXPECT_TRUE(raised ? HoldsNothing(made) && groups.size() == 1 : filed) << count.first << " #" << nth;
+        }
+    }
+    sdshost_keep_drawing(1);
 }
 } // namespace

@@ -161,6 +161,19 @@ TEST_F(HatchTest, PatternHatchCarriesTurnedAndScaledLines)
     EXPECT_EQ(seed->resval.rpoint[0], 0.0);
 }
 
+// The list the host gets: the common groups under "AcDbEntity", the hatch's
+// own under "AcDbHatch", as hosts of the other family read them.
+TEST_F(HatchTest, TheMadeListMarksItsSubclasses)
+{
+    CSdsHatch hatch;
+    hatch.CreateSolid(kSquare, true, 0, 1, "0", 3);
+    const std::vector<std::string> lists = hosttest::TranscriptLines("entmake");
+    ASSERT_EQ(1u, lists.size());
+    EXPECT_EQ(0u, lists[0].find("(0 \"HATCH\")(100 \"AcDbEntity\")(8 \"0\")(62 3)(100 \"AcDbHatch\")(10 0,0,1)"
+                                "(2 \"SOLID\")"))
+        << lists[0];
+}
+
 TEST_F(HatchTest, SolidHatchCarriesBulgesOnlyWhereTheyAre)
 {
     CSdsHatch hatch;

@@ -262,7 +262,8 @@ TEST_F(HostQueryTest, NamedObjectsDictionaryFailuresRaise)
 {
     hosttest::FailNext("sds_namedobjdict", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([] { GetNamedObjectsDictionary<CSdsEntity>(); }));
-    // a name that does not open as a dictionary is missing data
+    // a name that does not open as a dictionary, asked once more, is missing data
+    hosttest::FailNext("sds_entget", SDS_ERROR);
     hosttest::FailNext("sds_entget", SDS_ERROR);
     EXPECT_EQ(SDS_ERROR, RaisedCode([] { GetNamedObjectsDictionary<CSdsEntity>(); }));
 }

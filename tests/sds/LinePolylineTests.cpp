@@ -156,6 +156,20 @@ TEST_F(PolylineTest, VerticesRoundTrip)
     EXPECT_EQ(1, list.Short(70));
 }
 
+// The list the host gets marks the common groups and the polyline's own with
+// their subclasses, as hosts of the other family read them.
+TEST_F(PolylineTest, TheMadeListMarksItsSubclasses)
+{
+    CSdsPolyline path;
+    path.Create({Vertex(1, 2), Vertex(5, 2)}, 0, "0", 3, "BYLAYER", 1.5, 0.25, 18);
+    KeepFixtureBlocks();
+    const std::vector<std::string> lists = hosttest::TranscriptLines("entmake");
+    ASSERT_EQ(1u, lists.size());
+    EXPECT_EQ(0u, lists[0].find("(0 \"LWPOLYLINE\")(100 \"AcDbEntity\")(8 \"0\")(62 3)(6 \"BYLAYER\")(370 18)"
+                                "(48 1.5)(100 \"AcDbPolyline\")(90 2)(70 0)(39 0.25)(10 1,2,0)(40 0)(41 0)(42 0)"))
+        << lists[0];
+}
+
 TEST_F(PolylineTest, ReadingStopsAtTheFirstIncompleteVertex)
 {
     // the host completes every polyline vertex, so an xrecord carries the damaged list

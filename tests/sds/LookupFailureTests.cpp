@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,16 +149,34 @@ TEST_F(LookupFailureTest, WhatIsThereIsFoundAndWhatIsNotIsAMiss)
     }
 }
 
-// A call that fails as a real host shows it (no list, or SDS_ERROR) ends as
-// a miss; the next look-up finds the object again.
-TEST_F(LookupFailureTest, AFailedCallEndsAsAMiss)
+// A call that fails as a real host shows it (no list, or SDS_ERROR) answers
+// as a miss does. The point look-ups and the entity walk ask once more before
+// they believe it, so one failed call still finds the object; a failure that
+// stays ends as a miss, and the next look-up finds the object again. The
+// table walks and selections cannot ask again (a second call would move on).
+TEST_F(LookupFailureTest, AFailedCallIsAskedOnceMoreAndAFailureThatStaysEndsAsAMiss)
 {
+    const std::set<std::string> askedTwice = {"sds_entget", "sds_handent", "sds_tblsearch", "sds_dictsearch",
+                                              "sds_entnext"};
     for (const LookupCase& c : Cases()) {
         SCOPED_TRACE(c.what);
-        bool answer = true;
+        bool answer = false;
+        const bool twice = askedTwice.count(c.hostCall) != 0;
+        if (twice) {
+            hosttest::FailNext(c.hostCall, SDS_ERROR);
+            EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
+            EXPECT_TRUE(answer) << "one failed call is asked again";
+            hosttest::FailNext(c.hostCall, SDS_ERROR);
+        }
         hosttest::FailNext(c.hostCall, SDS_ERROR);
-        EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
-        EXPECT_FALSE(answer);
+        answer = true;
+        if (std::string(c.hostCall) == "sds_ssget") {
+            // the whole drawing selecting nothing while it holds entities
+            EXPECT_EQ(SDS_ERROR, RaisedCode([&] { answer = c.present(*this); }));
+        } else {
+            EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
+            EXPECT_FALSE(answer);
+        }
         answer = false;
         EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
         EXPECT_TRUE(answer);
@@ -231,8 +250,10 @@ TEST_F(LookupFailureTest, ARefusedOrCancelledLookupRaisesItsCode)
 // caller's fresh record left as it is used.
 TEST_F(LookupFailureTest, AFailedItemSearchFailsTheWholeRead)
 {
-    // the record's key is found, then the search of its first item fails
+    // the record's key is found, then the search of its first item fails,
+    // asked once more too
     hosttest::FailNext("sds_dictsearch", SDS_OK);
+    hosttest::FailNext("sds_dictsearch", SDS_ERROR);
     hosttest::FailNext("sds_dictsearch", SDS_ERROR);
     CSdsRecord record;
     bool read = true;

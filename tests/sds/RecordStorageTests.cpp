@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ using hosttest::Name;
 namespace
 {
 const char kKey[] = "Tarvelonium";
+
+// The host calls the work makes: the reads of a walk, counted as the host
+// sees them. A walk that runs away makes them without end.
+template <class Work>
+size_t HostCallsOf(Work work)
+{
+    sdshost_clear_transcript();
+    sdshost_trace_calls(1);
+    work();
+    sdshost_trace_calls(0);
+    const std::string transcript = sdshost_transcript();
+    size_t calls = 0;
+    for (size_t at = transcript.find("[call] "); at != std::string::npos; at = transcript.find("[call] ", at + 1))
+        ++calls;
+    return calls;
+}
 
 CSdsDictionary Wrap(const sds_name name)
 {
@@ -214,6 +231,19 @@ CSdsDictionary PutRecordHeader(CSdsDictionary& parent, const char* key, const st
     return d;
 }
 
+// The body on a host whose dictionary entries name no owner, then on one
+// that makes the dictionary their owner.
+void OnBothKindsOfHost(const std::function<void()>& body)
+{
+    for (const bool entryOwners : {false, true}) {
+        SCOPED_TRACE(entryOwners ? "entries owned" : "entries without an owner");
+        std::optional<hosttest::EntryOwners> owners;
+        if (entryOwners)
+            owners.emplace();
+        body();
+    }
+}
+
 class RecordStorageTest : public HostDrawingTest
 {
 protected:
@@ -383,37 +413,44 @@ TEST_F(RecordStorageTest, AnEmptyRecordIsStoredAsVersionAndEmptyType)
     EXPECT_TRUE(read.m_entries.empty());
 }
 
+// On a host whose entries name their dictionary as owner (330) and on one
+// whose entries name no owner, the replaced record goes with all below it.
 TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
 {
-    const int before = sdshost_object_count();
-    RichRecord().WriteToDictionary(kKey, nod);
-    const int afterFirst = sdshost_object_count();
-    ASSERT_GT(afterFirst - before, 20);
+    OnBothKindsOfHost([&] {
+        const int before = sdshost_object_count();
+        RichRecord().WriteToDictionary(kKey, nod);
+        const int afterFirst = sdshost_object_count();
+        ASSERT_GT(afterFirst - before, 20);
 
-    CSdsRecord newer;
-    newer.Add<std::string>("newer");
-    EXPECT_EQ(newer.WriteToDictionary(kKey, nod), SDS_OK);
+        CSdsRecord newer;
+        newer.Add<std::string>("newer");
+        EXPECT_EQ(newer.WriteToDictionary(kKey, nod), SDS_OK);
 
-    const std::vector<std::string> keys = KeysOf(nod.GetName());
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(kKey)), 1);
-    CSdsRecord read;
-    ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
-    ExpectSameRecord(newer, read);
-    EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
-        << "every object of the replaced record is erased";
-    EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
+        const std::vector<std::string> keys = KeysOf(nod.GetName());
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(kKey)), 1);
+        CSdsRecord read;
+        ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
+        ExpectSameRecord(newer, read);
+        EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
+            << "every object of the replaced record is erased";
+        EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
+        CSdsRecord::RemoveFromDictionary(kKey, nod);
+    });
 }
 
 TEST_F(RecordStorageTest, RemovingARecordErasesItsTree)
 {
-    const int before = sdshost_object_count();
-    RichRecord().WriteToDictionary(kKey, nod);
-    ASSERT_GT(LiveObjectsSince(before), 20);
+    OnBothKindsOfHost([&] {
+        const int before = sdshost_object_count();
+        RichRecord().WriteToDictionary(kKey, nod);
+        ASSERT_GT(LiveObjectsSince(before), 20);
 
-    CSdsRecord::RemoveFromDictionary(kKey, nod);
-    EXPECT_FALSE(nod.Contains(kKey));
-    EXPECT_EQ(LiveObjectsSince(before), 0);
-    EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
+        CSdsRecord::RemoveFromDictionary(kKey, nod);
+        EXPECT_FALSE(nod.Contains(kKey));
+        EXPECT_EQ(LiveObjectsSince(before), 0);
+        EXPECT_NO_THROW(CSdsRecord::RemoveFromDictionary(kKey, nod)) << "an absent key is no error";
+    });
 }
 
 TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehind)
@@ -622,10 +659,10 @@ TEST_F(RecordStorageTest, ACorruptRecordCountNeverSizesTheRead)
     one.WriteToDictionary("1", list);
     d.Add("0", list.GetName());
 
-    const auto start = std::chrono::steady_clock::now();
     CSdsRecord read;
-    EXPECT_FALSE(read.ReadFromDictionary(kKey, nod));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const size_t calls = HostCallsOf([&] { EXPECT_FALSE(read.ReadFromDictionary(kKey, nod)); });
+    // the count it claims is never walked: the reads of what is there (15)
+    EXPECT_LT(calls, 100u);
     const std::vector<CSdsRecord>& records = *read.Get<std::vector<CSdsRecord>>(0);
     ASSERT_EQ(records.size(), 3u) << "the two stored records and the one found missing";
     EXPECT_EQ(*records[1].Get<int>(0), 1);
@@ -667,9 +704,9 @@ TEST_F(RecordStorageTest, CyclesAndSharedDictionariesFailTheRead)
         level.Add("1", next.GetName());
         level = next;
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(CSdsRecord().ReadFromDictionary("shared", nod));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // thirty levels each named twice: a few reads a level (95 in all), not 2^30
+    const size_t calls = HostCallsOf([&] { EXPECT_FALSE(CSdsRecord().ReadFromDictionary("shared", nod)); });
+    EXPECT_LT(calls, 10u * 30);
 }
 
 // One drawing made by hand from raw host objects, as another program or a
@@ -730,44 +767,44 @@ TEST_F(RecordStorageTest, ACraftedDrawingIsReadWithoutTrustingItsCountsLinksOrTa
     const int objects = sdshost_object_count();
     const int live = LiveObjectsSince(0);
     const std::vector<std::string> keys = KeysOf(root);
-    const auto start = std::chrono::steady_clock::now();
+    const size_t calls = HostCallsOf([&] {
+        CSdsRecord r;
+        ASSERT_TRUE(r.ReadFromDictionary("sound", nod));
+        EXPECT_EQ(r.GetTypeString(), "sLx");
+        EXPECT_EQ(*r.Get<std::vector<long>>(1), (std::vector<long>{10022L, 10007L}));
+        EXPECT_TRUE(r.Get<CSdsRecord>(2)->m_entries.empty());
 
-    CSdsRecord r;
-    ASSERT_TRUE(r.ReadFromDictionary("sound", nod));
-    EXPECT_EQ(r.GetTypeString(), "sLx");
-    EXPECT_EQ(*r.Get<std::vector<long>>(1), (std::vector<long>{10022L, 10007L}));
-    EXPECT_TRUE(r.Get<CSdsRecord>(2)->m_entries.empty());
+        CSdsRecord c;
+        EXPECT_FALSE(c.ReadFromDictionary("counts", nod));
+        EXPECT_EQ(c.GetTypeString(), "sL");
+        EXPECT_EQ(*c.Get<std::string>(0), "kept");
+        EXPECT_EQ(*c.Get<std::vector<long>>(1), (std::vector<long>{1, 2}));
 
-    CSdsRecord c;
-    EXPECT_FALSE(c.ReadFromDictionary("counts", nod));
-    EXPECT_EQ(c.GetTypeString(), "sL");
-    EXPECT_EQ(*c.Get<std::string>(0), "kept");
-    EXPECT_EQ(*c.Get<std::vector<long>>(1), (std::vector<long>{1, 2}));
+        CSdsRecord x;
+        EXPECT_FALSE(x.ReadFromDictionary("records", nod));
+        EXPECT_EQ(x.GetTypeString(), "iX");
+        const std::vector<CSdsRecord>& read = *x.Get<std::vector<CSdsRecord>>(1);
+        ASSERT_EQ(read.size(), 2u) << "the stored record and the first missing one";
+        EXPECT_EQ(*read[0].Get<int>(0), 6);
 
-    CSdsRecord x;
-    EXPECT_FALSE(x.ReadFromDictionary("records", nod));
-    EXPECT_EQ(x.GetTypeString(), "iX");
-    const std::vector<CSdsRecord>& read = *x.Get<std::vector<CSdsRecord>>(1);
-    ASSERT_EQ(read.size(), 2u) << "the stored record and the first missing one";
-    EXPECT_EQ(*read[0].Get<int>(0), 6);
+        CSdsRecord y;
+        EXPECT_FALSE(y.ReadFromDictionary("cycle", nod));
+        EXPECT_EQ(y.GetTypeString(), "ix");
+        EXPECT_EQ(*y.Get<int>(0), 7);
+        EXPECT_EQ(y.Get<CSdsRecord>(1)->GetTypeString(), "x");
 
-    CSdsRecord y;
-    EXPECT_FALSE(y.ReadFromDictionary("cycle", nod));
-    EXPECT_EQ(y.GetTypeString(), "ix");
-    EXPECT_EQ(*y.Get<int>(0), 7);
-    EXPECT_EQ(y.Get<CSdsRecord>(1)->GetTypeString(), "x");
+        CSdsRecord t;
+        EXPECT_FALSE(t.ReadFromDictionary("tags", nod));
+        EXPECT_EQ(t.GetTypeString(), "ih");
+        EXPECT_EQ(*t.Get<int>(0), 3);
 
-    CSdsRecord t;
-    EXPECT_FALSE(t.ReadFromDictionary("tags", nod));
-    EXPECT_EQ(t.GetTypeString(), "ih");
-    EXPECT_EQ(*t.Get<int>(0), 3);
-
-    CSdsRecord l;
-    EXPECT_FALSE(l.ReadFromDictionary("letters", nod));
-    EXPECT_EQ(l.GetTypeString(), "i");
-    EXPECT_EQ(*l.Get<int>(0), 8);
-
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        CSdsRecord l;
+        EXPECT_FALSE(l.ReadFromDictionary("letters", nod));
+        EXPECT_EQ(l.GetTypeString(), "i");
+        EXPECT_EQ(*l.Get<int>(0), 8);
+    });
+    // a few reads an item, each shared or cyclic item read once (42 in all)
+    EXPECT_LT(calls, 200u);
     EXPECT_EQ(sdshost_object_count(), objects) << "reading makes nothing";
     EXPECT_EQ(LiveObjectsSince(0), live) << "and erases nothing";
     EXPECT_EQ(KeysOf(root), keys);

@@ -9,6 +9,7 @@
 
 #include "HostDrawingFixture.h"
 #include "SdsEntity.h"
+#include "SdsException.h"
 #include "SdsSelSet.h"
 
 using hosttest::Make;
@@ -83,6 +84,24 @@ TEST_F(SelSetTest, UnknownModesCallNothingAndEmptySelectionsAnswerFalse)
 
     hosttest::FailNext("sds_ssget", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([&] { set.Select(SELECT_WHOLE_DRAWING); }));
+}
+
+// A host need not say that a whole-drawing selection failed: one that
+// answers nothing while the drawing holds entities has failed all the same,
+// and raises; a whole drawing that holds nothing still selects nothing.
+TEST_F(SelSetTest, AWholeDrawingThatSelectsNothingWhileHoldingEntitiesRaises)
+{
+    CSdsSelSet set;
+    // the host answers as it would for nothing found
+    hosttest::FailNext("sds_ssget", SDS_ERROR);
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { set.Select(SELECT_WHOLE_DRAWING); }));
+    EXPECT_TRUE(set.IsEmpty());
+
+    for (const Name& n : {text, insert, line})
+        ASSERT_EQ(SDS_OK, sds_entdel(n));
+    hosttest::FailNext("sds_ssget", SDS_ERROR);
+    EXPECT_FALSE(set.Select(SELECT_WHOLE_DRAWING));
+    EXPECT_TRUE(set.IsEmpty());
 }
 
 TEST_F(SelSetTest, SelectingAgainFreesTheSetHeldBefore)

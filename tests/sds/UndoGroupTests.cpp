@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SdsException.h"
 #include "SdsUndoGroup.h"
 #include "WrapperFixture.h"
 
@@ -108,5 +109,44 @@ TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
         hosttest::FailNext("sds_setvar", SDS_REJECT);
     }
     EXPECT_EQ(depth, sdshost_undo_depth()) << "the group itself was closed";
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO")) << "and the echo put back after all";
+}
+
+// Whichever host call of a command's group fails, once, the user's echo is
+// as it was: a put-back the host refuses is paid by the group's next step,
+// and an echo the host will not switch off keeps no group open. Only a host
+// that refuses the closing "_UNDO" itself keeps its group.
+TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
+{
+    const struct
+    {
+        const char* call;
+        int first, last; // the occurrences failed in turn
+        bool closes;
+    } cases[] = {{"sds_getvar", 1, 6, true},
+                 {"sds_setvar", 1, 6, true},
+                 {"sds_command", 1, 1, true},
+                 {"sds_command", 2, 2, false}};
+    for (const auto& c : cases) {
+        for (int nth = c.first; nth <= c.last; ++nth) {
+            for (int echo : {1, 0}) {
+                sdshost_reset_drawing();
+                sdshost_set_sysvar_int("CMDECHO", echo);
+                for (int i = 1; i < nth; ++i)
+                    hosttest::FailNext(c.call, SDS_OK);
+                hosttest::FailNext(c.call, SDS_REJECT);
+                try {
+                    CSdsUndoGroup group(true);
+                } catch (CSdsException* e) {
+                    e->Delete();
+                }
+                const std::string what = std::string(c.call) + " #" + std::to_string(nth) + " echo " +
+                                         std::to_string(echo);
+                EXPECT_EQ(echo, sdshost_get_sysvar_int("CMDECHO")) << what;
+                EXPECT_EQ(c.closes ? 0 : 1, sdshost_undo_depth()) << what;
+            }
+        }
+    }
+    sdshost_reset_drawing();
 }
 } // namespace

@@ -526,6 +526,76 @@ TEST_F(AreaCommandTest, FailureLeavesNoHalfMadeObject)
     }
 }
 
+// The builder's rollback, one failure late in the making of an object at a
+// time: everything made before the failure goes again, the labels made before
+// a failing label among them. Where each failure falls is read off a clean
+// run of the closed slope area: once the dialog is answered it adds the
+// outline to the block's contents, stores the record (an xrecord an item),
+// then writes four labels (name, description, measure, value), adding each to
+// the group's members, adds the insert, and makes the group.
+TEST_F(AreaCommandTest, AFailureLateInTheMakingTakesBackAllMadeBeforeIt)
+{
+    // The host calls of a clean run from the dialog's answer on.
+    SetNewObjectPrompt([](NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign) {
+        const intptr_t result = PlayScriptedNewObject(kind, answers, hideSign);
+        sdshost_trace_calls(1);
+        return result;
+    });
+    FreshWithLine();
+    QueueNewObject(Ok("X", 1, 1.0, 1.0));
+    Run(&CTakeoffCommands::MeasureClosedSlopeArea, kSquarePicks);
+    sdshost_trace_calls(0);
+    SetNewObjectPrompt(PlayScriptedNewObject);
+    ASSERT_EQ(4u, Live(L"TEXT").size());
+    const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+    auto count = [&](const char* name, size_t end) {
+        return static_cast<int>(std::count(calls.begin(), calls.begin() + end, name));
+    };
+    auto nth = [&](const char* name, int n) {
+        size_t i = 0;
+        for (int seen = 0; i < calls.size(); ++i)
+            if (calls[i] == name && ++seen == n)
+                break;
+        return i;
+    };
+    const int adds = count("sds_ssadd", calls.size());
+    ASSERT_EQ(6, adds) << "the outline, four labels and the insert";
+    // The object made after the k-th add: its entmakex counted from the answer.
+    auto madeAfterAdd = [&](int k) { return count("sds_entmakex", nth("sds_ssadd", k)) + 1; };
+    ASSERT_LT(nth("sds_dictadd", 3), nth("sds_ssadd", 2)) << "the record comes before the labels";
+
+    struct Case
+    {
+        const char* name;
+        const char* failingCall;
+        int occurrence;
+    } cases[] = {
+        {"second label", "sds_entmakex", madeAfterAdd(2)},
+        {"last label", "sds_entmakex", madeAfterAdd(4)},
+        {"group", "sds_entmakex", madeAfterAdd(adds)},
+        {"record", "sds_dictadd", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWithLine();
+        ScriptedNewObject answer = Ok("X", 1, 1.0, 1.0);
+        answer.failingCall = c.failingCall;
+        answer.failingOccurrence = c.occurrence;
+        QueueNewObject(answer);
+        Queue(kSquarePicks);
+        const int depth = sdshost_undo_depth();
+        EXPECT_NE(0, RaisedCode([&] { m_commands.MeasureClosedSlopeArea(); }));
+        EXPECT_EQ(depth, sdshost_undo_depth());
+        ExpectOnlyTheLine();
+        EXPECT_TRUE(Live(L"INSERT").empty());
+        EXPECT_TRUE(Live(L"TEXT").empty());
+        const std::string objects = sdshost_dump_objects(0);
+        EXPECT_EQ(std::string::npos, objects.find("\n(0 \"GROUP\")")) << "no group left";
+        EXPECT_EQ(std::string::npos, objects.find("\n(0 \"BLOCK\")")) << "no block left";
+        EXPECT_EQ("\"_UNDO\" \"_END\"", UndoCommands().empty() ? "" : UndoCommands().back());
+    }
+}
+
 // ---- Closed areas: rooms however picked ----------------------------------
 
 struct Room

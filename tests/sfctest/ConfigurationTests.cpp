@@ -3,7 +3,6 @@
 // it names, drawn into that drawing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "SdsHostQueries.h"
 #include "TakeoffRecordStorage.h"
 #include "TempFolder.h"
+#include "ThreadCpuTime.h"
 
 namespace
 {
@@ -235,11 +235,12 @@ TEST_F(ConfigurationTest, AHugeSettingsFileLoadsQuicklyAndKeepsNothingOfItsValue
         ::CloseHandle(file);
     }
 
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     CConfiguration config;
     config.Init();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("loading a settings file of %.1f MB took %.3f s\n", text.size() / 1048576.0, seconds);
+    const double seconds = ThreadCpuSeconds() - start;
+    std::printf("loading a settings file of %.1f MB took %.3f s of the thread's time\n", text.size() / 1048576.0,
+                seconds);
     EXPECT_EQ(config.GetUnit(), "m");
     EXPECT_EQ(config.GetDefaultLayerNameAreaPlus(), "przedmiar_pow_plus");
     EXPECT_EQ(config.GetCurrentLayerAreaPlus(), "przedmiar_pow_plus");

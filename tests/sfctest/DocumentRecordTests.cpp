@@ -323,6 +323,8 @@ TEST_F(DocumentRecordTest, DefaultsReadWhereTheLookupFailedAreNotWrittenOverTheS
     ASSERT_TRUE(full.WriteToDrawing());
     const std::string before = Stored(nod);
 
+    // failing when asked once more too
+    hosttest::FailNext("sds_dictsearch", SDS_ERROR);
     hosttest::FailNext("sds_dictsearch", SDS_ERROR);
     CDocumentRecord read;
     EXPECT_TRUE(read.ReadFromDrawing()) << "a miss, as a real host shows it";

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+
+#include "ThreadCpuTime.h"
 
 namespace
 {
@@ -431,15 +432,10 @@ TEST(FormulaApplyOperator, DomainAndDivisionErrors)
     }
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 TEST(FormulaLongTexts, DeepNestingAndLongSumsEvaluateInLinearTime)
 {
     const int nDepth = 200000;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
 
     // 2(2(2(...(1)...))) inserts a "*" before every "(".
     std::string nested;
@@ -474,7 +470,9 @@ TEST(FormulaLongTexts, DeepNestingAndLongSumsEvaluateInLinearTime)
     EXPECT_EQ(-1, outcome.nNormalize);
     EXPECT_EQ(FORMULA_ERROR_SYNTAX, outcome.nError);
 
-    EXPECT_LT(Seconds(start), 20.0);
+    // Linear work is well under a second of the thread's time; a walk that
+    // grows with the square of the length takes minutes.
+    EXPECT_LT(ThreadCpuSeconds() - start, 20.0);
 }
 
 TEST(FormulaLongTexts, RandomTextsNeverCrashOrAnswerWithoutAVerdict)

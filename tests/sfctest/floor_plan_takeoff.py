@@ -19,6 +19,7 @@ import ezdxf
 # the volumes (the kitchen units, the living room's and the bathroom's air).
 OTHER_AREAS = ["Glazura", "Glazura", "Ściana szczytowa", "Połać dachu", "Taras zadaszony"]
 VOLUMES = 3
+LAYERS = [f"przedmiar_{kind}_{sign}" for kind in ("lin", "pow", "obj") for sign in ("plus", "minus")]
 
 RUNNER = os.path.abspath(sys.argv[1])
 BIN = os.path.abspath(sys.argv[2])
@@ -64,6 +65,25 @@ def main():
     check(len(takeoff_inserts(saved, "przedmiar_pow_minus")) == 1, "the wardrobe cut out of the hall is missing")
     check(len(takeoff_inserts(saved, "przedmiar_lin_plus")) >= 1, "the outer walls are missing")
     check(len(takeoff_inserts(saved, "przedmiar_lin_minus")) == 1, "the skirting with its minus sign is missing")
+
+    # every take-off object is grouped with its labels, the group filed in
+    # "ACAD_GROUP" where the host's group tools and other programs find it
+    takeoff = {ins.dxf.handle for layer in LAYERS for ins in takeoff_inserts(saved, layer)}
+    grouped = {}
+    orphaned = 0
+    for name, group in saved.groups:
+        members = list(group)
+        inserts = [e.dxf.handle for e in members if e.dxftype() == "INSERT"]
+        labels = [e for e in members if e.dxftype() == "TEXT" and e.dxf.layer in LAYERS]
+        # the rectangle drawn by mistake lost its insert to the user's erase: its labels stay
+        orphaned += not inserts
+        check(len(inserts) <= 1 and labels and len(members) == len(inserts) + len(labels)
+              and group.dxf.selectable == 1 and group.dxf.unnamed == 1,
+              f"group {name}: {[(e.dxftype(), e.dxf.layer) for e in members]}")
+        for handle in inserts:
+            grouped[handle] = grouped.get(handle, 0) + 1
+    check(len(takeoff) >= 20 and grouped == {handle: 1 for handle in takeoff} and orphaned == 1,
+          f"{len(takeoff)} take-off objects, grouped: {sorted(grouped.items())}, {orphaned} groups without one")
 
     # the session's own report of the rooms, against the plan's figures
     script = os.path.join(BIN, "floor-plan-continued.script")

@@ -12,24 +12,23 @@ occurrences before it). After every run the drawing must be either exactly as
 before the command (nothing of a half-made object left: no outline, block,
 insert, record, label or group, the other objects untouched) or exactly as
 after the clean run (the failure came after the object was whole), and in
-both cases no undo group and no selection set may be left open. A command of
+both cases no undo group and no selection set may be left open, nor a group
+made and not filed in "ACAD_GROUP". The calls that file a made group fail in
+turn whatever occurrences of their kind the spread takes. A command of
 the TOLD table may also end as its told run (a change the host refused left
 out, the rest stored), but only when the user was told. The runner's "audit"
-compares them. A take-off layer pair made before the failure may stay,
-recorded in the drawing's record; nothing the record held before may go.
+compares them.
 
 A look-up that answers none, as a real host answers for what is not there,
 cannot be told from a miss when it fails: such a run may also end as a miss,
 but a sound one: no undo group or selection set open, nothing half-made (no
 more inserts without their record, labels without their object, blocks left
 over or open, empty groups than before or after the clean run, no plain
-entity that is in neither), every object's record stored before as it was
-or as the clean run left it, and the drawing's record holding all it held
-before or as the clean run left it.
+entity that is in neither), and every object's record stored before as it
+was or as the clean run left it.
 
 Usage: host_failures.py RUNNER BIN_DIR [COMMAND...]
 """
-import collections
 import difflib
 import os
 import re
@@ -127,7 +126,9 @@ TOLD = {
 LOOKUPS = {"sds_dictnext", "sds_dictsearch", "sds_entget", "sds_entnext", "sds_handent", "sds_ssget", "sds_tblnext",
            "sds_tblsearch"}
 HALF_MADE = "inserts without record "
-DRAWING_RECORD = "drawing record "
+
+# What a made group's filing calls (is it filed already, a free key, the add).
+GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
 MAX_PER_CALL = 6
@@ -158,29 +159,9 @@ def records(lines):
     return {" ".join(line.split(" ", 2)[:2]): line for line in lines if line.startswith("record ")}
 
 
-def drawing_items(lines):
-    """The values of the drawing record's items (not its version and type), counted."""
-    for line in lines:
-        if line.startswith(DRAWING_RECORD):
-            tokens = re.split(r" (?=[0-9a-f]+=\()", " " + line[len(DRAWING_RECORD):])
-            return collections.Counter(token.split("=", 1)[1] for token in tokens if re.match(r"[0-9a-f]+=", token))
-    return collections.Counter()
-
-
-def keeps_drawing_record(before, after):
-    """Nothing the drawing's record held before is gone (items may be added)."""
-    return not drawing_items(before) - drawing_items(after)
-
-
-def without_drawing_record(lines):
-    return [line for line in lines if not line.startswith(DRAWING_RECORD)]
-
-
 def sound_miss(before, clean, after):
     """Whether a run that ended as neither before nor clean is a sound miss."""
     if not after or after[0] != "undo 0, sets 0":
-        return False
-    if not keeps_drawing_record(before, after) and drawing_items(after) != drawing_items(clean):
         return False
     for line in after:
         part = line.startswith(('entity (0 "INSERT")', 'entity (0 "TEXT")'))
@@ -241,13 +222,25 @@ def main():
         script += "restore\n" + cases[name] + "trace on\ninvoke " + name + "\ntrace off\naudit\nprint\n"
     out = run(runner, bin_dir, script)
     calls = {}
+    filing = {}
     for name, block in zip(names, blocks(out)):
         if "[audit] inserts without record 0, labels without owner 0, blocks not inserted 0" not in block:
             sys.exit("%s: the clean run leaves a half-made object:\n%s" % (name, block[-3000:]))
+        if not re.search(r"^\[audit\] .*, groups not filed 0,", block, re.M):
+            sys.exit("%s: the clean run leaves a group not filed:\n%s" % (name, block[-3000:]))
         counts = {}
-        for call in re.findall(r"^\[call\] (\w+)$", block, re.M):
+        filing[name] = set()
+        wanted = set()
+        for line in block.splitlines():
+            if line.startswith('[entmake] (0 "GROUP")'):
+                wanted = set(GROUP_FILING)
+            call = line[len("[call] "):] if line.startswith("[call] ") else None
             if call in FORCEABLE and call not in NOT_FAILED:
                 counts[call] = counts.get(call, 0) + 1
+                if call in wanted:
+                    # the calls that file a group fail in turn, whichever occurrences the spread takes
+                    filing[name].add((call, counts[call]))
+                    wanted.discard(call)
         calls[name] = counts
 
     failures = []
@@ -261,7 +254,7 @@ def main():
             script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
         runs = []
         for call, count in sorted(calls[name].items()):
-            for nth in occurrences(count):
+            for nth in sorted(set(occurrences(count)) | {n for c, n in filing[name] if c == call}):
                 runs.append((call, nth))
                 script += "restore\n"
                 script += "fail %s 5100\n" % call * (nth - 1)
@@ -282,18 +275,14 @@ def main():
             total += 1
             if "[audit] as before" in block or "[audit] as clean" in block:
                 continue
-            after = audit_lines(block)
-            # a take-off layer pair made before the failure stays, recorded
-            if without_drawing_record(after) == without_drawing_record(before) and keeps_drawing_record(before, after):
-                continue
             if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):
                 told += 1
                 continue
-            if call in LOOKUPS and sound_miss(before, clean_audit, after):
+            if call in LOOKUPS and sound_miss(before, clean_audit, audit_lines(block)):
                 misses.append("%s %s #%d" % (name, call, nth))
                 if os.environ.get("SHOW_MISSES"):
                     print("miss: %s %s #%d\n%s" % (name, call, nth, "\n".join(difflib.unified_diff(
-                        clean_audit, after, "clean run", "this run", n=0, lineterm=""))))
+                        clean_audit, audit_lines(block), "clean run", "this run", n=0, lineterm=""))))
                 continue
             audit = [line for line in block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
             forced = [line for line in block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]

@@ -289,6 +289,52 @@ TEST(BlockFileEraseOne, AFailedRewriteIsReportedAndTheFileStaysWhole)
     EXPECT_EQ("ABC", Labels(file.path));
 }
 
+// A whole file written beside its target and then put in its place: the target holds
+// either its old bytes or all the new ones, and nothing stays beside it.
+TEST(BlockFileWriteReplacing, TheTargetIsOldOrWholeAndNothingStaysBeside)
+{
+    const struct
+    {
+        const char* what;
+        bool existed;
+        bool writeSucceeds;  // the writer writes part of the file first either way
+        bool replaced;
+    } cases[] = {
+        {"a new file", false, true, true},
+        {"an existing file", true, true, true},
+        {"a write that fails half way, no file before", false, false, false},
+        {"a write that fails half way over an old file", true, false, false},
+    };
+    for (const auto& c : cases) {
+        TempFile file;
+        const std::string beside = file.path + ".saving~";
+        if (c.existed)
+            WriteLabelled(file.path, "OLD");
+        const bool answer = CBlockFile::WriteReplacing(file.c_str(), [&](const char* path) {
+            EXPECT_EQ(beside, path) << c.what;
+            WriteLabelled(path, "NE");
+            return c.writeSucceeds;
+        });
+        EXPECT_EQ(c.replaced, answer) << c.what;
+        EXPECT_EQ(c.replaced ? "NE" : c.existed ? "OLD" : "", Labels(file.path)) << c.what;
+        EXPECT_TRUE(ReadFile(beside).empty()) << c.what << ": the file beside was left";
+        std::remove(beside.c_str());
+    }
+}
+
+TEST(BlockFileWriteReplacing, AFolderUnderTheNameIsRefusedBeforeAnyWriting)
+{
+    TempFile file;
+    ASSERT_EQ(0, MAKE_DIR(file.c_str()));
+    bool called = false;
+    EXPECT_FALSE(CBlockFile::WriteReplacing(file.c_str(), [&](const char*) { return called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(0, REMOVE_DIR(file.c_str())) << "the folder is still a folder";
+    EXPECT_FALSE(CBlockFile::WriteReplacing("", [&](const char*) { return called = true; }));
+    EXPECT_FALSE(CBlockFile::WriteReplacing(nullptr, [&](const char*) { return called = true; }));
+    EXPECT_FALSE(called);
+}
+
 TEST(BlockFileSize, CloseRestoresTheDefaultAndSetBlockSizeRecounts)
 {
     TempFile file;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -456,4 +459,127 @@ TEST(WorksheetStream, UnknownRecordIsSkippedWithItsContinueParts)
     EXPECT_EQ(read.m_cellTable.m_rowBlocks[0].m_rows.size(), 1u);
     EXPECT_EQ(read.m_cellTable.m_rowBlocks[0].m_cells.size(), 1u);
     EXPECT_EQ(read.m_dimensions.m_lastUsedRowPlusOne, 1u);
+}
+
+namespace
+{
+// The record's bytes with the last data byte gone (a record of one part).
+std::vector<uint8_t> CutLastByte(std::vector<uint8_t> bytes)
+{
+    bytes.pop_back();
+    const uint16_t size = static_cast<uint16_t>(bytes.size() - 4);
+    bytes[2] = static_cast<uint8_t>(size);
+    bytes[3] = static_cast<uint8_t>(size >> 8);
+    return bytes;
+}
+
+std::vector<uint8_t> RecordBytes(Record& record)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(record.ComputeRecordSize()));
+    EXPECT_EQ(record.WriteToBuffer(bytes.data()), static_cast<int>(bytes.size()));
+    return bytes;
+}
+} // namespace
+
+// Each record reads back, field for field, the bytes it wrote; data a byte short of
+// what its fields need is refused, and where the record takes shorter data (older
+// writers) or a shorter run of entries, it still writes what it read.
+TEST(BiffRecords, EachReadsBackWhatItWroteAndACutOfItsDataIsRefusedOrTakenWhole)
+{
+    using Formula = RowBlock::CellBlock::Formula;
+    Workbook::Window1 window;
+    window.m_activeSheet = 2;
+    window.m_tabBarRatio = 777;
+    Workbook::Font font;
+    font.m_weight = 700;
+    font.m_underline = 1;
+    font.m_name.SetWideText(u"\u0141\u00f3d\u017a");
+    Workbook::XF format;
+    format.m_indent = 3;
+    format.m_borderColours = 0x12345678;
+    Workbook::Style builtIn;
+    builtIn.m_builtInIdentifier = 3;
+    Workbook::Style named;
+    named.m_styleWord = 0x0012;
+    named.m_name.SetNarrowText("Przedmiar");
+    Workbook::BoundSheet sheet;
+    sheet.m_streamPosition = 0x01020304;
+    sheet.m_name.SetNarrowText("Arkusz");
+    Workbook::ExtSST ext;
+    ext.m_stringsPerBucket = 8;
+    ext.m_streamPositions = {100, 200};
+    ext.m_offsets = {12};  // the second bucket's offset and both reserved words are written as zeros
+    Worksheet::Index index;
+    index.m_lastUsedRowPlusOne = 40;
+    index.m_dbCellPositions = {500, 900};
+    Worksheet::Dimensions dimensions;
+    dimensions.m_lastUsedColumnPlusOne = 7;
+    Worksheet::Window2 window2;
+    window2.m_normalZoom = 100;
+    window2.m_reserved2 = 0xAABBCCDD;
+    RowBlock::Row row;
+    row.m_rowIndex = 65535;
+    row.m_flags = 0x100;
+    RowBlock::DBCell dbCell;
+    dbCell.m_firstRowOffset = 300;
+    dbCell.m_rowOffsets = {20, 40, 60};
+    Formula::Array array;
+    array.m_lastColumn = 4;
+    array.m_formula = {1, 2, 3};
+    Formula::ShrFmla1 shared;
+    shared.m_value = 2;
+    shared.m_formula = {7};
+    Formula::Table table;
+    table.m_inputs[3] = 9;
+    Formula::String result;
+    result.m_bytes = {1, 0, 0, 'x'};
+
+    enum Cut { kRefused, kTaken };
+    const struct
+    {
+        const char* name;
+        Record* record;
+        std::function<std::unique_ptr<Record>()> fresh;
+        Cut cut;
+    } cases[] = {
+        {"WINDOW1", &window, [] { return std::make_unique<Workbook::Window1>(); }, kRefused},
+        {"FONT", &font, [] { return std::make_unique<Workbook::Font>(); }, kRefused},
+        {"XF", &format, [] { return std::make_unique<Workbook::XF>(); }, kRefused},
+        {"built-in STYLE", &builtIn, [] { return std::make_unique<Workbook::Style>(); }, kRefused},
+        {"named STYLE", &named, [] { return std::make_unique<Workbook::Style>(); }, kRefused},
+        {"BOUNDSHEET", &sheet, [] { return std::make_unique<Workbook::BoundSheet>(); }, kRefused},
+        {"EXTSST", &ext, [] { return std::make_unique<Workbook::ExtSST>(); }, kTaken},
+        {"INDEX", &index, [] { return std::make_unique<Worksheet::Index>(); }, kRefused},
+        {"DIMENSIONS", &dimensions, [] { return std::make_unique<Worksheet::Dimensions>(); }, kRefused},
+        {"WINDOW2", &window2, [] { return std::make_unique<Worksheet::Window2>(); }, kTaken},
+        {"ROW", &row, [] { return std::make_unique<RowBlock::Row>(); }, kRefused},
+        {"DBCELL", &dbCell, [] { return std::make_unique<RowBlock::DBCell>(); }, kTaken},
+        {"ARRAY", &array, [] { return std::make_unique<Formula::Array>(); }, kTaken},
+        {"SHRFMLA", &shared, [] { return std::make_unique<Formula::ShrFmla1>(); }, kTaken},
+        {"TABLE", &table, [] { return std::make_unique<Formula::Table>(); }, kRefused},
+        {"STRING", &result, [] { return std::make_unique<Formula::String>(); }, kTaken},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = RecordBytes(*c.record);
+        std::unique_ptr<Record> back = c.fresh();
+        ASSERT_EQ(back->ReadFromBuffer(bytes.data(), bytes.size()), static_cast<int>(bytes.size())) << c.name;
+        EXPECT_EQ(RecordBytes(*back), bytes) << c.name;
+
+        const std::vector<uint8_t> cut = CutLastByte(bytes);
+        std::unique_ptr<Record> shorter = c.fresh();
+        const int answer = shorter->ReadFromBuffer(cut.data(), cut.size());
+        if (c.cut == kRefused) {
+            EXPECT_EQ(answer, -1) << c.name;
+            continue;
+        }
+        ASSERT_EQ(answer, static_cast<int>(cut.size())) << c.name;
+        // What was read is written again: the whole entries that were there, and the
+        // fields an older writer left out as zeros.
+        const std::vector<uint8_t> again = RecordBytes(*shorter);
+        const size_t kept = std::min(again.size(), cut.size());
+        EXPECT_EQ(std::vector<uint8_t>(again.begin() + 4, again.begin() + static_cast<long>(kept)),
+                  std::vector<uint8_t>(cut.begin() + 4, cut.begin() + static_cast<long>(kept)))
+            << c.name;
+    }
+    EXPECT_EQ(U16(RecordBytes(ext), 4 + 2 + 8 + 4), 0) << "a bucket without its offset";
 }

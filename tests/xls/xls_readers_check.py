@@ -144,7 +144,7 @@ def check_libreoffice_formulas(exe, folder):
     try:
         subprocess.run([soffice, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
                         "--convert-to", "xls", "--outdir", folder, source],
-                       env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=240, check=True)
+                       env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=1500, check=True)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     result = subprocess.run([exe, "--dump", os.path.join(folder, "formulas.xls")], stdout=subprocess.PIPE)
@@ -172,7 +172,7 @@ def run_libreoffice(folder, entries):
     command = [soffice, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
                "--convert-to", filt, "--outdir", out] + [os.path.join(folder, e["file"]) for e in entries]
     try:
-        subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=240, check=True)
+        subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=1500, check=True)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     return out

@@ -146,8 +146,7 @@ CUGCTDateTimePicker::CUGCTDateTimePicker() : m_buttonWidth(OptionalButtonWidth()
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_DATE_CLASSES};
     ::InitCommonControlsEx(&init);
     m_mayOverflow = 0;
-    m_linePen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
-    m_faceBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    CreateOptionalButtonTools(&m_linePen, &m_faceBrush);
 }
 
 CUGCTDateTimePicker::~CUGCTDateTimePicker() = default;
@@ -226,15 +225,8 @@ void CUGCTDateTimePicker::FitRectToScreen(RECT* rect)
 
 int CUGCTDateTimePicker::ShrinkEditRect(RECT* rect)
 {
-    if (rect)
-        rect->right -= m_buttonWidth + 1;
+    OptionalShrinkForButton(rect, m_buttonWidth);
     return 1;
-}
-
-void CUGCTDateTimePicker::RepaintRemembered()
-{
-    if (m_grid && (m_pressedColumn != -1 || m_pressedRow != -1))
-        m_grid->RepaintCell(m_pressedColumn, m_pressedRow);
 }
 
 int CUGCTDateTimePicker::OnClick(int column, int row, int down, RECT* rect, POINT* point)
@@ -243,30 +235,24 @@ int CUGCTDateTimePicker::OnClick(int column, int row, int down, RECT* rect, POIN
         return 0;
     if (down)
     {
-        if (point->x <= rect->right - m_buttonWidth)
+        if (!OptionalOnButton(*rect, *point, m_buttonWidth))
             return 0;
-        m_buttonRect = {rect->right - m_buttonWidth, rect->top, rect->right, rect->bottom};
-        m_pressedColumn = column;
-        m_pressedRow = row;
-        m_pressed = 1;
-        RepaintRemembered();
+        m_press.Press(m_grid, column, row, *rect, m_buttonWidth);
         // The calendar works on the current cell: the clicked one, made
         // current first (a double click does not move the current cell).
         if (m_grid->GetCurrentColumn() != column || m_grid->GetCurrentRow() != row)
             m_grid->GotoCell(column, row);
         if (m_grid->GetCurrentColumn() != column || m_grid->GetCurrentRow() != row)
         {
-            m_pressed = 0;
-            RepaintRemembered();
+            m_press.Raise(m_grid);
             return 1;
         }
         ShowCalendar();
         return 1;
     }
-    if (!m_pressed)
+    if (!m_press.pressed)
         return 0;
-    m_pressed = 0;
-    RepaintRemembered();
+    m_press.Raise(m_grid);
     return 1;
 }
 
@@ -277,10 +263,7 @@ int CUGCTDateTimePicker::OnDoubleClick(int column, int row, RECT* rect, POINT* p
 
 int CUGCTDateTimePicker::OnKeyPressed(int, int, UINT* key)
 {
-    if (!key)
-        return 0;
-    const bool ctrl = m_grid && m_grid->IsKeyHeld(VK_CONTROL);
-    if (*key == VK_RETURN || (*key == VK_DOWN && ctrl))
+    if (OptionalOpensOnKey(m_grid, key))
     {
         ShowCalendar();
         *key = 0;
@@ -291,35 +274,27 @@ int CUGCTDateTimePicker::OnKeyPressed(int, int, UINT* key)
 
 int CUGCTDateTimePicker::OnCharTyped(int, int, UINT* character)
 {
-    return character && (*character == 13 || *character == 0x28) ? 1 : 0;
+    return OptionalOpeningCharacter(character);
 }
 
 int CUGCTDateTimePicker::OnPointerMove(int, int, POINT* point, UINT keyFlags)
 {
     if (!(keyFlags & MK_LBUTTON) || m_dropped)
         return 1;
-    if (!point || (m_pressedColumn == -1 && m_pressedRow == -1))
-        return 0;
-    const bool inside = OptionalInsideWithEdges(m_buttonRect, *point);
-    if (inside != (m_pressed != 0))
-    {
-        m_pressed = inside ? 1 : 0;
-        RepaintRemembered();
-    }
+    if (point && m_press.Remembers())
+        m_press.Follow(m_grid, *point);
     return 0;
 }
 
 void CUGCTDateTimePicker::OnLeftCurrent(int, int, CUGCell*)
 {
-    m_pressedColumn = -1;
-    m_pressedRow = -1;
+    m_press.Forget();
 }
 
 void CUGCTDateTimePicker::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)
 {
     CUGCellType::MeasureBestSize(dc, size, cell);
-    if (size && !(OptionalCellStyle(cell) & UGCT_BUTTONONCURRENTONLY))
-        size->cx += m_buttonWidth;
+    OptionalAddButtonWidth(size, cell, m_buttonWidth);
 }
 
 int CUGCTDateTimePicker::ShowCalendar()
@@ -406,8 +381,7 @@ int CUGCTDateTimePicker::ShowCalendar()
     COleDateTime chosen = date;
     const LoopEnd end = RunCalendarLoop(calendar, &chosen, &outsideClick, &hasOutsideClick);
     m_dropped = 0;
-    m_pressed = 0;
-    RepaintRemembered();
+    m_press.Raise(m_grid);
 
     // A date that does not convert is never written, nor is a read-only cell.
     if (end == LOOP_ACCEPTED && chosen.GetStatus() == COleDateTime::valid)
@@ -540,7 +514,7 @@ void CUGCTDateTimePicker::OnDrawCell(CDC* dc, RECT* rect, int column, int row, C
     // The button keeps its screen width on paper.
     const RECT button = {inner.right - m_buttonWidth, inner.top, inner.right, inner.bottom};
     RECT face = button;
-    DrawOptionalButtonFrame(this, dc, button, &face, cell, m_pressed && current);
+    DrawOptionalButtonFrame(this, dc, button, &face, cell, m_press.pressed && current);
 
     bool themed = false;
     if (m_useVisualStyle)
@@ -553,16 +527,10 @@ void CUGCTDateTimePicker::OnDrawCell(CDC* dc, RECT* rect, int column, int row, C
     if (!themed)
     {
         dc->FillRect(&face, &m_faceBrush);
-        CPen* oldPen = dc->SelectObject(&m_linePen);
-        dc->MoveTo(button.left - 1, button.top);
-        dc->LineTo(button.left - 1, button.bottom);
-        dc->SelectObject(oldPen);
+        DrawOptionalButtonEdge(dc, &m_linePen, button.left - 1, button.top, button.bottom);
         DrawStrokeArrow(dc, button.left + (m_buttonWidth - 5) / 2, button.top + (button.bottom - button.top - 3) / 2,
                         true, RGB(0, 0, 0));
     }
-    RECT text = inner;
-    text.right -= m_buttonWidth + 1;
-    if (text.right > text.left)
-        DrawCellText(dc, &text, 0, column, row, cell, selected, current);
+    DrawOptionalTextBeside(this, dc, inner, m_buttonWidth + 1, column, row, cell, selected, current);
     restore();
 }

@@ -75,7 +75,7 @@ public:
     // closed: 0, or 1 when the calendar could not be made.
     int ShowCalendar();
 
-    int IsPressed() const { return m_pressed; }
+    int IsPressed() const { return m_press.pressed; }
     int IsDropped() const { return m_dropped; }
     // The open calendar, null when none.
     HWND GetCalendarWindow() const { return m_calendar; }
@@ -87,13 +87,9 @@ private:
         LOOP_ACCEPTED,
     };
     LoopEnd RunCalendarLoop(CMonthCalCtrl& calendar, COleDateTime* date, MSG* outsideClick, bool* hasOutsideClick);
-    void RepaintRemembered();
 
     int m_buttonWidth;
-    int m_pressed = 0;
-    RECT m_buttonRect = {};
-    int m_pressedColumn = -1;
-    int m_pressedRow = -1;
+    OptionalButtonPress m_press;
     CPen m_linePen;
     CBrush m_faceBrush;
     int m_dropped = 0;

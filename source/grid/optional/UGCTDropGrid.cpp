@@ -68,23 +68,33 @@ CUGCTDropGrid::CUGCTDropGrid()
     : m_buttonWidth(OptionalButtonWidth()), m_dropInfo(std::make_unique<DropGridInfo>()), m_popup(this)
 {
     m_mayOverflow = 0;
-    m_buttonPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
-    m_buttonBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    CreateOptionalButtonTools(&m_buttonPen, &m_buttonBrush);
     m_popup.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 0, 0, nullptr,
                      nullptr);
 }
 
 CUGCTDropGrid::~CUGCTDropGrid()
 {
-    if (m_dropGrid)
-    {
-        m_dropGrid->m_owningType = nullptr;
-        m_dropGrid->DestroyWindow();
-        m_dropGrid.reset();
-    }
+    DestroyDropGrid();
     DeleteRetiredGrids();
     if (m_popup.GetSafeHwnd())
         m_popup.DestroyWindow();
+}
+
+void CUGCTDropGrid::DestroyDropGrid()
+{
+    if (!m_dropGrid)
+        return;
+    m_dropGrid->m_owningType = nullptr;
+    m_dropGrid->DestroyWindow();
+    m_dropGrid.reset();
+}
+
+int CUGCTDropGrid::ReleaseButton()
+{
+    m_press.Raise(m_grid);
+    m_press.Forget();
+    return 1;
 }
 
 void CUGCTDropGrid::RetireDropGrid()
@@ -112,23 +122,16 @@ void CUGCTDropGrid::DeleteRetiredGrids()
 
 int CUGCTDropGrid::ShrinkEditRect(RECT* rect)
 {
-    if (rect)
-        rect->right -= m_buttonWidth + 1;
+    OptionalShrinkForButton(rect, m_buttonWidth);
     return 0;
-}
-
-void CUGCTDropGrid::RepaintRemembered()
-{
-    if (m_grid && (m_pressedColumn != -1 || m_pressedRow != -1))
-        m_grid->RepaintCell(m_pressedColumn, m_pressedRow);
 }
 
 int CUGCTDropGrid::ShowDropGrid()
 {
     if (!m_grid)
         return 1;
-    const int column = m_pressedColumn;
-    const int row = m_pressedRow;
+    const int column = m_press.column;
+    const int row = m_press.row;
     CUGCell cell;
     m_grid->ReadCell(column, row, &cell);
     RECT cellRect = {};
@@ -158,22 +161,14 @@ int CUGCTDropGrid::ShowDropGrid()
         }
     }
 
-    if (m_dropGrid)
-    {
-        m_dropGrid->m_owningType = nullptr;
-        m_dropGrid->DestroyWindow();
-        m_dropGrid.reset();
-    }
+    DestroyDropGrid();
     DeleteRetiredGrids();
     m_dropGrid = std::make_unique<CDropDownCug>();
     const RECT empty = {0, 0, 0, 0};
     if (!m_popup.GetSafeHwnd() || !m_dropGrid->CreateGridWindow(WS_CHILD | WS_BORDER, empty, &m_popup, kDropGridId))
     {
         m_dropGrid.reset();
-        m_pressed = 0;
-        RepaintRemembered();
-        m_pressedColumn = m_pressedRow = -1;
-        return 1;
+        return ReleaseButton();
     }
     m_dropInfo->rect = rect;
     m_dropInfo->grid = m_dropGrid.get();
@@ -186,10 +181,7 @@ int CUGCTDropGrid::ShowDropGrid()
         m_dropGrid->DestroyWindow();
         m_dropGrid.reset();
         m_dropInfo->grid = nullptr;
-        m_pressed = 0;
-        RepaintRemembered();
-        m_pressedColumn = m_pressedRow = -1;
-        return 1;
+        return ReleaseButton();
     }
 
     m_dropGrid->m_owningGrid = m_grid;
@@ -204,8 +196,8 @@ int CUGCTDropGrid::ShowDropGrid()
     m_dropGrid->ShowWindow(SW_SHOW);
     m_dropGrid->MoveWindow(0, 0, client.right - client.left, client.bottom - client.top);
     m_dropGrid->SetFocus();
-    m_pressed = 1;
-    RepaintRemembered();
+    m_press.pressed = 1;
+    m_press.Repaint(m_grid);
     return 0;
 }
 
@@ -213,8 +205,8 @@ int CUGCTDropGrid::SelectDropItem(DropGridSelection* selection)
 {
     if (!m_grid)
         return 1;
-    const int column = m_pressedColumn;
-    const int row = m_pressedRow;
+    const int column = m_press.column;
+    const int row = m_press.row;
     CUGCell cell;
     m_grid->ReadCell(column, row, &cell);
     if (cell.GetReadOnlyFlag() == 1)
@@ -243,8 +235,8 @@ int CUGCTDropGrid::SelectDropItem(DropGridSelection* selection)
 
 void CUGCTDropGrid::CloseDropGrid()
 {
-    const int column = m_pressedColumn;
-    const int row = m_pressedRow;
+    const int column = m_press.column;
+    const int row = m_press.row;
     // The list hears nothing more: hiding it takes its focus away.
     if (m_dropGrid)
     {
@@ -255,14 +247,14 @@ void CUGCTDropGrid::CloseDropGrid()
         m_popup.ShowWindow(SW_HIDE);
     NotifyGrid(m_typeIndex, column, row, CELLTYPE_EVENT_DROPGRID_CLOSED, 0);
     RetireDropGrid();
-    m_pressed = 0;
+    m_press.pressed = 0;
     if (column != -1 || row != -1)
     {
         m_closedColumn = column;
         m_closedRow = row;
         m_closedTime = ::GetMessageTime();
     }
-    m_pressedColumn = m_pressedRow = -1;
+    m_press.Forget();
     if (m_grid && m_grid->GetSafeHwnd())
     {
         m_grid->Invalidate();
@@ -276,9 +268,9 @@ int CUGCTDropGrid::OnClick(int column, int row, int down, RECT* rect, POINT* poi
         return 0;
     if (down)
     {
-        if (point->x <= rect->right - m_buttonWidth)
+        if (!OptionalOnButton(*rect, *point, m_buttonWidth))
             return 0;
-        const bool remembered = column == m_pressedColumn && row == m_pressedRow;
+        const bool remembered = column == m_press.column && row == m_press.row;
         // A press on the open list's own button closes it. The press has
         // usually closed it already by taking the focus: then it is the
         // list that closed in this very message.
@@ -289,20 +281,16 @@ int CUGCTDropGrid::OnClick(int column, int row, int down, RECT* rect, POINT* poi
         {
             if (m_dropGrid)
                 CloseDropGrid();
-            m_pressedColumn = m_pressedRow = -1;
+            m_press.Forget();
             return 1;
         }
-        m_buttonRect = {rect->right - m_buttonWidth, rect->top, rect->right, rect->bottom};
-        m_pressedColumn = column;
-        m_pressedRow = row;
-        m_pressed = 1;
-        RepaintRemembered();
+        m_press.Press(m_grid, column, row, *rect, m_buttonWidth);
         ShowDropGrid();
         return 1;
     }
-    if (m_pressed)
+    if (m_press.pressed)
     {
-        RepaintRemembered();
+        m_press.Repaint(m_grid);
         return 1;
     }
     return 0;
@@ -310,13 +298,10 @@ int CUGCTDropGrid::OnClick(int column, int row, int down, RECT* rect, POINT* poi
 
 int CUGCTDropGrid::OnKeyPressed(int column, int row, UINT* key)
 {
-    if (!key)
-        return 0;
-    const bool ctrl = m_grid && m_grid->IsKeyHeld(VK_CONTROL);
-    if (*key == VK_RETURN || (*key == VK_DOWN && ctrl))
+    if (OptionalOpensOnKey(m_grid, key))
     {
-        m_pressedColumn = column;
-        m_pressedRow = row;
+        m_press.column = column;
+        m_press.row = row;
         ShowDropGrid();
         *key = 0;
         return 1;
@@ -326,35 +311,28 @@ int CUGCTDropGrid::OnKeyPressed(int column, int row, UINT* key)
 
 int CUGCTDropGrid::OnCharTyped(int, int, UINT* character)
 {
-    return character && (*character == 13 || *character == 0x28) ? 1 : 0;
+    return OptionalOpeningCharacter(character);
 }
 
 int CUGCTDropGrid::OnPointerMove(int, int, POINT* point, UINT keyFlags)
 {
     if (!(keyFlags & MK_LBUTTON))
         return 1;
-    if (!point || (m_pressedColumn == -1 && m_pressedRow == -1))
-        return 0;
-    const bool inside = OptionalInsideWithEdges(m_buttonRect, *point);
-    if (inside != (m_pressed != 0))
-    {
-        m_pressed = inside ? 1 : 0;
-        RepaintRemembered();
-    }
+    if (point && m_press.Remembers())
+        m_press.Follow(m_grid, *point);
     return 0;
 }
 
 void CUGCTDropGrid::OnLeftCurrent(int, int, CUGCell*)
 {
-    if (m_pressed == 1)
+    if (m_press.pressed == 1)
         CloseDropGrid();
 }
 
 void CUGCTDropGrid::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)
 {
     CUGCellType::MeasureBestSize(dc, size, cell);
-    if (size && !(OptionalCellStyle(cell) & UGCT_BUTTONONCURRENTONLY))
-        size->cx += m_buttonWidth;
+    OptionalAddButtonWidth(size, cell, m_buttonWidth);
 }
 
 void CUGCTDropGrid::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
@@ -370,22 +348,9 @@ void CUGCTDropGrid::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
         CUGCellType::OnDrawCell(dc, rect, column, row, cell, selected, current);
         return;
     }
-    const double s = OptionalDrawScale(dc, m_printScale);
-    const bool printing = dc->IsPrinting() != 0;
-    const int unit = OptionalScaled(1, s);
-    const int width = OptionalScaled(m_buttonWidth, s);
-
-    RECT inner = *rect;
-    DrawCellBorder(dc, rect, &inner, cell);
-    RECT button = {inner.right - width, inner.top, inner.right, inner.bottom};
-    if (printing)
-    {
-        button.right -= unit;
-        button.top += unit;
-        button.bottom -= unit;
-        button.left += unit;
-    }
-    const bool sunken = m_pressed == 1 && column == m_pressedColumn && row == m_pressedRow;
+    const OptionalButtonLayout layout = DrawOptionalButtonBorder(this, dc, rect, cell, m_buttonWidth, m_printScale);
+    const RECT& button = layout.button;
+    const bool sunken = m_press.pressed == 1 && column == m_press.column && row == m_press.row;
     RECT face = button;
     DrawOptionalButtonFrame(this, dc, button, &face, cell, sunken);
 
@@ -395,13 +360,11 @@ void CUGCTDropGrid::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
         return;
 
     dc->FillRect(&face, &m_buttonBrush);
-    CPen* oldPen = dc->SelectObject(&m_buttonPen);
-    Line(dc, button.left - 1, button.top, button.left - 1, button.bottom);
-    dc->SelectObject(oldPen);
+    DrawOptionalButtonEdge(dc, &m_buttonPen, button.left - 1, button.top, button.bottom);
 
     const int bw = button.right - button.left;
     const int bh = button.bottom - button.top;
-    if (printing)
+    if (layout.printing)
     {
         const POINT triangle[3] = {{button.left + bw * 3 / 10, button.top + bh * 5 / 12},
                                    {button.left + bw * 7 / 10, button.top + bh * 5 / 12},
@@ -415,7 +378,7 @@ void CUGCTDropGrid::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
         dc->SelectObject(oldBrush);
         return;
     }
-    const int x0 = button.left + (width - 5) / 2;
+    const int x0 = button.left + (layout.width - 5) / 2;
     const int y0 = button.top + (bh - 3) / 2;
     if (cell->GetReadOnlyFlag() == 1)
     {

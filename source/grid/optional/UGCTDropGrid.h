@@ -88,7 +88,7 @@ public:
     // Opens the list of the remembered cell: 0 shown, 1 refused.
     int ShowDropGrid();
 
-    int IsPressed() const { return m_pressed; }
+    int IsPressed() const { return m_press.pressed; }
     // The open list's grid, null when none.
     CDropDownCug* GetDropGrid() const { return m_dropGrid.get(); }
     CWnd* GetPopupWindow() { return &m_popup; }
@@ -105,17 +105,18 @@ private:
         CUGCTDropGrid* m_owner;
     };
 
-    void RepaintRemembered();
+    // Destroys the list's grid at once; it hears nothing before it goes.
+    void DestroyDropGrid();
+    // The button comes up and the cell is forgotten: 1, the list is not shown.
+    int ReleaseButton();
     // Takes the list's grid out of use; it is deleted later, since it may be
     // the very grid whose message is being handled.
     void RetireDropGrid();
     void DeleteRetiredGrids();
 
     int m_buttonWidth;
-    int m_pressed = 0;
-    RECT m_buttonRect = {};
-    int m_pressedColumn = -1;
-    int m_pressedRow = -1;
+    // Shown pressed also while the list is open.
+    OptionalButtonPress m_press;
     CPen m_buttonPen;
     CBrush m_buttonBrush;
     std::unique_ptr<DropGridInfo> m_dropInfo;

@@ -8,23 +8,15 @@
 CUGEllipsisType::CUGEllipsisType() : m_buttonWidth(OptionalButtonWidth())
 {
     m_mayOverflow = 0;
-    m_buttonPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
-    m_buttonBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    CreateOptionalButtonTools(&m_buttonPen, &m_buttonBrush);
 }
 
 CUGEllipsisType::~CUGEllipsisType() = default;
 
 int CUGEllipsisType::ShrinkEditRect(RECT* rect)
 {
-    if (rect)
-        rect->right -= m_buttonWidth + 1;
+    OptionalShrinkForButton(rect, m_buttonWidth);
     return 0;
-}
-
-void CUGEllipsisType::RepaintPressedCell()
-{
-    if (m_grid)
-        m_grid->RepaintCell(m_pressedColumn, m_pressedRow);
 }
 
 int CUGEllipsisType::OnClick(int column, int row, int down, RECT* rect, POINT* point)
@@ -33,30 +25,24 @@ int CUGEllipsisType::OnClick(int column, int row, int down, RECT* rect, POINT* p
         return 0;
     if (down)
     {
-        if (point->x > rect->right - m_buttonWidth)
+        if (OptionalOnButton(*rect, *point, m_buttonWidth))
         {
-            m_buttonRect = {rect->right - m_buttonWidth, rect->top, rect->right, rect->bottom};
-            m_pressedColumn = column;
-            m_pressedRow = row;
-            m_pressed = 1;
-            RepaintPressedCell();
+            m_press.Press(m_grid, column, row, *rect, m_buttonWidth);
             return 1;
         }
-        m_pressedColumn = -1;
-        m_pressedRow = -1;
+        m_press.Forget();
         return 0;
     }
-    if (!m_pressed)
+    if (!m_press.pressed)
         return 0;
     // The button counts as clicked only when it comes up over itself: a
     // release that arrives elsewhere without a move before it is no click.
-    const int pressedColumn = m_pressedColumn;
-    const int pressedRow = m_pressedRow;
-    const bool over = column == pressedColumn && row == pressedRow && OptionalInsideWithEdges(m_buttonRect, *point);
-    m_pressed = 0;
-    RepaintPressedCell();
-    m_pressedColumn = -1;
-    m_pressedRow = -1;
+    const int pressedColumn = m_press.column;
+    const int pressedRow = m_press.row;
+    const bool over =
+        column == pressedColumn && row == pressedRow && OptionalInsideWithEdges(m_press.button, *point);
+    m_press.Raise(m_grid);
+    m_press.Forget();
     if (over)
         NotifyGrid(m_typeIndex, pressedColumn, pressedRow, CELLTYPE_EVENT_ELLIPSIS_CLICKED, 0);
     return 1;
@@ -70,23 +56,9 @@ int CUGEllipsisType::OnDoubleClick(int, int, RECT*, POINT*)
 
 int CUGEllipsisType::OnPointerMove(int, int, POINT* point, UINT keyFlags)
 {
-    if (!(keyFlags & MK_LBUTTON) || !point || !HasPressedCell())
+    if (!(keyFlags & MK_LBUTTON) || !point || !m_press.Remembers())
         return 0;
-    if (OptionalInsideWithEdges(m_buttonRect, *point))
-    {
-        if (!m_pressed)
-        {
-            m_pressed = 1;
-            RepaintPressedCell();
-        }
-        return 1;
-    }
-    if (m_pressed)
-    {
-        m_pressed = 0;
-        RepaintPressedCell();
-    }
-    return 0;
+    return m_press.Follow(m_grid, *point) ? 1 : 0;
 }
 
 void CUGEllipsisType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
@@ -100,18 +72,11 @@ void CUGEllipsisType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCe
         CUGCellType::OnDrawCell(dc, rect, column, row, cell, selected, current);
         return;
     }
-    const double s = OptionalDrawScale(dc, m_printScale);
-    const bool printing = dc->IsPrinting() != 0;
-    const int unit = OptionalScaled(1, s);
-    const int width = OptionalScaled(m_buttonWidth, s);
+    const OptionalButtonLayout layout = DrawOptionalButtonBorder(this, dc, rect, cell, m_buttonWidth, m_printScale);
+    const RECT& button = layout.button;
+    const int unit = layout.unit;
 
-    RECT inner = *rect;
-    DrawCellBorder(dc, rect, &inner, cell);
-    RECT button = {inner.right - width, inner.top, inner.right, inner.bottom};
-    if (printing)
-        ::InflateRect(&button, -unit, -unit);
-
-    const bool sunken = m_pressed && current;
+    const bool sunken = m_press.pressed && current;
     RECT face = button;
     DrawOptionalButtonFrame(this, dc, button, &face, cell, sunken);
 
@@ -127,28 +92,22 @@ void CUGEllipsisType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCe
     {
         dc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
         dc->FillRect(&face, &m_buttonBrush);
-        CPen* oldPen = dc->SelectObject(&m_buttonPen);
-        dc->MoveTo(button.left - 1, button.top);
-        dc->LineTo(button.left - 1, button.bottom);
-        dc->SelectObject(oldPen);
+        DrawOptionalButtonEdge(dc, &m_buttonPen, button.left - 1, button.top, button.bottom);
         // Three dots of 2 units, 3 units apart, a quarter above the bottom.
         const int buttonHeight = button.bottom - button.top;
         const int y = button.top + (buttonHeight / 4) * 3;
-        const int x0 = button.left + (width - 7 * unit) / 2;
-        const int dot = OptionalScaled(2, s);
+        const int x0 = button.left + (layout.width - 7 * unit) / 2;
+        const int dot = OptionalScaled(2, layout.scale);
         for (int i = 0; i < 3; ++i)
             dc->FillSolidRect(x0 + 3 * unit * i, y, unit, dot, RGB(0, 0, 0));
     }
 
-    RECT text = inner;
-    text.right -= OptionalScaled(m_buttonWidth + 1, s);
-    if (text.right > text.left)
-        DrawCellText(dc, &text, 0, column, row, cell, selected, current);
+    DrawOptionalTextBeside(this, dc, layout.inner, OptionalScaled(m_buttonWidth + 1, layout.scale), column, row, cell,
+                           selected, current);
 }
 
 void CUGEllipsisType::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)
 {
     CUGCellType::MeasureBestSize(dc, size, cell);
-    if (size && !(OptionalCellStyle(cell) & UGCT_BUTTONONCURRENTONLY))
-        size->cx += m_buttonWidth;
+    OptionalAddButtonWidth(size, cell, m_buttonWidth);
 }

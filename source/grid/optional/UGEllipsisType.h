@@ -24,17 +24,11 @@ public:
     void OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current) override;
     void MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell) override;
 
-    int IsPressed() const { return m_pressed; }
+    int IsPressed() const { return m_press.pressed; }
 
 private:
-    bool HasPressedCell() const { return m_pressedColumn != -1 || m_pressedRow != -1; }
-    void RepaintPressedCell();
-
     int m_buttonWidth;
-    int m_pressed = 0;
-    int m_pressedRow = -1;
-    int m_pressedColumn = -1;
-    RECT m_buttonRect = {};
+    OptionalButtonPress m_press;
     CPen m_buttonPen;
     CBrush m_buttonBrush;
 };

@@ -83,6 +83,112 @@ bool OptionalInsideWithEdges(const RECT& r, const POINT& p)
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
+void CreateOptionalButtonTools(CPen* pen, CBrush* brush)
+{
+    pen->CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
+    brush->CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+}
+
+void OptionalShrinkForButton(RECT* rect, int buttonWidth)
+{
+    if (rect)
+        rect->right -= buttonWidth + 1;
+}
+
+void OptionalAddButtonWidth(SIZE* size, CUGCell* cell, int buttonWidth)
+{
+    if (size && !(OptionalCellStyle(cell) & UGCT_BUTTONONCURRENTONLY))
+        size->cx += buttonWidth;
+}
+
+bool OptionalOnButton(const RECT& cell, const POINT& point, int buttonWidth)
+{
+    return point.x > cell.right - buttonWidth;
+}
+
+bool OptionalOpensOnKey(CUGCtrl* grid, const UINT* key)
+{
+    if (!key)
+        return false;
+    const bool ctrl = grid && grid->IsKeyHeld(VK_CONTROL);
+    return *key == VK_RETURN || (*key == VK_DOWN && ctrl);
+}
+
+int OptionalOpeningCharacter(const UINT* character)
+{
+    return character && (*character == 13 || *character == 0x28) ? 1 : 0;
+}
+
+void OptionalRepaintPressedCell(CUGCtrl* grid, int column, int row)
+{
+    if (grid && (column != -1 || row != -1))
+        grid->RepaintCell(column, row);
+}
+
+void OptionalButtonPress::Repaint(CUGCtrl* grid) const
+{
+    OptionalRepaintPressedCell(grid, column, row);
+}
+
+void OptionalButtonPress::Press(CUGCtrl* grid, int pressedColumn, int pressedRow, const RECT& cell, int buttonWidth)
+{
+    button = {cell.right - buttonWidth, cell.top, cell.right, cell.bottom};
+    column = pressedColumn;
+    row = pressedRow;
+    pressed = 1;
+    Repaint(grid);
+}
+
+void OptionalButtonPress::Raise(CUGCtrl* grid)
+{
+    pressed = 0;
+    Repaint(grid);
+}
+
+bool OptionalButtonPress::Follow(CUGCtrl* grid, const POINT& point)
+{
+    const bool inside = OptionalInsideWithEdges(button, point);
+    if (inside != (pressed != 0))
+    {
+        pressed = inside ? 1 : 0;
+        Repaint(grid);
+    }
+    return inside;
+}
+
+OptionalButtonLayout DrawOptionalButtonBorder(CUGCellType* type, CDC* dc, RECT* rect, CUGCell* cell,
+                                              int buttonWidth, double printScale)
+{
+    OptionalButtonLayout layout;
+    layout.scale = OptionalDrawScale(dc, printScale);
+    layout.printing = dc->IsPrinting() != 0;
+    layout.unit = OptionalScaled(1, layout.scale);
+    layout.width = OptionalScaled(buttonWidth, layout.scale);
+    layout.inner = *rect;
+    type->DrawCellBorder(dc, rect, &layout.inner, cell);
+    layout.button = {layout.inner.right - layout.width, layout.inner.top, layout.inner.right, layout.inner.bottom};
+    if (layout.printing)
+        ::InflateRect(&layout.button, -layout.unit, -layout.unit);
+    return layout;
+}
+
+void DrawOptionalButtonEdge(CDC* dc, CPen* pen, int x, int top, int bottom)
+{
+    CPen* oldPen = dc->SelectObject(pen);
+    dc->MoveTo(x, top);
+    dc->LineTo(x, bottom);
+    dc->SelectObject(oldPen);
+}
+
+void DrawOptionalTextBeside(CUGCellType* type, CDC* dc, const RECT& inner, int reserved, int column, int row,
+                            CUGCell* cell, int selected, int current)
+{
+    RECT text = inner;
+    text.right -= reserved;
+    if (text.right > text.left)
+        type->DrawCellText(dc, &text, 0, column, row, cell, selected, current);
+}
+
 double OptionalDrawScale(CDC* dc, double printScale)
 {
     // A scale of 0 or below (or not a number) would draw nothing.

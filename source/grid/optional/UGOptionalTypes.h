@@ -77,6 +77,77 @@ bool OptionalShowsButton(CUGCell* cell, int current);
 // count as inside too.
 bool OptionalInsideWithEdges(const RECT& r, const POINT& p);
 
+// ---- the button types: drop-down grid, date picker, ellipsis and spin ----
+
+// The pen and the brush of a button face, both in the face colour.
+void CreateOptionalButtonTools(CPen* pen, CBrush* brush);
+
+// The editor of a button cell leaves room for the button and one pixel.
+void OptionalShrinkForButton(RECT* rect, int buttonWidth);
+// Adds the button to a measured best size, unless the button shows on the
+// current cell only.
+void OptionalAddButtonWidth(SIZE* size, CUGCell* cell, int buttonWidth);
+
+// Whether a press at point lies on the cell's button, its right
+// buttonWidth pixels.
+bool OptionalOnButton(const RECT& cell, const POINT& point, int buttonWidth);
+
+// Enter, or Down while Ctrl is held, opens a drop-down button's list.
+bool OptionalOpensOnKey(CUGCtrl* grid, const UINT* key);
+// The characters of those keys: 1, so that they never start the editor.
+int OptionalOpeningCharacter(const UINT* character);
+
+// Repaints the cell whose button was pressed; nothing when none is
+// remembered (-1, -1).
+void OptionalRepaintPressedCell(CUGCtrl* grid, int column, int row);
+
+// The press of a button: whether it shows pressed, the cell it belongs to
+// (-1, -1 when none) and where the button lies in that cell.
+struct OptionalButtonPress
+{
+    int pressed = 0;
+    RECT button = {};
+    int column = -1;
+    int row = -1;
+
+    bool Remembers() const { return column != -1 || row != -1; }
+    void Forget() { column = row = -1; }
+    // Repaints the remembered cell, if any.
+    void Repaint(CUGCtrl* grid) const;
+    // Remembers the cell and its button, shows the button pressed and
+    // repaints the cell.
+    void Press(CUGCtrl* grid, int pressedColumn, int pressedRow, const RECT& cell, int buttonWidth);
+    // Shows the button raised again and repaints its cell.
+    void Raise(CUGCtrl* grid);
+    // While the left button is held after the press: the button shows
+    // pressed while the pointer is over it, edges included, and its cell is
+    // repainted at each change. Whether the pointer is over it.
+    bool Follow(CUGCtrl* grid, const POINT& point);
+};
+
+// How a button cell is laid out as it is drawn: the button grows with the
+// printing scale and lies one unit inside the cell on paper.
+struct OptionalButtonLayout
+{
+    double scale;
+    bool printing;
+    int unit;
+    int width;    // of the button
+    RECT inner;   // the cell inside its border
+    RECT button;  // the button, at the inner rectangle's right
+};
+
+// Draws the cell's border and lays the button out in it.
+OptionalButtonLayout DrawOptionalButtonBorder(CUGCellType* type, CDC* dc, RECT* rect, CUGCell* cell,
+                                              int buttonWidth, double printScale);
+// The line in the button pen at x, from top to bottom, that parts the
+// button from the text.
+void DrawOptionalButtonEdge(CDC* dc, CPen* pen, int x, int top, int bottom);
+// The cell's text beside its button: the inner rectangle less reserved
+// pixels at its right, when any room is left.
+void DrawOptionalTextBeside(CUGCellType* type, CDC* dc, const RECT& inner, int reserved, int column, int row,
+                            CUGCell* cell, int selected, int current);
+
 // The scale a drawing uses: the type's printing scale when the DC prints,
 // 1 on the screen.
 double OptionalDrawScale(CDC* dc, double printScale);

@@ -26,23 +26,20 @@ void DrawPrintedTriangle(CDC* dc, const RECT& half, int unit, bool up)
 
 CUGSpinButtonType::CUGSpinButtonType() : m_buttonWidth(OptionalButtonWidth())
 {
-    m_buttonPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
-    m_buttonBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    CreateOptionalButtonTools(&m_buttonPen, &m_buttonBrush);
 }
 
 CUGSpinButtonType::~CUGSpinButtonType() = default;
 
 int CUGSpinButtonType::ShrinkEditRect(RECT* rect)
 {
-    if (rect)
-        rect->right -= m_buttonWidth + 1;
+    OptionalShrinkForButton(rect, m_buttonWidth);
     return 1;
 }
 
 void CUGSpinButtonType::RepaintPressedCell()
 {
-    if (m_grid)
-        m_grid->RepaintCell(m_pressedColumn, m_pressedRow);
+    OptionalRepaintPressedCell(m_grid, m_pressedColumn, m_pressedRow);
 }
 
 int CUGSpinButtonType::OnClick(int column, int row, int down, RECT* rect, POINT* point)
@@ -51,7 +48,7 @@ int CUGSpinButtonType::OnClick(int column, int row, int down, RECT* rect, POINT*
         return 0;
     if (down)
     {
-        if (point->x <= rect->right - m_buttonWidth)
+        if (!OptionalOnButton(*rect, *point, m_buttonWidth))
             return 0;
         m_pressedColumn = column;
         m_pressedRow = row;
@@ -94,17 +91,7 @@ int CUGSpinButtonType::OnDoubleClick(int column, int row, RECT* rect, POINT* poi
 
 int CUGSpinButtonType::OnPointerMove(int, int, POINT* point, UINT keyFlags)
 {
-    if (!(keyFlags & MK_LBUTTON) || !point)
-    {
-        if (m_upPressed || m_downPressed)
-        {
-            m_upPressed = 0;
-            m_downPressed = 0;
-            RepaintPressedCell();
-        }
-        return 0;
-    }
-    if (!OptionalInsideWithEdges(m_pressedHalf, *point))
+    if (!(keyFlags & MK_LBUTTON) || !point || !OptionalInsideWithEdges(m_pressedHalf, *point))
     {
         if (m_upPressed || m_downPressed)
         {
@@ -170,16 +157,10 @@ void CUGSpinButtonType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUG
         CUGCellType::OnDrawCell(dc, rect, column, row, cell, selected, current);
         return;
     }
-    const double s = OptionalDrawScale(dc, m_printScale);
-    const bool printing = dc->IsPrinting() != 0;
-    const int unit = OptionalScaled(1, s);
-    const int width = OptionalScaled(m_buttonWidth, s);
-
-    RECT inner = *rect;
-    DrawCellBorder(dc, rect, &inner, cell);
-    RECT buttons = {inner.right - width, inner.top, inner.right, inner.bottom};
-    if (printing)
-        ::InflateRect(&buttons, -unit, -unit);
+    const OptionalButtonLayout layout = DrawOptionalButtonBorder(this, dc, rect, cell, m_buttonWidth, m_printScale);
+    const RECT& buttons = layout.button;
+    const bool printing = layout.printing;
+    const double s = layout.scale;
     const int middle = buttons.top + (buttons.bottom - buttons.top) / 2;
     const RECT upper = {buttons.left, buttons.top, buttons.right, middle};
     const RECT lower = {buttons.left, middle, buttons.right, buttons.bottom};
@@ -188,20 +169,13 @@ void CUGSpinButtonType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUG
     DrawHalf(dc, upper, cell, true, m_upPressed && current, printing, s, cellHeight, state);
     DrawHalf(dc, lower, cell, false, m_downPressed && current, printing, s, cellHeight, state);
 
-    CPen* oldPen = dc->SelectObject(&m_buttonPen);
-    dc->MoveTo(buttons.left - unit, rect->top);
-    dc->LineTo(buttons.left - unit, rect->bottom);
-    dc->SelectObject(oldPen);
-
-    RECT text = inner;
-    text.right -= OptionalScaled(m_buttonWidth + 1, s);
-    if (text.right > text.left)
-        DrawCellText(dc, &text, 0, column, row, cell, selected, current);
+    DrawOptionalButtonEdge(dc, &m_buttonPen, buttons.left - layout.unit, rect->top, rect->bottom);
+    DrawOptionalTextBeside(this, dc, layout.inner, OptionalScaled(m_buttonWidth + 1, s), column, row, cell, selected,
+                           current);
 }
 
 void CUGSpinButtonType::MeasureBestSize(CDC* dc, SIZE* size, CUGCell* cell)
 {
     CUGCellType::MeasureBestSize(dc, size, cell);
-    if (size && !(OptionalCellStyle(cell) & UGCT_BUTTONONCURRENTONLY))
-        size->cx += m_buttonWidth;
+    OptionalAddButtonWidth(size, cell, m_buttonWidth);
 }

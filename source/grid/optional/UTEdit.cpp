@@ -2,14 +2,11 @@
 
 #include <cstring>
 
+#include "FixedTextEdit.h"
+
 namespace
 {
 const UINT_PTR kToolId = 1;
-
-bool KeyHeld(int vk)
-{
-    return (::GetKeyState(vk) & 0x8000) != 0;
-}
 
 void Assign(CArray<char, char>& array, const char* text)
 {
@@ -26,6 +23,27 @@ CString Join(const CArray<char, char>& array)
     return text;
 }
 } // namespace
+
+class CUTEdit::FixedTextKeys : public CFixedTextKeys
+{
+public:
+    explicit FixedTextKeys(CUTEdit& edit) : CFixedTextKeys(edit), m_edit(edit) {}
+
+private:
+    void SetCaret(int position) override { m_edit.SetCaret(position); }
+    void SetCaretBack(int position) override { m_edit.SetCaretBack(position); }
+    void AfterHomeOrEnd(bool home, int caret) override
+    {
+        if (!m_edit.IsInsideEditable(caret))
+            m_edit.SetCaret(home ? m_edit.PrefixLength() : m_edit.PrefixLength() + m_edit.EditableLength());
+    }
+    int DeleteRange(int& start, int& end) override { return m_edit.DeleteRange(&start, &end, 0); }
+    int EditableEnd() const override { return m_edit.PrefixLength() + m_edit.EditableLength(); }
+    void UpdateWindowText(int caret) override { m_edit.UpdateWindowText(caret); }
+    void ToggleInsertMode() override { m_edit.m_insertMode = !m_edit.m_insertMode; }
+
+    CUTEdit& m_edit;
+};
 
 BEGIN_MESSAGE_MAP(CUTEdit, CUGEditBase)
     ON_WM_CTLCOLOR_REFLECT()
@@ -189,11 +207,7 @@ bool CUTEdit::CopyWindowFont()
 
 bool CUTEdit::NotifyParent(UINT code)
 {
-    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-    if (!parent)
-        return false;
-    ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
-    return true;
+    return NotifyEditParent(*this, code);
 }
 
 HBRUSH CUTEdit::CtlColor(CDC* dc, UINT)
@@ -312,10 +326,7 @@ void CUTEdit::SetCaretBack(int position)
 
 void CUTEdit::GetCaretRange(int& start, int& end) const
 {
-    start = 0;
-    end = 0;
-    if (m_hWnd)
-        GetSel(start, end);
+    GetEditCaretRange(*this, start, end);
 }
 
 // ---- the editable text ----
@@ -528,80 +539,9 @@ void CUTEdit::AfterFocusGained()
 
 void CUTEdit::OnKeyDown(UINT key, UINT, UINT)
 {
-    if (HasStyle(ES_READONLY))
-    {
+    FixedTextKeys keys(*this);
+    if (HasStyle(ES_READONLY) || !keys.OnKeyDown(key))
         Default();
-        return;
-    }
-    const bool shift = KeyHeld(VK_SHIFT);
-    const bool control = KeyHeld(VK_CONTROL);
-    int start = 0;
-    int end = 0;
-    switch (key)
-    {
-    case VK_HOME:
-    case VK_END:
-        Default();
-        if (!shift)
-        {
-            GetCaretRange(start, end);
-            if (!IsInsideEditable(end))
-                SetCaret(key == VK_HOME ? PrefixLength() : PrefixLength() + EditableLength());
-        }
-        return;
-    case VK_LEFT:
-    case VK_UP:
-        Default();
-        if (!shift)
-        {
-            GetCaretRange(start, end);
-            SetCaretBack(end);
-        }
-        return;
-    case VK_RIGHT:
-    case VK_DOWN:
-        Default();
-        if (!shift)
-        {
-            GetCaretRange(start, end);
-            SetCaret(end);
-        }
-        return;
-    case VK_INSERT:
-        // The edit control would cut, copy and paste here past our text:
-        // they go through our own handlers instead.
-        if (shift)
-            SendMessage(WM_PASTE);
-        else if (control)
-            SendMessage(WM_COPY);
-        else
-            m_insertMode = !m_insertMode;
-        return;
-    case VK_DELETE:
-        if (shift)
-        {
-            SendMessage(WM_CUT);
-            return;
-        }
-        GetCaretRange(start, end);
-        if (start == end)
-            ++end;
-        for (;;)
-        {
-            if (DeleteRange(&start, &end, 0))
-            {
-                UpdateWindowText(start);
-                return;
-            }
-            ++start;
-            ++end;
-            if (end > PrefixLength() + EditableLength())
-                return;
-        }
-    default:
-        Default();
-        return;
-    }
 }
 
 void CUTEdit::OnChar(UINT ch, UINT, UINT)
@@ -626,29 +566,14 @@ void CUTEdit::OnChar(UINT ch, UINT, UINT)
         }
         ch = 13;
     }
+    if (ch == 8)
+    {
+        FixedTextKeys(*this).OnBackspace();
+        return;
+    }
     int start = 0;
     int end = 0;
     GetCaretRange(start, end);
-    if (ch == 8)
-    {
-        if (start == end)
-        {
-            if (start == 0)
-                return;
-            --start;
-        }
-        for (;;)
-        {
-            if (DeleteRange(&start, &end, 0))
-                break;
-            if (start == 0)
-                return;
-            --start;
-            --end;
-        }
-        UpdateWindowText(start);
-        return;
-    }
     // Other control characters (copy, paste, cut) are the edit control's;
     // Ctrl+Backspace would delete a word past our text.
     if ((ch < 32 && ch != 13) || ch == 127)
@@ -766,13 +691,7 @@ LRESULT CUTEdit::OnPaste(WPARAM, LPARAM)
 LRESULT CUTEdit::OnSetText(WPARAM, LPARAM lParam)
 {
     if (m_setTextDepth > 0)
-    {
-        const LRESULT result = Default();
-        NotifyParent(EN_UPDATE);
-        if (m_changeNotification)
-            NotifyParent(EN_CHANGE);
-        return result;
-    }
+        return SetOwnWindowText(*this, m_changeNotification != 0);
     const char* text = reinterpret_cast<const char*>(lParam);
     m_editable.RemoveAll();
     m_changeNotification = 0;

@@ -129,5 +129,8 @@ protected:
     bool m_creating = false;
 
 private:
+    // The caret keys as the fixed text around the editable part needs them.
+    class FixedTextKeys;
+
     void AfterFocusGained();
 };

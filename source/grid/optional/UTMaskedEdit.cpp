@@ -1,14 +1,10 @@
 #include "UTMaskedEdit.h"
 
+#include "FixedTextEdit.h"
 #include "UGCtrl.h"
 
 namespace
 {
-bool KeyHeld(int vk)
-{
-    return (::GetKeyState(vk) & 0x8000) != 0;
-}
-
 char LocaleChar(LCID locale, LCTYPE type, char fallback)
 {
     char text[16] = {};
@@ -17,6 +13,28 @@ char LocaleChar(LCID locale, LCTYPE type, char fallback)
     return text[0];
 }
 } // namespace
+
+class CUTMaskedEdit::FixedTextKeys : public CFixedTextKeys
+{
+public:
+    explicit FixedTextKeys(CUTMaskedEdit& edit) : CFixedTextKeys(edit), m_edit(edit) {}
+
+private:
+    void SetCaret(int position) override { m_edit.SetCaret(position); }
+    void SetCaretBack(int position) override { m_edit.SetCaretBack(position); }
+    // Home goes on to the first input position; End stays where the edit put it.
+    void AfterHomeOrEnd(bool home, int caret) override
+    {
+        if (home)
+            m_edit.SetCaret(caret);
+    }
+    int DeleteRange(int& start, int& end) override { return m_edit.DeleteInputRange(start, end); }
+    int EditableEnd() const override { return m_edit.m_positions.Count(); }
+    void UpdateWindowText(int caret) override { m_edit.UpdateWindowText(caret); }
+    void ToggleInsertMode() override { m_edit.m_insertMode = !m_edit.m_insertMode; }
+
+    CUTMaskedEdit& m_edit;
+};
 
 BEGIN_MESSAGE_MAP(CUTMaskedEdit, CUGEditBase)
     ON_WM_KEYDOWN()
@@ -132,11 +150,7 @@ void CUTMaskedEdit::Beep()
 
 bool CUTMaskedEdit::NotifyParent(UINT code)
 {
-    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-    if (!parent)
-        return false;
-    ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
-    return true;
+    return NotifyEditParent(*this, code);
 }
 
 void CUTMaskedEdit::UpdateWindowText(int caret)
@@ -180,10 +194,7 @@ void CUTMaskedEdit::SetCaretBack(int position)
 
 void CUTMaskedEdit::GetCaretRange(int& start, int& end) const
 {
-    start = 0;
-    end = 0;
-    if (m_hWnd)
-        GetSel(start, end);
+    GetEditCaretRange(*this, start, end);
 }
 
 // ---- messages ----
@@ -221,66 +232,9 @@ LRESULT CUTMaskedEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CUTMaskedEdit::OnKeyDown(UINT key, UINT, UINT)
 {
-    if (!m_positions.HasMask() || (GetStyle() & ES_READONLY))
-    {
+    FixedTextKeys keys(*this);
+    if (!m_positions.HasMask() || (GetStyle() & ES_READONLY) || !keys.OnKeyDown(key))
         Default();
-        return;
-    }
-    const bool shift = KeyHeld(VK_SHIFT);
-    int start = 0;
-    int end = 0;
-    switch (key)
-    {
-    case VK_HOME:
-    case VK_RIGHT:
-    case VK_DOWN:
-        Default();
-        if (!shift)
-        {
-            GetCaretRange(start, end);
-            SetCaret(end);
-        }
-        return;
-    case VK_LEFT:
-    case VK_UP:
-        Default();
-        if (!shift)
-        {
-            GetCaretRange(start, end);
-            SetCaretBack(end);
-        }
-        return;
-    case VK_INSERT:
-        // The edit control would paste and copy here past the mask.
-        if (shift)
-            SendMessage(WM_PASTE);
-        else if (KeyHeld(VK_CONTROL))
-            SendMessage(WM_COPY);
-        else
-            m_insertMode = !m_insertMode;
-        return;
-    case VK_DELETE:
-        if (shift)
-        {
-            SendMessage(WM_CUT);
-            return;
-        }
-        GetCaretRange(start, end);
-        if (start == end)
-            ++end;
-        while (!DeleteInputRange(start, end))
-        {
-            if (end >= m_positions.Count())
-                return;
-            ++start;
-            ++end;
-        }
-        UpdateWindowText(start);
-        return;
-    default:
-        Default();
-        return;
-    }
 }
 
 void CUTMaskedEdit::OnChar(UINT ch, UINT, UINT)
@@ -292,27 +246,14 @@ void CUTMaskedEdit::OnChar(UINT ch, UINT, UINT)
             Default();
         return;
     }
+    if (ch == 8)
+    {
+        FixedTextKeys(*this).OnBackspace();
+        return;
+    }
     int start = 0;
     int end = 0;
     GetCaretRange(start, end);
-    if (ch == 8)
-    {
-        if (start == end)
-        {
-            if (start == 0)
-                return;
-            --start;
-        }
-        while (!DeleteInputRange(start, end))
-        {
-            if (start == 0)
-                return;
-            --start;
-            --end;
-        }
-        UpdateWindowText(start);
-        return;
-    }
     const char typed = static_cast<char>(ch);
     int taken = -1;
     if (start == end)
@@ -435,13 +376,7 @@ LRESULT CUTMaskedEdit::OnPaste(WPARAM, LPARAM)
 LRESULT CUTMaskedEdit::OnSetText(WPARAM, LPARAM lParam)
 {
     if (m_setTextDepth > 0)
-    {
-        const LRESULT result = Default();
-        NotifyParent(EN_UPDATE);
-        if (m_changeNotification)
-            NotifyParent(EN_CHANGE);
-        return result;
-    }
+        return SetOwnWindowText(*this, m_changeNotification != 0);
     if (!m_positions.HasMask())
         return Default();
     m_changeNotification = 0;

@@ -93,6 +93,9 @@ protected:
     bool m_creating = false;
 
 private:
+    // The caret keys as the mask's fixed positions need them.
+    class FixedTextKeys;
+
     void GetCaretRange(int& start, int& end) const;
     void PlaceCaret(int position);
     void DeleteSelection(int start, int end);

@@ -294,6 +294,12 @@ try {
 }
 HOST_CATCH(SDS_ERROR)
 
+SDS_API void sdshost_set_entry_owners(int on)
+try {
+    GetState().entryOwners = on != 0;
+}
+HOST_CATCH(void())
+
 SDS_API int sdshost_pending_block(void)
 try {
     return GetDrawing().pendingBlock != 0;
@@ -327,12 +333,11 @@ const Object* Entry(const Object* dictionary, const std::wstring& key)
     return nullptr;
 }
 
-// The values of the record a dictionary keeps under the key (an object's
-// extension dictionary, the named-object dictionary), one xrecord after the
-// other; empty when it keeps none.
-std::string RecordValues(const Object* dictionary, const std::wstring& key, std::vector<std::string>& items)
+// The values of the record an object keeps under the key of its extension
+// dictionary, one xrecord after the other; empty when it keeps none.
+std::string RecordValues(const Object& o, const std::wstring& key, std::vector<std::string>& items)
 {
-    const Object* record = Entry(dictionary, key);
+    const Object* record = Entry(LiveObject(o.xdict), key);
     if (!record || record->cls != ObjectClass::Dictionary)
         return std::string();
     std::string out;
@@ -372,7 +377,7 @@ try {
             continue;
         lines += "entity " + DescribeObject(o) + "\n";
         std::vector<std::string> items;
-        const std::string values = RecordValues(LiveObject(o.xdict), wideKey, items);
+        const std::string values = RecordValues(o, wideKey, items);
         if (!values.empty())
             lines += "record " + WideToUtf8(HandleText(o.handle).c_str()) + " " + values + "\n";
         const std::string type = RecordItem(items, 0);
@@ -391,11 +396,7 @@ try {
         if (o.type == L"TEXT" && type.find("10005") != std::string::npos)
             labels.push_back({id, RecordItem(items, 1)});
     }
-    std::vector<std::string> drawingItems;
-    const std::string drawingValues = RecordValues(LiveObject(d.namedObjects), wideKey, drawingItems);
-    if (!drawingValues.empty())
-        lines += "drawing record " + drawingValues + "\n";
-    int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0;
+    int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0, unfiledGroups = 0;
     for (const auto& e : insertHasRecord)
         withoutRecord += e.second ? 0 : 1;
     for (const Label& label : labels) {
@@ -429,12 +430,19 @@ try {
                 members += " " + (m ? WideToUtf8(HandleText(m->handle).c_str()) : std::string("erased"));
                 live += m ? 1 : 0;
             }
-        lines += "group " + WideToUtf8(HandleText(g.handle).c_str()) + ":" + members + "\n";
+        // a group the host's group tools and other programs see is one filed in "ACAD_GROUP"
+        bool filed = false;
+        if (const Object* groups = LiveObject(d.groupDict))
+            for (const auto& e : groups->entries)
+                filed = filed || e.second == g.id;
+        lines += "group " + WideToUtf8(HandleText(g.handle).c_str()) + (filed ? "" : " not filed") + ":" + members + "\n";
         emptyGroups += live ? 0 : 1;
+        unfiledGroups += filed ? 0 : 1;
     }
     s.returnedText = lines + "inserts without record " + std::to_string(withoutRecord) + ", labels without owner " +
                      std::to_string(withoutOwner) + ", blocks not inserted " + std::to_string(notInserted) +
-                     ", groups without members " + std::to_string(emptyGroups) + ", block open " +
+                     ", groups without members " + std::to_string(emptyGroups) + ", groups not filed " +
+                     std::to_string(unfiledGroups) + ", block open " +
                      std::to_string(d.pendingBlock ? 1 : 0) + "\n";
     return s.returnedText.c_str();
 }

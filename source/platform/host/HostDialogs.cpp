@@ -395,6 +395,9 @@ try {
     const bool file = !words.empty() && words[0] == "file";
     if (words.empty() || (file ? words.size() != 2 : std::atoi(words[0].c_str()) <= 0))
         return SDS_ERROR;
+    // an answer that neither confirms nor cancels would leave the dialog open
+    if (!file && (words.size() < 2 || (words.back() != "ok" && words.back() != "cancel")))
+        return SDS_ERROR;
     DialogAnswer queued;
     queued.templateId = file ? 0u : static_cast<unsigned>(std::atoi(words[0].c_str()));
     queued.steps.assign(words.begin() + 1, words.end());

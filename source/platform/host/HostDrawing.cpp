@@ -929,18 +929,11 @@ uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* resul
             d.tables[type].push_back(id);
         }
         break;
-    case ObjectClass::Group: {
-        // Unnamed groups are filed under an anonymous key, as a real host does.
-        Object* groups = FindObjectById(d.groupDict);
-        std::wstring key;
-        do
-            key = L"*A" + std::to_wstring(++d.anonymousGroups);
-        while (FindEntry(*groups, key) >= 0);
-        groups->entries.push_back({key, id});
-        o->owner = groups->id;
+    default:
+        // A made GROUP, DICTIONARY or XRECORD belongs nowhere, as on a real
+        // host, until the maker adds it to a dictionary (a group to
+        // "ACAD_GROUP"); the reactor run of the list names no owner.
         break;
-    }
-    default: break;
     }
     *result = SDS_OK;
     return id;
@@ -1097,10 +1090,13 @@ uint32_t NextEntity(const sds_name from, int* result)
         if (o->type == L"BLOCK") {
             next = FirstLive(o->members, 0);
         } else if (o->isSub) {
+            // the entity it follows; an owner that is gone ends the walk there
             const Object* insert = FindObjectById(o->owner);
-            next = FirstLive(insert->subs, IndexAfter(insert->subs, o->id));
-            if (!next)
-                next = NextInSequence(*insert);
+            if (insert) {
+                next = FirstLive(insert->subs, IndexAfter(insert->subs, o->id));
+                if (!next)
+                    next = NextInSequence(*insert);
+            }
         } else if (o->cls == ObjectClass::Graphic) {
             const Item* follow = FindItem(o->data, 66);
             if (o->type == L"INSERT" && follow && follow->Int())

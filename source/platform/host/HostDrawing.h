@@ -156,7 +156,6 @@ struct Drawing
     uint32_t pendingBlock = 0;   // a BLOCK header waiting for its ENDBLK
     uint32_t pendingInsert = 0;  // an INSERT (66 1) collecting ATTRIBs
     int anonymousBlocks = 0;
-    int anonymousGroups = 0;
     std::wstring inputText; // what sds_getinput answers
     size_t seedCount = 0;   // objects of a fresh drawing
     std::shared_ptr<DxfSource> dxf; // the DXF file the drawing was read from

@@ -1103,8 +1103,33 @@ void DxfReader::Finish()
         auto it = byHandle_.find(handle);
         return it == byHandle_.end() ? 0 : it->second;
     };
-    for (const auto& f : ownerFixups_)
-        d.objects[f.first - 1].owner = resolve(f.second);
+    std::vector<std::string> dangling;
+    for (const auto& f : ownerFixups_) {
+        Object& o = d.objects[f.first - 1];
+        const uint32_t owner = resolve(f.second);
+        if (!owner && o.cls == ObjectClass::Record)
+            continue; // a record names its table, which is no object of the drawing
+        if (!owner && dangling.size() < 5)
+            dangling.push_back(WideToUtf8(o.type.c_str()) + " " + WideToUtf8(HandleText(o.handle).c_str()) +
+                               " names " + WideToUtf8(HandleText(f.second).c_str()));
+        else if (!owner)
+            dangling.push_back(std::string());
+        // An ATTRIB or SEQEND belongs to the entity it follows and a block's
+        // entity to its block, whatever the file's 330 says (ezdxf names the
+        // model space as the owner of ATTRIBs): the walks go by them.
+        if (!o.isSub && !o.inBlock)
+            o.owner = owner;
+    }
+    if (!dangling.empty()) {
+        // Reported, never followed: such an object keeps no owner of the file.
+        std::string text;
+        for (const std::string& one : dangling)
+            if (!one.empty())
+                text += (text.empty() ? "" : ", ") + one;
+        Log("dxf", file_ + ": " + std::to_string(dangling.size()) +
+                       (dangling.size() == 1 ? " object names" : " objects name") +
+                       " an owner (330) the file does not hold: " + text + (dangling.size() > 5 ? ", ..." : ""));
+    }
     for (const auto& f : xdictFixups_)
         d.objects[f.first - 1].xdict = resolve(f.second);
     std::map<std::pair<uint32_t, size_t>, const Fixup*> unresolved;
@@ -1193,7 +1218,7 @@ void DxfReader::Finish()
     for (Object& o : d.objects)
         if (!o.handle)
             o.handle = d.nextHandle++;
-    // The group dictionary the host files groups in.
+    // The group dictionary where the drawing's groups are filed.
     for (const auto& e : d.objects[d.namedObjects - 1].entries)
         if (UpperWide(e.first) == L"ACAD_GROUP" && d.objects[e.second - 1].cls == ObjectClass::Dictionary)
             d.groupDict = e.second;
@@ -1209,9 +1234,6 @@ void DxfReader::Finish()
         d.groupDict = g.id;
         d.objects[d.namedObjects - 1].entries.push_back({L"ACAD_GROUP", g.id});
     }
-    for (const auto& e : d.objects[d.groupDict - 1].entries)
-        if (e.first.size() > 2 && e.first[0] == L'*' && (e.first[1] == L'A' || e.first[1] == L'a'))
-            d.anonymousGroups = std::max(d.anonymousGroups, static_cast<int>(std::wcstol(e.first.c_str() + 2, nullptr, 10)));
     for (Object& o : d.objects)
         if (o.cls == ObjectClass::Graphic || o.cls == ObjectClass::Record || o.cls == ObjectClass::Group)
             NormalizeObject(o);

@@ -118,6 +118,12 @@ private:
     }
     void Text(std::string& out, int code, const std::wstring& text) { Pair(out, code, EncodeDxfText(text, cp_)); }
     bool Live(uint32_t id);
+    // The object's owner; for an object without one, the dictionary that
+    // holds it as an entry (a host need not make the dictionary its owner).
+    uint32_t OwnerOf(const Object& o) const
+    {
+        return o.owner || o.id > holder_.size() ? o.owner : holder_[o.id - 1];
+    }
     const DxfRaw* RawOf(const Object& o) const
     {
         return o.id <= src_.raw.size() && src_.raw[o.id - 1].loaded ? &src_.raw[o.id - 1] : nullptr;
@@ -157,6 +163,7 @@ private:
     DxfSource& src_;
     unsigned cp_;
     std::vector<uint8_t> live_; // per id: 0 unknown, 1 live, 2 not written, 3 being decided
+    std::vector<uint32_t> holder_; // per id: a dictionary holding it as an entry (a live one first)
     std::set<uint32_t> inTables_;
     uint32_t nextHandle_ = 0; // handles of the BLOCK and ENDBLK entities of new blocks
 };
@@ -178,8 +185,8 @@ bool DxfWriter::Live(uint32_t id)
             live = inTables_.count(id) != 0;
         else if (o.cls == ObjectClass::Graphic && !o.isSub && !o.inBlock)
             live = true;
-        else if (o.owner && o.owner != id)
-            live = Live(o.owner);
+        else if (OwnerOf(o) && OwnerOf(o) != id)
+            live = Live(OwnerOf(o));
     }
     state = live ? 1 : 2;
     return live;
@@ -291,7 +298,7 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
                 break;
         }
     }
-    const Object* owner = FindObjectById(o.owner);
+    const Object* owner = FindObjectById(OwnerOf(o));
     if (!reactors && o.cls == ObjectClass::Group && owner) {
         Pair(out, 102, "{ACAD_REACTORS");
         Pair(out, 330, Hex(owner->handle));
@@ -658,6 +665,13 @@ std::string DxfWriter::Header()
 std::vector<std::string> DxfWriter::Write()
 {
     live_.assign(d_.objects.size(), 0);
+    holder_.assign(d_.objects.size(), 0);
+    for (const Object& o : d_.objects)
+        for (const auto& e : o.entries) {
+            uint32_t* holder = e.second && e.second <= holder_.size() ? &holder_[e.second - 1] : nullptr;
+            if (holder && (!*holder || (d_.objects[*holder - 1].erased && !o.erased)))
+                *holder = o.id;
+        }
     for (const auto& t : d_.tables)
         inTables_.insert(t.second.begin(), t.second.end());
     nextHandle_ = d_.nextHandle;

@@ -41,6 +41,17 @@ void LogRefusal(const sds_resbuf* list, int answer)
     Log("entmake", "refused: " + DescribeItems(items));
 }
 
+// With tracing on, a list as the plug-in gave it (item order included).
+void TraceList(const char* kind, const sds_resbuf* list)
+{
+    if (!GetState().traceCalls)
+        return;
+    std::vector<Item> items;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        items.push_back(FromResbuf(rb));
+    Log(kind, DescribeItems(items));
+}
+
 Object* LiveDictionary(const sds_name dict)
 {
     Object* d = FindObject(dict);
@@ -98,6 +109,7 @@ try {
         NameOf(0, result);
     if (Forced("sds_entmakex", &answer))
         return answer;
+    TraceList("entmake", ent);
     const uint32_t id = MakeObject(ent, false, &answer);
     if (id && result)
         NameOf(id, result);
@@ -111,6 +123,7 @@ try {
     int answer;
     if (Forced("sds_entmake", &answer))
         return answer;
+    TraceList("entmake", ent);
     MakeObject(ent, true, &answer);
     LogRefusal(ent, answer);
     return answer;
@@ -123,13 +136,7 @@ try {
     if (Forced("sds_entmod_ex", &answer))
         return answer;
     (void)mode;
-    // with tracing on, the list as the plug-in wrote it (item order included)
-    if (GetState().traceCalls) {
-        std::vector<Item> items;
-        for (const sds_resbuf* rb = ent; rb; rb = rb->rbnext)
-            items.push_back(FromResbuf(rb));
-        Log("entmod", DescribeItems(items));
-    }
+    TraceList("entmod", ent);
     answer = ModifyObject(ent);
     if (answer == SDS_REJECT)
         SetErrno(LastRefusal());
@@ -327,7 +334,10 @@ try {
     if (FindKey(*d, key) >= 0)
         return SDS_ERROR;
     d->entries.push_back({key, o->id});
-    o->owner = d->id;
+    // A real host may file the object and leave its owner (330) as it was;
+    // others make the dictionary its owner (sdshost_set_entry_owners).
+    if (GetState().entryOwners)
+        o->owner = d->id;
     return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)

@@ -50,6 +50,10 @@ struct State
     std::deque<int> messageBoxAnswers;
     std::map<std::wstring, SysVar> sysvars; // upper-case names
     bool drawingOpen = true;
+    // Whether sds_dictadd makes the dictionary the owner (330) of what it
+    // adds. Some real hosts do; the strictest leave the owner as it was, so
+    // the stand-in does unless a test asks for the other kind.
+    bool entryOwners = false;
     HWND mainWindow = nullptr;
     HWND viewWindow = nullptr;
     long liveBlocks = 0;

@@ -198,6 +198,24 @@ inline Name NamedObjects()
     return n;
 }
 
+// The named-object dictionary's "ACAD_GROUP", where the drawing's groups are filed.
+inline Name GroupDictionary()
+{
+    List groups(sds_dictsearch(NamedObjects(), L"ACAD_GROUP", 0));
+    return groups ? groups.EntityName(-1) : Name();
+}
+
+// While it lives, the host is of the kind whose sds_dictadd makes the
+// dictionary the owner of what it adds.
+class EntryOwners
+{
+public:
+    EntryOwners() { sdshost_set_entry_owners(1); }
+    ~EntryOwners() { sdshost_set_entry_owners(0); }
+    EntryOwners(const EntryOwners&) = delete;
+    EntryOwners& operator=(const EntryOwners&) = delete;
+};
+
 inline Name TableRecord(const wchar_t* table, const wchar_t* name)
 {
     List rec(sds_tblsearch(table, name, 0));

@@ -46,7 +46,8 @@ SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* t
 /* Answer of the last notification fired from inside a host call. */
 SDS_API int sdshost_last_nested_notify_answer(void);
 /* With tracing on, every host call the plug-in makes adds a line "[call] name",
- * and sds_entmod_ex also "[entmod] list" with the list as it was given. */
+ * sds_entmod_ex also "[entmod] list" with the list as it was given, and
+ * sds_entmake and sds_entmakex "[entmake] list". */
 SDS_API void sdshost_trace_calls(int on);
 
 /* The transcript: one line per event, "[kind] text". Host-owned text, valid
@@ -65,7 +66,7 @@ SDS_API void sdshost_queue_messagebox_answer(int answer);
  * control's text), "click=ID" (clicks a button), then "ok" or "cancel". A
  * dialog of another template, one with no answer queued, or one still open
  * after its answer is cancelled and written to the transcript. SDS_ERROR when
- * the answer names no template. */
+ * the answer names no template or does not end with "ok" or "cancel". */
 SDS_API int sdshost_queue_dialog(const char* answer);
 /* Whether the host answers dialogs at all (on once an answer is queued); off,
  * they are left to the caller. */
@@ -151,6 +152,12 @@ SDS_API int sdshost_object_count(void); /* erased included */
 SDS_API int sdshost_object_at(int index, sds_name result);
 SDS_API int sdshost_live_entity_count(void); /* model and paper space */
 SDS_API int sdshost_owner_of(const sds_name ent, sds_name owner);
+/* Whether sds_dictadd makes the dictionary the owner (group 330) of the
+ * object it adds, as some hosts do. Off at first: the object keeps the owner
+ * it had (a made DICTIONARY, XRECORD or GROUP none), as on the strictest host;
+ * sds_dictdel leaves an object that the dictionary owned without an owner.
+ * A reset of the drawing keeps the setting. */
+SDS_API void sdshost_set_entry_owners(int on);
 SDS_API int sdshost_pending_block(void); /* a BLOCK header waits for its ENDBLK */
 
 /* Selection sets: how many are open now and at most so far; the cap on open
@@ -211,12 +218,12 @@ SDS_API const char* sdshost_dxf_error(void);
 SDS_API const char* sdshost_drawing_summary(void);
 /* What a take-off left in the drawing, one line each: every live entity as
  * sdshost_describe gives it, the record each keeps under KEY of its extension
- * dictionary (the values of its xrecords), the drawing's record under KEY of
- * the named-object dictionary, the blocks with their live entity
- * counts, the groups with their members; then one line counting the inserts
- * whose record is not of type 10007, the labels (texts with a 10005 record)
- * whose owner is no such insert, the anonymous blocks no live insert names,
- * the groups whose members are all gone, and a block definition left open.
+ * dictionary (the values of its xrecords), the blocks with their live entity
+ * counts, the groups with their members (marked "not filed" when "ACAD_GROUP"
+ * does not hold them); then one line counting the inserts whose record is not
+ * of type 10007, the labels (texts with a 10005 record) whose owner is no such
+ * insert, the anonymous blocks no live insert names, the groups whose members
+ * are all gone, the groups not filed, and a block definition left open.
  * UTF-8, host-owned. */
 SDS_API const char* sdshost_audit(const char* key);
 

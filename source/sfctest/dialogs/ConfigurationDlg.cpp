@@ -99,7 +99,7 @@ void ForEachStoredRecordOfAll(int type, TVisit visit)
     CSdsAutoSelSet all(false); // freed on every path
     if (!all.Select(SELECT_WHOLE_DRAWING)) {
         sds_name first = {0, 0};
-        const int result = sds_entnext(nullptr, first);
+        const int result = EntityAfter(nullptr, first);
         if (result == SDS_OK)
             CSdsException::Throw(SDS_ERROR);
         ThrowUnlessFoundOrNone(result);

@@ -253,7 +253,7 @@ void CListsListDlg::DeleteListObjects(const CString& name)
         if (object.GetListName() == name)
             services.CollectObjectEntities(insert, object, doomed);
     });
-    services.EraseEntities(doomed);
+    services.EraseTakeoffObjects(doomed);
 }
 
 void CListsListDlg::SaveLists()

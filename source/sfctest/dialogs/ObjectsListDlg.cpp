@@ -128,51 +128,66 @@ void CObjectsListDlg::FillGrid(const CString& listName)
     m_grid.SetRowCount(0, 0);
     m_grid.GetExpandType().ClearSavedHeights();
 
-    // Gathered first; a count or line-with-height group is listed once, by
-    // its first object met. A record that does not read whole is left out
-    // (and counted for the user): its edits could not be stored.
-    std::vector<std::pair<CSdsEntityName, CObjectRecord>> objects;
-    std::set<std::string> numbers;
+    // Everything the rows show is read before the first row is made, so a
+    // host failure part-way leaves no row half made: the list is then shown
+    // empty and the user told, as no row of it could be trusted. A count or
+    // line-with-height group is listed once, by its first object met. A
+    // record that does not read whole is left out (and counted for the
+    // user): its edits could not be stored.
+    std::vector<ListedObject> objects;
     int damaged = 0;
-    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
-        CObjectRecord object;
-        object.ReadFrom(stored);
-        if (object.IsReadIncomplete()) {
-            ++damaged;
-            return;
+    bool listed = true;
+    try {
+        std::set<std::string> numbers;
+        ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+            CObjectRecord object;
+            object.ReadFrom(stored);
+            if (object.IsReadIncomplete()) {
+                ++damaged;
+                return;
+            }
+            if (object.GetListName() != listName)
+                return;
+            CString number;
+            if (GetNumberName(object, number) && !numbers.insert(number.GetString()).second)
+                return;
+            objects.push_back({CSdsEntityName(insert.GetName()), object, CString(), CString(), CString()});
+        });
+        CTakeoffCommands services;
+        const CString precision = GetDialogPrecision();
+        const CConfiguration* configuration = GetAppConfiguration();
+        const CString baseUnit = configuration ? CString(configuration->GetUnit().c_str()) : CString("m");
+        for (ListedObject& object : objects) {
+            object.formula = services.BuildMeasureFormula(object.record, 1.0, precision);
+            object.value = services.BuildMeasureValueText(object.record, true, false, 1.0, precision);
+            object.unit = services.GetObjectUnit(object.record, baseUnit);
         }
-        if (object.GetListName() != listName)
-            return;
-        CString number;
-        if (GetNumberName(object, number) && !numbers.insert(number.GetString()).second)
-            return;
-        objects.emplace_back(CSdsEntityName(insert.GetName()), object);
-    });
+    } catch (CSdsException* e) {
+        e->Delete();
+        objects.clear();
+        listed = false;
+    }
 
     int n = 0;
-    for (const auto& object : objects) {
-        CSdsBlockInst insert;
-        if (OpenTyped(object.first, insert))
-            AddObjectRows(insert, object.second, ++n);
-    }
+    for (const ListedObject& object : objects)
+        AddObjectRows(object, ++n);
     m_grid.SetRowHeights(m_grid.GetVisibleRows(), 4);
     m_grid.RepaintAll();
     m_grid.GetExpandType().CollapseAllInColumn(kHeadingColumn);
 
-    if (damaged > 0) {
+    if (!listed) {
+        MessageBox(LoadDialogString(IDS_DRAWING_NOT_LISTED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+    } else if (damaged > 0) {
         CString text;
         text.Format(LoadDialogString(IDS_EXPORT_DAMAGED_LEFT_OUT).GetString(), damaged);
         MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK);
     }
 }
 
-void CObjectsListDlg::AddObjectRows(const CSdsBlockInst& insert, const CObjectRecord& record, int number)
+void CObjectsListDlg::AddObjectRows(const ListedObject& object, int number)
 {
-    CTakeoffCommands services;
-    const CString precision = GetDialogPrecision();
-    const CConfiguration* configuration = GetAppConfiguration();
-    const CString baseUnit = configuration ? CString(configuration->GetUnit().c_str()) : CString("m");
-    const CSdsEntityName name(insert.GetName());
+    const CObjectRecord& record = object.record;
+    const CSdsEntityName& name = object.name;
 
     if (m_grid.AddRow() != 0)
         return;
@@ -183,10 +198,9 @@ void CObjectsListDlg::AddObjectRows(const CSdsBlockInst& insert, const CObjectRe
     m_grid.SetRowEntity(row, name);
     m_grid.SetCellText(ObjectsListGrid::COL_NAME, row, record.GetName());
     m_grid.SetCellText(ObjectsListGrid::COL_DESCRIPTION, row, record.GetDescription());
-    m_grid.SetCellText(ObjectsListGrid::COL_FORMULA, row, services.BuildMeasureFormula(record, 1.0, precision));
-    m_grid.SetCellText(ObjectsListGrid::COL_VALUE, row,
-                       services.BuildMeasureValueText(record, true, false, 1.0, precision));
-    m_grid.SetCellText(ObjectsListGrid::COL_UNIT, row, services.GetObjectUnit(record, baseUnit));
+    m_grid.SetCellText(ObjectsListGrid::COL_FORMULA, row, object.formula);
+    m_grid.SetCellText(ObjectsListGrid::COL_VALUE, row, object.value);
+    m_grid.SetCellText(ObjectsListGrid::COL_UNIT, row, object.unit);
     m_grid.SetUserValue(ObjectsListGrid::COL_DESCRIPTION, row, EXPORT_ROW_SINGLE);
     m_grid.SetUserValue(ObjectsListGrid::COL_FORMULA, row, ROW_STATE_UNCHANGED);
 
@@ -476,6 +490,12 @@ bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow
         if (parameter.GetType() == PARAM_TYPE_MEASURED || parameter.GetType() == PARAM_TYPE_NUMBER)
             parameters.push_back(parameter);
     for (int row = objectRow + 1; row <= objectRow + childCount; ++row) {
+        // A row filled from another object never goes into this one's record
+        // (rows added here name no object).
+        CSdsEntityName owner;
+        m_grid.GetRowEntity(row, owner);
+        if (!owner.IsNull() && !EntityNamesEqual(owner, name))
+            continue;
         CExtraParameterRecord parameter;
         const int type = m_grid.RowKind(row);
         parameter.SetType(type == 0 ? PARAM_TYPE_USER : type);
@@ -574,6 +594,8 @@ void CObjectsListDlg::OnOK()
     std::vector<CSdsEntityName> doomed;
     for (const CSdsEntityName& name : m_deletedObjects)
         CollectDeletedObject(name, doomed);
+    CTakeoffCommands::ObjectLeftovers leftovers;
+    CTakeoffCommands().CollectObjectLeftovers(doomed, leftovers);
 
     // Then the changes. A host failure while storing or erasing puts back
     // what was stored before it (the erasures undo themselves), and is
@@ -582,7 +604,7 @@ void CObjectsListDlg::OnOK()
     try {
         for (; stored < writes.size(); ++stored)
             StoreObject(writes[stored].name, writes[stored].after);
-        CTakeoffCommands().EraseEntities(doomed);
+        CTakeoffCommands().EraseTakeoffObjects(doomed, leftovers);
     } catch (CSdsException*) {
         for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;) {
             try {

@@ -72,7 +72,17 @@ protected:
     afx_msg void OnDeleteSelected();
     afx_msg void OnNewExtraParameter();
 
-    void AddObjectRows(const CSdsBlockInst& insert, const CObjectRecord& record, int number);
+    // One object of the list as its rows show it, read whole before any
+    // row is made.
+    struct ListedObject
+    {
+        CSdsEntityName name;
+        CObjectRecord record;
+        CString formula;
+        CString value;
+        CString unit;
+    };
+    void AddObjectRows(const ListedObject& object, int number);
     void RenumberRows();
     // The row of the first selected cell (columns from 0, rows within a
     // column from 0); -1 when none.

@@ -16,6 +16,7 @@
 #include "ReplacingFileWriter.h"
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
+#include "SdsException.h"
 #include "SdsLayer.h"
 #include "SdsRecord.h"
 #include "SdsSelSet.h"
@@ -145,7 +146,25 @@ void CExportDlg::ShowListRows()
 {
     CString listName;
     m_lists.GetWindowText(listName);
-    m_baseRows = CollectListRows(listName, m_baseIndexLists);
+    // A take-off the host failed to give is not an empty one: nothing is
+    // offered for export until a list is read whole.
+    m_listed = false;
+    bool failed = false;
+    try
+    {
+        m_baseRows = CollectListRows(listName, m_baseIndexLists);
+        m_listed = true;
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        failed = true;
+        m_baseRows.clear();
+        m_baseIndexLists.clear();
+        m_skippedObjects = 0;
+        m_damagedObjects = 0;
+    }
+    m_ok.EnableWindow(m_listed ? TRUE : FALSE);
     m_shownIndexLists = m_baseIndexLists;
     m_shownRows = m_baseRows;
     m_grouped = false;
@@ -160,6 +179,8 @@ void CExportDlg::ShowListRows()
         damaged.Format(LoadDialogString(IDS_EXPORT_DAMAGED_LEFT_OUT).GetString(), m_damagedObjects);
         text += text.IsEmpty() ? damaged : "\n" + damaged;
     }
+    if (failed)
+        text = LoadDialogString(IDS_DRAWING_NOT_LISTED);
     if (!text.IsEmpty())
         TellUser(text);
 }
@@ -529,7 +550,7 @@ void CExportDlg::OnOK()
 
     bool exported = false;
     CString path;
-    if (entry)
+    if (entry && m_listed)
     {
         // No "file must exist": the export usually makes a new file. Owned by
         // this dialog, not by whatever window happens to be active.

@@ -148,6 +148,9 @@ protected:
     CString m_settingsFileName;
     int m_skippedObjects = 0;
     int m_damagedObjects = 0;
+    // The rows of the list shown were read whole: only then is there
+    // anything to export.
+    bool m_listed = false;
     ExportClock m_clock = nullptr;
 
     // The unit pop-up: one per dialog, made when first shown.

@@ -2,42 +2,16 @@
 
 #include <windows.h>
 
+#include "BlockFile.h"
+
 namespace
 {
-CString FolderOf(const CString& path)
+// The whole buffer, on the disk before the file is closed.
+bool WriteWholeFile(const char* path, const void* data, size_t size)
 {
-    int slash = path.ReverseFind('\\');
-    const int forward = path.ReverseFind('/');
-    if (forward > slash)
-        slash = forward;
-    if (slash < 0)
-        return CString(".");
-    if (slash == 0 || (slash == 2 && path.GetLength() > 1 && path.GetAt(1) == ':'))
-        return path.Left(slash + 1);
-    return path.Left(slash);
-}
-} // namespace
-
-bool WriteFileReplacing(const CString& path, const void* data, size_t size)
-{
-    if (path.IsEmpty())
-        return false;
-    // A folder bearing the file's name is never replaced.
-    const DWORD attributes = ::GetFileAttributesA(path.GetString());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-
-    char temporary[MAX_PATH + 16] = {};
-    if (!::GetTempFileNameA(FolderOf(path).GetString(), "qmk", 0, temporary))
-        return false;
-
-    HANDLE file = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-    {
-        ::DeleteFileA(temporary);
         return false;
-    }
     bool ok = true;
     const char* bytes = static_cast<const char*>(data);
     size_t left = size;
@@ -50,9 +24,12 @@ bool WriteFileReplacing(const CString& path, const void* data, size_t size)
         left -= chunk;
     }
     ok = ok && ::FlushFileBuffers(file);
-    ok = ::CloseHandle(file) && ok;
-    ok = ok && ::MoveFileExA(temporary, path.GetString(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        ::DeleteFileA(temporary);
-    return ok;
+    return ::CloseHandle(file) && ok;
+}
+} // namespace
+
+bool WriteFileReplacing(const CString& path, const void* data, size_t size)
+{
+    return CBlockFile::WriteReplacing(path.GetString(),
+                                      [&](const char* beside) { return WriteWholeFile(beside, data, size); });
 }

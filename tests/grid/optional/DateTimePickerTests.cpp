@@ -310,7 +310,7 @@ TEST_F(DateWindow, NoDateQuitAndAVanishedCalendarEndWithoutHarm)
         MSG msg;
         bool quitSeen = false;
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < 3000 && CalendarScript::next < 1)
+        while (GetTickCount() - start < afxtest::kPatience && CalendarScript::next < 1)
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             {
                 if (msg.message == WM_QUIT)

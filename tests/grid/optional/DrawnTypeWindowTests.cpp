@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,15 +314,25 @@ TEST(MarqueeLifetime, GridDestroyedWhileItsTimerRuns)
         grid->RepaintAll();
         Pump();
         ASSERT_TRUE(PumpUntil([&] { return type.IsTimerRunning() != 0; }, 1000));
-        PumpUntil(nullptr, 100);
+        auto offset = [&] {
+            CUGCell cell;
+            grid->ReadStoredCell(0, 0, &cell);
+            return cell.GetUserValue();
+        };
+        // The text moves while the grid lives.
+        ASSERT_TRUE(PumpUntil([&] { return offset() >= 3; }, 1000));
+        const HWND window = grid->GetSafeHwnd();
         grid->DestroyWindow();
+        EXPECT_FALSE(::IsWindow(window));
+        // Its window gone, the grid's text stands still: nothing steps it any more.
+        const int stopped = offset();
         PumpUntil(nullptr, 100);
+        EXPECT_EQ(stopped, offset());
         grid.reset();
         PumpUntil(nullptr, 100);
     }
     // The type outlives its grid and stops nothing that is gone.
     PumpUntil(nullptr, 100);
-    SUCCEED();
 }
 
 // ------------------------------------------------------------------- note --
@@ -378,12 +387,30 @@ TEST_F(DrawnTypeWindow, NoteBesideItsCellAndHiddenSoonAfterLeaving)
         if (c.top == 120)
             afxtest::CaptureWindow(dialog).Save("note-shown");
 
-        // To the plain cell below: only the hover timer sees it go.
+        // To the plain cell below: only the hover timer sees it go, at its
+        // first look after the pointer left.
         const RECT below = CellRect(column, belowRow);
-        const auto left = std::chrono::steady_clock::now();
-        PointAt({below.left + 20, below.top + 5});
-        EXPECT_TRUE(PumpUntil([this] { return !NoteVisible(); }, 1000)) << c.top;
-        EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(450)) << c.top;
+        const HWND noteWindow = grid.note.GetNoteWindow()->GetSafeHwnd();
+        POINT screen = {below.left + 20, below.top + 5};
+        ClientToScreen(Cells(), &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageA(Cells(), WM_MOUSEMOVE, 0, MAKELPARAM(below.left + 20, below.top + 5));
+        int looks = 0;
+        const DWORD start = GetTickCount();
+        while (NoteVisible() && GetTickCount() - start < afxtest::kPatience)
+        {
+            MSG msg;
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                Sleep(5);
+                continue;
+            }
+            looks += msg.message == WM_TIMER && msg.hwnd == noteWindow;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        EXPECT_FALSE(NoteVisible()) << c.top;
+        EXPECT_EQ(1, looks) << c.top;
         EXPECT_FALSE(grid.note.IsHoverTimerRunning()) << c.top;
     }
 }

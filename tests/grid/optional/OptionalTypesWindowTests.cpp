@@ -324,32 +324,50 @@ TEST_F(TypesWindow, RadioBySpaceAndClicksSliderByDragging)
 
 TEST_F(TypesWindow, PicturesOfEveryTypePlainCurrentPressedAndReadOnly)
 {
+    // The pixels of one cell in a picture of the grid window.
+    auto Cell = [this](const afxtest::Picture& picture, int column, int row) {
+        RECT cell = CellRect(column, row);
+        ::MapWindowPoints(Cells(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+        RECT window = {};
+        ::GetWindowRect(grid.m_hWnd, &window);
+        std::vector<uint32_t> pixels;
+        for (int y = cell.top - window.top; y < cell.bottom - window.top; ++y)
+            for (int x = cell.left - window.left; x < cell.right - window.left; ++x)
+                pixels.push_back(picture.At(x, y));
+        return pixels;
+    };
     // The whole sample: column 0 plain, 1 read-only, 2 button on the current cell only.
-    Picture("optional-types-plain");
+    const afxtest::Picture plain = Picture("optional-types-plain");
     struct Shot
     {
         const char* name;
         int row;
         LPARAM press;
+        bool shows;  // the press changes the picture
     } shots[] = {
-        {"ellipsis", ROW_ELLIPSIS, FromRight(0, ROW_ELLIPSIS, 4, 10)},
-        {"spin", ROW_SPIN, FromRight(0, ROW_SPIN, 4, 4)},
-        {"radio", ROW_RADIO, At(0, ROW_RADIO, 20, 20)},
-        {"slider", ROW_SLIDER, At(0, ROW_SLIDER, 3 + 133 * 40 / 100, 10)},
+        {"ellipsis", ROW_ELLIPSIS, FromRight(0, ROW_ELLIPSIS, 4, 10), true},
+        {"spin", ROW_SPIN, FromRight(0, ROW_SPIN, 4, 4), true},
+        {"radio", ROW_RADIO, At(0, ROW_RADIO, 20, 20), true},
+        // on the thumb, where the slider already stands
+        {"slider", ROW_SLIDER, At(0, ROW_SLIDER, 3 + 133 * 40 / 100, 10), false},
     };
     for (const Shot& s : shots)
     {
         grid.GotoCell(0, s.row);
-        Picture(std::string("optional-") + s.name + "-current");
+        const afxtest::Picture current = Picture(std::string("optional-") + s.name + "-current");
         Post(WM_LBUTTONDOWN, MK_LBUTTON, s.press);
-        Picture(std::string("optional-") + s.name + "-pressed");
+        const afxtest::Picture pressed = Picture(std::string("optional-") + s.name + "-pressed");
         Post(WM_LBUTTONUP, 0, s.press);
+        EXPECT_EQ(s.shows, current.pixels != pressed.pixels) << s.name;
     }
     // The buttons of column 2 show on its current cells only.
     grid.GotoCell(2, ROW_ELLIPSIS);
-    Picture("optional-button-on-current-only");
-    // A column squeezed to nothing draws without trouble.
+    const afxtest::Picture buttonShown = Picture("optional-button-on-current-only");
+    EXPECT_NE(Cell(plain, 2, ROW_ELLIPSIS), Cell(buttonShown, 2, ROW_ELLIPSIS));
+    // A column squeezed to nothing draws without trouble, and the others stay.
     grid.SetColumnWidth(1, 0);
-    Picture("optional-types-zero-width");
+    const afxtest::Picture squeezed = Picture("optional-types-zero-width");
+    EXPECT_EQ(plain.width, squeezed.width);
+    EXPECT_NE(buttonShown.pixels, squeezed.pixels);
 }
 }  // namespace

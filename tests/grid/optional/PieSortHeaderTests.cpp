@@ -2,7 +2,6 @@
 // into memory DCs.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "DrawnTypeGrid.h"
@@ -10,6 +9,7 @@
 #include "UGMsImg32.h"
 #include "UGPieChartType.h"
 #include "UGSortArrowType.h"
+#include "ThreadCpuTime.h"
 
 using drawtest::Canvas;
 using drawtest::InkBox;
@@ -106,9 +106,10 @@ TEST(PieSlices, IncompleteReversedAndHugeRangesDrawNoPieAndNeverStall)
     for (const Case& c : cases)
     {
         PieGrid grid({1, 1, 2});
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         EXPECT_EQ(c.slices, grid.Slices(c.text)) << c.text;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.text;
+        // no walk as long as the values: a few milliseconds against seconds
+        EXPECT_LT(ThreadCpuSeconds() - start, 2.0) << c.text;
         Canvas canvas(50, 30);
         grid.Draw(canvas.dc, 1, 0, {0, 0, 40, 20});
     }

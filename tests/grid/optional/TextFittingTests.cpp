@@ -2,7 +2,6 @@
 // above values, and inline font and colour tags.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "UGCTAutoSize.h"
 #include "UGLabeledType.h"
 #include "UGMultiFontType.h"
+#include "ThreadCpuTime.h"
 
 using drawtest::Canvas;
 using drawtest::InkBox;
@@ -81,9 +81,9 @@ TEST(AutoFontFitting, HeightFillsTheWidthWithinItsLimits)
     for (const Case& c : cases)
     {
         RECT rect = c.rect;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         HFONT font = type.FitFont(canvas.hdc, &rect, c.text);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.text;
+        EXPECT_LT(ThreadCpuSeconds() - start, 5.0) << c.text;
         ASSERT_NE(nullptr, font) << c.text;
         const LOGFONTA log = FontOf(font);
         EXPECT_EQ(600, log.lfWeight) << c.text;
@@ -345,9 +345,9 @@ TEST(MultiFontExtents, ReducedByTheirCommonDivisorAndRefusedWithoutSize)
         ::SetMapMode(canvas.hdc, MM_ANISOTROPIC);
         ::SetWindowExtEx(canvas.hdc, 9, 9, nullptr);
         ::SetViewportExtEx(canvas.hdc, 9, 9, nullptr);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         EXPECT_EQ(c.answer, SetReducedExtents(&canvas.dc, c.wx, c.wy, c.vx, c.vy)) << c.wx;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.wx;
+        EXPECT_LT(ThreadCpuSeconds() - start, 1.0) << c.wx;
         SIZE window = {}, viewport = {};
         ::GetWindowExtEx(canvas.hdc, &window);
         ::GetViewportExtEx(canvas.hdc, &viewport);

@@ -152,10 +152,13 @@ protected:
         RedrawWindow(Cells(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Pump();
     }
-    void Picture(const std::string& name)
+    // The grid as painted now, saved as pictures/<name>.png.
+    afxtest::Picture Picture(const std::string& name)
     {
         Paint();
-        afxtest::CaptureWindow(grid.m_hWnd).Save(name);
+        afxtest::Picture picture = afxtest::CaptureWindow(grid.m_hWnd);
+        picture.Save(name);
+        return picture;
     }
     std::string Ev(int type, int column, int row, int message, const std::string& value = "0")
     {

@@ -268,7 +268,8 @@ public:
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
         SendMouse(MOUSEEVENTF_LEFTUP);
         SendMouse(MOUSEEVENTF_RIGHTUP);
-        Pump();
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [] { return ::GetKeyState(VK_LBUTTON) >= 0 && ::GetKeyState(VK_RBUTTON) >= 0; }, 100));
         const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
         ASSERT_TRUE(window.CreateEx(WS_EX_TOPMOST, cls, "Cel", WS_POPUP | WS_VISIBLE, 300, 200, 200, 150, nullptr,
@@ -291,13 +292,15 @@ public:
         ::OleUninitialize();
     }
 
-    // Releases the button once the target has seen the drag (or, should it
-    // never, after a few seconds), from the loop's timer.
+    // Releases the button once the target has seen the drag, from the loop's
+    // timer; should it never see it, after more ticks than a loaded machine
+    // needs, so that the test ends.
     static void CALLBACK ReleaseOnceSeen(HWND, UINT, UINT_PTR, DWORD)
     {
-        if (s_seen->firstOver || ++s_ticks > 100)
+        if (s_seen->firstOver || ++s_ticks > static_cast<int>(afxtest::kPatience / kTick))
             SendMouse(MOUSEEVENTF_LEFTUP);
     }
+    static constexpr UINT kTick = 30;
     static TakingTarget* s_seen;
     static int s_ticks;
 
@@ -346,10 +349,12 @@ TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
 {
     ::SetCursorPos(centre.x, centre.y);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump();
+    // The drag asks the thread's own view of the button: the press must have
+    // reached it, however long the desktop takes to hand it on.
+    ASSERT_TRUE(afxtest::PumpUntil([] { return ::GetKeyState(VK_LBUTTON) < 0; }, 100));
     s_seen = &target;
     s_ticks = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &Drags::ReleaseOnceSeen);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, kTick, &Drags::ReleaseOnceSeen);
     COleDataSource data;
     data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Drewno"));
     const RECT wide = {centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};

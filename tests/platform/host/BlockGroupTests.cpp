@@ -1,4 +1,5 @@
-// Block-definition mode with anonymous names, and groups filed in "ACAD_GROUP".
+// Block-definition mode with anonymous names, and groups, which their makers
+// file in "ACAD_GROUP".
 #include "HostFixture.h"
 
 using namespace hosttest;
@@ -163,9 +164,9 @@ namespace
 {
 Name MakeGroup(const std::vector<Name>& members, const wchar_t* description)
 {
-    Name groups(List(sds_dictsearch(NamedObjects(), L"ACAD_GROUP", 0)).EntityName(-1));
+    Name groups = GroupDictionary();
     sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"GROUP", 102, L"{ACAD_REACTORS", 330, groups.n, 102, L"}",
-                                     300, description, 70, 1, 71, 1, SDS_LIST_END);
+                                     100, L"AcDbGroup", 300, description, 70, 1, 71, 1, SDS_LIST_END);
     sds_resbuf* last = list;
     while (last->rbnext)
         last = last->rbnext;
@@ -180,37 +181,50 @@ Name MakeGroup(const std::vector<Name>& members, const wchar_t* description)
 }
 } // namespace
 
-TEST_F(GroupTest, NewGroupIsFiledInTheGroupDictionaryUnderAnAnonymousKey)
+// As on a real host, a made group belongs nowhere, whatever its reactor run
+// says: it is one of the drawing's groups once its maker files it.
+TEST_F(GroupTest, AMadeGroupIsFiledOnlyByItsMaker)
 {
     Name a = Make("0=TEXT 1=a"), b = Make("0=LINE 10=0,0 11=1,1");
     Name g1 = MakeGroup({a, b, a}, L"Ściana 1");
     Name g2 = MakeGroup({b}, L"");
-    Name groupDict(List(sds_dictsearch(NamedObjects(), L"ACAD_GROUP", 0)).EntityName(-1));
-    List d = EntGet(groupDict);
+    const Name groupDict = GroupDictionary();
+    EXPECT_EQ(EntGet(groupDict).Count(350), 0) << "nothing filed by the host";
+    List made = EntGet(g1);
+    EXPECT_EQ(made.Codes(), (std::vector<int>{-1, 0, 5, 100, 300, 70, 71, 340, 340, 340})) << "no owner";
+    EXPECT_EQ(made.Text(300), L"Ściana 1");
+    EXPECT_EQ(made.Short(70), 1);
+    EXPECT_EQ(made.Short(71), 1);
+    EXPECT_TRUE(made.EntityName(340, 2) == a) << "member order and duplicates kept";
+
+    ASSERT_EQ(sds_dictadd(groupDict, L"*A1", g1), SDS_OK);
+    {
+        EntryOwners owners;
+        ASSERT_EQ(sds_dictadd(groupDict, L"*A2", g2), SDS_OK);
+    }
     // The object list pairs the i-th (3) with the i-th (350).
+    List d = EntGet(groupDict);
     ASSERT_EQ(d.Count(3), 2);
     ASSERT_EQ(d.Count(350), 2);
     EXPECT_TRUE(d.EntityName(350, 0) == g1);
     EXPECT_TRUE(d.EntityName(350, 1) == g2);
-    EXPECT_EQ(d.Text(3, 0).substr(0, 2), L"*A");
-    EXPECT_NE(d.Text(3, 0), d.Text(3, 1));
-    List byKey(sds_dictsearch(groupDict, d.Text(3, 1).c_str(), 0));
-    EXPECT_TRUE(byKey.EntityName(-1) == g2);
-
-    List g = EntGet(g1);
-    EXPECT_EQ(g.Codes(), (std::vector<int>{-1, 0, 5, 102, 330, 102, 330, 100, 300, 70, 71, 340, 340, 340}));
-    EXPECT_EQ(g.Text(102), L"{ACAD_REACTORS");
-    EXPECT_TRUE(g.EntityName(330) == groupDict);
-    EXPECT_EQ(g.Text(300), L"Ściana 1");
-    EXPECT_EQ(g.Short(70), 1);
-    EXPECT_EQ(g.Short(71), 1);
-    EXPECT_TRUE(g.EntityName(340, 2) == a) << "member order and duplicates kept";
+    EXPECT_TRUE(List(sds_dictsearch(groupDict, L"*a2", 0)).EntityName(-1) == g2);
+    EXPECT_EQ(EntGet(g1).Find(330), nullptr) << "filed by a host that gives no owner";
+    List owned = EntGet(g2);
+    EXPECT_EQ(owned.Codes(), (std::vector<int>{-1, 0, 5, 102, 330, 102, 330, 100, 300, 70, 71, 340}));
+    EXPECT_EQ(owned.Text(102), L"{ACAD_REACTORS");
+    EXPECT_TRUE(owned.EntityName(330) == groupDict);
+    EXPECT_TRUE(owned.EntityName(330, 1) == groupDict);
 }
 
 TEST_F(GroupTest, ChangedMemberListReplacesTheOldOneAndErasedMembersStay)
 {
     Name a = Make("0=TEXT 1=a"), b = Make("0=TEXT 1=b"), c = Make("0=TEXT 1=c");
     Name g = MakeGroup({a, b}, L"x");
+    {
+        EntryOwners owners;
+        ASSERT_EQ(sds_dictadd(GroupDictionary(), L"*A1", g), SDS_OK);
+    }
     {
         List l = EntGet(g);
         // Drop the members and list c then a.

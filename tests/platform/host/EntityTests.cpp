@@ -221,6 +221,15 @@ TEST_F(EntityTest, TracingShowsEachChangedListInItsOwnOrder)
     EXPECT_NE(lines[0].find("(0 \"LINE\")"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].substr(lines[0].size() - 6), "(60 1)") << lines[0];
     EXPECT_LT(lines[0].find("(62 3)"), lines[0].find("(10 ")) << "the host's own order of the common groups";
+
+    // made lists, as given (subclass markers included, which the host does not keep)
+    MakeLine(L"0", 1);
+    sdshost_trace_calls(1);
+    MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 100, L"AcDbEntity", 8, L"0", 100, L"AcDbLine", 10,
+                               kOrigin, 11, kOrigin, SDS_LIST_END));
+    sdshost_trace_calls(0);
+    EXPECT_EQ(TranscriptLines("entmake"),
+              (std::vector<std::string>{"(0 \"LINE\")(100 \"AcDbEntity\")(8 \"0\")(100 \"AcDbLine\")(10 0,0,0)(11 0,0,0)"}));
 }
 
 TEST_F(EntityTest, TextReplacedAsThePlugInDoesIsStoredAndReleased)

@@ -136,6 +136,7 @@ TEST_F(EraseRestoreTest, RecordsAndDictionaryEntriesComeBackUnderTheirNames)
     EXPECT_TRUE(TableRecord(L"LAYER", L"DRZWI") == layer);
 
     Name x = Make("0=XRECORD 1=zapis");
+    EntryOwners owners;
     ASSERT_EQ(sds_dictadd(NamedObjects(), L"ZAPIS", x), SDS_OK);
     ASSERT_EQ(sds_entdel(x), SDS_OK);
     EXPECT_FALSE(List(sds_dictsearch(NamedObjects(), L"ZAPIS", 0)));

@@ -139,7 +139,7 @@ TEST_F(TableTest, DictionaryEntriesAddFindWalkAndRemove)
     Name nod = NamedObjects();
     Name root = MakeDictionary();
     ASSERT_EQ(sds_dictadd(nod, L"Tarvelonium", root), SDS_OK);
-    EXPECT_TRUE(EntGet(root).EntityName(330) == nod);
+    EXPECT_EQ(EntGet(root).Find(330), nullptr) << "the strictest host makes the dictionary no owner";
     EXPECT_EQ(sds_dictadd(nod, L"TARVELONIUM", root), SDS_ERROR) << "the key is taken";
     Name x1 = MakeXrecord(1), x2 = MakeXrecord(2), x3 = MakeXrecord(3);
     ASSERT_EQ(sds_dictadd(root, L"record_version", x1), SDS_OK);
@@ -174,6 +174,31 @@ TEST_F(TableTest, DictionaryEntriesAddFindWalkAndRemove)
     EXPECT_EQ(sds_dictadd(x1, L"b", x2), SDS_ERROR) << "an xrecord is no dictionary";
 }
 
+// Some hosts make the dictionary the owner of what sds_dictadd adds; the
+// strictest leave the owner as it was, which the stand-in does unless asked.
+TEST_F(TableTest, DictionaryEntriesGetAnOwnerOnlyOnAHostThatGivesOne)
+{
+    const Name nod = NamedObjects();
+    const Name first = MakeDictionary(), second = MakeDictionary();
+    {
+        EntryOwners owners;
+        ASSERT_EQ(sds_dictadd(nod, L"pierwszy", first), SDS_OK);
+        EXPECT_TRUE(EntGet(first).EntityName(330) == nod);
+        ASSERT_EQ(sds_dictadd(first, L"drugi", second), SDS_OK);
+        EXPECT_TRUE(EntGet(second).EntityName(330) == first);
+        ASSERT_EQ(sds_dictdel(first, L"drugi"), SDS_OK);
+        EXPECT_EQ(EntGet(second).Find(330), nullptr) << "removed from its owner: it belongs nowhere";
+    }
+    const Name x = MakeXrecord(1);
+    ASSERT_EQ(sds_dictadd(second, L"x", x), SDS_OK);
+    EXPECT_EQ(EntGet(x).Find(330), nullptr);
+    ASSERT_EQ(sds_dictadd(second, L"pierwszy", first), SDS_OK);
+    EXPECT_TRUE(EntGet(first).EntityName(330) == nod) << "an entry elsewhere keeps the owner it had";
+    ASSERT_EQ(sds_dictdel(second, L"pierwszy"), SDS_OK);
+    EXPECT_TRUE(EntGet(first).EntityName(330) == nod) << "removing it from a dictionary that does not own it";
+    EXPECT_TRUE(List(sds_dictsearch(nod, L"PIERWSZY", 0)).EntityName(-1) == first);
+}
+
 TEST_F(TableTest, XrecordKeepsItsDataInOrderAfterTheHead)
 {
     const double pt[3] = {1.5, -2, 0};
@@ -186,7 +211,7 @@ TEST_F(TableTest, XrecordKeepsItsDataInOrderAfterTheHead)
     ASSERT_EQ(sds_dictadd(nod, L"record_x", x), SDS_OK);
     List l(sds_dictsearch(nod, L"record_x", 0));
     ASSERT_TRUE(l);
-    EXPECT_EQ(l.Codes(), (std::vector<int>{-1, 0, 5, 330, 100, 280, 70, 90, 140, 10, 1, 70, 90}));
+    EXPECT_EQ(l.Codes(), (std::vector<int>{-1, 0, 5, 100, 280, 70, 90, 140, 10, 1, 70, 90}));
     EXPECT_EQ(l.Short(70), 115) << "the first (70) after the head is the tag";
     EXPECT_EQ(l.Long(90), 3);
     EXPECT_DOUBLE_EQ(l.Real(140), 2.75);

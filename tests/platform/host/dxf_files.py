@@ -120,8 +120,13 @@ TAKEOFF = [
     'label ins',
     'make 0=TEXT 8=przedmiar_ściany 10=1,2 40=0.25 1="Łączna długość 12,50 m" 72=1 73=1 11=1,2',
     'label txt',
-    'make 0=GROUP 300=przedmiar 70=1 71=1 340=@ins 340=@txt',
+    'make 0=GROUP 100=AcDbGroup 300=przedmiar 70=1 71=1 340=@ins 340=@txt',
     'label grp',
+    # filed by its maker; a second group is left unfiled, as a maker may leave it
+    'dictadd groups *A1 @grp',
+    'expect "[dictadd] *A1 added"',
+    'make 0=GROUP 300=luzem 70=1 71=1 340=@txt',
+    'label loose',
     # a block made in the session, and its insert
     'make 0=BLOCK 2=*U 70=1 10=0,0',
     'label blk',
@@ -257,8 +262,13 @@ def roundtrip(version, encoding):
         check("*U1" in doc.blocks and [e.dxftype() for e in doc.blocks["*U1"]] == ["LINE"]
               and len(doc.modelspace().query('INSERT[name=="*U1"]')) == 1, f"{name}: the block made in the session")
         groups = [g for _, g in doc.groups]
-        check(len(groups) == 1 and {e.dxftype() for e in groups[0]} == {"INSERT", "TEXT"},
+        check(len(groups) == 1 and {e.dxftype() for e in groups[0]} == {"INSERT", "TEXT"}
+              and groups[0].dxf.description == "przedmiar" and groups[0].dxf.owner == doc.groups.object_dict.dxf.handle,
               f"{name}: groups {[(g.dxf.description, len(g)) for g in groups]}")
+        # the group nobody filed is written as it is: no owner, no reactor naming one
+        loose = [g for g in doc.objects if g.dxftype() == "GROUP" and g.dxf.description == "luzem"]
+        check(len(loose) == 1 and loose[0].dxf.owner == "0" and not loose[0].reactors
+              and [e.dxftype() for e in loose[0]] == ["TEXT"], f"{name}: the group filed nowhere")
         # handles unique, the seed above them
         handles, lines = handles_in_file(path)
         check(len(handles) == len(set(handles)), f"{name}: handles used twice")

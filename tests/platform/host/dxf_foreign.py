@@ -10,7 +10,8 @@ the saved file: a clean audit, every entity, layer, block and dictionary entry
 of the plan, the draw order, and the moved entities' extra groups as they
 were. A drawing made in the session saves too, a value that is not what its
 group holds is kept as it was, and so is a block record's layout that the
-file does not hold.
+file does not hold. ATTRIBs naming the model space (as ezdxf writes them) or
+nothing as their owner are walked past: the take-off is listed whole.
 
 usage: dxf_foreign.py RUNNER WORKDIR
 """
@@ -43,6 +44,16 @@ TAKEOFF_STEPS = [
     'expect "| 10007 | Ściany |  |  | 10 | m | * |"',
     'expect "| 10007 | Drzwi |  | 1+1 | 2 | m | * |"',
 ]
+
+
+def take_off(label, source, saved, base, before=(), after=()):
+    """Opens the drawing, plays the take-off between the given lines, unloads
+    the plug-in and saves the drawing; the session's transcript, or None when
+    it failed."""
+    rc, out, err = run([f"open-dxf {os.path.basename(source)}", *before, *TAKEOFF_STEPS, *after, "unload",
+                        f"save-dxf {os.path.basename(saved)}"], base)
+    check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
+    return out if rc == 0 else None
 
 
 # -- the drawings ------------------------------------------------------------
@@ -207,20 +218,13 @@ def takeoff_and_save(version, encoding):
     plan = make_plan(source, version, encoding)
     original = ezdxf.readfile(source)
     audit_clean(original, label + " as made")
-    rc, out, err = run([
-        f"open-dxf {os.path.basename(source)}",
-        "summary",
-        "objects all",
-        *TAKEOFF_STEPS,
+    out = take_off(label, source, saved, base, before=["summary", "objects all"], after=[
         # entities of the plan moved to the take-off layer, as the plug-in moves them
         f"modify {plan['wall']} 8={TAKEOFF_LAYER}",
         f"modify {plan['text']} 8={TAKEOFF_LAYER}",
         'expect-not "refused"',
-        "unload",
-        f"save-dxf {os.path.basename(saved)}",
-    ], base)
-    check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
-    if rc != 0:
+    ])
+    if out is None:
         return
     check("Pokój żółty łąę" in out, f"{label}: the text's escapes and code page were not decoded:\n{out[:3000]}")
     doc = ezdxf.readfile(saved)
@@ -444,20 +448,13 @@ def r12_plans_are_taken_off():
         check(rc == 0 and wall and room, f"{label}: the listing {err.strip()}\n{out[-3000:]}")
         if not (rc == 0 and wall and room):
             continue
-        rc, out, err = run([
-            f"open-dxf {os.path.basename(source)}",
-            "summary",
-            'expect "layer ściany: 4 entities"',
-            *TAKEOFF_STEPS,
+        out = take_off(label, source, saved, base, before=["summary", 'expect "layer ściany: 4 entities"'], after=[
             # a wall moved to the take-off layer, the room's outline recoloured
             f"modify {wall.group(1)} 8={TAKEOFF_LAYER}",
             f"modify {room.group(1)} 62=2",
             'expect-not "refused"',
-            "unload",
-            f"save-dxf {os.path.basename(saved)}",
-        ], base)
-        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
-        if rc != 0:
+        ])
+        if out is None:
             continue
         doc = ezdxf.readfile(saved)
         audit_clean(doc, label + " saved")
@@ -488,6 +485,52 @@ def r12_plans_are_taken_off():
         check(any(e.dxftype() == "TEXT" and e.dxf.text == "Pokój żółty" for e in msp), f"{label}: the text")
 
 
+def attribs_naming_another_owner_are_walked_past():
+    """ATTRIBs whose owner (330) is the model space, as ezdxf writes them, or
+    an object the file does not hold: the drawing opens, the walk over its
+    entities goes on past them to the end, the plan is taken off and every
+    record is listed; the attributes stay with their inserts in the saved file."""
+    for variant in ("model space", "nothing"):
+        label = f"attributes owned by {variant}"
+        base = "attribs_" + variant.replace(" ", "_")
+        source, saved = os.path.join(WORK, base + ".dxf"), os.path.join(WORK, base + "_saved.dxf")
+        if os.path.exists(saved):
+            os.remove(saved)
+        doc = ezdxf.new("R2010")
+        door = doc.blocks.new("DRZWI")
+        door.add_line((0, 0), (0.9, 0))
+        door.add_attdef("NR", (0, 0.2))
+        msp = doc.modelspace()
+        for n, x in enumerate((1, 4)):
+            msp.add_blockref("DRZWI", (x, 0)).add_attrib("NR", str(n + 1), (x, 0.2))
+        room = msp.add_lwpolyline([(0, 0), (6, 0), (6, 4), (0, 4)], close=True)
+        doc.saveas(source)
+        attribs = [a.dxf.handle for e in msp.query("INSERT") for a in e.attribs]
+        if variant == "model space":
+            owners = [a.dxf.owner for e in msp.query("INSERT") for a in e.attribs]
+            check(owners == [msp.block_record_handle] * 2, f"{label}: ezdxf wrote the owners {owners}")
+        else:
+            pairs, kind, handle = pairs_of(source), None, None
+            for i, (code, value) in enumerate(pairs):
+                if code == "0":
+                    kind = value.strip()
+                if code == "5":
+                    handle = value.strip()
+                if kind == "ATTRIB" and handle in attribs and code == "330":
+                    pairs[i][1] = "FFFF0"  # no object of the file has it
+            write_pairs(source, pairs)
+        out = take_off(label, source, saved, base)
+        if out is None:
+            continue
+        told = "an owner (330) the file does not hold" in out
+        check(told == (variant == "nothing"), f"{label}: the dangling owners reported: {told}")
+        saved_doc = ezdxf.readfile(saved)
+        audit_clean(saved_doc, label + " saved")
+        doors = saved_doc.modelspace().query('INSERT[name=="DRZWI"]')
+        check(sorted(a.dxf.text for e in doors for a in e.attribs) == ["1", "2"], f"{label}: the doors' attributes")
+        check(room.dxf.handle in {e.dxf.handle for e in saved_doc.modelspace()}, f"{label}: the room is lost")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     for version, encoding in (("R2000", "cp1250"), ("R2004", "cp1252"), ("R2007", None), ("R2013", None),
@@ -497,6 +540,7 @@ def main():
     drawing_made_in_the_session_saves()
     values_not_of_their_type_are_kept()
     block_records_naming_missing_layouts_open()
+    attribs_naming_another_owner_are_walked_past()
     return report("all foreign drawing checks passed")
 
 

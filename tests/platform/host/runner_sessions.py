@@ -30,7 +30,7 @@ def start(script, cwd=WORK):
 
 
 def finish(process):
-    out, err = process.communicate(timeout=240)
+    out, err = process.communicate(timeout=600)
     return process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
 

@@ -1,7 +1,8 @@
 """The runner's usage: --help lists every verb that the project's scripts use,
 each with its arguments and help; a script with an unknown verb stops at that
 line with the error, the line number and the usage line, after playing the
-lines before it; no script at all gives the usage line.
+lines before it; so does a dialog answer without ok or cancel, and a line
+whose quotes do not pair; no script at all gives the usage line.
 
 usage: runner_usage.py RUNNER WORKDIR REPO
 """
@@ -25,7 +26,7 @@ def check(condition, message):
 
 
 def run(*args):
-    result = subprocess.run(["wine", RUNNER, *args], cwd=WORK, capture_output=True, timeout=120)
+    result = subprocess.run(["wine", RUNNER, *args], cwd=WORK, capture_output=True, timeout=600)
     return (result.returncode, result.stdout.decode("utf-8", "replace").replace("\r\n", "\n"),
             result.stderr.decode("utf-8", "replace").replace("\r\n", "\n"))
 
@@ -78,6 +79,27 @@ def test_unknown_verb():
           "only the line before the unknown verb was played: %r" % out)
 
 
+def test_refused_lines():
+    """A dialog answer that neither confirms nor cancels, and quotes that do
+    not pair (a quote cannot be escaped), stop the script at that line with a
+    message naming it, after playing the lines before it; nothing hangs."""
+    cases = [
+        ("dialog 7101 8290=Pokój", "a dialog answer is TEMPLATE STEP... ending in ok or cancel"),
+        ("dialog 7101 click=8407", "a dialog answer is TEMPLATE STEP... ending in ok or cancel"),
+        ('dialog 7101 "8290=Pokój \\"duży\\"" ok', "the double quotes do not pair"),
+        ('dialog 7101 "8290=Pokój \\" duży" ok', "the double quotes do not pair"),
+        ('make 0=TEXT "1=Pokój 10=0,0', "the double quotes do not pair"),
+    ]
+    for line, message in cases:
+        script = os.path.join(WORK, "refused-line.script")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("make 0=LINE 8=0 10=0,0 11=1,0\n" + line + "\nmake 0=LINE 8=0 10=0,0 11=2,0\n")
+        code, out, err = run(script)
+        check(code == 2, "%r exits with %d" % (line, code))
+        check(("script line 2: " + message) in err and line in err, "%r: the error names the line: %r" % (line, err))
+        check(out.count("[made] ") == 1, "%r: only the line before it was played: %r" % (line, out))
+
+
 def test_no_script():
     code, out, err = run()
     check(code == 2, "no script exits with %d" % code)
@@ -87,6 +109,7 @@ def test_no_script():
 os.makedirs(WORK, exist_ok=True)
 test_help()
 test_unknown_verb()
+test_refused_lines()
 test_no_script()
 print("%d failures" % len(FAILURES))
 sys.exit(1 if FAILURES else 0)

@@ -267,8 +267,16 @@ TEST(FlatFrameTracking, AQuitEndsTheLoopAndIsPassedOn)
 
 HWND g_releaseTo = nullptr;
 POINT g_releaseAt = {};
+size_t g_releaseAfter = 0;  // commands; none: after a number of looks
+int g_looks = 0;
+// Looks every 10 ms and lets the button go once the command has come as often
+// as wanted, whatever the time that took; with no command wanted, after 45
+// looks.
 void CALLBACK ReleaseLater(HWND, UINT, UINT_PTR id, DWORD)
 {
+    ++g_looks;
+    if (g_releaseAfter ? Windows::commands.size() < g_releaseAfter && g_looks < 12000 : g_looks < 45)
+        return;
     KillTimer(nullptr, id);
     PostMessageA(g_releaseTo, WM_LBUTTONUP, 0, MAKELPARAM(g_releaseAt.x, g_releaseAt.y));
 }
@@ -293,14 +301,17 @@ TEST(FlatFrameTracking, AHeldSpinHalfRepeatsItsCommand)
             w.Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 60);
         g_releaseTo = w.host;
         g_releaseAt = c.leaveFirst ? POINT{100, 60} : c.press;
-        SetTimer(nullptr, 0, 450, ReleaseLater);
+        g_releaseAfter = c.code ? 3 : 0;
+        g_looks = 0;
+        SetTimer(nullptr, 0, 10, ReleaseLater);
         control.TrackClick(CWnd::FromHandle(w.host), c.press, MAKELONG(11, 22));
         if (c.code == 0)
         {
             EXPECT_TRUE(Windows::commands.empty()) << c.what;
             continue;
         }
-        EXPECT_GE(Windows::commands.size(), 2u) << c.what;
+        // the press, then repeats until the button comes up
+        EXPECT_GE(Windows::commands.size(), 3u) << c.what;
         EXPECT_LE(Windows::commands.size(), 6u) << c.what;
         for (WPARAM command : Windows::commands)
             EXPECT_EQ(MAKEWPARAM(kHostId, c.code), command) << c.what;

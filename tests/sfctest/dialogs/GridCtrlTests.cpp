@@ -28,7 +28,13 @@ public:
         m_headingColumns = 1;
     }
     int HeadingRows() const { return m_headingRows; }
+    void OnPrepareSectionDC(CDC*, CDC*, int section) override
+    {
+        if (section == GRIDAREA_CELLS)
+            ++cellPaints;
+    }
     static int rowsAtCreation;
+    int cellPaints = 0;
 };
 int PlainGrid::rowsAtCreation = 10;
 
@@ -279,41 +285,41 @@ TEST(GridRows, TheUserNeverResizesARow)
 TEST(GridKeys, DeleteRemovesTheCurrentCellAndRepaintsOnlyWhenItDid)
 {
     Host host(3, 300, 200);
-    HWND cells = host.grid.m_CUGGrid->m_hWnd;
-    host.grid.SetCellText(1, 1, "abc");
-    host.grid.GotoCell(1, 1);
+    PlainGrid& grid = host.grid;
+    grid.SetCellText(1, 1, "abc");
+    grid.GotoCell(1, 1);
     afxtest::Pump();
-    ValidateRect(cells, nullptr);
+    int painted = grid.cellPaints;
 
     UINT key = VK_DELETE;
-    host.grid.OnCellAreaKeyDown(&key, 0);
-    const char* deleted = host.grid.GetCellText(1, 1);
+    grid.OnCellAreaKeyDown(&key, 0);
+    const char* deleted = grid.GetCellText(1, 1);
     EXPECT_TRUE(deleted == nullptr || *deleted == '\0');
-    RECT update = {};
-    EXPECT_TRUE(GetUpdateRect(cells, &update, FALSE));
     afxtest::Pump();
-    ValidateRect(cells, nullptr);
+    EXPECT_GT(grid.cellPaints, painted) << "the cells were repainted";
 
     // A row the source never stored: it refuses and nothing repaints.
-    host.grid.GotoCell(1, 2);
+    grid.GotoCell(1, 2);
     afxtest::Pump();
-    ValidateRect(cells, nullptr);
-    host.grid.OnCellAreaKeyDown(&key, 0);
-    EXPECT_FALSE(GetUpdateRect(cells, &update, FALSE));
+    painted = grid.cellPaints;
+    grid.OnCellAreaKeyDown(&key, 0);
+    afxtest::Pump();
+    EXPECT_EQ(painted, grid.cellPaints);
 
     // Other keys are left alone.
-    host.grid.GotoCell(1, 1);
-    host.grid.SetCellText(1, 1, "abc");
+    grid.GotoCell(1, 1);
+    grid.SetCellText(1, 1, "abc");
     afxtest::Pump();
-    ValidateRect(cells, nullptr);
+    painted = grid.cellPaints;
     for (UINT other : {UINT(VK_BACK), UINT(VK_TAB), UINT('A')})
     {
         key = other;
-        host.grid.OnCellAreaKeyDown(&key, 0);
+        grid.OnCellAreaKeyDown(&key, 0);
         EXPECT_EQ(other, key);
     }
-    EXPECT_STREQ("abc", host.grid.GetCellText(1, 1));
-    EXPECT_FALSE(GetUpdateRect(cells, &update, FALSE));
+    EXPECT_STREQ("abc", grid.GetCellText(1, 1));
+    afxtest::Pump();
+    EXPECT_EQ(painted, grid.cellPaints);
 }
 
 TEST(GridRows, EmptyRowTests)

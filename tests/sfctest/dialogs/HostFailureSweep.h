@@ -2,10 +2,11 @@
 // stand-in host: a clean run shows which calls the action makes and how
 // often; then for each call and occurrence the same run is played with that
 // one call failing. After each run the drawing must be as before the action
-// or as after the clean run, with no selection set or undo group left open.
-// A look-up whose failure a real host cannot report (it answers none, as for
-// what is not there) may also end as a miss, but a sound one: nothing
-// half-made and no stored record overwritten.
+// or as after the clean run, with no selection set or undo group left open
+// and the command echo as the user had it. A look-up whose failure a real
+// host cannot report (it answers none, as for what is not there) may also end
+// as a miss, but a sound one: nothing half-made and no stored record
+// overwritten.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -169,6 +170,7 @@ inline Result Sweep(afxtest::DialogDriver& driver, const std::function<void(cons
     Result result;
     sdshost_keep_drawing(0);
     const std::string before = Drawing();
+    const int echo = sdshost_get_sysvar_int("CMDECHO");
     const size_t traced = hosttest::TranscriptLines("call").size();
     play([] { sdshost_trace_calls(1); });
     sdshost_trace_calls(0);
@@ -211,6 +213,7 @@ inline Result Sweep(afxtest::DialogDriver& driver, const std::function<void(cons
                 result.untold.push_back(what);
             EXPECT_EQ(0, sdshost_open_selection_sets()) << what;
             EXPECT_EQ(0, sdshost_undo_depth()) << what;
+            EXPECT_EQ(echo, sdshost_get_sysvar_int("CMDECHO")) << what;
         }
     }
     return result;
@@ -229,5 +232,15 @@ inline void Report(const Result& r)
     if (std::getenv("SHOW_UNSOUND"))
         std::printf("unsound %zu of %d:%s\nnot told:%s\nmisses:%s\n", r.unsound.size(), r.runs,
                     List(r.unsound).c_str(), List(r.untold).c_str(), List(r.misses).c_str());
+}
+
+// More than `fewest` runs were played, and none left a part-made change or a
+// change left out that nobody was told of.
+inline void ExpectSound(const Result& r, int fewest)
+{
+    Report(r);
+    EXPECT_GT(r.runs, fewest);
+    EXPECT_TRUE(r.unsound.empty()) << r.unsound.size() << " of " << r.runs << ":" << List(r.unsound);
+    EXPECT_TRUE(r.untold.empty()) << "not told:" << List(r.untold);
 }
 } // namespace hostfailures

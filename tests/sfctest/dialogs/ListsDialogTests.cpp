@@ -369,13 +369,9 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
                           .Click(IDCANCEL));
         dlg.DoModal();
     });
-    hostfailures::Report(result);
-    EXPECT_GT(result.runs, 10);
     // An erase that fails after others brings those back: no call may leave
     // a part-made change.
-    EXPECT_TRUE(result.unsound.empty()) << result.unsound.size() << " of " << result.runs << ":"
-                                        << hostfailures::List(result.unsound);
-    EXPECT_TRUE(result.untold.empty()) << "not told:" << hostfailures::List(result.untold);
+    hostfailures::ExpectSound(result, 10);
 }
 
 TEST_F(ListsDialogTest, TheListsCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)

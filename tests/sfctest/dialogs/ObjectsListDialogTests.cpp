@@ -332,6 +332,9 @@ TEST_F(ObjectsListDialogTest, DeletedObjectsAreErasedWithTheirLabelsOnlyOnOk)
     for (const CString& label : labels)
         EXPECT_TRUE(LabelErased(label)) << label.GetString();
     EXPECT_FALSE(Erased(area));
+    // what was made for the deleted objects goes with them
+    const std::string drawing = hostfailures::Drawing();
+    EXPECT_NE(drawing.find("blocks not inserted 0, groups without members 0"), std::string::npos) << drawing;
 }
 
 // Parameter rows: a deleted one renumbers the rest and marks its object; a
@@ -502,12 +505,51 @@ TEST_F(ObjectsListDialogTest, EveryHostCallOfOkFailingInTurnLeavesTheDrawingWhol
                           .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
         dlg.DoModal();
     });
-    hostfailures::Report(result);
-    EXPECT_GT(result.runs, 10);
     // An erase that fails after others brings those back: no call may leave
     // a part-made change.
-    EXPECT_TRUE(result.unsound.empty()) << result.unsound.size() << " of " << result.runs << ":"
-                                        << hostfailures::List(result.unsound);
-    EXPECT_TRUE(result.untold.empty()) << "not told:" << hostfailures::List(result.untold);
+    hostfailures::ExpectSound(result, 10);
+}
+
+// The object row of that name; -1 when the list shows none.
+int RowNamed(CDialog& d, const char* name)
+{
+    ObjectsListGrid& grid = static_cast<CObjectsListDlg&>(d).m_grid;
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        if (grid.IsObjectRow(row) && Text(grid, 0, row) == name)
+            return row;
+    return -1;
+}
+
+// Every host call of the whole dialog failing in turn, the filling of the
+// list included: a fill the host fails shows no row at all (the user told),
+// so no row is left half made for OK to store into another object's record;
+// the drawing ends as before or as after a clean run.
+TEST_F(ObjectsListDialogTest, EveryHostCallFromFillingToOkFailingInTurnLeavesEachRecordItsOwn)
+{
+    PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2", 2)});
+    PlaceCount("1A", CSdsVector(10, 0, 0));
+    PlaceCount("1A", CSdsVector(11, 0, 0));
+    PlaceArea("Dach", "*", {});
+    // The user works on the rows as the list shows them: the floor renamed,
+    // the counts deleted, then OK.
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atOpen) {
+        CObjectsListDlg dlg;
+        driver.Expect(DialogScript(IDD_OBJECTS_LIST)
+                          .Do([&](CDialog& d) {
+                              const int floor = RowNamed(d, "Posadzka");
+                              if (floor >= 0)
+                                  TypeIntoCell(Grid(d), 0, floor, "Nowa");
+                              const int counts = RowNamed(d, "Gniazda");
+                              if (counts >= 0) {
+                                  ClickCell(Grid(d), 0, counts);
+                                  d.SendMessage(WM_COMMAND, IDC_OBJLIST_DELETE);
+                              }
+                          })
+                          .Click(IDOK)
+                          .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+        atOpen();
+        dlg.DoModal();
+    });
+    hostfailures::ExpectSound(result, 20);
 }
 } // namespace

@@ -270,6 +270,38 @@ TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
         << box;
 }
 
+// A take-off the host fails to list is no empty take-off: the user is told,
+// the grid shows nothing and "Eksport" offers nothing, until a list is read
+// whole again.
+TEST_F(ExportDialogTest, ATakeoffTheHostFailsToListOffersNothingToExport)
+{
+    PlaceDrawing();
+    hosttest::FailNext("sds_ssget", SDS_ERROR);
+    int rowsFailed = -1, rowsListed = -1;
+    bool offeredFailed = true, offeredListed = false;
+    TestExportDlg dialog;
+    auto offered = [](CDialog& d) { return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDOK)) != 0; };
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog& d) {
+                          rowsFailed = dialog.m_grid.GetRowCount();
+                          offeredFailed = offered(d);
+                      })
+                      .Capture("export-dialog-not-listed")
+                      .ChooseCombo(IDC_EXPORT_LIST_BOX, 0)
+                      .Do([&](CDialog& d) {
+                          rowsListed = dialog.m_grid.GetRowCount();
+                          offeredListed = offered(d);
+                      })
+                      .Click(IDCANCEL));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(rowsFailed, 0);
+    EXPECT_FALSE(offeredFailed);
+    ASSERT_FALSE(driver.Boxes().empty());
+    EXPECT_EQ(driver.Boxes()[0], LoadDialogString(IDS_DRAWING_NOT_LISTED).GetString());
+    EXPECT_EQ(rowsListed, 6) << "the list chosen again is read whole";
+    EXPECT_TRUE(offeredListed);
+}
+
 TEST_F(ExportDialogTest, TheGridHoldsTheCollectedRowsValueForValue)
 {
     PlaceDrawing();

@@ -260,20 +260,27 @@ TEST(ExportRowMoves, ChildRowsStayWithTheirItems)
         int row;
         bool up;
         Texts names;
+        Texts headings;
         std::vector<int> lists; // the collected row each row stands for
     } cases[] = {
         {"single item up past a group", 3, true,
-         {"Post", "Wall", "Plaster", "Paint", "Door", "Handle", "Fence", "Gate"}, {3, 0, 1, 2, 4, 5, 6, 7}},
+         {"Post", "Wall", "Plaster", "Paint", "Door", "Handle", "Fence", "Gate"},
+         {"1", "2", "2.1", "2.2", "3", "3.1", "4", "4.1"}, {3, 0, 1, 2, 4, 5, 6, 7}},
         {"group down past a single item", 0, false,
-         {"Post", "Wall", "Plaster", "Paint", "Door", "Handle", "Fence", "Gate"}, {3, 0, 1, 2, 4, 5, 6, 7}},
+         {"Post", "Wall", "Plaster", "Paint", "Door", "Handle", "Fence", "Gate"},
+         {"1", "2", "2.1", "2.2", "3", "3.1", "4", "4.1"}, {3, 0, 1, 2, 4, 5, 6, 7}},
         {"group up past a single item", 4, true,
-         {"Wall", "Plaster", "Paint", "Door", "Handle", "Post", "Fence", "Gate"}, {0, 1, 2, 4, 5, 3, 6, 7}},
+         {"Wall", "Plaster", "Paint", "Door", "Handle", "Post", "Fence", "Gate"},
+         {"1", "1.1", "1.2", "2", "2.1", "3", "4", "4.1"}, {0, 1, 2, 4, 5, 3, 6, 7}},
         {"group down past a group", 4, false,
-         {"Wall", "Plaster", "Paint", "Post", "Fence", "Gate", "Door", "Handle"}, {0, 1, 2, 3, 6, 7, 4, 5}},
+         {"Wall", "Plaster", "Paint", "Post", "Fence", "Gate", "Door", "Handle"},
+         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}, {0, 1, 2, 3, 6, 7, 4, 5}},
         {"child down among siblings", 1, false,
-         {"Wall", "Paint", "Plaster", "Post", "Door", "Handle", "Fence", "Gate"}, {0, 2, 1, 3, 4, 5, 6, 7}},
+         {"Wall", "Paint", "Plaster", "Post", "Door", "Handle", "Fence", "Gate"},
+         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}, {0, 2, 1, 3, 4, 5, 6, 7}},
         {"child up among siblings", 2, true,
-         {"Wall", "Paint", "Plaster", "Post", "Door", "Handle", "Fence", "Gate"}, {0, 2, 1, 3, 4, 5, 6, 7}},
+         {"Wall", "Paint", "Plaster", "Post", "Door", "Handle", "Fence", "Gate"},
+         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}, {0, 2, 1, 3, 4, 5, 6, 7}},
     };
     for (const auto& c : cases)
     {
@@ -282,10 +289,7 @@ TEST(ExportRowMoves, ChildRowsStayWithTheirItems)
         EXPECT_TRUE(MoveExportRow(rows, lists, c.row, c.up)) << c.what;
         EXPECT_EQ(Column(rows, EXPORT_COLUMN_NAME), c.names) << c.what;
         // The numbering follows the new order.
-        std::vector<int> markers = GetExportRowMarkers(rows);
-        std::vector<CString> expected = NumberExportRows(markers);
-        for (size_t r = 0; r < rows.size(); ++r)
-            EXPECT_STREQ(rows[r].heading.GetString(), expected[r].GetString()) << c.what << " row " << r;
+        EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), c.headings) << c.what;
         ASSERT_EQ(lists.size(), rows.size()) << c.what;
         for (size_t r = 0; r < rows.size(); ++r)
             EXPECT_EQ(lists[r], std::vector<int>{c.lists[r]}) << c.what << " row " << r;

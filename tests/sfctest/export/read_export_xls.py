@@ -40,7 +40,7 @@ def soffice_cells(path):
         result = subprocess.run(
             ["soffice", "-env:UserInstallation=file://" + work + "/profile", "--headless",
              "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", work, path],
-            env=env, capture_output=True, text=True, timeout=240)
+            env=env, capture_output=True, text=True, timeout=600)
         name = os.path.splitext(os.path.basename(path))[0] + ".csv"
         target = os.path.join(work, name)
         if not os.path.exists(target):

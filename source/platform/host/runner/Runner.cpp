@@ -7,6 +7,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -391,7 +392,7 @@ int Dialog(Session& s)
         }
     }
     if (sdshost_queue_dialog(answer.c_str()) != SDS_OK)
-        return s.Fail("a dialog answer begins with its template id, or is file PATH");
+        return s.Fail("a dialog answer is TEMPLATE STEP... ending in ok or cancel, or file PATH: " + s.line);
     return 0;
 }
 
@@ -471,10 +472,16 @@ int Erase(Session& s)
 int DictAdd(Session& s)
 {
     sds_name dict = {0, 0}, obj = {0, 0};
-    if (s.Arg(1) == "nod")
+    if (s.Arg(1) == "nod" || s.Arg(1) == "groups")
         sds_namedobjdict(dict);
     else
         sdshost_find_handle(s.Arg(1).c_str(), dict);
+    if (s.Arg(1) == "groups") {
+        sds_resbuf* groups = sds_dictsearch(dict, L"ACAD_GROUP", 0);
+        dict[0] = groups ? groups->resval.rlname[0] : 0;
+        dict[1] = groups ? groups->resval.rlname[1] : 0;
+        sds_relrb(groups);
+    }
     sdshost_find_handle(s.Arg(3).c_str(), obj);
     wchar_t key[256] = L"";
     MultiByteToWideChar(CP_UTF8, 0, s.Arg(2).c_str(), -1, key, 256);
@@ -551,12 +558,14 @@ int TypeFile(Session& s)
     return 0;
 }
 
-// The open undo groups and selection sets and what the take-off objects of
-// the drawing hold: logged, kept under a name, or compared with kept ones.
+// The open undo groups and selection sets, the command echo (a setting a
+// command puts back) and what the take-off objects of the drawing hold:
+// logged, kept under a name, or compared with kept ones.
 int Audit(Session& s)
 {
     const std::string now = "undo " + std::to_string(sdshost_undo_depth()) + ", sets " +
-                            std::to_string(sdshost_open_selection_sets()) + "\n" + sdshost_audit("Tarvelonium");
+                            std::to_string(sdshost_open_selection_sets()) + ", echo " +
+                            std::to_string(sdshost_get_sysvar_int("CMDECHO")) + "\n" + sdshost_audit("Tarvelonium");
     if (s.Arg(1) == "save") {
         s.audits[s.Arg(2)] = now;
         return 0;
@@ -711,9 +720,10 @@ const Verb kVerbs[] = {
      "its code the object had, or is added at the end",
      Modify},
     {"erase", "HANDLE|last", "erase an object as the user does (sds_entdel; erasing it again brings it back)", Erase},
-    {"dictadd", "DICT|nod KEY OBJ",
-     "add OBJ to the dictionary DICT (handles, or \"nod\":\n"
-     "the named-object dictionary) under KEY",
+    {"dictadd", "DICT|nod|groups KEY OBJ",
+     "add OBJ to the dictionary DICT (handles, \"nod\": the\n"
+     "named-object dictionary, or \"groups\": its \"ACAD_GROUP\")\n"
+     "under KEY",
      DictAdd},
     {"text", "TEXT", "answer a text or keyword prompt",
      [](Session& s) {
@@ -743,6 +753,16 @@ const Verb kVerbs[] = {
     {"cap", "N", "at most N open selection sets",
      [](Session& s) {
          sdshost_set_selection_cap(static_cast<int>(s.Num(1)));
+         return 0;
+     }},
+    {"entry-owners", "on|off",
+     "whether sds_dictadd makes the dictionary the owner\n"
+     "(330) of what it adds, as some hosts do (off at first,\n"
+     "as the strictest host)",
+     [](Session& s) {
+         if (s.Arg(1) != "on" && s.Arg(1) != "off")
+             return s.Fail("entry-owners takes on or off: " + s.line);
+         sdshost_set_entry_owners(s.Arg(1) == "on" ? 1 : 0);
          return 0;
      }},
     {nullptr, nullptr, "What the session shows and checks:", nullptr},
@@ -796,7 +816,7 @@ const Verb kVerbs[] = {
          return 0;
      }},
     {"audit", "[save NAME | check NAME...]",
-     "the open undo groups and selection sets and what the\n"
+     "the open undo groups and selection sets, CMDECHO and what the\n"
      "take-off objects of the drawing hold (sdshost_audit):\n"
      "logged; kept under NAME; or compared with the ones kept\n"
      "under the NAMEs, logging the one it equals (\"as NAME\")\n"
@@ -957,6 +977,14 @@ int main(int argc, char** argv)
         session.words = SplitWords(session.line);
         if (session.words.empty() || session.words[0][0] == '#')
             continue;
+        // A quote cannot be escaped: the one of \" ends the quoted word, and
+        // the next quote opens a word that takes the rest of the line.
+        const size_t quotes = static_cast<size_t>(std::count(session.line.begin(), session.line.end(), '"'));
+        if (session.line.find("\\\"") != std::string::npos || quotes % 2 != 0) {
+            status = session.Fail("the double quotes do not pair (a quote inside a quoted word cannot be escaped): " +
+                                  session.line);
+            break;
+        }
         sdshost_log("script", session.line.c_str());
         const Verb* verb = FindVerb(session.words[0]);
         if (verb) {

@@ -1,5 +1,7 @@
 #include "AfxTestDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -132,15 +134,24 @@ std::string PictureFolder()
 
 std::string Picture::Save(const std::string& name) const
 {
-    if (pixels.empty())
+    // A picture that is not saved fails the test that took it.
+    if (pixels.empty()) {
+        ADD_FAILURE() << "picture " << name << ": nothing was captured";
         return std::string();
+    }
     const std::string path = PictureFolder() + "\\" + name + ".png";
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
+    if (!file) {
+        ADD_FAILURE() << "picture " << name << ": " << path << " does not open for writing";
         return std::string();
+    }
     const std::string png = EncodePng(*this);
     const bool ok = fwrite(png.data(), 1, png.size(), file) == png.size();
-    return fclose(file) == 0 && ok ? path : std::string();
+    if (fclose(file) != 0 || !ok) {
+        ADD_FAILURE() << "picture " << name << ": " << path << " was not written whole";
+        return std::string();
+    }
+    return path;
 }
 
 Picture CaptureWindow(HWND hWnd)
@@ -185,6 +196,8 @@ void Pump(Loop loop)
 
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop)
 {
+    if (done && milliseconds < kPatience)
+        milliseconds = kPatience;
     const DWORD start = ::GetTickCount();
     for (;;) {
         Pump(loop);

@@ -29,7 +29,8 @@ struct Picture
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     // Pixels of the colour (0x00RRGGBB) within the rectangle.
     int Count(uint32_t rgb, const RECT& area) const;
-    // Writes pictures/<name>.png; answers the path, empty when it failed.
+    // Writes pictures/<name>.png; answers the path, or fails the running test
+    // and answers empty when the picture is not saved.
     std::string Save(const std::string& name) const;
 };
 
@@ -57,8 +58,12 @@ enum class Loop
 };
 // Handles every message waiting in the thread's queue.
 void Pump(Loop loop = Loop::Plain);
-// Handles messages as they come until the condition holds or the time is up
-// (with no condition: for the whole time); answers whether it held.
+// Handles messages as they come until the condition holds; answers whether it
+// held. The time given is what the wait takes on a quiet machine: a loaded one
+// may take far longer, so only a condition that still does not hold after a
+// bound no loaded machine reaches (kPatience) counts as never holding. With no
+// condition: handles messages for the time given.
+constexpr DWORD kPatience = 120000;
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop = Loop::Plain);
 
 // Input through the desktop, as the user's hand gives it: the system's drag

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Host failures at the points where a command once went wrong, played by the
+runner with "fail CALL CODE" on the drawing of the host failure table (a
+rectangle, a numbered run of two markers, an object of a second list):
+
+- the export dialog's listing of the drawing failing, with an older file of
+  the name the user then gives: the user is told the drawing could not be
+  listed, nothing is reported exported, and the older file stays as it was;
+- a record read failing while the object list fills its grid, the user then
+  renaming the first object and pressing OK: no record gets another object's
+  data (the rectangle is stored renamed, or not at all and the user told);
+- the put-back of CMDECHO right after "_UNDO _BEGIN" failing in a measuring
+  command: the echo ends as the user had it, on or off, with no undo group
+  left open.
+
+The occurrence of a call to fail is read from a traced clean run, so that the
+cases stay where they are meant as the commands' other calls change.
+
+Usage: host_failure_cases.py RUNNER BIN_DIR
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import host_failures as table  # noqa: E402
+
+RUNNER = os.path.abspath(sys.argv[1])
+BIN = os.path.abspath(sys.argv[2])
+FAILURES = []
+
+# The object list's first row renamed in its name cell, then OK.
+RENAME_FIRST = "dialog 6206 at=8443:136:30 type=Nowa key=return ok\n"
+EXPORTED = "Dane zostały wyeksportowane do pliku"
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message)
+
+
+def play(body):
+    return table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + body)
+
+
+def traced_calls(command, answers):
+    """The host calls the command makes in a clean run, in order."""
+    out = play("restore\n" + answers + "trace on\ninvoke " + command + "\ntrace off\nprint\n")
+    return re.findall(r"^\[call\] (\w+)$", out, re.M)
+
+
+def occurrence(calls, index):
+    """Which occurrence of its call the call at that place of the trace is."""
+    return calls[:index + 1].count(calls[index])
+
+
+def fail_at(call, nth):
+    """The script lines making the nth call of that name fail."""
+    return "fail %s 5100\n" % call * (nth - 1) + "fail %s -5001\n" % call
+
+
+def records(out):
+    """The take-off records of the inserts, by handle."""
+    return dict(re.findall(r"^\[xrecords\] INSERT (\w+) on [^:]*: (.*)$", out, re.M))
+
+
+def export_listing_fails():
+    older = os.path.join(BIN, "host-failure-cases-older.xml")
+    with open(older, "wb") as f:
+        f.write(b"stare dane\r\n")
+    calls = traced_calls("qmk_export", "dialog 7107 cancel\n")
+    check("sds_ssget" in calls, "the export lists the drawing without a whole-drawing selection")
+    nth = occurrence(calls, calls.index("sds_ssget"))
+    # The answers a user would give to a dialog offering an export: Eksport,
+    # the older file's name; a dialog offering none asks for no file.
+    out = play("restore\n" + fail_at("sds_ssget", nth) +
+               "dialog 7107 ok\ndialog file .\\host-failure-cases-older.xml\nkeep-queued\ninvoke qmk_export\n"
+               "audit\nprint\n")
+    check(EXPORTED not in out, "a take-off that could not be listed is reported exported")
+    check("Nie udało się odczytać obiektów przedmiaru z rysunku" in out,
+          "the user is not told that the drawing could not be listed:\n" + out[-1500:])
+    with open(older, "rb") as f:
+        check(f.read() == b"stare dane\r\n", "the older file was replaced")
+    check("[audit] undo 0, sets 0" in out, "a set or undo group is left open")
+    os.unlink(older)
+
+
+def object_list_fill_fails():
+    before = records(play("restore\nxrecords INSERT Tarvelonium\nprint\n"))
+    rectangle = table.RECTANGLE
+    check(rectangle in before, "the fixture's rectangle is not where the table says")
+    calls = traced_calls("qmk_objlist", "dialog 6206 cancel\n")
+    selections = [i for i, call in enumerate(calls) if call == "sds_ssget"]
+    check(len(selections) >= 2, "the fill does not count the markers' run with a selection of its own")
+    if len(selections) < 2 or rectangle not in before:
+        return
+    # The run's count while its row is being made: its selection, and the
+    # first record read of its walk.
+    second = selections[1]
+    reads = [i for i in range(second, len(calls)) if calls[i] == "sds_dictsearch"]
+    cases = [("sds_ssget", occurrence(calls, second)), ("sds_dictsearch", occurrence(calls, reads[0]))]
+    for call, nth in cases:
+        out = play("restore\n" + fail_at(call, nth) + RENAME_FIRST +
+                   "keep-queued\ninvoke qmk_objlist\nxrecords INSERT Tarvelonium\naudit\nprint\n")
+        what = "%s #%d failing while the list fills" % (call, nth)
+        check(("[forced] %s -> -5001" % call) in out, what + ": the failure was not met")
+        after = records(out)
+        renamed = before[rectangle].replace(" | Istniejący | ", " | Nowa | ", 1)
+        check(after.get(rectangle) in (before[rectangle], renamed),
+              "%s: the rectangle's record is\n  %s\nnot as before or renamed:\n  %s" %
+              (what, after.get(rectangle), before[rectangle]))
+        for handle, values in before.items():
+            if handle != rectangle:
+                check(after.get(handle) == values, "%s: the record of %s changed" % (what, handle))
+        if after.get(rectangle) == before[rectangle]:
+            check("[messagebox] " in out, what + ": the rename was dropped and nobody told")
+        check("[audit] undo 0, sets 0" in out, what + ": a set or undo group is left open")
+
+
+def echo_put_back_fails():
+    answers = table.CASES["qmk_rect2d"]
+    calls = traced_calls("qmk_rect2d", answers)
+    undo = calls.index("sds_command")
+    put_back = next(i for i in range(undo, len(calls)) if calls[i] == "sds_setvar")
+    nth = occurrence(calls, put_back)
+    for echo in (1, 0):
+        out = play("restore\nsysvar CMDECHO %d\n" % echo + answers + fail_at("sds_setvar", nth) +
+                   "keep-queued\ninvoke qmk_rect2d\naudit\nprint\n")
+        what = "CMDECHO %d, sds_setvar #%d failing" % (echo, nth)
+        check("[forced] sds_setvar -> -5001" in out, what + ": the failure was not met")
+        check(("[audit] undo 0, sets 0, echo %d" % echo) in out,
+              what + ": " + (re.findall(r"^\[audit\] undo.*$", out, re.M) or ["no audit"])[0])
+
+
+def main():
+    export_listing_fails()
+    object_list_fill_fails()
+    echo_put_back_fails()
+    print("%d failures" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
