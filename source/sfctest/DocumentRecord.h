@@ -102,6 +102,11 @@ public:
     bool WriteToDrawing() const;
     // Whether the last ReadFrom stopped early or left stored items unread.
     bool IsReadIncomplete() const { return m_readIncomplete; }
+    // Whether the last read from a dictionary found none stored: the fields
+    // are then the defaults, which are never written over a record stored
+    // meanwhile (a host answers "none" for a look-up that failed as well).
+    bool WasNoneStored() const { return m_noneStored; }
+    void SetNoneStored(bool none) { m_noneStored = none; }
 
     std::vector<CString> m_listNames;
     std::vector<CLayerRecord> m_layers;
@@ -133,5 +138,6 @@ private:
     bool m_hideUnitColumn = false;
 
     bool m_readIncomplete = false;
+    bool m_noneStored = false;
     mutable bool m_refusalTold = false;
 };

@@ -68,15 +68,16 @@ void CTakeoffLayers::AddTakeoffLayer(const char* layerName, int color, int kind,
     record.SetName(CString(layer.GetHandle()));
 
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-    CDocumentRecord document;
     if (namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
         CSdsRecord stored;
         if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) ||
             GetRecordType(stored) != RECORD_TYPE_DOCUMENT)
             return;
-        // A record that does not read whole is refused by the write.
-        document.ReadFromDictionary(namedObjects);
     }
+    // A record that does not read whole is refused by the write; read where
+    // none seemed stored, it is not written over one found then.
+    CDocumentRecord document;
+    document.ReadFromDictionary(namedObjects);
     document.m_layers.push_back(record);
     document.WriteToDictionary(namedObjects);
 }

@@ -85,17 +85,18 @@ COLORREF ScreenColor(int index)
 }
 
 // ForEachStoredRecord for a walk that must see the whole drawing: a host
-// that selects nothing from a drawing holding entities fails the walk.
+// that selects nothing from a drawing holding entities fails the walk (the
+// drawing's first entity is asked for once more to tell).
 template <class TWrapper, class TVisit>
 void ForEachStoredRecordOfAll(int type, TVisit visit)
 {
     CSdsAutoSelSet all(false); // freed on every path
     if (!all.Select(SELECT_WHOLE_DRAWING)) {
         sds_name first = {0, 0};
-        const int result = sds_entnext(nullptr, first);
+        const int result = EntityAfter(nullptr, first);
         if (result == SDS_OK)
             CSdsException::Throw(SDS_ERROR);
-        ThrowIfHostCallFailed(result);
+        ThrowUnlessFoundOrNone(result);
         return;
     }
     const int length = all.GetLength();
@@ -658,15 +659,10 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
 void CConfigurationDlg::OnOK()
 {
     // The record as it stands before this OK: its segment gives the old factor.
+    // A record stored but not read whole (or of another type) is damaged.
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
     CDocumentRecord document;
-    bool damaged = false;
-    if (namedObjects.Contains(TAKEOFF_RECORD_KEY)) {
-        CSdsRecord stored;
-        if (stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) &&
-            GetRecordType(stored) == RECORD_TYPE_DOCUMENT)
-            damaged = !document.ReadFromDictionary(namedObjects);
-    }
+    const bool damaged = !document.ReadFromDictionary(namedObjects);
     const double previous = document.GetRealLength() / document.GetMeasuredLength();
     const bool previousUsable = !damaged && document.GetMeasuredLength() > 0 && std::isfinite(previous) &&
                                 std::fabs(previous) >= 0.001;
