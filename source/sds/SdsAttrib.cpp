@@ -69,7 +69,7 @@ bool CSdsAttrib::IsNearGripPoint(const CSdsVector& point) const
     return false;
 }
 
-bool OpenAttrib(const int32_t* name, CSdsAttrib& attrib)
+bool OpenAttrib(const sds_name name, CSdsAttrib& attrib)
 {
     return OpenTyped(name, attrib);
 }

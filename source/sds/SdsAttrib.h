@@ -52,4 +52,4 @@ public:
     bool IsNearGripPoint(const CSdsVector& point) const;
 };
 
-bool OpenAttrib(const int32_t* name, CSdsAttrib& attrib);
+bool OpenAttrib(const sds_name name, CSdsAttrib& attrib);

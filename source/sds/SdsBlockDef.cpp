@@ -92,9 +92,14 @@ std::string CSdsBlockDef::Create(const CSdsSelSet& selSet, const CSdsVector& bas
         for (int i = 0; i < length; ++i) {
             CSdsEntityName member;
             selSet.GetEntity(i, member);
-            const CSdsResBufOwner list = GetEntityList(member);
+            // A member the set holds has a list. A host answers none alike for
+            // a read that failed, so it is asked once more; a block made
+            // without the member would be an object short of its outline.
+            CSdsResBufOwner list = GetEntityList(member);
             if (list.IsEmpty())
-                continue;
+                list = GetEntityList(member);
+            if (list.IsEmpty())
+                CSdsException::Throw(SDS_ERROR);
             if (stripExtensionDictionaries)
                 StripExtensionDictionary(list.GetList());
             MakeMember(list.GetList());
@@ -118,9 +123,7 @@ std::string CSdsBlockDef::CreateFromLists(const std::vector<CSdsResBufOwner>& li
 
 bool CSdsBlockDef::Exists(const char* name)
 {
-    const CSdsResBufOwner record(true, sds_tblsearch(L"BLOCK", NarrowToWide(name), 0));
-    if (record.IsEmpty())
-        ThrowIfHostCallFailed();
+    const CSdsResBufOwner record(true, SearchTable(L"BLOCK", NarrowToWide(name)));
     return !record.IsEmpty();
 }
 

@@ -133,13 +133,13 @@ void CSdsBlockInst::ListAttributeEntities(std::vector<CSdsEntityName>& out) cons
     // Only ATTRIBs belong to the insert: whatever else follows (the next main
     // entity, for an insert without attributes) ends the walk as SEQEND does.
     int result;
-    while ((result = sds_entnext(current, next)) == SDS_OK) {
+    while ((result = EntityAfter(current, next)) == SDS_OK) {
         if (GetEntityType(next) != CSdsAttrib::TypeName)
             return;
         out.push_back(next);
         current = next;
     }
-    ThrowIfHostCallFailed(result);
+    ThrowUnlessFoundOrNone(result);
 }
 
 namespace

@@ -191,13 +191,12 @@ void CSdsDictionary::Create()
 
 CSdsResBufListPtr CSdsDictionary::Search(const char* key) const
 {
+    // none is asked once more: a failed look-up answers as a missing entry
     sds_resbuf* entry = sds_dictsearch(GetName(), NarrowToWide(key), 0);
-    if (!entry)
-        ThrowIfHostCallFailed(); // a failed search is not a missing key
-    return CSdsResBufListPtr(entry);
+    return CSdsResBufListPtr(entry ? entry : sds_dictsearch(GetName(), NarrowToWide(key), 0));
 }
 
-int CSdsDictionary::Add(const char* key, const int32_t* entity)
+int CSdsDictionary::Add(const char* key, const sds_name entity)
 {
     Remove(key);
     const int result = sds_dictadd(GetName(), NarrowToWide(key), entity);

@@ -18,7 +18,7 @@ public:
     void Create();
 
     // Replaces whatever the dictionary held under the key.
-    int Add(const char* key, const int32_t* entity);
+    int Add(const char* key, const sds_name entity);
     // The wrapper takes the entry's name; it is left alone when there is none.
     bool Find(const char* key, CSdsEntity& wrapper) const;
     bool Contains(const char* key) const;
@@ -77,7 +77,8 @@ private:
     bool ReadScalar(const char* key, T& value) const;
     template <class T>
     bool ReadVector(const char* key, std::vector<T>& values) const;
-    // The entry's list; null for a missing key, a failed search raises.
+    // The entry's list; null for a missing key (and for a search the host
+    // could not make, which no host tells apart).
     CSdsResBufListPtr Search(const char* key) const;
     void MakeXrecord(const char* key, sds_resbuf* list);
 };

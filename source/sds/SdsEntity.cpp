@@ -22,7 +22,7 @@ sds_resbuf* RequireItem(const CSdsResBufOwner& list, int code)
     return item;
 }
 
-std::string ReadText(const int32_t* name, int code)
+std::string ReadText(const sds_name name, int code)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     return ItemText(RequireItem(list, code));
@@ -53,7 +53,7 @@ bool ReplaceText(const CSdsResBufOwner& list, int code, const char* text)
     return true;
 }
 
-bool SetText(const int32_t* name, int code, const char* text)
+bool SetText(const sds_name name, int code, const char* text)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (!ReplaceText(list, code, text))
@@ -114,24 +114,35 @@ void CSdsEntity::ListFollowing(std::vector<CSdsEntityName>& out) const
     CSdsEntityName current = m_name;
     CSdsEntityName next;
     int result;
-    while ((result = sds_entnext(current, next)) == SDS_OK) {
+    while ((result = EntityAfter(current, next)) == SDS_OK) {
         out.push_back(next);
         current = next;
     }
-    // the end of the walk, or a host that failed part-way
-    ThrowIfHostCallFailed(result);
+    ThrowUnlessFoundOrNone(result);
 }
 
-CSdsResBufOwner GetEntityList(const int32_t* name)
+CSdsResBufOwner GetEntityList(const sds_name name)
 {
     const CSdsEntityName held(name);
     sds_resbuf* list = sds_entget(held);
     if (!list)
-        ThrowIfHostCallFailed();
+        list = sds_entget(held);
     return CSdsResBufOwner(true, list);
 }
 
-bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wrapper)
+int EntityAfter(const sds_name current, sds_name next)
+{
+    const int result = sds_entnext(current, next);
+    return result == SDS_ERROR ? sds_entnext(current, next) : result;
+}
+
+sds_resbuf* SearchTable(const wchar_t* table, const wchar_t* name)
+{
+    sds_resbuf* record = sds_tblsearch(table, name, 0);
+    return record ? record : sds_tblsearch(table, name, 0);
+}
+
+bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wrapper)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (list.IsEmpty())
@@ -148,9 +159,11 @@ bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wra
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper)
 {
     CSdsEntityName name;
-    const int result = sds_handent(NarrowToWide(handle), name);
+    int result = sds_handent(NarrowToWide(handle), name);
+    if (result == SDS_ERROR)
+        result = sds_handent(NarrowToWide(handle), name);
     if (result != SDS_OK) {
-        ThrowIfHostCallFailed(result);
+        ThrowUnlessFoundOrNone(result);
         return false;
     }
     return OpenEntityOfType(name, typeName, wrapper);
@@ -158,9 +171,7 @@ bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wr
 
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper)
 {
-    const CSdsResBufOwner record(true, sds_tblsearch(NarrowToWide(tableName), NarrowToWide(recordName), 0));
-    if (record.IsEmpty())
-        ThrowIfHostCallFailed();
+    const CSdsResBufOwner record(true, SearchTable(NarrowToWide(tableName), NarrowToWide(recordName)));
     const sds_resbuf* name = record.FindItem(-1);
     if (!name)
         return false;
@@ -168,44 +179,49 @@ bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& 
     return true;
 }
 
-bool EntityExists(const int32_t* name)
+bool EntityExists(const sds_name name)
 {
     return !GetEntityList(name).IsEmpty();
 }
 
-std::string GetEntityType(const int32_t* name)
+bool EntityExistsAskedTwice(const sds_name name)
+{
+    return EntityExists(name) || EntityExists(name);
+}
+
+std::string GetEntityType(const sds_name name)
 {
     return ReadText(name, 0);
 }
 
-std::string GetEntityLayer(const int32_t* name)
+std::string GetEntityLayer(const sds_name name)
 {
     return ReadText(name, 8);
 }
 
-bool SetEntityLayer(const int32_t* name, const char* layer)
+bool SetEntityLayer(const sds_name name, const char* layer)
 {
     return SetText(name, 8, layer);
 }
 
-std::string GetEntityName(const int32_t* name)
+std::string GetEntityName(const sds_name name)
 {
     return ReadText(name, 2);
 }
 
-bool SetEntityName(const int32_t* name, const char* text)
+bool SetEntityName(const sds_name name, const char* text)
 {
     return SetText(name, 2, text);
 }
 
-double GetEntityThickness(const int32_t* name)
+double GetEntityThickness(const sds_name name)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const sds_resbuf* item = list.FindItem(39);
     return item ? item->resval.rreal : 0.0;
 }
 
-bool SetEntityThickness(const int32_t* name, double thickness)
+bool SetEntityThickness(const sds_name name, double thickness)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (sds_resbuf* item = list.FindItem(39)) {
@@ -225,14 +241,14 @@ bool SetEntityThickness(const int32_t* name, double thickness)
     return true;
 }
 
-CSdsVector GetEntityExtrusion(const int32_t* name)
+CSdsVector GetEntityExtrusion(const sds_name name)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const double* p = RequireItem(list, 210)->resval.rpoint;
     return CSdsVector(p[0], p[1], p[2]);
 }
 
-bool SetEntityExtrusion(const int32_t* name, const CSdsVector& extrusion)
+bool SetEntityExtrusion(const sds_name name, const CSdsVector& extrusion)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     double* p = RequireItem(list, 210)->resval.rpoint;

@@ -29,9 +29,9 @@ public:
     // with the host's code and the wrapper keeps the name.
     virtual void Erase();
 
-    const int32_t* GetName() const { return m_name; }
+    const SdsNameWord* GetName() const { return m_name; }
     // For the open, find and create operations.
-    void SetName(const int32_t* name) { m_name = CSdsEntityName(name); }
+    void SetName(const sds_name name) { m_name = CSdsEntityName(name); }
 
     // The object's whole list, owned by the returned holder (empty when the
     // host gives none). Move the holder on to keep the list.
@@ -50,17 +50,31 @@ private:
 };
 
 // The whole list of a bare name, owned by the returned holder.
-CSdsResBufOwner GetEntityList(const int32_t* name);
+CSdsResBufOwner GetEntityList(const sds_name name);
 
 // Attaching; the wrapper changes only when the answer is true.
-bool OpenEntityOfType(const int32_t* name, const char* typeName, CSdsEntity& wrapper);
+bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wrapper);
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper);
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper);
-bool EntityExists(const int32_t* name);
+bool EntityExists(const sds_name name);
+// EntityExists for a caller that would leave the entity behind if it took it
+// for gone (a temporary line, an outline, a label of an erased object): a
+// host answers none for a look-up that failed as well, so a "none" is asked
+// once more before it is believed.
+bool EntityExistsAskedTwice(const sds_name name);
+
+// A real host answers none alike for a look-up that failed and for one that
+// found nothing. These ask once more before they take none for none: a failed
+// read then costs one call, where taken for a miss it would leave an object
+// half made or defaults written over what the drawing holds.
+// sds_entnext (a null current asks for the drawing's first entity).
+int EntityAfter(const sds_name current, sds_name next);
+// sds_tblsearch without the next flag; the list is the caller's.
+sds_resbuf* SearchTable(const wchar_t* table, const wchar_t* name);
 
 // Typed fronts: the wrapper class's own TypeName decides the type (or table).
 template <class TWrapper>
-bool OpenTyped(const int32_t* name, TWrapper& wrapper)
+bool OpenTyped(const sds_name name, TWrapper& wrapper)
 {
     return OpenEntityOfType(name, TWrapper::TypeName, wrapper);
 }
@@ -79,13 +93,13 @@ bool FindTypedRecord(const char* recordName, TWrapper& wrapper)
 
 // Properties of a bare name. Texts are compared without regard to case, reals
 // with a relative tolerance of 1e-11; a setter answers whether it wrote.
-std::string GetEntityType(const int32_t* name);
-std::string GetEntityLayer(const int32_t* name);
-bool SetEntityLayer(const int32_t* name, const char* layer);
-std::string GetEntityName(const int32_t* name);
-bool SetEntityName(const int32_t* name, const char* text);
-double GetEntityThickness(const int32_t* name);
-bool SetEntityThickness(const int32_t* name, double thickness);
-CSdsVector GetEntityExtrusion(const int32_t* name);
-bool SetEntityExtrusion(const int32_t* name, const CSdsVector& extrusion);
+std::string GetEntityType(const sds_name name);
+std::string GetEntityLayer(const sds_name name);
+bool SetEntityLayer(const sds_name name, const char* layer);
+std::string GetEntityName(const sds_name name);
+bool SetEntityName(const sds_name name, const char* text);
+double GetEntityThickness(const sds_name name);
+bool SetEntityThickness(const sds_name name, double thickness);
+CSdsVector GetEntityExtrusion(const sds_name name);
+bool SetEntityExtrusion(const sds_name name, const CSdsVector& extrusion);
 

@@ -3,16 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "sds.h"
 
+// A word of the host's names: as wide as a pointer on a 64-bit host, whose
+// names hold addresses.
+using SdsNameWord = std::remove_extent_t<sds_name>;
+
 struct CSdsEntityName
 {
-    int32_t words[2] = {0, 0};
+    sds_name words = {0, 0};
 
     CSdsEntityName() = default;
     // A null pointer is taken as the empty name.
-    CSdsEntityName(const int32_t* name)
+    CSdsEntityName(const SdsNameWord* name)
     {
         if (name) {
             words[0] = name[0];
@@ -20,8 +25,8 @@ struct CSdsEntityName
         }
     }
 
-    operator int32_t*() { return words; }
-    operator const int32_t*() const { return words; }
+    operator SdsNameWord*() { return words; }
+    operator const SdsNameWord*() const { return words; }
     bool IsNull() const { return words[0] == 0 && words[1] == 0; }
 };
 
@@ -29,7 +34,7 @@ struct CSdsEntityName
 static_assert(sizeof(CSdsEntityName) == sizeof(sds_name), "an entity name is the host's two words");
 
 // Both words equal; a null pointer counts as the empty name.
-inline bool EntityNamesEqual(const int32_t* a, const int32_t* b)
+inline bool EntityNamesEqual(const sds_name a, const sds_name b)
 {
     const CSdsEntityName x(a), y(b);
     return x.words[0] == y.words[0] && x.words[1] == y.words[1];

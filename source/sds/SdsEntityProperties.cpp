@@ -122,7 +122,7 @@ sds_resbuf* NewPointItem(int code, const CSdsVector& point)
     return item;
 }
 
-sds_resbuf* NewNameItem(int code, const int32_t* name)
+sds_resbuf* NewNameItem(int code, const sds_name name)
 {
     sds_resbuf* item = NewItem(code);
     const CSdsEntityName held(name);
@@ -131,52 +131,52 @@ sds_resbuf* NewNameItem(int code, const int32_t* name)
     return item;
 }
 
-std::string GetText(const int32_t* name, int code)
+std::string GetText(const sds_name name, int code)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     return ItemText(RequireItem(list, code));
 }
 
-std::string GetTextOr(const int32_t* name, int code, const char* fallback)
+std::string GetTextOr(const sds_name name, int code, const char* fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const sds_resbuf* item = list.FindItem(code);
     return item ? ItemText(item) : std::string(fallback);
 }
 
-int GetShort(const int32_t* name, int code)
+int GetShort(const sds_name name, int code)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     return RequireItem(list, code)->resval.rint;
 }
 
-int GetShortOr(const int32_t* name, int code, int fallback)
+int GetShortOr(const sds_name name, int code, int fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const sds_resbuf* item = list.FindItem(code);
     return item ? item->resval.rint : fallback;
 }
 
-double GetReal(const int32_t* name, int code)
+double GetReal(const sds_name name, int code)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     return RequireItem(list, code)->resval.rreal;
 }
 
-double GetRealOr(const int32_t* name, int code, double fallback)
+double GetRealOr(const sds_name name, int code, double fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     const sds_resbuf* item = list.FindItem(code);
     return item ? item->resval.rreal : fallback;
 }
 
-CSdsVector GetPoint(const int32_t* name, int code)
+CSdsVector GetPoint(const sds_name name, int code)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     return ItemPoint(RequireItem(list, code));
 }
 
-bool SetText(const int32_t* name, int code, const char* text, TextComparison comparison)
+bool SetText(const sds_name name, int code, const char* text, TextComparison comparison)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     sds_resbuf* item = RequireItem(list, code);
@@ -187,7 +187,7 @@ bool SetText(const int32_t* name, int code, const char* text, TextComparison com
     return true;
 }
 
-bool SetShort(const int32_t* name, int code, int value)
+bool SetShort(const sds_name name, int code, int value)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     sds_resbuf* item = RequireItem(list, code);
@@ -198,7 +198,7 @@ bool SetShort(const int32_t* name, int code, int value)
     return true;
 }
 
-bool SetReal(const int32_t* name, int code, double value)
+bool SetReal(const sds_name name, int code, double value)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     sds_resbuf* item = RequireItem(list, code);
@@ -209,7 +209,7 @@ bool SetReal(const int32_t* name, int code, double value)
     return true;
 }
 
-bool SetAngle(const int32_t* name, int code, double value)
+bool SetAngle(const sds_name name, int code, double value)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     sds_resbuf* item = RequireItem(list, code);
@@ -220,7 +220,7 @@ bool SetAngle(const int32_t* name, int code, double value)
     return true;
 }
 
-bool SetPoint(const int32_t* name, int code, const CSdsVector& point)
+bool SetPoint(const sds_name name, int code, const CSdsVector& point)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     sds_resbuf* item = RequireItem(list, code);
@@ -231,7 +231,7 @@ bool SetPoint(const int32_t* name, int code, const CSdsVector& point)
     return true;
 }
 
-bool SetTextOrAppend(const int32_t* name, int code, const char* text, const char* fallback,
+bool SetTextOrAppend(const sds_name name, int code, const char* text, const char* fallback,
                      TextComparison comparison)
 {
     const CSdsResBufOwner list = GetEntityList(name);
@@ -248,7 +248,7 @@ bool SetTextOrAppend(const int32_t* name, int code, const char* text, const char
     return true;
 }
 
-bool SetShortOrAppend(const int32_t* name, int code, int value, int fallback)
+bool SetShortOrAppend(const sds_name name, int code, int value, int fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (sds_resbuf* item = list.FindItem(code)) {
@@ -264,7 +264,7 @@ bool SetShortOrAppend(const int32_t* name, int code, int value, int fallback)
     return true;
 }
 
-bool SetRealOrAppend(const int32_t* name, int code, double value, double fallback)
+bool SetRealOrAppend(const sds_name name, int code, double value, double fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     if (sds_resbuf* item = list.FindItem(code)) {

@@ -43,30 +43,30 @@ sds_resbuf* NewTextItem(int code, const char* text);
 sds_resbuf* NewShortItem(int code, int value);
 sds_resbuf* NewRealItem(int code, double value);
 sds_resbuf* NewPointItem(int code, const CSdsVector& point);
-sds_resbuf* NewNameItem(int code, const int32_t* name);
+sds_resbuf* NewNameItem(int code, const sds_name name);
 
 // Getters; the plain forms raise SDS_ERROR for a missing group.
-std::string GetText(const int32_t* name, int code);
-std::string GetTextOr(const int32_t* name, int code, const char* fallback);
-int GetShort(const int32_t* name, int code);
-int GetShortOr(const int32_t* name, int code, int fallback);
-double GetReal(const int32_t* name, int code);
-double GetRealOr(const int32_t* name, int code, double fallback);
-CSdsVector GetPoint(const int32_t* name, int code);
+std::string GetText(const sds_name name, int code);
+std::string GetTextOr(const sds_name name, int code, const char* fallback);
+int GetShort(const sds_name name, int code);
+int GetShortOr(const sds_name name, int code, int fallback);
+double GetReal(const sds_name name, int code);
+double GetRealOr(const sds_name name, int code, double fallback);
+CSdsVector GetPoint(const sds_name name, int code);
 
 // Setters on a present group (missing: SDS_ERROR); they answer whether they wrote.
-bool SetText(const int32_t* name, int code, const char* text, TextComparison comparison);
-bool SetShort(const int32_t* name, int code, int value);
-bool SetReal(const int32_t* name, int code, double value);
-bool SetAngle(const int32_t* name, int code, double value);
-bool SetPoint(const int32_t* name, int code, const CSdsVector& point);
+bool SetText(const sds_name name, int code, const char* text, TextComparison comparison);
+bool SetShort(const sds_name name, int code, int value);
+bool SetReal(const sds_name name, int code, double value);
+bool SetAngle(const sds_name name, int code, double value);
+bool SetPoint(const sds_name name, int code, const CSdsVector& point);
 
 // Setters of groups with a stated default: a missing group counts as holding
 // the default, so only a different value is appended at the end of the list.
-bool SetTextOrAppend(const int32_t* name, int code, const char* text, const char* fallback,
+bool SetTextOrAppend(const sds_name name, int code, const char* text, const char* fallback,
                      TextComparison comparison);
-bool SetShortOrAppend(const int32_t* name, int code, int value, int fallback);
-bool SetRealOrAppend(const int32_t* name, int code, double value, double fallback);
+bool SetShortOrAppend(const sds_name name, int code, int value, int fallback);
+bool SetRealOrAppend(const sds_name name, int code, double value, double fallback);
 
 // sds_entmakex of a built list; the list is released on every path. A list
 // that was not built raises SDS_ERROR; the wrapper takes the new name only on

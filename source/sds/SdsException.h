@@ -20,13 +20,10 @@ private:
     int m_nCode;
 };
 
-// A host answers "none" (no list, SDS_ERROR) both for what is not there and
-// for a call that failed; its "ERRNO" variable tells the two apart. True only
-// when the host says its last call failed: when even that cannot be read, the
-// answer stands as "none", as it always did.
-bool LastHostCallFailed();
-// Sets "ERRNO" back to 0, so that a failure older than the calls that follow
-// is not taken for theirs (a host does not clear it by itself).
-void ClearHostCallError();
-// Raises CSdsException with the code when the host's last call failed.
-void ThrowIfHostCallFailed(int code = SDS_ERROR);
+// A look-up that answers a code answers SDS_ERROR for "none" (an unknown
+// handle, the end of a walk, nothing selected) and for a call that failed
+// alike, and nothing a plug-in can rely on tells the two apart: "ERRNO" is
+// written by few calls, kept long after them, and read-only on some hosts.
+// SDS_ERROR therefore stands as "none"; any other answer but SDS_OK (refused,
+// cancelled) is the call's failure and raises CSdsException with it.
+void ThrowUnlessFoundOrNone(int result);

@@ -22,7 +22,7 @@ CSdsDictionary GetGroupDictionary()
 
 // Whether the host filed the group itself: its owner (the 330 outside the
 // reactor run) is the group dictionary.
-bool IsFiledIn(const int32_t* group, const CSdsDictionary& groups)
+bool IsFiledIn(const sds_name group, const CSdsDictionary& groups)
 {
     const CSdsResBufOwner list = GetEntityList(group);
     bool inRun = false;
@@ -49,7 +49,7 @@ std::string FreeAnonymousKey(const CSdsDictionary& groups)
     CSdsException::Throw(SDS_ERROR);
 }
 
-bool SetFlag(const int32_t* name, int code, bool value)
+bool SetFlag(const sds_name name, int code, bool value)
 {
     const CSdsResBufOwner list = GetEntityList(name);
     sds_resbuf* item = RequireItem(list, code);
@@ -114,7 +114,7 @@ void CSdsGroup::GetMembers(CSdsSelSet& selSet) const
             selSet.Add(member);
 }
 
-bool CSdsGroup::Contains(const int32_t* entity) const
+bool CSdsGroup::Contains(const sds_name entity) const
 {
     std::vector<CSdsEntityName> members;
     ListEntities(members);
@@ -136,7 +136,7 @@ void CSdsGroup::ListEntities(std::vector<CSdsEntityName>& out) const
     }
 }
 
-void CSdsGroup::Add(const int32_t* entity)
+void CSdsGroup::Add(const sds_name entity)
 {
     const CSdsResBufOwner list = EntGet();
     if (list.IsEmpty())
@@ -145,7 +145,7 @@ void CSdsGroup::Add(const int32_t* entity)
     WriteBack(list);
 }
 
-void CSdsGroup::Remove(const int32_t* entity)
+void CSdsGroup::Remove(const sds_name entity)
 {
     const CSdsResBufOwner list = EntGet();
     for (sds_resbuf* previous = list.GetList(); previous && previous->rbnext; previous = previous->rbnext) {
@@ -170,7 +170,7 @@ bool CSdsGroup::SetSelectable(bool selectable) { return SetFlag(GetName(), 71, s
 bool CSdsGroup::IsUnnamed() const { return GetShort(GetName(), 70) != 0; }
 bool CSdsGroup::SetUnnamed(bool unnamed) { return SetFlag(GetName(), 70, unnamed); }
 
-bool FindGroupByName(const char* name, int32_t* group)
+bool FindGroupByName(const char* name, sds_name group)
 {
     const CSdsDictionary groups = GetGroupDictionary();
     const CSdsResBufOwner list = groups.EntGet();

@@ -23,12 +23,12 @@ public:
     // Adds the members still in the drawing to the given empty set; the caller frees it.
     void GetMembers(CSdsSelSet& selSet) const;
     // Compares the member names directly; no host set is made.
-    bool Contains(const int32_t* entity) const;
+    bool Contains(const sds_name entity) const;
     void ListEntities(std::vector<CSdsEntityName>& out) const;
     // Appends a member, even one already there.
-    void Add(const int32_t* entity);
+    void Add(const sds_name entity);
     // Removes the first item naming the entity; nothing is written when none does.
-    void Remove(const int32_t* entity);
+    void Remove(const sds_name entity);
 
     // Missing groups raise SDS_ERROR; the description is compared exactly.
     std::string GetDescription() const;
@@ -40,7 +40,7 @@ public:
 };
 
 // The group filed under exactly that name (letter case counts).
-bool FindGroupByName(const char* name, int32_t* group);
+bool FindGroupByName(const char* name, sds_name group);
 // Every group filed in "ACAD_GROUP", in dictionary order.
 void ListGroupObjects(std::vector<CSdsEntityName>& out);
 // Whether some (3) item of the list holds the name, in any letter case.

@@ -54,12 +54,12 @@ int ModifyEntity(const sds_resbuf* list, int mode)
     return sds_entmod_ex(list, mode);
 }
 
-int TransformSelSet(const int32_t* selSet, sds_matrix matrix)
+int TransformSelSet(const sds_name selSet, sds_matrix matrix)
 {
     return sds_xformss(selSet, matrix);
 }
 
-int RedrawEntity(const int32_t* name, int mode, bool entityOnly)
+int RedrawEntity(const sds_name name, int mode, bool entityOnly)
 {
     if (!CSdsEntityName(name).IsNull()) {
         CSdsEntity group;

@@ -22,7 +22,7 @@ int GetInputText(wchar_t* buffer, int size);
 int PromptKeyword(const wchar_t* prompt, wchar_t* result);
 int PromptString(int crOnly, const wchar_t* prompt, wchar_t* result);
 int ModifyEntity(const sds_resbuf* list, int mode);
-int TransformSelSet(const int32_t* selSet, sds_matrix matrix);
+int TransformSelSet(const sds_name selSet, sds_matrix matrix);
 
 // Redraw modes of the host.
 enum
@@ -33,7 +33,7 @@ enum
 
 // One entity (a GROUP is refused with SDS_ERROR), or without a name and
 // without entityOnly every entity of the drawing, unhighlighted and redrawn.
-int RedrawEntity(const int32_t* name, int mode, bool entityOnly);
+int RedrawEntity(const sds_name name, int mode, bool entityOnly);
 // Every member of a host selection set; SDS_ERROR for no set. A member the
 // host cannot name raises CSdsException with the host's code.
 int RedrawSelSet(CSdsSelSet selSet, int mode);

@@ -36,9 +36,7 @@ void CSdsLayer::Create(const char* name, int color, const char* linetype)
 
 bool CSdsLayer::Exists(const char* name)
 {
-    const CSdsResBufOwner record(true, sds_tblsearch(L"LAYER", NarrowToWide(name), 0));
-    if (record.IsEmpty())
-        ThrowIfHostCallFailed();
+    const CSdsResBufOwner record(true, SearchTable(L"LAYER", NarrowToWide(name)));
     return !record.IsEmpty();
 }
 
@@ -165,12 +163,9 @@ void CSdsLayer::ListEntities(std::vector<CSdsEntityName>& out, bool onlyExisting
     CSdsAutoSelSet set(false);
     CSdsEntityName selected;
     const int result = sds_ssget(L"X", nullptr, nullptr, filter.GetList(), selected);
-    if (result == SDS_ERROR) {
-        ThrowIfHostCallFailed(result);
-        return;
-    }
-    if (result != SDS_OK)
-        CSdsException::Throw(result);
+    ThrowUnlessFoundOrNone(result);
+    if (result == SDS_ERROR)
+        return; // nothing on the layer
     set.Attach(selected);
     int32_t length = 0;
     const int counted = sds_sslength(set.GetName(), &length);

@@ -27,9 +27,9 @@ std::string HexKey(size_t index)
     return key;
 }
 
-using NameKey = std::pair<int32_t, int32_t>;
+using NameKey = std::pair<SdsNameWord, SdsNameWord>;
 
-NameKey KeyOf(const int32_t* name)
+NameKey KeyOf(const sds_name name)
 {
     return NameKey(name[0], name[1]);
 }

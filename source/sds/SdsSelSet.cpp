@@ -25,7 +25,7 @@ void AppendMembers(const CSdsSelSet& set, std::vector<CSdsEntityName>& out, bool
 bool DrawingHasEntity()
 {
     CSdsEntityName first;
-    return sds_entnext(nullptr, first) == SDS_OK && !first.IsNull();
+    return EntityAfter(nullptr, first) == SDS_OK && !first.IsNull();
 }
 } // namespace
 
@@ -44,21 +44,19 @@ bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, c
     CSdsEntityName made;
     const int result = sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter,
                                  made);
+    ThrowUnlessFoundOrNone(result);
     if (result == SDS_ERROR) {
         // nothing selected, unless the host failed; a host need not say so,
         // but the whole drawing selects nothing only when it holds nothing
-        ThrowIfHostCallFailed(result);
         if (whole && DrawingHasEntity())
             CSdsException::Throw(result);
         return false;
     }
-    if (result != SDS_OK)
-        CSdsException::Throw(result);
     m_name = made;
     return true;
 }
 
-void CSdsSelSet::Add(const int32_t* entity)
+void CSdsSelSet::Add(const sds_name entity)
 {
     CSdsEntityName result;
     const int answer = sds_ssadd(entity, IsEmpty() ? nullptr : GetName(), result);
@@ -80,19 +78,19 @@ int CSdsSelSet::GetLength() const
     return length;
 }
 
-void CSdsSelSet::GetEntity(int index, int32_t* entity) const
+void CSdsSelSet::GetEntity(int index, sds_name entity) const
 {
     const int result = sds_ssname(m_name, index, entity);
     if (result != SDS_OK)
         CSdsException::Throw(result);
 }
 
-bool CSdsSelSet::IsMember(const int32_t* entity) const
+bool CSdsSelSet::IsMember(const sds_name entity) const
 {
     return sds_ssmemb(entity, m_name) == SDS_OK;
 }
 
-void CSdsSelSet::Remove(const int32_t* entity)
+void CSdsSelSet::Remove(const sds_name entity)
 {
     if (CSdsEntityName(entity).IsNull())
         return;
@@ -132,7 +130,7 @@ void CSdsSelSet::Free(bool eraseMembers)
     m_name = CSdsEntityName();
 }
 
-bool CSdsSelSet::Attach(const int32_t* selSet)
+bool CSdsSelSet::Attach(const sds_name selSet)
 {
     if (CSdsEntityName(selSet).IsNull())
         return false;

@@ -31,21 +31,21 @@ public:
     bool Select(int mode, const CSdsResBufOwner& points = CSdsResBufOwner(), int reserved = 0,
                 const sds_resbuf* filter = nullptr);
     // Adds an entity; without a set the host makes one.
-    void Add(const int32_t* entity);
+    void Add(const sds_name entity);
     // 0 without a set; a set the host cannot count raises its code.
     int GetLength() const;
-    void GetEntity(int index, int32_t* entity) const;
-    bool IsMember(const int32_t* entity) const;
+    void GetEntity(int index, sds_name entity) const;
+    bool IsMember(const sds_name entity) const;
     // A null name is ignored.
-    void Remove(const int32_t* entity);
+    void Remove(const sds_name entity);
     void RemoveAt(int index);
     // Optionally erases the members still in the drawing, then frees the set.
     // The set is freed also when an erase is refused; that refusal is raised.
     void Free(bool eraseMembers);
     // Takes a set the host handed out; answers whether it has members.
-    bool Attach(const int32_t* selSet);
+    bool Attach(const sds_name selSet);
 
-    const int32_t* GetName() const { return m_name; }
+    const SdsNameWord* GetName() const { return m_name; }
     bool IsEmpty() const { return m_name.IsNull(); }
 
 private:

@@ -53,7 +53,7 @@ sds_resbuf* FindXdictPlace(const CSdsResBufOwner& list)
 }
 
 // Is the entity one of the members of the host's pick-first (or gripped) set?
-bool IsInHostSet(const int32_t* name, bool gripped)
+bool IsInHostSet(const sds_name name, bool gripped)
 {
     CSdsAutoSelSet selected(false);
     CSdsAutoSelSet grips(false);
@@ -239,7 +239,7 @@ bool CSdsVisibleEntity::AttachLast()
     return true;
 }
 
-bool GetLastEntity(int32_t* name)
+bool GetLastEntity(sds_name name)
 {
     return sds_entlast(name) == SDS_OK;
 }

@@ -54,4 +54,4 @@ public:
 };
 
 // sds_entlast; true on SDS_OK.
-bool GetLastEntity(int32_t* name);
+bool GetLastEntity(sds_name name);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "SdsException.h"
 #include "TextUtilities.h"
 
 namespace
@@ -14,10 +13,8 @@ bool WalkTable(const char* table, Visit visit)
     const CSdsWideText wideTable = NarrowToWide(table);
     for (int rewind = 1;; rewind = 0) {
         const CSdsResBufOwner record(true, sds_tblnext(wideTable, rewind));
-        if (record.IsEmpty()) {
-            ThrowIfHostCallFailed();
+        if (record.IsEmpty())
             return false;
-        }
         if (visit(record))
             return true;
     }

@@ -103,7 +103,7 @@ bool CTakeoffCommands::CloneObject()
         if (sds_entsel(NarrowToWide(prompt.c_str()), picked, at) != SDS_OK)
             return true;
         CSdsBlockInst insert;
-        if (!OpenTyped(static_cast<const int32_t*>(picked), insert))
+        if (!OpenTyped(static_cast<const SdsNameWord*>(picked), insert))
             continue;
         CSdsRecord stored;
         if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
@@ -142,7 +142,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsPolyline outline;
     bool hasOutline = false;
     for (const CSdsEntityName& entity : entities)
-        if (OpenTyped(static_cast<const int32_t*>(entity), outline)) {
+        if (OpenTyped(static_cast<const SdsNameWord*>(entity), outline)) {
             hasOutline = true;
             break;
         }
@@ -251,7 +251,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
                                 source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
                                 source.GetScaleZ(), source.GetRotation(), layerName.c_str(), block);
     copy.Erase();
-    if (hatched && EntityExists(hatch.GetName()))
+    if (hatched && EntityExistsAskedTwice(hatch.GetName()))
         hatch.Erase();
     RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 

@@ -73,24 +73,8 @@ void CConfiguration::Init(bool readSettingsFile)
 {
     m_registryKeyPath = "Software\\" + APP_MAKER_NAME + "\\" + APP_PRODUCT_NAME + "\\Config\\";
     m_iniFileName = "tarvelonium.ini";
-    if (readSettingsFile) {
-        m_unit = "m";
-        m_precision = std::to_string(PRECISION_DEFAULT_DIGITS);
-        m_textName = m_textDescription = m_textMeasure = m_textMeasureValue = m_textUnit = true;
-        m_defaultLayerLinePlus = AppString(IDS_LAYER_LIN_PLUS);
-        m_defaultLayerLineMinus = AppString(IDS_LAYER_LIN_MINUS);
-        m_defaultLayerAreaPlus = AppString(IDS_LAYER_POW_PLUS);
-        m_defaultLayerAreaMinus = AppString(IDS_LAYER_POW_MINUS);
-        m_defaultLayerVolumePlus = AppString(IDS_LAYER_OBJ_PLUS);
-        m_defaultLayerVolumeMinus = AppString(IDS_LAYER_OBJ_MINUS);
-        m_colorLinePlus = 1;
-        m_colorLineMinus = 2;
-        m_colorAreaPlus = 3;
-        m_colorAreaMinus = 4;
-        m_colorVolumePlus = 5;
-        m_colorVolumeMinus = 6;
-        m_hatchingType = HATCH_ANSI31_METRIC;
-    }
+    if (readSettingsFile)
+        ResetKeys();
     m_currentList = "*";
     m_defaultList = "*";
     m_defaultTextStyle = "Standard";
@@ -188,7 +172,8 @@ struct CConfiguration::IniKey
     {
         LAYER,
         COLOR,
-        TEXT,
+        UNIT,
+        PRECISION,
         HATCH,
         FLAG
     };
@@ -197,37 +182,44 @@ struct CConfiguration::IniKey
     std::string CConfiguration::*text;
     int CConfiguration::*number;
     bool CConfiguration::*flag;
+    // What Init sets: the number, the flag, the decimals, or the id of the
+    // layer name's string; the unit's text.
+    int builtIn;
+    const char* builtInText;
 };
 
-#define SFC_TEXT_KEY(name, kind, field) {name, IniKey::kind, &CConfiguration::field, nullptr, nullptr}
-#define SFC_INT_KEY(name, kind, field) {name, IniKey::kind, nullptr, &CConfiguration::field, nullptr}
-#define SFC_FLAG_KEY(name, field) {name, IniKey::FLAG, nullptr, nullptr, &CConfiguration::field}
+#define SFC_LAYER_KEY(name, field, stringId)                                                                       \
+    {name, IniKey::LAYER, &CConfiguration::field, nullptr, nullptr, stringId, nullptr}
+#define SFC_TEXT_KEY(name, kind, field, builtIn, builtInText)                                                      \
+    {name, IniKey::kind, &CConfiguration::field, nullptr, nullptr, builtIn, builtInText}
+#define SFC_INT_KEY(name, kind, field, builtIn) {name, IniKey::kind, nullptr, &CConfiguration::field, nullptr, builtIn, nullptr}
+#define SFC_FLAG_KEY(name, field, builtIn) {name, IniKey::FLAG, nullptr, nullptr, &CConfiguration::field, builtIn, nullptr}
 
 // The keys of the section in the order they are written; one table for
-// writing and reading.
+// writing, reading and the built-in values.
 const CConfiguration::IniKey* CConfiguration::GetIniKeys(size_t& count)
 {
     static const IniKey kKeys[] = {
-        SFC_TEXT_KEY("DefaultLayerNameLinePlus", LAYER, m_defaultLayerLinePlus),
-        SFC_TEXT_KEY("DefaultLayerNameLineMinus", LAYER, m_defaultLayerLineMinus),
-        SFC_TEXT_KEY("DefaultLayerNameAreaPlus", LAYER, m_defaultLayerAreaPlus),
-        SFC_TEXT_KEY("DefaultLayerNameAreaMinus", LAYER, m_defaultLayerAreaMinus),
-        SFC_TEXT_KEY("DefaultLayerNameVolumePlus", LAYER, m_defaultLayerVolumePlus),
-        SFC_TEXT_KEY("DefaultLayerNameVolumeMinus", LAYER, m_defaultLayerVolumeMinus),
-        SFC_INT_KEY("ColorLinePlus", COLOR, m_colorLinePlus),
-        SFC_INT_KEY("ColorLineMinus", COLOR, m_colorLineMinus),
-        SFC_INT_KEY("ColorAreaPlus", COLOR, m_colorAreaPlus),
-        SFC_INT_KEY("ColorAreaMinus", COLOR, m_colorAreaMinus),
-        SFC_INT_KEY("ColorVolumePlus", COLOR, m_colorVolumePlus),
-        SFC_INT_KEY("ColorVolumeMinus", COLOR, m_colorVolumeMinus),
-        SFC_TEXT_KEY("Unit", TEXT, m_unit),
-        SFC_TEXT_KEY("Precision", TEXT, m_precision),
-        SFC_INT_KEY("HatchingType", HATCH, m_hatchingType),
-        SFC_FLAG_KEY("TextName", m_textName),
-        SFC_FLAG_KEY("TextDescription", m_textDescription),
-        SFC_FLAG_KEY("TextMeasure", m_textMeasure),
-        SFC_FLAG_KEY("TextMeasureValue", m_textMeasureValue),
-        SFC_FLAG_KEY("TextUnit", m_textUnit),
+        SFC_LAYER_KEY("DefaultLayerNameLinePlus", m_defaultLayerLinePlus, IDS_LAYER_LIN_PLUS),
+        SFC_LAYER_KEY("DefaultLayerNameLineMinus", m_defaultLayerLineMinus, IDS_LAYER_LIN_MINUS),
+        SFC_LAYER_KEY("DefaultLayerNameAreaPlus", m_defaultLayerAreaPlus, IDS_LAYER_POW_PLUS),
+        SFC_LAYER_KEY("DefaultLayerNameAreaMinus", m_defaultLayerAreaMinus, IDS_LAYER_POW_MINUS),
+        SFC_LAYER_KEY("DefaultLayerNameVolumePlus", m_defaultLayerVolumePlus, IDS_LAYER_OBJ_PLUS),
+        SFC_LAYER_KEY("DefaultLayerNameVolumeMinus", m_defaultLayerVolumeMinus, IDS_LAYER_OBJ_MINUS),
+        SFC_INT_KEY("ColorLinePlus", COLOR, m_colorLinePlus, 1),
+        SFC_INT_KEY("ColorLineMinus", COLOR, m_colorLineMinus, 2),
+        SFC_INT_KEY("ColorAreaPlus", COLOR, m_colorAreaPlus, 3),
+        SFC_INT_KEY("ColorAreaMinus", COLOR, m_colorAreaMinus, 4),
+        SFC_INT_KEY("ColorVolumePlus", COLOR, m_colorVolumePlus, 5),
+        SFC_INT_KEY("ColorVolumeMinus", COLOR, m_colorVolumeMinus, 6),
+        SFC_TEXT_KEY("Unit", UNIT, m_unit, 0, "m"),
+        SFC_TEXT_KEY("Precision", PRECISION, m_precision, PRECISION_DEFAULT_DIGITS, nullptr),
+        SFC_INT_KEY("HatchingType", HATCH, m_hatchingType, HATCH_ANSI31_METRIC),
+        SFC_FLAG_KEY("TextName", m_textName, true),
+        SFC_FLAG_KEY("TextDescription", m_textDescription, true),
+        SFC_FLAG_KEY("TextMeasure", m_textMeasure, true),
+        SFC_FLAG_KEY("TextMeasureValue", m_textMeasureValue, true),
+        SFC_FLAG_KEY("TextUnit", m_textUnit, true),
     };
     count = sizeof kKeys / sizeof kKeys[0];
     return kKeys;
@@ -237,7 +229,8 @@ std::string CConfiguration::FormatKey(const IniKey& key) const
 {
     switch (key.kind) {
     case IniKey::LAYER:
-    case IniKey::TEXT:
+    case IniKey::UNIT:
+    case IniKey::PRECISION:
         return this->*key.text;
     case IniKey::COLOR:
         return std::to_string(this->*key.number);
@@ -261,11 +254,11 @@ void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
         if (!value.empty())
             this->*key.text = value;
         break;
-    case IniKey::TEXT:
-        if (key.text == &CConfiguration::m_precision)
-            this->*key.text = std::to_string(::GetPrecisionDigits(value.c_str()));
-        else
-            this->*key.text = value;
+    case IniKey::UNIT:
+        this->*key.text = value;
+        break;
+    case IniKey::PRECISION:
+        this->*key.text = std::to_string(::GetPrecisionDigits(value.c_str()));
         break;
     case IniKey::COLOR: {
         const int color = std::atoi(value.c_str());
@@ -283,6 +276,36 @@ void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
     }
     case IniKey::FLAG:
         this->*key.flag = value != "0";
+        break;
+    }
+}
+
+void CConfiguration::ResetKeys()
+{
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    for (size_t i = 0; i < count; ++i)
+        ResetKey(table[i]);
+}
+
+void CConfiguration::ResetKey(const IniKey& key)
+{
+    switch (key.kind) {
+    case IniKey::LAYER:
+        this->*key.text = AppString(static_cast<UINT>(key.builtIn));
+        break;
+    case IniKey::UNIT:
+        this->*key.text = key.builtInText;
+        break;
+    case IniKey::PRECISION:
+        this->*key.text = std::to_string(key.builtIn);
+        break;
+    case IniKey::COLOR:
+    case IniKey::HATCH:
+        this->*key.number = key.builtIn;
+        break;
+    case IniKey::FLAG:
+        this->*key.flag = key.builtIn != 0;
         break;
     }
 }

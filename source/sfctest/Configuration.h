@@ -107,6 +107,9 @@ private:
     static const IniKey* GetIniKeys(size_t& count);
     std::string FormatKey(const IniKey& key) const;
     void ParseKey(const IniKey& key, const std::string& value);
+    void ResetKey(const IniKey& key);
+    // Every key of the settings file to its built-in value.
+    void ResetKeys();
     void ReportWriteError(const std::string& path);
 
     std::string m_registryKeyPath;

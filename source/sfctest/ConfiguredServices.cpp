@@ -162,7 +162,7 @@ void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString n
     c.SetTextStyle(settings.textStyle.GetString());
 }
 
-void CTakeoffCommands::RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
+void CTakeoffCommands::RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const sds_name label,
                                         const CDescriptionRecord& description)
 {
     CObjectLabels().RebuildLabelText(LabelSettingsOf(AppConfiguration()), insert, stored, label, description);
@@ -173,7 +173,7 @@ void CTakeoffCommands::RefreshObjectLabels(const CSdsBlockInst& insert)
     CObjectLabels().RefreshObjectLabels(LabelSettingsOf(AppConfiguration()), insert);
 }
 
-void CTakeoffCommands::RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label)
+void CTakeoffCommands::RefreshLabelOfText(const CSdsRecord& labelStored, const sds_name label)
 {
     CObjectLabels().RefreshLabelOfText(LabelSettingsOf(AppConfiguration()), labelStored, label);
 }

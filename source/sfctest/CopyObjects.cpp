@@ -47,7 +47,7 @@ std::string FormatAppText(UINT id, const std::string& argument)
 // The record of a take-off object's insert. Records of other types, and a
 // record that does not read whole (its copy could not be stored), do not
 // make the insert a take-off object here.
-bool ReadObjectOf(const int32_t* entity, CSdsBlockInst& insert, CObjectRecord& record)
+bool ReadObjectOf(const sds_name entity, CSdsBlockInst& insert, CObjectRecord& record)
 {
     CSdsRecord stored;
     if (!OpenTyped(entity, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))

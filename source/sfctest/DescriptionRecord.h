@@ -34,6 +34,11 @@ public:
     bool ReadFromDictionary(const CSdsDictionary& parent);
     bool WriteToDictionary(CSdsDictionary& parent) const;
     bool IsReadIncomplete() const { return m_readIncomplete; }
+    // Whether the last read from a dictionary found none stored: the fields
+    // are then the defaults, which are never written over a record stored
+    // meanwhile (a host answers "none" for a look-up that failed as well).
+    bool WasNoneStored() const { return m_noneStored; }
+    void SetNoneStored(bool none) { m_noneStored = none; }
 
 private:
     template <class Self, class Items>
@@ -44,5 +49,6 @@ private:
     int m_labelKind = 0; // set by the creator
 
     bool m_readIncomplete = false;
+    bool m_noneStored = false;
     mutable bool m_refusalTold = false;
 };

@@ -162,7 +162,8 @@ bool CDocumentRecord::ReadFromDrawing()
 
 CDocumentRecord::StoredForm CDocumentRecord::ReadStored(const CSdsDictionary& namedObjects)
 {
-    if (!namedObjects.Contains(TAKEOFF_RECORD_KEY))
+    SetNoneStored(!namedObjects.Contains(TAKEOFF_RECORD_KEY));
+    if (WasNoneStored())
         return STORED_NONE;
     CSdsRecord stored;
     if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects) || GetRecordType(stored) != RECORD_TYPE_DOCUMENT)

@@ -119,6 +119,11 @@ public:
     StoredForm ReadStoredFromDrawing();
     // Whether the last ReadFrom stopped early or left stored items unread.
     bool IsReadIncomplete() const { return m_readIncomplete; }
+    // Whether the last read from a dictionary found none stored: the fields
+    // are then the defaults, which are never written over a record stored
+    // meanwhile (a host answers "none" for a look-up that failed as well).
+    bool WasNoneStored() const { return m_noneStored; }
+    void SetNoneStored(bool none) { m_noneStored = none; }
 
     std::vector<CString> m_listNames;
     std::vector<CLayerRecord> m_layers;
@@ -140,5 +145,6 @@ private:
     ExportSettings m_export;
 
     bool m_readIncomplete = false;
+    bool m_noneStored = false;
     mutable bool m_refusalTold = false;
 };

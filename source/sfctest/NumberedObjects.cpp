@@ -113,10 +113,13 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const T
 namespace
 {
 // The label named by the handle, when it is a TEXT of the drawing that no
-// other object claims as its own.
+// other object claims as its own. A host answers none for a look-up that
+// failed as well: a label taken for gone is asked for once more, so that one
+// failure does not leave it behind without its object.
 bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 {
-    if (handle.IsEmpty() || !OpenEntityByHandle(handle, CSdsText::TypeName, label))
+    if (handle.IsEmpty() || (!OpenEntityByHandle(handle, CSdsText::TypeName, label) &&
+                             !OpenEntityByHandle(handle, CSdsText::TypeName, label)))
         return false;
     CSdsDictionary dictionary;
     if (!label.GetExtensionDictionary(dictionary))
@@ -150,9 +153,9 @@ void CTakeoffCommands::CollectNumberedObjects(const char* groupName, std::vector
 
 namespace
 {
-using EntityKey = std::pair<int32_t, int32_t>;
+using EntityKey = std::pair<SdsNameWord, SdsNameWord>;
 
-EntityKey KeyOf(const int32_t* name) { return {name[0], name[1]}; }
+EntityKey KeyOf(const SdsNameWord* name) { return {name[0], name[1]}; }
 
 // Erasing again brings an erased entity back; newest first.
 void BringBack(const std::vector<CSdsEntityName>& erased)
@@ -187,7 +190,7 @@ bool IsAnonymousBlockName(const std::string& name)
 }
 
 // Drops from the candidates every block that the insert uses.
-void KeepUsedBlock(const int32_t* entity, std::map<std::string, CSdsEntityName>& candidates)
+void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>& candidates)
 {
     CSdsBlockInst insert;
     if (!candidates.empty() && OpenTyped(entity, insert))

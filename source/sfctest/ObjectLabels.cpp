@@ -117,7 +117,7 @@ void CObjectLabels::WriteObjectLabels(LabelStyleSettings& settings, const CSdsVe
 }
 
 void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert,
-                                     const CSdsRecord& stored, const int32_t* label,
+                                     const CSdsRecord& stored, const sds_name label,
                                      const CDescriptionRecord& description)
 {
     CObjectRecord object;
@@ -190,7 +190,7 @@ void CObjectLabels::RefreshObjectLabels(const LabelTextSettings& settings, const
 }
 
 void CObjectLabels::RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored,
-                                       const int32_t* label)
+                                       const sds_name label)
 {
     CDescriptionRecord description;
     description.ReadFrom(labelStored);

@@ -55,8 +55,8 @@ public:
                            bool showMeasure, bool showValue, const char* layerName, const CSdsBlockInst& insert,
                            std::vector<CSdsEntityName>* made = nullptr);
     void RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert, const CSdsRecord& stored,
-                          const int32_t* label, const CDescriptionRecord& description);
+                          const sds_name label, const CDescriptionRecord& description);
     void RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert);
-    void RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored, const int32_t* label);
+    void RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored, const sds_name label);
     void RestyleObjectLabels(const LabelStyleSettings& relabel, const CSdsRecord& stored, const CSdsSelSet& labels);
 };

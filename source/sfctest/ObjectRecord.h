@@ -67,6 +67,11 @@ public:
     bool WriteToDictionary(CSdsDictionary& parent) const;
     // Whether the last ReadFrom left stored items unread.
     bool IsReadIncomplete() const { return m_readIncomplete; }
+    // Whether the last read from a dictionary found none stored: the fields
+    // are then the defaults, which are never written over a record stored
+    // meanwhile (a host answers "none" for a look-up that failed as well).
+    bool WasNoneStored() const { return m_noneStored; }
+    void SetNoneStored(bool none) { m_noneStored = none; }
 
     std::vector<CExtraParameterRecord> m_extraParameters;
 
@@ -90,5 +95,6 @@ private:
     int m_kind = 0;
 
     bool m_readIncomplete = false;
+    bool m_noneStored = false;
     mutable bool m_refusalTold = false;
 };

@@ -34,8 +34,6 @@ int RunCommand()
     // the commands read their settings at once; without them nothing runs
     if (!theApp.GetConfiguration())
         return SDS_OK;
-    // what failed before this command is not this command's failure
-    ClearHostCallError();
     {
         CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
         CTakeoffCommands worker;

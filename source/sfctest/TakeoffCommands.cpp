@@ -23,11 +23,13 @@ namespace
 const char kHelpFile[] = "tarvelonium\\Kormavent-Quantara.chm";
 } // namespace
 
-// "c:qmk_help": the host finds the help file from its relative path, shows it
-// and tells the user itself when it cannot; nothing of the drawing is at stake.
+// "c:qmk_help": the host finds the help file from its relative path and shows
+// it; when it cannot, it answers an error and tells the user nothing, so the
+// user is told here. Nothing of the drawing is at stake.
 bool CTakeoffCommands::ShowHelp()
 {
-    sds_help(NarrowToWide(kHelpFile).c_str(), L"", 0);
+    if (sds_help(NarrowToWide(kHelpFile).c_str(), L"", 0) != SDS_OK)
+        ShowResMessageBox(IDS_HELP_NOT_FOUND, kHelpFile);
     return true;
 }
 

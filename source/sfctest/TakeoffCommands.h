@@ -164,10 +164,10 @@ public:
                            CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
                            const char* layerName, const CSdsBlockInst& insert,
                            std::vector<CSdsEntityName>* made = nullptr);
-    void RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const int32_t* label,
+    void RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const sds_name label,
                           const CDescriptionRecord& description);
     void RefreshObjectLabels(const CSdsBlockInst& insert);
-    void RefreshLabelOfText(const CSdsRecord& labelStored, const int32_t* label);
+    void RefreshLabelOfText(const CSdsRecord& labelStored, const sds_name label);
     void RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored, const CSdsSelSet& labels);
     // The measure formula and value texts of a record, its group counted.
     CString BuildMeasureFormula(CObjectRecord record, double factor, const char* precision);

@@ -63,7 +63,8 @@ void CTakeoffLayers::AddTakeoffLayer(const char* layerName, int color, int kind,
 
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
     CDocumentRecord document;
-    // A record that does not read whole is refused by the write.
+    // A record that does not read whole is refused by the write; read where
+    // none seemed stored, it is not written over one found then.
     if (document.ReadStored(namedObjects) == CDocumentRecord::STORED_OTHER)
         return;
     document.m_layers.push_back(record);

@@ -60,7 +60,7 @@ CTakeoffObjectBuilder::~CTakeoffObjectBuilder()
         RollBack();
 }
 
-void CTakeoffObjectBuilder::Made(const int32_t* entity)
+void CTakeoffObjectBuilder::Made(const sds_name entity)
 {
     if (entity && !CSdsEntityName(entity).IsNull())
         m_made.push_back(CSdsEntityName(entity));
@@ -77,7 +77,7 @@ void CTakeoffObjectBuilder::RollBack()
     // Newest first: the group before its members, an insert before its block.
     for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) {
         try {
-            if (EntityExists(*it))
+            if (EntityExistsAskedTwice(*it))
                 sds_entdel(*it);
         } catch (CSdsException* e) {
             e->Delete();

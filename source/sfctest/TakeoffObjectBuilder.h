@@ -127,7 +127,7 @@ public:
                      bool showDescription, bool showMeasure, bool showValue, const char* layer);
 
     // Something made for the object, removed on rollback.
-    void Made(const int32_t* entity);
+    void Made(const sds_name entity);
     // The inserts made so far, in order.
     const std::vector<CSdsBlockInst>& Inserts() const { return m_inserts; }
 

@@ -77,11 +77,11 @@ public:
     {
         while (!m_lines.empty())
         {
-            if (EntityExists(m_lines.back().GetName()))
+            if (EntityExistsAskedTwice(m_lines.back().GetName()))
                 m_lines.back().Erase();
             m_lines.pop_back();
         }
-        if (EntityExists(m_marker.GetName()))
+        if (EntityExistsAskedTwice(m_marker.GetName()))
             m_marker.Erase();
         m_marker.Reset();
     }
@@ -95,7 +95,7 @@ private:
 int Refuse(CSdsPolyline& outline, UINT message)
 {
     ShowMessage(message);
-    if (EntityExists(outline.GetName()))
+    if (EntityExistsAskedTwice(outline.GetName()))
         outline.Erase();
     return SDS_CANCEL;
 }

@@ -55,13 +55,14 @@ void StoreNewEntityRecord(CSdsVisibleEntity& entity, const TRecord& record)
 void TellRecordNotWritten();
 
 // Reads the record stored under the key of parent into a default record by
-// its ReadFrom. True when none is stored or it read completely. A stored
-// record whose storage cannot be read counts as read incompletely, with the
-// record left at its defaults.
+// its ReadFrom. True when none is stored (the record says so) or it read
+// completely. A stored record whose storage cannot be read counts as read
+// incompletely, with the record left at its defaults.
 template <class TRecord>
 bool ReadTakeoffRecord(TRecord& record, const CSdsDictionary& parent)
 {
-    if (!parent.Contains(TAKEOFF_RECORD_KEY))
+    record.SetNoneStored(!parent.Contains(TAKEOFF_RECORD_KEY));
+    if (record.WasNoneStored())
         return true;
     CSdsRecord stored;
     if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, parent))
@@ -72,8 +73,10 @@ bool ReadTakeoffRecord(TRecord& record, const CSdsDictionary& parent)
 
 // Writes the record under the key of parent, replacing what is stored there.
 // Refuses when the record was itself read incompletely, when what is stored
-// does not read completely, and when the items written would not read back
-// whole (a field the stored form cannot hold). A refusal answers false and
+// does not read completely, when the items written would not read back whole
+// (a field the stored form cannot hold), and when the record was read where
+// none seemed stored but one is found now: the first look-up failed, and its
+// defaults would replace the drawing's data. A refusal answers false and
 // tells the user, once per record object (told is its flag).
 template <class TRecord>
 bool WriteTakeoffRecord(const TRecord& record, CSdsDictionary& parent, bool& told)
@@ -83,7 +86,9 @@ bool WriteTakeoffRecord(const TRecord& record, CSdsDictionary& parent, bool& tol
     TRecord readBack;
     readBack.ReadFrom(items);
     TRecord stored;
-    if (record.IsReadIncomplete() || readBack.IsReadIncomplete() || !ReadTakeoffRecord(stored, parent)) {
+    const bool storedRead = ReadTakeoffRecord(stored, parent);
+    if (record.IsReadIncomplete() || readBack.IsReadIncomplete() || !storedRead ||
+        (record.WasNoneStored() && !stored.WasNoneStored())) {
         if (!told) {
             told = true;
             TellRecordNotWritten();

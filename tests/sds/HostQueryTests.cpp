@@ -59,7 +59,8 @@ TEST_F(SymbolTableTest, FindsRecordsWithoutRegardToCase)
         {FindLayer, "0", L"LAYER", L"0"},                {FindLayer, "windows", L"LAYER", nullptr},
         {FindLayer, "", L"LAYER", nullptr},              {FindTextStyle, "standard", L"STYLE", L"Standard"},
         {FindTextStyle, "WIDE", L"STYLE", L"Wide"},      {FindTextStyle, "walls", L"STYLE", nullptr},
-        {FindBlock, "DOOR", L"BLOCK", L"door"},          {FindBlock, "*model_space", L"BLOCK", L"*Model_Space"},
+        // a real host's walk yields no model space block
+        {FindBlock, "DOOR", L"BLOCK", L"door"},          {FindBlock, "*model_space", L"BLOCK", nullptr},
         {FindLinetype, "continuous", L"LTYPE", L"Continuous"}, {FindLinetype, "dashed", L"LTYPE", nullptr},
     };
     for (const auto& c : cases) {
@@ -113,15 +114,17 @@ TEST_F(SymbolTableTest, ListsRecordsInTableOrder)
     EXPECT_EQ((std::vector<std::wstring>{L"0", L"walls", L"doors"}), NamesOf(names));
     ListTextStyles(names);
     EXPECT_EQ((std::vector<std::wstring>{L"Standard", L"Narrow", L"Wide"}), NamesOf(names));
+    // the walks yield what a real host's do: no ByBlock and ByLayer line
+    // types, no model and paper space blocks
     ListLinetypes(names);
-    EXPECT_EQ((std::vector<std::wstring>{L"ByBlock", L"ByLayer", L"Continuous"}), NamesOf(names));
+    EXPECT_EQ((std::vector<std::wstring>{L"Continuous"}), NamesOf(names));
     ListBlocks(names);
-    EXPECT_EQ((std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space", L"door"}), NamesOf(names));
+    EXPECT_EQ((std::vector<std::wstring>{L"door"}), NamesOf(names));
 
     std::vector<CSdsEntity> blocks(1);
     ListBlockDefs(blocks);
-    ASSERT_EQ(3u, blocks.size());
-    EXPECT_EQ(hosttest::TableRecord(L"BLOCK", L"door"), Name(blocks[2].GetName()));
+    ASSERT_EQ(1u, blocks.size());
+    EXPECT_EQ(hosttest::TableRecord(L"BLOCK", L"door"), Name(blocks[0].GetName()));
 }
 
 TEST_F(SymbolTableTest, AWalkStartsAgainFromTheTop)
@@ -259,7 +262,8 @@ TEST_F(HostQueryTest, NamedObjectsDictionaryFailuresRaise)
 {
     hosttest::FailNext("sds_namedobjdict", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([] { GetNamedObjectsDictionary<CSdsEntity>(); }));
-    // a name that does not open as a dictionary is missing data
+    // a name that does not open as a dictionary, asked once more, is missing data
+    hosttest::FailNext("sds_entget", SDS_ERROR);
     hosttest::FailNext("sds_entget", SDS_ERROR);
     EXPECT_EQ(SDS_ERROR, RaisedCode([] { GetNamedObjectsDictionary<CSdsEntity>(); }));
 }

@@ -1,11 +1,13 @@
-// Look-ups against the stand-in host: a host call that fails is not "not
-// there". Each look-up answers false for what truly is missing, and raises
-// CSdsException when the host call behind it fails (the host's "ERRNO" tells
-// the two apart), so a caller that changes the drawing rolls back instead of
-// carrying on with half a change.
+// Look-ups against the stand-in host as a real host answers them: "none" is
+// "not there". A look-up that answers a list answers none for a call that
+// failed as well, and one that answers a code answers SDS_ERROR for both, so
+// either ends as a miss; only another code (refused, cancelled) is a failure
+// and raises. "ERRNO" never decides: a real host writes it in few calls and
+// keeps it long after them, and some hosts do not let a plug-in clear it.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,7 +103,8 @@ std::vector<LookupCase> Cases()
          [](T&) {
              CSdsSelSet set;
              const bool selected = set.Select(SELECT_WHOLE_DRAWING);
-             set.Free(false);
+             if (selected)
+                 set.Free(false);
              return selected;
          },
          [](T& t) {
@@ -132,85 +135,129 @@ std::vector<LookupCase> Cases()
     };
 }
 
-TEST_F(LookupFailureTest, AMissingObjectAnswersFalseAndAFailedCallRaises)
+TEST_F(LookupFailureTest, WhatIsThereIsFoundAndWhatIsNotIsAMiss)
 {
     for (const LookupCase& c : Cases()) {
         SCOPED_TRACE(c.what);
+        SetUp(); // a fresh drawing for each
         bool answer = false;
         EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
         EXPECT_TRUE(answer) << "finds what is there";
+        answer = true;
+        EXPECT_EQ(0, RaisedCode([&] { answer = c.missing(*this); }));
+        EXPECT_FALSE(answer);
+    }
+}
 
+// A call that fails as a real host shows it (no list, or SDS_ERROR) answers
+// as a miss does. The point look-ups and the entity walk ask once more before
+// they believe it, so one failed call still finds the object; a failure that
+// stays ends as a miss, and the next look-up finds the object again. The
+// table walks and selections cannot ask again (a second call would move on).
+TEST_F(LookupFailureTest, AFailedCallIsAskedOnceMoreAndAFailureThatStaysEndsAsAMiss)
+{
+    const std::set<std::string> askedTwice = {"sds_entget", "sds_handent", "sds_tblsearch", "sds_dictsearch",
+                                              "sds_entnext"};
+    for (const LookupCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        bool answer = false;
+        const bool twice = askedTwice.count(c.hostCall) != 0;
+        if (twice) {
+            hosttest::FailNext(c.hostCall, SDS_ERROR);
+            EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
+            EXPECT_TRUE(answer) << "one failed call is asked again";
+            hosttest::FailNext(c.hostCall, SDS_ERROR);
+        }
         hosttest::FailNext(c.hostCall, SDS_ERROR);
-        EXPECT_EQ(SDS_ERROR, RaisedCode([&] { c.present(*this); })) << "a failed call is no miss";
-
-        // the failure does not linger: the next look-up finds the object again
+        answer = true;
+        if (std::string(c.hostCall) == "sds_ssget") {
+            // the whole drawing selecting nothing while it holds entities
+            EXPECT_EQ(SDS_ERROR, RaisedCode([&] { answer = c.present(*this); }));
+        } else {
+            EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
+            EXPECT_FALSE(answer);
+        }
         answer = false;
         EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
         EXPECT_TRUE(answer);
     }
 }
 
-TEST_F(LookupFailureTest, ATrueMissStaysAMiss)
+// Whatever "ERRNO" holds (left by ENTER at an entity prompt, a missed pick,
+// the end of a walk, a refused list), and whether a plug-in may write it or
+// not, a look-up answers as the look-up's own answer says.
+TEST_F(LookupFailureTest, ErrnoLeftByEarlierCallsChangesNoAnswer)
 {
-    for (const LookupCase& c : Cases()) {
-        SCOPED_TRACE(c.what);
-        SetUp(); // a fresh drawing for each
-        bool answer = true;
-        EXPECT_EQ(0, RaisedCode([&] { answer = c.missing(*this); }));
-        EXPECT_FALSE(answer);
+    for (int readOnly = 0; readOnly <= 1; ++readOnly) {
+        for (const int left : {52, 7, 8, 25}) {
+            sdshost_errno_read_only(readOnly);
+            sdshost_set_sysvar_int("ERRNO", left);
+            for (const LookupCase& c : Cases()) {
+                SCOPED_TRACE(std::string(c.what) + ", ERRNO " + std::to_string(left) +
+                             (readOnly ? ", read-only" : ""));
+                SetUp();
+                sdshost_set_sysvar_int("ERRNO", left);
+                bool present = false, missing = true;
+                EXPECT_EQ(0, RaisedCode([&] { present = c.present(*this); }));
+                EXPECT_EQ(0, RaisedCode([&] { missing = c.missing(*this); }));
+                EXPECT_TRUE(present);
+                EXPECT_FALSE(missing);
+                for (const std::string& line : hosttest::TranscriptLines("setvar"))
+                    EXPECT_EQ(line.find("ERRNO"), std::string::npos) << "the look-ups never write it: " << line;
+            }
+        }
+    }
+    sdshost_errno_read_only(0);
+}
+
+// A look-up that answers a code raises any answer but SDS_OK and SDS_ERROR:
+// a refused or cancelled call is a failure, not a miss.
+TEST_F(LookupFailureTest, ARefusedOrCancelledLookupRaisesItsCode)
+{
+    struct Case
+    {
+        const char* hostCall;
+        int code;
+        std::function<void(LookupFailureTest&)> run;
+    };
+    const Case cases[] = {
+        {"sds_handent", SDS_REJECT,
+         [](LookupFailureTest& t) {
+             CSdsEntity e;
+             OpenEntityByHandle(hosttest::HandleOf(t.line).c_str(), "", e);
+         }},
+        {"sds_entnext", SDS_CANCEL,
+         [](LookupFailureTest& t) {
+             CSdsEntity e;
+             OpenEntityOfType(t.line, "", e);
+             std::vector<CSdsEntityName> following;
+             e.ListFollowing(following);
+         }},
+        {"sds_ssget", SDS_REJECT,
+         [](LookupFailureTest&) {
+             CSdsSelSet set;
+             set.Select(SELECT_WHOLE_DRAWING);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostCall);
+        hosttest::FailNext(c.hostCall, c.code);
+        EXPECT_EQ(c.code, RaisedCode([&] { c.run(*this); }));
     }
 }
 
-TEST_F(LookupFailureTest, AFailedHandleLookupRaisesTheHostCode)
-{
-    hosttest::FailNext("sds_handent", SDS_REJECT);
-    CSdsEntity e;
-    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { OpenEntityByHandle(hosttest::HandleOf(line).c_str(), "", e); }));
-    EXPECT_TRUE(CSdsEntityName(e.GetName()).IsNull());
-}
-
+// Reading a record whose item search fails ends as a record not read, the
+// caller's fresh record left as it is used.
 TEST_F(LookupFailureTest, AFailedItemSearchFailsTheWholeRead)
 {
-    // the record's key is found, then the search of its first item fails
+    // the record's key is found, then the search of its first item fails,
+    // asked once more too
     hosttest::FailNext("sds_dictsearch", SDS_OK);
     hosttest::FailNext("sds_dictsearch", SDS_ERROR);
-    CSdsRecord record;
-    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { record.ReadFromDictionary("record", nod); }));
-}
-
-TEST_F(LookupFailureTest, WhenTheHostCannotSayTheMissStands)
-{
-    // "ERRNO" cannot be read: the look-up answers as it always did
     hosttest::FailNext("sds_dictsearch", SDS_ERROR);
-    hosttest::FailNext("sds_getvar", SDS_ERROR);
-    bool answer = true;
-    EXPECT_EQ(0, RaisedCode([&] { answer = nod.Contains("stored"); }));
-    EXPECT_FALSE(answer);
-}
-
-TEST_F(LookupFailureTest, ErrnoTellsTheLastCallOnly)
-{
-    EXPECT_FALSE(LastHostCallFailed());
-    EXPECT_FALSE(nod.Contains("absent"));
-    EXPECT_FALSE(LastHostCallFailed()) << "a missing key is no failure";
-
-    hosttest::FailNext("sds_entget", SDS_ERROR);
-    EXPECT_EQ(nullptr, sds_entget(line));
-    sds_resbuf errnoValue{};
-    ASSERT_EQ(SDS_OK, sds_getvar(L"ERRNO", &errnoValue));
-    EXPECT_NE(0, errnoValue.resval.rint) << "reading the variable keeps it";
-    EXPECT_TRUE(LastHostCallFailed());
-    // once told, the failure is cleared: a host would keep it for any later
-    // plain miss to be taken for a failure
-    EXPECT_FALSE(LastHostCallFailed());
-    ASSERT_EQ(SDS_OK, sds_getvar(L"ERRNO", &errnoValue));
-    EXPECT_EQ(0, errnoValue.resval.rint);
-
-    hosttest::FailNext("sds_entget", SDS_ERROR);
-    EXPECT_EQ(nullptr, sds_entget(line));
-
-    hosttest::List list(sds_entget(line));
-    EXPECT_TRUE(static_cast<bool>(list));
-    EXPECT_FALSE(LastHostCallFailed()) << "the next call that works clears it";
+    CSdsRecord record;
+    bool read = true;
+    EXPECT_EQ(0, RaisedCode([&] { read = record.ReadFromDictionary("record", nod); }));
+    EXPECT_FALSE(read);
 }
 } // namespace

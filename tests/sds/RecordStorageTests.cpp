@@ -40,7 +40,7 @@ size_t HostCallsOf(Work work)
     return calls;
 }
 
-CSdsDictionary Wrap(const int32_t* name)
+CSdsDictionary Wrap(const sds_name name)
 {
     CSdsDictionary d;
     d.SetName(name);
@@ -174,7 +174,7 @@ void ExpectSameRecord(const CSdsRecord& a, const CSdsRecord& b, const std::strin
 }
 
 // The keys of a dictionary in dictionary order, as the host lists them.
-std::vector<std::string> KeysOf(const int32_t* dictionary)
+std::vector<std::string> KeysOf(const sds_name dictionary)
 {
     const List list(sds_entget(dictionary));
     std::vector<std::string> keys;
@@ -185,14 +185,14 @@ std::vector<std::string> KeysOf(const int32_t* dictionary)
     return keys;
 }
 
-Name EntryOf(const int32_t* dictionary, const wchar_t* key)
+Name EntryOf(const sds_name dictionary, const wchar_t* key)
 {
     const List entry(sds_dictsearch(dictionary, key, 0));
     return entry ? entry.EntityName(-1) : Name();
 }
 
 // The group codes of an xrecord from its (70 tag) item on.
-std::vector<int> ValueCodes(const int32_t* dictionary, const wchar_t* key)
+std::vector<int> ValueCodes(const sds_name dictionary, const wchar_t* key)
 {
     const List entry(sds_dictsearch(dictionary, key, 0));
     std::vector<int> codes = entry.Codes();

@@ -92,19 +92,16 @@ TEST_F(SelSetTest, UnknownModesCallNothingAndEmptySelectionsAnswerFalse)
 TEST_F(SelSetTest, AWholeDrawingThatSelectsNothingWhileHoldingEntitiesRaises)
 {
     CSdsSelSet set;
-    // the host's report of the failure cannot be read
+    // the host answers as it would for nothing found
     hosttest::FailNext("sds_ssget", SDS_ERROR);
-    hosttest::FailNext("sds_getvar", SDS_ERROR);
     EXPECT_EQ(SDS_ERROR, RaisedCode([&] { set.Select(SELECT_WHOLE_DRAWING); }));
     EXPECT_TRUE(set.IsEmpty());
 
     for (const Name& n : {text, insert, line})
         ASSERT_EQ(SDS_OK, sds_entdel(n));
     hosttest::FailNext("sds_ssget", SDS_ERROR);
-    hosttest::FailNext("sds_getvar", SDS_ERROR);
     EXPECT_FALSE(set.Select(SELECT_WHOLE_DRAWING));
     EXPECT_TRUE(set.IsEmpty());
-    ClearHostCallError();
 }
 
 TEST_F(SelSetTest, SelectingAgainFreesTheSetHeldBefore)

@@ -7,6 +7,7 @@
 #include "AboutDlg.h"
 #include "SlopeDialogFixture.h"
 #include "TakeoffCommands.h"
+#include "TempFolder.h"
 
 using afxtest::DialogScript;
 
@@ -119,14 +120,28 @@ TEST_F(AboutCommandTest, ThePictureBitmapIsReleasedWithTheDialog)
     EXPECT_EQ(::GetObjectType(loaded), 0u);
 }
 
-// The help file goes to the host by its relative name, with no topic; the
-// host, which cannot find it here, tells the user.
-TEST_F(AboutCommandTest, HelpHandsTheRelativeFileToTheHost)
+// The help file goes to the host by its relative name, with no topic. A host
+// that cannot find it answers an error and tells nobody: the user hears of it
+// from the plug-in, by the file's name; a file the host finds is shown and
+// nothing more is said.
+TEST_F(AboutCommandTest, HelpHandsTheRelativeFileToTheHostAndTellsOfOneNotFound)
 {
     sdshost_clear_transcript();
     CTakeoffCommands worker;
     EXPECT_TRUE(worker.ShowHelp());
     const std::string transcript = sdshost_transcript();
     EXPECT_NE(transcript.find("[help] tarvelonium\\Kormavent-Quantara.chm |  | 0"), std::string::npos) << transcript;
-    EXPECT_NE(transcript.find("Nie można odnaleźć pliku pomocy:"), std::string::npos) << transcript;
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_NE(driver.Boxes()[0].find("pliku pomocy: tarvelonium\\Kormavent-Quantara.chm"),
+              std::string::npos)
+        << driver.Boxes()[0];
+
+    // on the host's search path: found, shown, no word
+    TempFolder folder;
+    ::CreateDirectoryA(folder.File("tarvelonium").c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(folder.File("tarvelonium\\Kormavent-Quantara.chm"), "ITSF"));
+    sdshost_set_file_paths(folder.Path().c_str(), "");
+    EXPECT_TRUE(worker.ShowHelp());
+    sdshost_set_file_paths("", "");
+    EXPECT_EQ(driver.Boxes().size(), 1u);
 }

@@ -127,6 +127,49 @@ TEST_F(ConfigurationTest, FirstStartWritesTheDefaultsInTheirOrder)
     EXPECT_EQ(MessageBoxes(), 0u);
 }
 
+// A full start puts every option the file does not name back to its
+// built-in value, whatever the object held before.
+TEST_F(ConfigurationTest, AFullStartResetsEveryOptionTheFileLacks)
+{
+    const char* const changed[] = {
+        "[CONFIGURATION]",
+        "DefaultLayerNameLinePlus=a1",
+        "DefaultLayerNameLineMinus=a2",
+        "DefaultLayerNameAreaPlus=a3",
+        "DefaultLayerNameAreaMinus=a4",
+        "DefaultLayerNameVolumePlus=a5",
+        "DefaultLayerNameVolumeMinus=a6",
+        "ColorLinePlus=11",
+        "ColorLineMinus=12",
+        "ColorAreaPlus=13",
+        "ColorAreaMinus=14",
+        "ColorVolumePlus=15",
+        "ColorVolumeMinus=16",
+        "Unit=cm",
+        "Precision=4",
+        "HatchingType=STIPPLE",
+        "TextName=0",
+        "TextDescription=0",
+        "TextMeasure=0",
+        "TextMeasureValue=0",
+        "TextUnit=0",
+    };
+    std::string text;
+    for (const char* line : changed)
+        text += std::string(line) + "\r\n";
+    WriteIni(text);
+    CConfiguration config;
+    config.Init();
+    config.SaveToIni();
+    ASSERT_EQ(Lines(ReadBytes(IniPath())), std::vector<std::string>(std::begin(changed), std::end(changed)));
+
+    WriteIni("[CONFIGURATION]\r\n");
+    config.Init();
+    EXPECT_EQ(config.GetCurrentLayerLinePlus(), "przedmiar_lin_plus");
+    config.SaveToIni();
+    EXPECT_EQ(Lines(ReadBytes(IniPath())), std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
+}
+
 TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
 {
     typedef std::function<std::string(const CConfiguration&)> Getter;

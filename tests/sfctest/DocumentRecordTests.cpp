@@ -312,6 +312,41 @@ TEST_F(DocumentRecordTest, ADrawingWithoutARecordReadsTheDefaultsAndTakesTheFirs
     EXPECT_EQ(MessageCount(), 0u);
 }
 
+// A host answers none for a look-up that failed as it does for a key that
+// is not there: a record read as none while one is stored (the search of
+// its key failing) takes the defaults, and is not written over the stored
+// record found when it is asked for once more; the user is told. With none
+// stored indeed, the first write goes through.
+TEST_F(DocumentRecordTest, DefaultsReadWhereTheLookupFailedAreNotWrittenOverTheStoredRecord)
+{
+    const CDocumentRecord full = FullRecord();
+    ASSERT_TRUE(full.WriteToDrawing());
+    const std::string before = Stored(nod);
+
+    // failing when asked once more too
+    hosttest::FailNext("sds_dictsearch", SDS_ERROR);
+    hosttest::FailNext("sds_dictsearch", SDS_ERROR);
+    CDocumentRecord read;
+    EXPECT_TRUE(read.ReadFromDrawing()) << "a miss, as a real host shows it";
+    EXPECT_TRUE(read.WasNoneStored());
+    EXPECT_TRUE(read.IsEqual(CDocumentRecord()));
+    read.m_comments.push_back("nowy");
+    EXPECT_FALSE(read.WriteToDrawing());
+    EXPECT_EQ(Stored(nod), before) << "the lists, layers and notes stay";
+    EXPECT_EQ(MessageCount(), 1u);
+
+    // read again, the record is found and its change stored
+    CDocumentRecord again;
+    ASSERT_TRUE(again.ReadFromDrawing());
+    EXPECT_FALSE(again.WasNoneStored());
+    again.m_comments.push_back("nowy");
+    EXPECT_TRUE(again.WriteToDrawing());
+    CDocumentRecord after;
+    ASSERT_TRUE(after.ReadFromDrawing());
+    EXPECT_EQ(after.m_listNames, full.m_listNames);
+    EXPECT_EQ(after.m_comments.back(), CString("nowy"));
+}
+
 TEST_F(DocumentRecordTest, ARecordTheStoredFormCannotHoldIsNotWritten)
 {
     // a drawing-level extra object is always a user parameter; any other type

@@ -14,7 +14,7 @@
 namespace
 {
 // The layer wrapper's own GetName answers the layer's name.
-const int32_t* Ent(const CSdsEntity& entity)
+const SdsNameWord* Ent(const CSdsEntity& entity)
 {
     return entity.GetName();
 }

@@ -19,6 +19,14 @@ the TOLD table may also end as its told run (a change the host refused left
 out, the rest stored), but only when the user was told. The runner's "audit"
 compares them.
 
+A look-up that answers none, as a real host answers for what is not there,
+cannot be told from a miss when it fails: such a run may also end as a miss,
+but a sound one: no undo group or selection set open, nothing half-made (no
+more inserts without their record, labels without their object, blocks left
+over or open, empty groups than before or after the clean run, no plain
+entity that is in neither), and every object's record stored before as it
+was or as the clean run left it.
+
 Usage: host_failures.py RUNNER BIN_DIR [COMMAND...]
 """
 import difflib
@@ -114,6 +122,11 @@ TOLD = {
     "qmk_properts": CASES["qmk_properts"].replace(" click=8407", ""),
 }
 
+# The calls a real host answers none for, whether they failed or found nothing.
+LOOKUPS = {"sds_dictnext", "sds_dictsearch", "sds_entget", "sds_entnext", "sds_handent", "sds_ssget", "sds_tblnext",
+           "sds_tblsearch"}
+HALF_MADE = "inserts without record "
+
 # What a made group's filing calls (is it filed already, a free key, the add).
 GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 
@@ -134,6 +147,44 @@ def run(runner, bin_dir, script):
         sys.exit("runner failed (%d): %s\n%s" % (result.returncode, result.stderr.decode("utf-8", "replace"),
                                                  out[-3000:]))
     return out
+
+
+def half_made(lines):
+    """The audit's counts of what is half-made, in their order."""
+    return [int(n) for line in lines if line.startswith(HALF_MADE) for n in re.findall(r"\d+", line)]
+
+
+def records(lines):
+    """The objects' stored records' lines by their key ("record HANDLE")."""
+    return {" ".join(line.split(" ", 2)[:2]): line for line in lines if line.startswith("record ")}
+
+
+def sound_miss(before, clean, after):
+    """Whether a run that ended as neither before nor clean is a sound miss."""
+    if not after or after[0] != "undo 0, sets 0":
+        return False
+    for line in after:
+        part = line.startswith(('entity (0 "INSERT")', 'entity (0 "TEXT")'))
+        if line.startswith("entity ") and not part and line not in before and line not in clean:
+            return False
+    was, clean_counts, now = half_made(before), half_made(clean), half_made(after)
+    if not now or len(now) != len(was) or len(now) != len(clean_counts):
+        return False
+    if any(n > max(b, c) for n, b, c in zip(now, was, clean_counts)):
+        return False
+    stored, clean_records, now_records = records(before), records(clean), records(after)
+    for key, line in stored.items():
+        if key not in now_records:
+            if key in clean_records:
+                return False
+        elif now_records[key] not in (line, clean_records.get(key)):
+            return False
+    return True
+
+
+def audit_lines(block):
+    return [line[len("[audit] "):] for line in block.splitlines()
+            if line.startswith("[audit] ") and line not in ("[audit] differs",) and not line.startswith("[audit] as ")]
 
 
 def blocks(out):
@@ -194,9 +245,10 @@ def main():
 
     failures = []
     told = 0
+    misses = []
     total = 0
     for name in names:
-        script = HEADER + FIXTURE + "audit save before\nrestore\n" + cases[name] + "invoke " + name
+        script = HEADER + FIXTURE + "audit save before\naudit\nrestore\n" + cases[name] + "invoke " + name
         script += "\naudit save clean\naudit\nprint\n"
         if name in TOLD:
             script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
@@ -211,7 +263,9 @@ def main():
                 # unused; the next restore clears them
                 script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean told\nprint\n"
         out = run(runner, bin_dir, script)
+        before = audit_lines(out.split("[script] restore\n")[0])
         parts = blocks(out)
+        clean_audit = audit_lines(parts[0])
         clean = [line for line in parts[0].splitlines() if line.startswith("[audit] ")]
         parts = parts[2:] if name in TOLD else parts[1:]
         if len(parts) != len(runs):
@@ -224,6 +278,12 @@ def main():
             if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):
                 told += 1
                 continue
+            if call in LOOKUPS and sound_miss(before, clean_audit, audit_lines(block)):
+                misses.append("%s %s #%d" % (name, call, nth))
+                if os.environ.get("SHOW_MISSES"):
+                    print("miss: %s %s #%d\n%s" % (name, call, nth, "\n".join(difflib.unified_diff(
+                        clean_audit, audit_lines(block), "clean run", "this run", n=0, lineterm=""))))
+                continue
             audit = [line for line in block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
             forced = [line for line in block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]
             failures.append("%s with %s #%d failing:\n%s\n%s" % (
@@ -231,7 +291,8 @@ def main():
                 "\n".join(difflib.unified_diff(clean, audit, "clean run", "this run", n=0, lineterm=""))))
         print("%s: %d runs, host calls %s" % (name, len(runs), ", ".join(
             "%s %d" % item for item in sorted(calls[name].items()))))
-    print("%d runs, %d unsound, %d with the user told of a change left out" % (total, len(failures), told))
+    print("%d runs, %d unsound, %d with the user told of a change left out, %d a failed look-up taken for a miss%s"
+          % (total, len(failures), told, len(misses), (": " + ", ".join(misses)) if misses else ""))
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -330,6 +330,29 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     value = static_cast<int>(parsed);
 }
 
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessageA(hWndCtrl, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessageA(hWndCtrl, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
+{
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    CComboBox* box = static_cast<CComboBox*>(CWnd::FromHandle(hWndCtrl));
+    if (!pDX->m_bSaveAndValidate) {
+        box->SetCurSel(box->FindStringExact(-1, value));
+        return;
+    }
+    value.Empty();
+    const int selected = box->GetCurSel();
+    if (selected >= 0)
+        box->GetLBText(selected, value);
+}
+
 // ------------------------------------------------------- find and replace --
 
 CFindReplaceDialog::CFindReplaceDialog()

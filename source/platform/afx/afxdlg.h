@@ -29,6 +29,11 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // A whole integer, else the user is told and the exchange fails.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+// A button's check state (BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE).
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// A combo box's entry by its whole text, letter case aside: a text the list
+// lacks selects none, and no selection saves as an empty text.
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
 
 class CDialog : public CWnd
 {

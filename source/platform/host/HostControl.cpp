@@ -105,8 +105,9 @@ bool TakeForced(const char* hostCall, int* result)
     *result = answer;
     if (answer == SDS_OK)
         return false; // a queued success lets the call do its work
+    // The call answers the failure as its own answer, and only that: a
+    // look-up that answers a list answers none; "ERRNO" is left alone.
     Log("forced", std::string(hostCall) + " -> " + std::to_string(answer));
-    NoteCallFailed();
     return true;
 }
 
@@ -425,7 +426,7 @@ try {
         int live = 0;
         for (const Item& it : g.data)
             if (it.code == 340) {
-                const Object* m = LiveObject(static_cast<uint32_t>(it.Name()[0]));
+                const Object* m = LiveObject(IdOfNameWord(it.Name()[0]));
                 members += " " + (m ? WideToUtf8(HandleText(m->handle).c_str()) : std::string("erased"));
                 live += m ? 1 : 0;
             }

@@ -13,6 +13,30 @@ namespace
 {
 Drawing* g_drawing = nullptr;
 
+// The database's error codes a real host leaves in "ERRNO" when it refuses a
+// list to make or change an object.
+const int kInvalidTableName = 1;
+const int kInvalidEntityName = 2;
+const int kImproperBlockUse = 5;
+const int kChangeEntityType = 24;
+const int kBadLayerName = 25;
+const int kBadFieldForType = 30;
+const int kModifyDeletedEntity = 31;
+const int kBadEntityType = 36;
+const int kInvalidBlockName = 39;
+const int kMissingBlockName = 43;
+const int kInvalidBlockDefinition = 46;
+const int kMandatoryFieldMissing = 47;
+
+int g_lastRefusal = 0;
+
+// A refused list: a real host answers SDS_REJECT and keeps the reason.
+int Refused(int databaseError)
+{
+    g_lastRefusal = databaseError;
+    return SDS_REJECT;
+}
+
 bool SameText(const std::wstring& a, const std::wstring& b)
 {
     return UpperWide(a) == UpperWide(b);
@@ -197,7 +221,7 @@ int Normalize(Object& o)
     if (o.cls == ObjectClass::Record) {
         const Item* nameItem = FindItem(data, 2);
         if (!nameItem || nameItem->TextView().empty())
-            return SDS_ERROR;
+            return Refused(kMandatoryFieldMissing);
         const std::wstring name = nameItem->Text(); // items below may move
         Ensure(data, IntItem(70, 0));
         if (t == L"LAYER") {
@@ -244,7 +268,7 @@ int Normalize(Object& o)
         Ensure(data, IntItem(t == L"ATTRIB" ? 74 : 73, 0));
     } else if (t == L"INSERT") {
         if (!FindItem(data, 2))
-            return SDS_ERROR;
+            return Refused(kMissingBlockName);
         Ensure(data, PointItem(10, 0, 0, 0));
         Ensure(data, RealItem(41, 1.0));
         Ensure(data, RealItem(42, 1.0));
@@ -322,7 +346,7 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
             continue;
         Item it = FromResbuf(rb);
         if (it.kind == ValueKind::None)
-            return SDS_ERROR;
+            return Refused(kBadFieldForType);
         if (o.cls == ObjectClass::Graphic) {
             if (code == 8) {
                 Object* rec = FindRecord(L"LAYER", it.Text());
@@ -332,7 +356,7 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
                 else if (creating && !it.TextView().empty())
                     newLayer = it.Text();
                 else
-                    return SDS_ERROR;
+                    return Refused(kBadLayerName);
                 continue;
             }
             if (code == 67) {
@@ -355,7 +379,7 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
             if (code == 2 && o.type == L"INSERT") {
                 Object* block = FindRecord(L"BLOCK", it.Text());
                 if (!block)
-                    return SDS_ERROR;
+                    return Refused(kInvalidBlockName);
                 it.record = block->id;
             }
         }
@@ -390,9 +414,9 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         const std::wstring name = RecordName(trial);
         Object* other = FindRecord(trial.table, name);
         if (other && other->id != trial.id)
-            return SDS_ERROR;
+            return Refused(kInvalidTableName);
         if (!creating && trial.table == L"LAYER" && RecordName(o) == L"0" && name != L"0")
-            return SDS_ERROR;
+            return Refused(kBadLayerName);
     }
     if (!newLayer.empty()) {
         // A layer named by a new entity and not there yet is made for it.
@@ -441,7 +465,7 @@ int EndBlock()
     d.pendingBlock = 0;
     d.pendingInsert = 0;
     if (!h || h->erased)
-        return SDS_ERROR;
+        return Refused(kImproperBlockUse);
     std::wstring name = RecordName(*h);
     const bool anonymous = !name.empty() && name[0] == L'*';
     if (anonymous) {
@@ -452,7 +476,7 @@ int EndBlock()
         flags->SetInt(flags->Int() | 1);
     } else if (FindRecord(L"BLOCK", name)) {
         DiscardBlock(h->id);
-        return SDS_ERROR;
+        return Refused(kInvalidBlockDefinition);
     }
     d.tables[L"BLOCK"].push_back(h->id);
     d.inputText = name;
@@ -507,14 +531,14 @@ Object* FindObjectById(uint32_t id)
 
 Object* FindObject(const sds_name name)
 {
-    if (!name || name[1] != kEntityTag || name[0] <= 0)
+    if (!name || name[1] != kEntityTag)
         return nullptr;
-    return FindObjectById(static_cast<uint32_t>(name[0]));
+    return FindObjectById(IdOfNameWord(name[0]));
 }
 
 void NameOf(uint32_t id, sds_name out)
 {
-    out[0] = static_cast<int32_t>(id);
+    out[0] = NameWord(id);
     out[1] = id ? kEntityTag : 0;
 }
 
@@ -815,7 +839,9 @@ std::string DescribeObject(const Object& o)
     return (o.erased ? "erased " : "") + DescribeItems(items);
 }
 
-uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
+namespace
+{
+uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* result)
 {
     (void)fromEntmake;
     Drawing& d = GetDrawing();
@@ -830,8 +856,10 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
     const sds_resbuf* typeItem = list;
     while (typeItem && typeItem->restype == -1)
         typeItem = typeItem->rbnext;
-    if (!typeItem || typeItem->restype != 0 || !typeItem->resval.rstring || !*typeItem->resval.rstring)
+    if (!typeItem || typeItem->restype != 0 || !typeItem->resval.rstring || !*typeItem->resval.rstring) {
+        *result = Refused(kBadEntityType);
         return 0;
+    }
     const std::wstring type = UpperWide(typeItem->resval.rstring);
     if (type == L"ENDBLK") {
         *result = EndBlock();
@@ -842,16 +870,20 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
     draft.cls = ClassOfType(type);
     if (draft.cls == ObjectClass::Record)
         draft.table = type;
-    if (draft.cls == ObjectClass::Graphic && (type == L"ATTRIB" || type == L"SEQEND") && !d.pendingInsert)
+    if (draft.cls == ObjectClass::Graphic && (type == L"ATTRIB" || type == L"SEQEND") && !d.pendingInsert) {
+        *result = Refused(kBadEntityType);
         return 0;
+    }
     const int applied = ApplyList(draft, list, true);
     if (applied != SDS_OK) {
         *result = applied;
         return 0;
     }
     if (type == L"BLOCK" && !RecordName(draft).empty() && RecordName(draft)[0] != L'*' &&
-        FindRecord(L"BLOCK", RecordName(draft)))
+        FindRecord(L"BLOCK", RecordName(draft))) {
+        *result = Refused(kInvalidBlockDefinition);
         return 0;
+    }
     const uint32_t id = NewObject(type);
     Object* o = FindObjectById(id);
     draft.id = id;
@@ -906,6 +938,27 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
     *result = SDS_OK;
     return id;
 }
+} // namespace
+
+uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
+{
+    const uint32_t id = MakeObjectOrRefuse(list, fromEntmake, result);
+    // As a real host: a list refused while a block is being defined cancels
+    // the whole definition, the members made so far with it.
+    Drawing& d = GetDrawing();
+    if (*result == SDS_REJECT && d.pendingBlock) {
+        Log("block", "definition cancelled: a member was refused");
+        DiscardBlock(d.pendingBlock);
+        d.pendingBlock = 0;
+        d.pendingInsert = 0;
+    }
+    return id;
+}
+
+int LastRefusal()
+{
+    return g_lastRefusal;
+}
 
 // Changes an existing object from a whole list (position-independent).
 int ModifyObject(const sds_resbuf* list)
@@ -914,13 +967,15 @@ int ModifyObject(const sds_resbuf* list)
     while (nameItem && nameItem->restype != -1)
         nameItem = nameItem->rbnext;
     if (!nameItem)
-        return SDS_ERROR;
+        return Refused(kInvalidEntityName);
     Object* o = FindObject(nameItem->resval.rlname);
-    if (!o || o->erased)
-        return SDS_ERROR;
+    if (!o)
+        return Refused(kInvalidEntityName);
+    if (o->erased)
+        return Refused(kModifyDeletedEntity);
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
         if (rb->restype == 0 && (!rb->resval.rstring || UpperWide(rb->resval.rstring) != o->type))
-            return SDS_ERROR;
+            return Refused(kChangeEntityType);
     return ApplyList(*o, list, false);
 }
 

@@ -48,12 +48,12 @@ public:
     const double* Point() const { return store_ == kNumbers ? value_.v : kZeros; }
     double Real() const { return Point()[0]; }
     int32_t Int() const { return store_ == kNumbers ? value_.i : 0; }
-    const int32_t* Name() const { return store_ == kNumbers ? value_.name : kNoName; }
+    const intptr_t* Name() const { return store_ == kNumbers ? value_.name : kNoName; }
     void SetPoint(double x, double y, double z);
     void SetPoint(const double p[3]) { SetPoint(p[0], p[1], p[2]); }
     void SetReal(double value) { SetPoint(value, 0, 0); }
     void SetInt(int32_t value);
-    void SetName(const int32_t name[2]);
+    void SetName(const sds_name name);
 
     // A text (kind Text).
     std::wstring Text() const { return std::wstring(TextView()); }
@@ -70,7 +70,7 @@ public:
 private:
     static constexpr uint8_t kNumbers = 0, kHeap = 0xFF, kInline = 24;
     static const double kZeros[3];
-    static const int32_t kNoName[2];
+    static const sds_name kNoName;
     void Release();
     void Store(const void* data, size_t size);
     const char* Data() const { return store_ == kHeap ? value_.heap.data : value_.bytes; }
@@ -83,7 +83,7 @@ private:
     {
         double v[3];
         int32_t i;
-        int32_t name[2];
+        sds_name name;
         char bytes[kInline];
         struct
         {
@@ -170,8 +170,22 @@ Drawing* SwapDrawing(Drawing* next);
 // Fills in the groups a reader relies on, as for an object made by a list.
 int NormalizeObject(Object& o);
 
-// Entity names are {id, kEntityTag}; selection sets use another tag.
-const int32_t kEntityTag = 0x0E17;
+// Entity names are {id, kEntityTag}; selection sets use another tag. A
+// 64-bit host keeps addresses in a name's words, wider than 32 bits: on that
+// build the id's word carries bits above the low 32 as well, so that a name
+// cut to 32 bits anywhere names nothing.
+const intptr_t kEntityTag = 0x0E17;
+constexpr uint64_t kWideNameBits = sizeof(intptr_t) > 4 ? 0x5D1 : 0;
+inline intptr_t NameWord(uint32_t id)
+{
+    return id ? static_cast<intptr_t>((kWideNameBits << 32) | id) : 0;
+}
+// The id a name word holds; 0 for a word that is none of this host's.
+inline uint32_t IdOfNameWord(intptr_t word)
+{
+    const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(word));
+    return (bits >> 32) == kWideNameBits ? static_cast<uint32_t>(bits) : 0;
+}
 Object* FindObject(const sds_name name);
 Object* FindObjectById(uint32_t id);
 void NameOf(uint32_t id, sds_name out);
@@ -197,8 +211,10 @@ Item FromResbuf(const sds_resbuf* rb);
 std::string DescribeItems(const std::vector<Item>& items);
 std::string DescribeObject(const Object& o);
 
-// Makes an object from a list; 0 and a reason when refused.
+// Makes an object from a list; 0 and a reason when refused (SDS_REJECT for a
+// list the host will not take, the database's error code in LastRefusal).
 uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result);
+int LastRefusal();
 
 int ModifyObject(const sds_resbuf* list);
 int EraseObject(Object& o);

@@ -27,11 +27,14 @@ std::string NameText(const sds_name name)
     return o ? Handle(*o) : "<" + std::to_string(name[0]) + "," + std::to_string(name[1]) + ">";
 }
 
-// A refused list goes to the transcript, so a test shows what was refused.
+// A refused list goes to the transcript, so a test shows what was refused;
+// as a real host, the refusal leaves the database's error code in "ERRNO".
 void LogRefusal(const sds_resbuf* list, int answer)
 {
     if (answer == SDS_OK || answer == SDS_KEYWORD)
         return;
+    if (answer == SDS_REJECT)
+        SetErrno(LastRefusal());
     std::vector<Item> items;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
         items.push_back(FromResbuf(rb));
@@ -60,12 +63,25 @@ int FindKey(const Object& dict, const wchar_t* key)
     return key ? FindEntry(dict, key) : -1;
 }
 
+// Records a real host's table walk does not yield: the ByLayer and ByBlock
+// line types and the model and paper space blocks.
+bool HiddenFromWalk(const Object& o)
+{
+    const Drawing& d = GetDrawing();
+    if (o.id == d.modelSpace || o.id == d.paperSpace)
+        return true;
+    if (o.table != L"LTYPE")
+        return false;
+    const std::wstring name = UpperWide(RecordName(o));
+    return name == L"BYLAYER" || name == L"BYBLOCK";
+}
+
 // The list of the first live object of `ids` from `from` on; moves the cursor past it.
 sds_resbuf* NextLive(const std::vector<uint32_t>& ids, size_t& cursor)
 {
     while (cursor < ids.size()) {
         const Object* o = FindObjectById(ids[cursor++]);
-        if (o && !o->erased)
+        if (o && !o->erased && !HiddenFromWalk(*o))
             return EntityList(*o);
     }
     return nullptr;
@@ -121,7 +137,10 @@ try {
         return answer;
     (void)mode;
     TraceList("entmod", ent);
-    return ModifyObject(ent);
+    answer = ModifyObject(ent);
+    if (answer == SDS_REJECT)
+        SetErrno(LastRefusal());
+    return answer;
 }
 HOST_CATCH(SDS_ERROR)
 
@@ -147,6 +166,10 @@ try {
     const uint32_t next = NextEntity(ent, &answer);
     if (result)
         NameOf(next, result);
+    // the end of the walk, from nothing in an empty drawing as well (some
+    // hosts write it only there; the strictest at every end)
+    if (answer != SDS_OK)
+        SetErrno(kErrnoEndOfEntities);
     return answer;
 }
 HOST_CATCH(SDS_ERROR)

@@ -171,8 +171,10 @@ try {
     switch (a.kind) {
     case AnswerKind::Pick: {
         const Object* o = FindObjectById(a.entity);
-        if (!o || o->erased)
+        if (!o || o->erased) {
+            SetErrno(kErrnoPickFailed);
             return SDS_ERROR;
+        }
         if (ent)
             NameOf(o->id, ent);
         if (picked)
@@ -180,9 +182,13 @@ try {
                 picked[i] = a.pt[i];
         return SDS_OK;
     }
-    case AnswerKind::Point: return SDS_ERROR; // a pick that hit nothing
+    case AnswerKind::Point: // a pick that hit nothing
+        SetErrno(kErrnoPickFailed);
+        return SDS_ERROR;
     case AnswerKind::Text: return Keyword(a);
-    case AnswerKind::Enter: return SDS_ERROR;
+    case AnswerKind::Enter:
+        SetErrno(kErrnoNullResponse);
+        return SDS_ERROR;
     case AnswerKind::Cancel: return SDS_CANCEL;
     default: return a.code;
     }

@@ -12,7 +12,7 @@ namespace host
 static_assert(sizeof(Item) == 32, "a group is 32 bytes");
 
 const double Item::kZeros[3] = {0, 0, 0};
-const int32_t Item::kNoName[2] = {0, 0};
+const sds_name Item::kNoName = {0, 0};
 
 Item::Item(const Item& other) : code(other.code), kind(other.kind), record(other.record)
 {
@@ -94,7 +94,7 @@ void Item::SetInt(int32_t value)
     value_.i = value;
 }
 
-void Item::SetName(const int32_t name[2])
+void Item::SetName(const sds_name name)
 {
     Release();
     value_.name[0] = name[0];

@@ -85,7 +85,7 @@ sds_resbuf* BuildListV(int code, va_list args)
         case ValueKind::Short: rb->resval.rint = static_cast<short>(va_arg(args, int)); break;
         case ValueKind::Long: rb->resval.rlong = va_arg(args, int32_t); break;
         case ValueKind::Name: {
-            const int32_t* name = va_arg(args, const int32_t*);
+            const intptr_t* name = va_arg(args, const intptr_t*);
             rb->resval.rlname[0] = name ? name[0] : 0;
             rb->resval.rlname[1] = name ? name[1] : 0;
             break;

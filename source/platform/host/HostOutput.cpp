@@ -34,35 +34,41 @@ SysVar* FindSysVar(const wchar_t* name)
         s.sysvars[L"CLAYER"] = SysVar{SDS_ARG_STRING, 0, {0, 0, 0}, L"0"};
         s.sysvars[L"ERRNO"] = SysVar{SDS_ARG_SHORT, 0, {0, 0, 0}, L""};
     }
-    const std::wstring upper = UpperWide(name);
-    auto it = s.sysvars.find(upper);
-    if (it == s.sysvars.end())
-        return nullptr;
-    if (upper == L"ERRNO")
-        it->second.intValue = s.lastCallError;
-    return &it->second;
+    auto it = s.sysvars.find(UpperWide(name));
+    return it == s.sysvars.end() ? nullptr : &it->second;
 }
 
-// A help file as the host finds it: a relative name in the loaded plug-in's
-// folder, then in the current folder; empty when it is in neither.
+// Appends FILE in each folder of a list of folders separated by ';'.
+void AddCandidates(const std::wstring& folders, const std::wstring& file, std::vector<std::wstring>& candidates)
+{
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(L';', start);
+        if (end == std::wstring::npos)
+            end = folders.size();
+        std::wstring folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            if (folder.back() != L'\\' && folder.back() != L'/')
+                folder += L'\\';
+            candidates.push_back(folder + file);
+        }
+        start = end + 1;
+    }
+}
+
+// A help file as a real host looks for it: a relative name in the current
+// folder, then in the folders of the search path, then of the support path;
+// never in the loaded plug-in's own folder. Empty when it is in none.
 std::wstring FindHelpFile(const std::wstring& file)
 {
     if (file.empty())
         return std::wstring();
     std::vector<std::wstring> candidates;
     const bool absolute = file.size() > 1 && (file[1] == L':' || (file[0] == L'\\' && file[1] == L'\\'));
-    if (absolute) {
-        candidates.push_back(file);
-    } else {
-        if (HMODULE module = GetState().module) {
-            wchar_t path[MAX_PATH] = {};
-            const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-            std::wstring folder(path, n);
-            const size_t slash = folder.find_last_of(L"\\/");
-            if (slash != std::wstring::npos)
-                candidates.push_back(folder.substr(0, slash + 1) + file);
-        }
-        candidates.push_back(file);
+    candidates.push_back(file);
+    if (!absolute) {
+        AddCandidates(GetState().searchPath, file, candidates);
+        AddCandidates(GetState().supportPath, file, candidates);
     }
     for (const std::wstring& candidate : candidates) {
         const DWORD attributes = GetFileAttributesW(candidate.c_str());
@@ -72,6 +78,17 @@ std::wstring FindHelpFile(const std::wstring& file)
     return std::wstring();
 }
 } // namespace
+
+namespace host
+{
+void SetErrno(int code)
+{
+    FindSysVar(L"ERRNO");
+    SysVar& v = GetState().sysvars[L"ERRNO"];
+    v.type = SDS_ARG_SHORT;
+    v.intValue = code;
+}
+} // namespace host
 
 extern "C" {
 
@@ -133,6 +150,11 @@ try {
     SysVar* v = FindSysVar(name);
     if (!v || !value)
         return SDS_ERROR;
+    // A host that keeps "ERRNO" to itself refuses the plug-in's write.
+    if (UpperWide(name) == L"ERRNO" && GetState().errnoReadOnly) {
+        Log("setvar", "ERRNO refused: read-only");
+        return SDS_ERROR;
+    }
     if (UpperWide(name) == L"CLAYER") {
         // The current layer is a layer record; a name that names none is refused.
         const Object* layer = value->restype == SDS_ARG_STRING && value->resval.rstring
@@ -147,8 +169,6 @@ try {
         if (value->restype != SDS_ARG_SHORT)
             return SDS_ERROR;
         v->intValue = value->resval.rint;
-        if (UpperWide(name) == L"ERRNO")
-            GetState().lastCallError = v->intValue;
         break;
     case SDS_ARG_REAL:
         if (value->restype != SDS_ARG_REAL)
@@ -201,14 +221,9 @@ SDS_API int sds_help(const wchar_t* file, const wchar_t* topic, int command)
 try {
     EnterHostCall("sds_help");
     Log("help", WideToUtf8(file) + " | " + WideToUtf8(topic) + " | " + std::to_string(command));
-    if (FindHelpFile(file ? file : L"").empty()) {
-        // the user is told, as a host does, and the caller learns it too
-        InstallMessageBoxHook();
-        const std::wstring text = std::wstring(L"Nie można odnaleźć pliku pomocy:\n") + (file ? file : L"");
-        MessageBoxW(MainWindow(), text.c_str(), L"IntelliCAD", MB_OK | MB_ICONEXCLAMATION);
-        return SDS_ERROR;
-    }
-    return SDS_OK;
+    // A real host tells the user nothing of a file it cannot find: only the
+    // caller learns it, by the answer.
+    return FindHelpFile(file ? file : L"").empty() ? SDS_ERROR : SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)
 
@@ -233,8 +248,19 @@ try {
     SysVar& v = GetState().sysvars[wide];
     v.type = SDS_ARG_SHORT;
     v.intValue = value;
-    if (wide == L"ERRNO")
-        GetState().lastCallError = value;
+}
+HOST_CATCH(void())
+
+SDS_API void sdshost_set_file_paths(const char* searchPath, const char* supportPath)
+try {
+    GetState().searchPath = Utf8ToWide(searchPath);
+    GetState().supportPath = Utf8ToWide(supportPath);
+}
+HOST_CATCH(void())
+
+SDS_API void sdshost_errno_read_only(int on)
+try {
+    GetState().errnoReadOnly = on != 0;
 }
 HOST_CATCH(void())
 

@@ -13,13 +13,13 @@ using namespace host;
 
 namespace
 {
-const int32_t kSetTag = 0x55E7;
+const intptr_t kSetTag = 0x55E7;
 const int kDefaultCap = 128;
 
 struct Selection
 {
-    std::map<int32_t, std::vector<uint32_t>> sets;
-    int32_t nextId = 1;
+    std::map<uint32_t, std::vector<uint32_t>> sets;
+    uint32_t nextId = 1;
     int cap = kDefaultCap;
     int peak = 0;
     std::vector<uint32_t> pickfirst, gripped;
@@ -35,7 +35,7 @@ std::vector<uint32_t>* FindSet(const sds_name ss)
 {
     if (!ss || ss[1] != kSetTag)
         return nullptr;
-    auto it = Sel().sets.find(ss[0]);
+    auto it = Sel().sets.find(IdOfNameWord(ss[0]));
     return it == Sel().sets.end() ? nullptr : &it->second;
 }
 
@@ -47,11 +47,11 @@ bool NewSet(const std::vector<uint32_t>& members, sds_name out)
         Log("ss", "refused: " + std::to_string(s.sets.size()) + " sets open");
         return false;
     }
-    const int32_t id = s.nextId++;
+    const uint32_t id = s.nextId++;
     s.sets[id] = members;
     if (static_cast<int>(s.sets.size()) > s.peak)
         s.peak = static_cast<int>(s.sets.size());
-    out[0] = id;
+    out[0] = NameWord(id);
     out[1] = kSetTag;
     return true;
 }
@@ -269,7 +269,8 @@ try {
         ss[0] = ss[1] = 0;
     if (Forced("sds_ssget", &answer))
         return answer;
-    if (!mode || !ss || UpperWide(mode) != L"X") {
+    // "_X" is the same mode in its international form, as a real host takes it
+    if (!mode || !ss || (UpperWide(mode) != L"X" && UpperWide(mode) != L"_X")) {
         Log("ss", "ssget " + std::string(mode ? WideToUtf8(mode) : "null") + " refused: only \"X\" is served");
         return SDS_ERROR;
     }
@@ -303,6 +304,10 @@ try {
     const Object* o = noEntity ? nullptr : FindObject(ent);
     if (!noEntity && (!o || o->erased || o->cls != ObjectClass::Graphic))
         return SDS_ERROR;
+    // A real host takes only main entities into a set: the parts of a complex
+    // one are refused.
+    if (o && (o->isSub || o->type == L"ATTRIB" || o->type == L"SEQEND" || o->type == L"VERTEX" || o->type == L"ENDBLK"))
+        return SDS_ERROR;
     if (!ss || (ss[0] == 0 && ss[1] == 0)) {
         std::vector<uint32_t> members;
         if (o)
@@ -324,7 +329,7 @@ try {
         if (!present)
             set->push_back(o->id);
     }
-    const int32_t w0 = ss[0], w1 = ss[1];
+    const intptr_t w0 = ss[0], w1 = ss[1];
     result[0] = w0;
     result[1] = w1;
     return SDS_OK;

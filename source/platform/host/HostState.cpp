@@ -121,12 +121,6 @@ void NoteEscapedException(const char* exportName) noexcept
     } catch (...) {
         // no memory even for the line: the error answer has to say it all
     }
-    NoteCallFailed();
-}
-
-void NoteCallFailed() noexcept
-{
-    GetState().lastCallError = 1;
 }
 
 void EnterHostCall(const char* name)
@@ -143,9 +137,8 @@ void EnterHostCall(const char* name)
             break;
         }
     }
-    // after the notification: what its calls did is not this call's error
-    if (std::strcmp(name, "sds_getvar") != 0)
-        s.lastCallError = 0;
+    // "ERRNO" is not cleared here: a real host leaves it as the last call
+    // that wrote it left it, whatever calls came between.
 }
 
 namespace

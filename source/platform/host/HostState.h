@@ -58,9 +58,11 @@ struct State
     HWND viewWindow = nullptr;
     long liveBlocks = 0;
     bool traceCalls = false;
-    // "ERRNO": 0 when the last host call did its work (a "none" answer
-    // included), non-zero when it failed; reading a variable keeps it.
-    int lastCallError = 0;
+    // Hosts of one family let a plug-in write "ERRNO", those of the other
+    // keep it to themselves (sdshost_errno_read_only).
+    bool errnoReadOnly = false;
+    // Where sds_help looks after the current folder: folders separated by ';'.
+    std::wstring searchPath, supportPath;
 };
 
 State& GetState();
@@ -78,8 +80,14 @@ void Log(const char* kind, const std::string& utf8Text);
 // notification queued for that call can be fired from inside it, or a
 // failure injected for it raised (sdshost_throw_next).
 void EnterHostCall(const char* name);
-// Marks the call in progress as failed ("ERRNO" non-zero until the next call).
-void NoteCallFailed() noexcept;
+// Writes the system variable "ERRNO", as a real host does in the few calls
+// that write it (sds_entsel, sds_entnext, refusals of sds_entmake and
+// sds_entmod); it then keeps the value until something writes it again.
+void SetErrno(int code);
+// The values a real host writes.
+const int kErrnoPickFailed = 7;      // sds_entsel: the pick hit nothing
+const int kErrnoEndOfEntities = 8;   // sds_entnext: no entity after the one given
+const int kErrnoNullResponse = 52;   // sds_entsel: ENTER
 
 // The caller of an export has a runtime of its own: no C++ exception may
 // unwind into it. Every export is a function-try-block ending in this handler,

@@ -20,15 +20,15 @@ struct Name
     sds_name n = {0, 0};
 
     Name() = default;
-    Name(const int32_t* words)
+    Name(const intptr_t* words)
     {
         if (words) {
             n[0] = words[0];
             n[1] = words[1];
         }
     }
-    operator int32_t*() { return n; }
-    operator const int32_t*() const { return n; }
+    operator intptr_t*() { return n; }
+    operator const intptr_t*() const { return n; }
     bool IsNull() const { return n[0] == 0 && n[1] == 0; }
     bool operator==(const Name& o) const { return n[0] == o.n[0] && n[1] == o.n[1]; }
     bool operator!=(const Name& o) const { return !(*this == o); }

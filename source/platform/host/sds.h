@@ -53,8 +53,10 @@ extern "C" {
 typedef double sds_real;
 typedef sds_real sds_point[3];
 typedef sds_real sds_matrix[4][4];
-/* Entity and selection-set names: two 32-bit words; 0, 0 names nothing. */
-typedef int32_t sds_name[2];
+/* Entity and selection-set names: two words as wide as a pointer (a 64-bit
+ * host keeps addresses in them; a 32-bit one two 32-bit words); 0, 0 names
+ * nothing. */
+typedef intptr_t sds_name[2];
 
 struct sds_binary
 {
@@ -68,7 +70,7 @@ union sds_u_val
     sds_real rpoint[3];
     short rint;
     wchar_t* rstring;
-    int32_t rlname[2];
+    sds_name rlname;
     int32_t rlong;
     struct sds_binary rbinary;
 };
@@ -89,12 +91,13 @@ struct sds_resbuf
 #endif
 SDS_LAYOUT_ASSERT(sizeof(sds_real) == 8 && sizeof(sds_point) == 24 && sizeof(sds_matrix) == 128,
                   "points and matrices are doubles");
-SDS_LAYOUT_ASSERT(sizeof(sds_name) == 8, "a name is two 32-bit words");
+SDS_LAYOUT_ASSERT(sizeof(sds_name) == 2 * sizeof(void*), "a name is two pointer-sized words");
 SDS_LAYOUT_ASSERT(sizeof(wchar_t) == 2, "host texts are UTF-16");
 SDS_LAYOUT_ASSERT(offsetof(struct sds_binary, buf) == sizeof(void*), "binary chunk: length, then pointer");
 SDS_LAYOUT_ASSERT(sizeof(union sds_u_val) == 24, "the value union is as large as a point");
 SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, restype) == sizeof(void*), "the code follows the link");
-SDS_LAYOUT_ASSERT(sizeof(short) == 2 && sizeof(int32_t) == 4 && sizeof(((union sds_u_val*)0)->rlname) == 8,
+SDS_LAYOUT_ASSERT(sizeof(short) == 2 && sizeof(int32_t) == 4 &&
+                      sizeof(((union sds_u_val*)0)->rlname) == sizeof(sds_name),
                   "16-bit shorts, 32-bit longs and names in the value union");
 SDS_LAYOUT_ASSERT(sizeof(struct sds_binary) == 2 * sizeof(void*), "binary chunk: padded length and pointer");
 #if defined(_WIN64)
@@ -158,7 +161,9 @@ SDS_API int sds_ssgetfirst(struct sds_resbuf** gripped, struct sds_resbuf** pick
 SDS_API int sds_sssetfirst(const sds_name gripped, const sds_name pickfirst);
 SDS_API int sds_xformss(const sds_name ss, sds_matrix matrix);
 
-/* User input. A base point with an infinite coordinate means "no base point". */
+/* User input. A real host takes a null base point as none; the stand-in takes
+ * a base point with an infinite coordinate as none as well (the plug-in's
+ * first prompts pass negative infinities). */
 SDS_API int sds_getpoint(const sds_point base, const wchar_t* prompt, sds_point result);
 SDS_API int sds_getcorner(const sds_point base, const wchar_t* prompt, sds_point result);
 SDS_API int sds_entsel(const wchar_t* prompt, sds_name ent, sds_point picked);

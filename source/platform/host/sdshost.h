@@ -76,9 +76,25 @@ SDS_API int sdshost_pending_dialogs(void);
  * words joined by ", "; *count (when given) receives how many. Host-owned. */
 SDS_API const char* sdshost_pending_answers(int* count);
 
-/* System variables. */
+/* System variables. "ERRNO" is written only by the calls that a real host
+ * writes it in, and keeps its value until one of them (or a plug-in) writes it
+ * again: sds_entsel 52 after ENTER and 7 after a pick that hits nothing,
+ * sds_entnext 8 at the end of the walk (from nothing in an empty drawing too),
+ * sds_entmake, sds_entmakex and sds_entmod_ex the database's error code when
+ * they refuse a list (answering SDS_REJECT). A test sets it like any variable. */
 SDS_API void sdshost_set_sysvar_int(const char* name, int value);
+/* Whether a plug-in may write "ERRNO" (hosts of one family let it; those of
+ * the other answer SDS_ERROR and keep the value). Settable at first; kept
+ * across drawings. */
+SDS_API void sdshost_errno_read_only(int on);
 SDS_API void sdshost_set_sysvar_string(const char* name, const char* value);
+
+/* The folders (separated by ';', UTF-8) where sds_help looks for a file given
+ * by a relative name after the current folder: the host's search path, then
+ * its support path; both empty at first. As a real host, sds_help never looks
+ * in the plug-in's own folder, and answers SDS_ERROR without telling the user
+ * when the file is nowhere. */
+SDS_API void sdshost_set_file_paths(const char* searchPath, const char* supportPath);
 
 /* Whether a drawing view is open (sds_getviewhwnd answers a window). */
 SDS_API void sdshost_set_drawing_open(int open);
@@ -107,13 +123,12 @@ SDS_API void sdshost_reset_drawing(void);
  * answers left, as after a reset; the system variables stay. */
 SDS_API void sdshost_keep_drawing(int restore);
 
-/* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) answer
- * `result` without doing anything (calls that return a list return null).
- * Several calls queue up; a queued SDS_OK lets the call do its work.
- * As a host does, the system variable "ERRNO" tells such a failure from a
- * plain "none" answer (an unknown handle, a missing key, the end of a walk):
- * it is non-zero after a call that failed and 0 after one that did its work,
- * until the next host call other than sds_getvar. */
+/* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) fail
+ * without doing anything, the way a real host shows that call's failure: a
+ * call that answers a code answers `result`; a look-up that answers a list
+ * answers none (null), which a real host's look-ups answer for what is not
+ * there as well. "ERRNO" is left as it was. Several calls queue up; a queued
+ * SDS_OK lets the call do its work. */
 SDS_API void sdshost_fail_next(const char* hostCall, int result);
 /* Makes the next call of that name raise std::bad_alloc inside the host, as
  * running out of memory would. No exception leaves the host: the call answers
@@ -160,12 +175,13 @@ SDS_API int sdshost_pickfirst_member(int gripped, int index, sds_name ent);
 
 /* Scripted input: each prompt of sds_getpoint, sds_getcorner, sds_entsel,
  * sds_getkword and sds_getstring takes the next answer. A point answers
- * SDS_OK (a point to sds_entsel is a pick that hit nothing: SDS_ERROR); a pick
- * names an entity and the picked point; a text answers sds_getkword and
- * sds_getstring, and is a keyword (SDS_KEYWORD, read back with sds_getinput)
- * where a point is asked for; ENTER answers SDS_NONE (SDS_ERROR to
- * sds_entsel); Esc SDS_CANCEL; a result is answered as it is. With no answer
- * left every prompt answers SDS_CANCEL. */
+ * SDS_OK (a point to sds_entsel is a pick that hit nothing: SDS_ERROR, and
+ * "ERRNO" 7, as a real host); a pick names an entity and the picked point; a
+ * text answers sds_getkword and sds_getstring, and is a keyword (SDS_KEYWORD,
+ * read back with sds_getinput) where a point is asked for; ENTER answers
+ * SDS_NONE (to sds_entsel SDS_ERROR and "ERRNO" 52, as a real host); Esc
+ * SDS_CANCEL; a result is answered as it is. With no answer left every prompt
+ * answers SDS_CANCEL. */
 SDS_API void sdshost_queue_point(double x, double y, double z);
 SDS_API void sdshost_queue_pick(const sds_name ent, double x, double y, double z);
 SDS_API void sdshost_queue_text(const char* text);

@@ -1,5 +1,6 @@
 #include "ConfigurationDlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -84,25 +85,19 @@ COLORREF ScreenColor(int index)
     return rgb < 0 ? RGB(255, 255, 255) : static_cast<COLORREF>(rgb);
 }
 
-std::string TextOf(const CEdit& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    return text.GetString();
-}
-
 // ForEachStoredRecord for a walk that must see the whole drawing: a host
-// that selects nothing from a drawing holding entities fails the walk.
+// that selects nothing from a drawing holding entities fails the walk (the
+// drawing's first entity is asked for once more to tell).
 template <class TWrapper, class TVisit>
 void ForEachStoredRecordOfAll(int type, TVisit visit)
 {
     CSdsAutoSelSet all(false); // freed on every path
     if (!all.Select(SELECT_WHOLE_DRAWING)) {
         sds_name first = {0, 0};
-        const int result = sds_entnext(nullptr, first);
+        const int result = EntityAfter(nullptr, first);
         if (result == SDS_OK)
             CSdsException::Throw(SDS_ERROR);
-        ThrowIfHostCallFailed(result);
+        ThrowUnlessFoundOrNone(result);
         return;
     }
     const int length = all.GetLength();
@@ -116,12 +111,6 @@ void ForEachStoredRecordOfAll(int type, TVisit visit)
     }
 }
 
-// The entry whose text is exactly this one (letter case aside, as the
-// host compares names); nothing selected when there is none.
-void SelectExact(CComboBox& box, const std::string& text)
-{
-    box.SetCurSel(box.FindStringExact(-1, text.c_str()));
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CConfigurationDlg, CDialog)
@@ -201,44 +190,145 @@ void CConfigurationDlg::ShowButtonColor(CColorButton& button, int colorIndex)
     button.SetColors(color, color, color, color);
 }
 
+// One program option and its control; a layer colour also has the dialog's
+// copy of it, which the colour dialog changes, and the button showing it.
+struct CConfigurationDlg::OptionBinding
+{
+    using Exchange = void (*)(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg& dialog,
+                              CConfiguration& c);
+    template <class T>
+    using Getter = T (CConfiguration::*)() const;
+    template <class T>
+    using Setter = void (CConfiguration::*)(T);
+    using TextExchange = void (*)(CDataExchange* pDX, int control, CString& value);
+
+    int control;
+    Exchange exchange;
+    int CConfigurationDlg::*color;
+    CColorButton CConfigurationDlg::*button;
+
+    template <Getter<bool> Get, Setter<bool> Set>
+    static void Check(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg&, CConfiguration& c)
+    {
+        int state = (c.*Get)() ? BST_CHECKED : BST_UNCHECKED;
+        DDX_Check(pDX, binding.control, state);
+        if (pDX->m_bSaveAndValidate)
+            (c.*Set)(state == BST_CHECKED);
+    }
+
+    template <TextExchange Ddx, Getter<std::string> Get, Setter<std::string> Set>
+    static void Text(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg&, CConfiguration& c)
+    {
+        CString text((c.*Get)().c_str());
+        Ddx(pDX, binding.control, text);
+        if (pDX->m_bSaveAndValidate)
+            (c.*Set)(text.GetString());
+    }
+
+    // An entry of the list with exactly the option's text; stored empty
+    // when none is selected.
+    template <Getter<std::string> Get, Setter<std::string> Set>
+    static void Choice(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg& dialog, CConfiguration& c)
+    {
+        Text<DDX_CBStringExact, Get, Set>(pDX, binding, dialog, c);
+    }
+
+    // Stored as typed, an empty text included.
+    template <Getter<std::string> Get, Setter<std::string> Set>
+    static void Typed(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg& dialog, CConfiguration& c)
+    {
+        Text<DDX_Text, Get, Set>(pDX, binding, dialog, c);
+    }
+
+    template <Getter<int> Get, Setter<int> Set>
+    static void Color(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg& dialog, CConfiguration& c)
+    {
+        int& color = dialog.*binding.color;
+        if (pDX->m_bSaveAndValidate) {
+            (c.*Set)(color);
+            return;
+        }
+        color = (c.*Get)();
+        dialog.ShowButtonColor(dialog.*binding.button, color);
+    }
+
+    // The pattern's name in the list; a name of no pattern keeps the one set.
+    template <Getter<int> Get, Setter<int> Set>
+    static void Hatching(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg& dialog, CConfiguration& c)
+    {
+        const CHatchPatternSettings hatches;
+        CString name(hatches.GetPatternName((c.*Get)()).c_str());
+        DDX_CBStringExact(pDX, binding.control, name);
+        if (!pDX->m_bSaveAndValidate) {
+            dialog.UpdateHatchPreview(name);
+            return;
+        }
+        const int id = hatches.FindPatternId(name.GetString());
+        if (id != 0)
+            (c.*Set)(id);
+    }
+};
+
+#define SFC_OPTION(control, exchange, option)                                                                       \
+    {control, &OptionBinding::exchange<&CConfiguration::Get##option, &CConfiguration::Set##option>, nullptr, nullptr}
+#define SFC_COLOR_OPTION(control, option, color, button)                                                            \
+    {control, &OptionBinding::Color<&CConfiguration::Get##option, &CConfiguration::Set##option>,                      \
+     &CConfigurationDlg::color, &CConfigurationDlg::button}
+
+const CConfigurationDlg::OptionBinding* CConfigurationDlg::GetOptionBindings(size_t& count)
+{
+    static const OptionBinding kBindings[] = {
+        SFC_OPTION(IDC_CONF_UNIT, Choice, Unit),
+        SFC_OPTION(IDC_CONF_PRECISION, Choice, Precision),
+        SFC_OPTION(IDC_CONF_TEXT_NAME, Check, TextName),
+        SFC_OPTION(IDC_CONF_TEXT_DESCRIPTION, Check, TextDescription),
+        SFC_OPTION(IDC_CONF_TEXT_MEASURE, Check, TextMeasure),
+        SFC_OPTION(IDC_CONF_TEXT_VALUE, Check, TextMeasureValue),
+        SFC_OPTION(IDC_CONF_TEXT_UNIT, Check, TextUnit),
+        SFC_OPTION(IDC_CONF_LINE_PLUS_NAME, Typed, DefaultLayerNameLinePlus),
+        SFC_OPTION(IDC_CONF_LINE_MINUS_NAME, Typed, DefaultLayerNameLineMinus),
+        SFC_OPTION(IDC_CONF_AREA_PLUS_NAME, Typed, DefaultLayerNameAreaPlus),
+        SFC_OPTION(IDC_CONF_AREA_MINUS_NAME, Typed, DefaultLayerNameAreaMinus),
+        SFC_OPTION(IDC_CONF_VOLUME_PLUS_NAME, Typed, DefaultLayerNameVolumePlus),
+        SFC_OPTION(IDC_CONF_VOLUME_MINUS_NAME, Typed, DefaultLayerNameVolumeMinus),
+        SFC_COLOR_OPTION(IDC_CONF_LINE_PLUS_COLOR, ColorLinePlus, m_colorLinePlus, m_linePlusButton),
+        SFC_COLOR_OPTION(IDC_CONF_LINE_MINUS_COLOR, ColorLineMinus, m_colorLineMinus, m_lineMinusButton),
+        SFC_COLOR_OPTION(IDC_CONF_AREA_PLUS_COLOR, ColorAreaPlus, m_colorAreaPlus, m_areaPlusButton),
+        SFC_COLOR_OPTION(IDC_CONF_AREA_MINUS_COLOR, ColorAreaMinus, m_colorAreaMinus, m_areaMinusButton),
+        SFC_COLOR_OPTION(IDC_CONF_VOLUME_PLUS_COLOR, ColorVolumePlus, m_colorVolumePlus, m_volumePlusButton),
+        SFC_COLOR_OPTION(IDC_CONF_VOLUME_MINUS_COLOR, ColorVolumeMinus, m_colorVolumeMinus, m_volumeMinusButton),
+        SFC_OPTION(IDC_CONF_HATCH_TYPE, Hatching, HatchingType),
+    };
+    count = sizeof kBindings / sizeof kBindings[0];
+    return kBindings;
+}
+
+#undef SFC_OPTION
+#undef SFC_COLOR_OPTION
+
+void CConfigurationDlg::ExchangeOptions(CDataExchange* pDX, CConfiguration& c)
+{
+    size_t count = 0;
+    const OptionBinding* bindings = GetOptionBindings(count);
+    for (size_t i = 0; i < count; ++i)
+        bindings[i].exchange(pDX, bindings[i], *this, c);
+}
+
 BOOL CConfigurationDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const CConfiguration& c = AppConfiguration();
+    CConfiguration& c = AppConfiguration();
     m_hatchGroup.ShowWindow(SW_HIDE);
     m_hatchPreview.ShowWindow(SW_HIDE);
     m_hatchType.ShowWindow(SW_HIDE);
     m_textStyleExplorer.ShowWindow(SW_HIDE);
 
-    SelectExact(m_unit, c.GetUnit());
-    SelectExact(m_precision, c.GetPrecision());
-
-    m_textName.SetCheck(c.GetTextName() ? BST_CHECKED : BST_UNCHECKED);
-    m_textDescription.SetCheck(c.GetTextDescription() ? BST_CHECKED : BST_UNCHECKED);
-    m_textMeasure.SetCheck(c.GetTextMeasure() ? BST_CHECKED : BST_UNCHECKED);
-    m_textMeasureValue.SetCheck(c.GetTextMeasureValue() ? BST_CHECKED : BST_UNCHECKED);
-    m_textUnit.SetCheck(c.GetTextUnit() ? BST_CHECKED : BST_UNCHECKED);
+    CHatchPatternSettings hatches;
+    for (const auto& pattern : hatches.GetPatternTable())
+        m_hatchType.AddString(pattern.second.c_str());
+    CDataExchange load(this, FALSE);
+    ExchangeOptions(&load, c);
     m_textUnit.ShowWindow(c.GetTextMeasureValue() ? SW_SHOW : SW_HIDE);
-
-    m_linePlusName.SetWindowText(c.GetDefaultLayerNameLinePlus().c_str());
-    m_lineMinusName.SetWindowText(c.GetDefaultLayerNameLineMinus().c_str());
-    m_areaPlusName.SetWindowText(c.GetDefaultLayerNameAreaPlus().c_str());
-    m_areaMinusName.SetWindowText(c.GetDefaultLayerNameAreaMinus().c_str());
-    m_volumePlusName.SetWindowText(c.GetDefaultLayerNameVolumePlus().c_str());
-    m_volumeMinusName.SetWindowText(c.GetDefaultLayerNameVolumeMinus().c_str());
-
-    m_colorLinePlus = c.GetColorLinePlus();
-    m_colorLineMinus = c.GetColorLineMinus();
-    m_colorAreaPlus = c.GetColorAreaPlus();
-    m_colorAreaMinus = c.GetColorAreaMinus();
-    m_colorVolumePlus = c.GetColorVolumePlus();
-    m_colorVolumeMinus = c.GetColorVolumeMinus();
-    ShowButtonColor(m_linePlusButton, m_colorLinePlus);
-    ShowButtonColor(m_lineMinusButton, m_colorLineMinus);
-    ShowButtonColor(m_areaPlusButton, m_colorAreaPlus);
-    ShowButtonColor(m_areaMinusButton, m_colorAreaMinus);
-    ShowButtonColor(m_volumePlusButton, m_colorVolumePlus);
-    ShowButtonColor(m_volumeMinusButton, m_colorVolumeMinus);
 
     std::vector<CSdsEntityName> styles;
     ListTextStyles(styles);
@@ -261,13 +351,6 @@ BOOL CConfigurationDlg::OnInitDialog()
         m_realLength.SetWindowText(m_acceptedRealLength);
         m_scaleFactor.SetWindowText(Scaled(document.GetRealLength() / document.GetMeasuredLength()));
     }
-
-    CHatchPatternSettings hatches;
-    for (const auto& pattern : hatches.GetPatternTable())
-        m_hatchType.AddString(pattern.second.c_str());
-    const std::string hatchName = hatches.GetPatternName(c.GetHatchingType());
-    SelectExact(m_hatchType, hatchName);
-    UpdateHatchPreview(hatchName.c_str());
 
     m_labelsDirty = 0;
     m_scaleDirty = 0;
@@ -301,14 +384,52 @@ void CConfigurationDlg::OnTextMeasureValueCheck()
     }
 }
 
-void CConfigurationDlg::PickLayerColor(CColorButton& button, int& colorIndex)
+void CConfigurationDlg::PickLayerColor(int button)
 {
+    size_t count = 0;
+    const OptionBinding* bindings = GetOptionBindings(count);
+    const OptionBinding* binding = std::find_if(bindings, bindings + count, [button](const OptionBinding& b) {
+        return b.control == button && b.button;
+    });
+    if (binding == bindings + count)
+        return;
     CSdsColorDlg dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
-    ShowButtonColor(button, dialog.m_colorIndex);
-    button.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    colorIndex = dialog.m_colorIndex;
+    CColorButton& shown = this->*binding->button;
+    ShowButtonColor(shown, dialog.m_colorIndex);
+    shown.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    this->*binding->color = dialog.m_colorIndex;
+}
+
+void CConfigurationDlg::OnVolumePlusColor()
+{
+    PickLayerColor(IDC_CONF_VOLUME_PLUS_COLOR);
+}
+
+void CConfigurationDlg::OnVolumeMinusColor()
+{
+    PickLayerColor(IDC_CONF_VOLUME_MINUS_COLOR);
+}
+
+void CConfigurationDlg::OnAreaPlusColor()
+{
+    PickLayerColor(IDC_CONF_AREA_PLUS_COLOR);
+}
+
+void CConfigurationDlg::OnAreaMinusColor()
+{
+    PickLayerColor(IDC_CONF_AREA_MINUS_COLOR);
+}
+
+void CConfigurationDlg::OnLinePlusColor()
+{
+    PickLayerColor(IDC_CONF_LINE_PLUS_COLOR);
+}
+
+void CConfigurationDlg::OnLineMinusColor()
+{
+    PickLayerColor(IDC_CONF_LINE_MINUS_COLOR);
 }
 
 void CConfigurationDlg::OnTextStyleExplorer()
@@ -530,9 +651,11 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
 void CConfigurationDlg::OnOK()
 {
     // The record as it stands before this OK: its segment gives the old factor.
+    // A record stored but not read whole (or of another type) is damaged.
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
     CDocumentRecord document;
-    const bool damaged = document.ReadStored(namedObjects) == CDocumentRecord::STORED_DAMAGED;
+    const CDocumentRecord::StoredForm form = document.ReadStored(namedObjects);
+    const bool damaged = form == CDocumentRecord::STORED_DAMAGED || form == CDocumentRecord::STORED_OTHER;
     // An old factor the scale rule refuses scaled nothing that can be undone.
     double previous = 1.0;
     const bool previousUsable =
@@ -572,29 +695,8 @@ void CConfigurationDlg::OnOK()
         c.SetScaleFactor(factor);
         if (styleChosen)
             c.SetTextStyle(style.GetString());
-        c.SetUnit(ComboText(m_unit).GetString());
-        c.SetPrecision(ComboText(m_precision).GetString());
-        c.SetTextName(m_textName.GetCheck() == BST_CHECKED);
-        c.SetTextDescription(m_textDescription.GetCheck() == BST_CHECKED);
-        c.SetTextMeasure(m_textMeasure.GetCheck() == BST_CHECKED);
-        c.SetTextMeasureValue(m_textMeasureValue.GetCheck() == BST_CHECKED);
-        c.SetTextUnit(m_textUnit.GetCheck() == BST_CHECKED);
-        c.SetDefaultLayerNameLinePlus(TextOf(m_linePlusName));
-        c.SetDefaultLayerNameLineMinus(TextOf(m_lineMinusName));
-        c.SetDefaultLayerNameAreaPlus(TextOf(m_areaPlusName));
-        c.SetDefaultLayerNameAreaMinus(TextOf(m_areaMinusName));
-        c.SetDefaultLayerNameVolumePlus(TextOf(m_volumePlusName));
-        c.SetDefaultLayerNameVolumeMinus(TextOf(m_volumeMinusName));
-        c.SetColorLinePlus(m_colorLinePlus);
-        c.SetColorLineMinus(m_colorLineMinus);
-        c.SetColorAreaPlus(m_colorAreaPlus);
-        c.SetColorAreaMinus(m_colorAreaMinus);
-        c.SetColorVolumePlus(m_colorVolumePlus);
-        c.SetColorVolumeMinus(m_colorVolumeMinus);
-        CHatchPatternSettings hatches;
-        const int hatching = hatches.FindPatternId(ComboText(m_hatchType).GetString());
-        if (hatching != 0)
-            c.SetHatchingType(hatching);
+        CDataExchange store(this, TRUE);
+        ExchangeOptions(&store, c);
 
         if (m_labelsDirty || m_scaleDirty)
             UpdateTakeoffObjects(m_scaleDirty && previousUsable, factor / previous, changes);

@@ -12,6 +12,8 @@
 #include "ButtonXP.h"
 #include "ColorButton.h"
 
+class CConfiguration;
+
 class CConfigurationDlg : public CDialog
 {
 public:
@@ -35,12 +37,12 @@ protected:
     void OnOK() override;
     void OnCancel() override;
 
-    afx_msg void OnVolumePlusColor() { PickLayerColor(m_volumePlusButton, m_colorVolumePlus); }
-    afx_msg void OnVolumeMinusColor() { PickLayerColor(m_volumeMinusButton, m_colorVolumeMinus); }
-    afx_msg void OnAreaPlusColor() { PickLayerColor(m_areaPlusButton, m_colorAreaPlus); }
-    afx_msg void OnAreaMinusColor() { PickLayerColor(m_areaMinusButton, m_colorAreaMinus); }
-    afx_msg void OnLinePlusColor() { PickLayerColor(m_linePlusButton, m_colorLinePlus); }
-    afx_msg void OnLineMinusColor() { PickLayerColor(m_lineMinusButton, m_colorLineMinus); }
+    afx_msg void OnVolumePlusColor();
+    afx_msg void OnVolumeMinusColor();
+    afx_msg void OnAreaPlusColor();
+    afx_msg void OnAreaMinusColor();
+    afx_msg void OnLinePlusColor();
+    afx_msg void OnLineMinusColor();
     afx_msg void OnChangeAllDescriptions();
     afx_msg void OnTextStyleExplorer();
     afx_msg void OnLayersManager();
@@ -62,7 +64,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void PickLayerColor(CColorButton& button, int& colorIndex);
+    // Each program option the dialog shows, with its control, listed once.
+    struct OptionBinding;
+    static const OptionBinding* GetOptionBindings(size_t& count);
+    // Every bound option into its control, or back into the configuration
+    // when the exchange saves.
+    void ExchangeOptions(CDataExchange* pDX, CConfiguration& c);
+    // The colour dialog for the layer colour bound to the button.
+    void PickLayerColor(int button);
     void ShowButtonColor(CColorButton& button, int colorIndex);
     void UpdateHatchPreview(const CString& name);
     void ApplyQuickModeRule();

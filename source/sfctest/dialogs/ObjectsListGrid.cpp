@@ -95,16 +95,23 @@ void ObjectsListGrid::MarkOwnerChanged(int row)
         SetUserValue(COL_FORMULA, owner, ROW_STATE_CHANGED);
 }
 
-void ObjectsListGrid::GetRowEntity(int row, int32_t name[2])
+void ObjectsListGrid::GetRowEntity(int row, sds_name name)
 {
-    name[0] = UserValue(-1, row);
-    name[1] = UserValue(COL_NAME, row);
+    const int number = UserValue(-1, row);
+    const bool kept = number > 0 && static_cast<size_t>(number) <= m_rowEntities.size();
+    const CSdsEntityName entity = kept ? m_rowEntities[static_cast<size_t>(number) - 1] : CSdsEntityName();
+    name[0] = entity.words[0];
+    name[1] = entity.words[1];
 }
 
-void ObjectsListGrid::SetRowEntity(int row, const int32_t name[2])
+void ObjectsListGrid::SetRowEntity(int row, const sds_name name)
 {
-    SetUserValue(-1, row, name[0]);
-    SetUserValue(COL_NAME, row, name[1]);
+    int number = 0;
+    if (!CSdsEntityName(name).IsNull()) {
+        m_rowEntities.push_back(CSdsEntityName(name));
+        number = static_cast<int>(m_rowEntities.size());
+    }
+    SetUserValue(-1, row, number);
 }
 
 bool ObjectsListGrid::IsEditable(int column, int row)

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "GridCtrl.h"
+#include "SdsEntityName.h"
 #include "UGExpandType.h"
 
 class ObjectsListGrid : public GridCtrl
@@ -55,9 +57,11 @@ public:
     // Marks the object of the row (its own object row, or the one above) to
     // be written back.
     void MarkOwnerChanged(int row);
-    // The entity name the row carries (0, 0 for a row added by hand).
-    void GetRowEntity(int row, int32_t name[2]);
-    void SetRowEntity(int row, const int32_t name[2]);
+    // The entity name the row carries (0, 0 for a row added by hand). A cell
+    // keeps only a 32-bit user value and a 64-bit host's names are wider: the
+    // heading cell keeps the name's number in the grid's table of names.
+    void GetRowEntity(int row, sds_name name);
+    void SetRowEntity(int row, const sds_name name);
     // Whether the user may change the cell's text.
     bool IsEditable(int column, int row);
 
@@ -70,6 +74,7 @@ public:
     std::map<std::string, double> m_formulaValues;
 
 private:
+    std::vector<CSdsEntityName> m_rowEntities;
     // Shows the formula's verdict in the row: its value, or the syntax error
     // in red with the mark set.
     void ShowFormula(int row, const CString& text);

@@ -6,23 +6,83 @@
 
 namespace
 {
-// The choices in the order OK reads them: the first checked one wins.
-const struct
+// A radio button and the value it stands for.
+struct Choice
 {
     int id;
-    int type;
-} kTypes[] = {
+    int value;
+};
+// In the order OK reads them: the first checked one wins.
+const Choice kTypes[] = {
     {IDC_EXPORT_OPT_XML, EXPORT_TYPE_XML},
     {IDC_EXPORT_OPT_XLS, EXPORT_TYPE_XLS},
     {IDC_EXPORT_OPT_ZPR, EXPORT_TYPE_ZPR},
     {IDC_EXPORT_OPT_ATH, EXPORT_TYPE_ATH},
 };
-const int kGroupingIds[] = {IDC_EXPORT_OPT_NO_GROUPING, IDC_EXPORT_OPT_BY_NAME, IDC_EXPORT_OPT_BY_DESC,
-                            IDC_EXPORT_OPT_BY_BOTH, IDC_EXPORT_OPT_MANUAL};
-const int kHideIds[] = {IDC_EXPORT_OPT_HIDE_NAME, IDC_EXPORT_OPT_HIDE_DESC, IDC_EXPORT_OPT_HIDE_MEASURE,
-                        IDC_EXPORT_OPT_HIDE_VALUE, IDC_EXPORT_OPT_HIDE_UNIT};
-const int kExtraIds[] = {IDC_EXPORT_OPT_PARAMETERS, IDC_EXPORT_OPT_OBJECTS, IDC_EXPORT_OPT_COMMENTS};
+const Choice kGroupings[] = {
+    {IDC_EXPORT_OPT_NO_GROUPING, GROUPING_NONE},
+    {IDC_EXPORT_OPT_BY_NAME, GROUPING_BY_NAME},
+    {IDC_EXPORT_OPT_BY_DESC, GROUPING_BY_DESCRIPTION},
+    {IDC_EXPORT_OPT_BY_BOTH, GROUPING_BY_NAME_AND_DESCRIPTION},
+    {IDC_EXPORT_OPT_MANUAL, GROUPING_MANUAL},
+};
+
+// A check box and the flag of the record it stands for.
+struct Flag
+{
+    int id;
+    bool (CDocumentRecord::*get)() const;
+    void (CDocumentRecord::*set)(bool);
+};
+const Flag kHideColumns[] = {
+    {IDC_EXPORT_OPT_HIDE_NAME, &CDocumentRecord::GetHideNameColumn, &CDocumentRecord::SetHideNameColumn},
+    {IDC_EXPORT_OPT_HIDE_DESC, &CDocumentRecord::GetHideDescColumn, &CDocumentRecord::SetHideDescColumn},
+    {IDC_EXPORT_OPT_HIDE_MEASURE, &CDocumentRecord::GetHideMeasureColumn, &CDocumentRecord::SetHideMeasureColumn},
+    {IDC_EXPORT_OPT_HIDE_VALUE, &CDocumentRecord::GetHideMeasureValueColumn,
+     &CDocumentRecord::SetHideMeasureValueColumn},
+    {IDC_EXPORT_OPT_HIDE_UNIT, &CDocumentRecord::GetHideUnitColumn, &CDocumentRecord::SetHideUnitColumn},
+};
+const Flag kExtras[] = {
+    {IDC_EXPORT_OPT_PARAMETERS, &CDocumentRecord::GetExportExtraParameters,
+     &CDocumentRecord::SetExportExtraParameters},
+    {IDC_EXPORT_OPT_OBJECTS, &CDocumentRecord::GetExportExtraObjects, &CDocumentRecord::SetExportExtraObjects},
+    {IDC_EXPORT_OPT_COMMENTS, &CDocumentRecord::GetExportComments, &CDocumentRecord::SetExportComments},
+};
 const char* const kPrecisions[] = {"0", "1", "2", "3", "4", "5"};
+
+// The radio button of the value is checked, the others not; saving, the
+// first checked one gives the value, and none keeps the record's.
+template <size_t N>
+void ExchangeChoice(CDataExchange* pDX, const Choice (&choices)[N], int (CDocumentRecord::*get)() const,
+                    void (CDocumentRecord::*set)(int), CDocumentRecord& record)
+{
+    for (const Choice& choice : choices) {
+        int state = (record.*get)() == choice.value ? BST_CHECKED : BST_UNCHECKED;
+        DDX_Check(pDX, choice.id, state);
+        if (pDX->m_bSaveAndValidate && state == BST_CHECKED) {
+            (record.*set)(choice.value);
+            return;
+        }
+    }
+}
+
+template <size_t N>
+void ExchangeFlags(CDataExchange* pDX, const Flag (&flags)[N], CDocumentRecord& record)
+{
+    for (const Flag& flag : flags) {
+        int state = (record.*flag.get)() ? BST_CHECKED : BST_UNCHECKED;
+        DDX_Check(pDX, flag.id, state);
+        if (pDX->m_bSaveAndValidate)
+            (record.*flag.set)(state == BST_CHECKED);
+    }
+}
+
+template <class T, size_t N>
+void BindControls(CDataExchange* pDX, const T (&table)[N], CButton (&controls)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        DDX_Control(pDX, table[i].id, controls[i]);
+}
 } // namespace
 
 bool StoreExportSettings(const CDocumentRecord& record)
@@ -54,43 +114,43 @@ void CConfigurationExportDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Control(pDX, IDC_EXPORT_OPT_PRECISION, m_precision);
-    for (int i = 0; i < 5; ++i)
-        DDX_Control(pDX, kHideIds[i], m_hideColumns[i]);
-    for (int i = 0; i < 4; ++i)
-        DDX_Control(pDX, kTypes[i].id, m_types[i]);
-    for (int i = 0; i < 5; ++i)
-        DDX_Control(pDX, kGroupingIds[i], m_groupings[i]);
-    for (int i = 0; i < 3; ++i)
-        DDX_Control(pDX, kExtraIds[i], m_extras[i]);
+    BindControls(pDX, kHideColumns, m_hideColumns);
+    BindControls(pDX, kTypes, m_types);
+    BindControls(pDX, kGroupings, m_groupings);
+    BindControls(pDX, kExtras, m_extras);
+}
+
+void CConfigurationExportDlg::ExchangeSettings(CDataExchange* pDX, CDocumentRecord& record)
+{
+    ExchangeChoice(pDX, kTypes, &CDocumentRecord::GetExportType, &CDocumentRecord::SetExportType, record);
+    ExchangeChoice(pDX, kGroupings, &CDocumentRecord::GetGroupingType, &CDocumentRecord::SetGroupingType, record);
+    if (pDX->m_bSaveAndValidate) {
+        // No precision chosen keeps the one the record has.
+        CString precision;
+        m_precision.GetWindowText(precision);
+        if (!precision.IsEmpty())
+            record.SetExportPrecision(precision);
+    } else {
+        // The first item from the second one on, wrapping round, that
+        // begins with the precision text; none when no item does.
+        const CString precision = record.GetExportPrecision();
+        m_precision.SetCurSel(precision.IsEmpty() ? -1 : m_precision.FindString(0, precision));
+    }
+    ExchangeFlags(pDX, kExtras, record);
+    ExchangeFlags(pDX, kHideColumns, record);
 }
 
 BOOL CConfigurationExportDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     // The ZUZIA type is chosen only by a record that has it.
-    m_types[2].ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_EXPORT_OPT_ZPR)->ShowWindow(SW_HIDE);
     for (const char* precision : kPrecisions)
         m_precision.AddString(precision);
 
     m_record.ReadFromDrawing();
-    for (int i = 0; i < 4; ++i)
-        m_types[i].SetCheck(m_record.GetExportType() == kTypes[i].type ? BST_CHECKED : BST_UNCHECKED);
-    for (int i = 0; i < 5; ++i)
-        m_groupings[i].SetCheck(m_record.GetGroupingType() == GROUPING_NONE + i ? BST_CHECKED : BST_UNCHECKED);
-    // The first item from the second one on, wrapping round, that begins
-    // with the precision text; none when no item does.
-    const CString precision = m_record.GetExportPrecision();
-    m_precision.SetCurSel(precision.IsEmpty() ? -1 : m_precision.FindString(0, precision));
-
-    const bool extras[3] = {m_record.GetExportExtraParameters(), m_record.GetExportExtraObjects(),
-                            m_record.GetExportComments()};
-    for (int i = 0; i < 3; ++i)
-        m_extras[i].SetCheck(extras[i] ? BST_CHECKED : BST_UNCHECKED);
-    const bool hidden[5] = {m_record.GetHideNameColumn(), m_record.GetHideDescColumn(),
-                            m_record.GetHideMeasureColumn(), m_record.GetHideMeasureValueColumn(),
-                            m_record.GetHideUnitColumn()};
-    for (int i = 0; i < 5; ++i)
-        m_hideColumns[i].SetCheck(hidden[i] ? BST_CHECKED : BST_UNCHECKED);
+    CDataExchange load(this, FALSE);
+    ExchangeSettings(&load, m_record);
     m_precisionChanged = false;
     m_groupingChanged = false;
     return TRUE;
@@ -112,31 +172,8 @@ void CConfigurationExportDlg::OnOK()
     // current lists.
     CDocumentRecord record = m_record;
     record.ReadFromDrawing();
-    for (int i = 0; i < 4; ++i)
-        if (m_types[i].GetCheck() == BST_CHECKED)
-        {
-            record.SetExportType(kTypes[i].type);
-            break;
-        }
-    for (int i = 0; i < 5; ++i)
-        if (m_groupings[i].GetCheck() == BST_CHECKED)
-        {
-            record.SetGroupingType(GROUPING_NONE + i);
-            break;
-        }
-    // No precision chosen keeps the one the record has.
-    CString precision;
-    m_precision.GetWindowText(precision);
-    if (!precision.IsEmpty())
-        record.SetExportPrecision(precision);
-    record.SetExportExtraParameters(m_extras[0].GetCheck() == BST_CHECKED);
-    record.SetExportExtraObjects(m_extras[1].GetCheck() == BST_CHECKED);
-    record.SetExportComments(m_extras[2].GetCheck() == BST_CHECKED);
-    record.SetHideNameColumn(m_hideColumns[0].GetCheck() == BST_CHECKED);
-    record.SetHideDescColumn(m_hideColumns[1].GetCheck() == BST_CHECKED);
-    record.SetHideMeasureColumn(m_hideColumns[2].GetCheck() == BST_CHECKED);
-    record.SetHideMeasureValueColumn(m_hideColumns[3].GetCheck() == BST_CHECKED);
-    record.SetHideUnitColumn(m_hideColumns[4].GetCheck() == BST_CHECKED);
+    CDataExchange store(this, TRUE);
+    ExchangeSettings(&store, record);
 
     // A stored record that does not read whole is not written over (the
     // user is told): nothing changes, as with Cancel.

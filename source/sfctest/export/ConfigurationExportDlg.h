@@ -38,13 +38,24 @@ protected:
     afx_msg void OnPrecisionChanged();
     afx_msg void OnGroupingChanged();
 
+    // How many of each the template has; the .cpp file binds each to its
+    // setting of the record.
+    static constexpr int HIDE_COLUMN_COUNT = 5;
+    static constexpr int EXPORT_TYPE_COUNT = 4;
+    static constexpr int GROUPING_COUNT = 5;
+    static constexpr int EXTRA_COUNT = 3;
+
+    // Every setting into its controls, or back into the record when the
+    // exchange saves.
+    void ExchangeSettings(CDataExchange* pDX, CDocumentRecord& record);
+
     CButtonXP m_ok;
     CButtonXP m_cancel;
     CComboBox m_precision;
-    CButton m_hideColumns[5];
-    CButton m_types[4];
-    CButton m_groupings[5];
-    CButton m_extras[3];
+    CButton m_hideColumns[HIDE_COLUMN_COUNT];
+    CButton m_types[EXPORT_TYPE_COUNT];
+    CButton m_groupings[GROUPING_COUNT];
+    CButton m_extras[EXTRA_COUNT];
     CDocumentRecord m_record;
     bool m_precisionChanged = false;
     bool m_groupingChanged = false;

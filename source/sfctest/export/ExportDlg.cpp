@@ -1,6 +1,7 @@
 #include "ExportDlg.h"
 
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -25,6 +26,10 @@
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
+
+// The rows keep the host's names word for word, none narrower than the host's.
+static_assert(std::is_same<std::remove_extent_t<decltype(ExportRow::entity)>, SdsNameWord>::value,
+              "an export row keeps the host's entity name");
 
 namespace
 {
@@ -230,7 +235,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     const int length = inserts.GetLength();
     for (int i = 0; i < length; ++i)
     {
-        int32_t name[2] = {0, 0};
+        CSdsEntityName name;
         inserts.GetEntity(i, name);
         CSdsBlockInst insert;
         if (!OpenTyped(name, insert))
@@ -323,7 +328,7 @@ void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows, bool w
             break;
         case EXPORT_COLUMN_HEADING:
             cell.SetString(row.heading);
-            cell.SetUserValue(row.entity[0]);
+            cell.SetUserValue(m_grid.KeepEntityName(row.entity));
             if (row.marker == EXPORT_ROW_WITH_CHILDREN)
             {
                 cell.SetCellTypeIndex(m_grid.GetExpandTypeIndex());
@@ -332,7 +337,7 @@ void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows, bool w
             break;
         case EXPORT_COLUMN_NAME:
             cell.SetString(row.Text(c));
-            cell.SetUserValue(row.entity[1]);
+            cell.SetUserValue(0);
             break;
         case EXPORT_COLUMN_DESCRIPTION:
             cell.SetString(row.Text(c));
@@ -378,11 +383,10 @@ ExportRow CExportDlg::ReadGridRow(int r)
             break;
         case EXPORT_COLUMN_HEADING:
             row.heading = text ? text : "";
-            row.entity[0] = cell.GetUserValue();
+            m_grid.EntityNameOf(cell.GetUserValue(), row.entity);
             break;
         case EXPORT_COLUMN_NAME:
             row.Text(c) = text ? text : "";
-            row.entity[1] = cell.GetUserValue();
             break;
         case EXPORT_COLUMN_DESCRIPTION:
             row.Text(c) = text ? text : "";

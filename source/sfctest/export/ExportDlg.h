@@ -52,7 +52,7 @@ public:
     // without its power; 0 for any other text (its size is not known).
     static int GetUnitSize(const CString& unit);
     // The take-off object a row names by its entity name.
-    static bool ReadObjectOfRow(const int32_t entity[2], CObjectRecord& record);
+    static bool ReadObjectOfRow(const intptr_t entity[2], CObjectRecord& record);
     // A text accepted in the grid reaches the rows the grid row stands for.
     void TakeEditedText(int row, int column, const CString& text);
 

@@ -224,9 +224,9 @@ int CExportDlg::GetUnitSize(const CString& unit)
     return 0;
 }
 
-bool CExportDlg::ReadObjectOfRow(const int32_t entity[2], CObjectRecord& record)
+bool CExportDlg::ReadObjectOfRow(const intptr_t entity[2], CObjectRecord& record)
 {
-    int32_t name[2] = {entity[0], entity[1]};
+    const CSdsEntityName name(entity);
     CSdsBlockInst insert;
     CSdsRecord stored;
     if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))

@@ -215,17 +215,38 @@ void ExportGrid::SetUnitForMarkedRows(const CString& unit)
     }
 }
 
+int ExportGrid::KeepEntityName(const intptr_t entity[2])
+{
+    const NameWords words(entity[0], entity[1]);
+    if (words == NameWords(0, 0))
+        return 0;
+    const auto kept = m_entityNumbers.find(words);
+    if (kept != m_entityNumbers.end())
+        return kept->second;
+    m_entityNames.push_back(words);
+    const int number = static_cast<int>(m_entityNames.size());
+    m_entityNumbers[words] = number;
+    return number;
+}
+
+void ExportGrid::EntityNameOf(int number, intptr_t entity[2]) const
+{
+    const bool kept = number > 0 && static_cast<size_t>(number) <= m_entityNames.size();
+    entity[0] = kept ? m_entityNames[static_cast<size_t>(number) - 1].first : 0;
+    entity[1] = kept ? m_entityNames[static_cast<size_t>(number) - 1].second : 0;
+}
+
 void ExportGrid::RecalcRowForUnit(int column, int row, const CString& unit)
 {
-    CUGCell unitCell, first, second;
+    CUGCell unitCell, first;
     ReadStoredCell(column, row, &unitCell);
     ReadStoredCell(EXPORT_COLUMN_HEADING, row, &first);
-    ReadStoredCell(EXPORT_COLUMN_NAME, row, &second);
     CTakeoffCommands commands;
     double scale = 0.0;
     if (!GetExportUnitScale(unitCell.GetUserValue(), CExportDlg::GetUnitSize(unit), scale))
         return; // a unit of no known size: no inf in the texts
-    const int32_t entity[2] = {first.GetUserValue(), second.GetUserValue()};
+    intptr_t entity[2] = {0, 0};
+    EntityNameOf(first.GetUserValue(), entity);
     CObjectRecord record;
     if (!CExportDlg::ReadObjectOfRow(entity, record))
         return;

@@ -3,6 +3,8 @@
 // child rows stay ticked consistently; nothing is edited in place.
 #pragma once
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "UGExpandType.h"
@@ -62,7 +64,17 @@ public:
 
     static const int kColumnCount = EXPORT_DATA_COLUMN_COUNT;
 
+    // A row's take-off insert: a cell keeps only a 32-bit user value, and a
+    // 64-bit host's entity names are wider, so the heading cell keeps the
+    // name's number in the grid's table of names (0: no insert).
+    int KeepEntityName(const intptr_t entity[2]);
+    void EntityNameOf(int number, intptr_t entity[2]) const;
+
 private:
+    using NameWords = std::pair<intptr_t, intptr_t>;
+    std::vector<NameWords> m_entityNames;
+    std::map<NameWords, int> m_entityNumbers;
+
     int m_initialRowCount = 1;
     int m_columnCount = kColumnCount;
     CUGExpandType m_expandType;

@@ -38,7 +38,9 @@ struct ExportRow
 {
     bool ticked = true;
     CString heading;
-    int32_t entity[2] = {0, 0};  // the take-off insert's entity name
+    // the take-off insert's entity name: two words as wide as a pointer, as
+    // the host's names are
+    intptr_t entity[2] = {0, 0};
     int marker = 0;
     // The unit cell offers `unitChoices` (newline-separated) when `unitList` is set.
     bool unitList = false;
@@ -115,7 +117,7 @@ struct ExportObjectValues
     // False for an object whose stored record does not read whole: none of
     // its values can be trusted, its list included.
     bool readWhole = true;
-    int32_t entity[2] = {0, 0};
+    intptr_t entity[2] = {0, 0};
     int kind = 0;
     CString listName;
     CString name;

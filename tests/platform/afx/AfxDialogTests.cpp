@@ -183,6 +183,65 @@ TEST(AfxDialog, AFailingExchangeKeepsTheDialogOpen)
     EXPECT_EQ(driver.Boxes()[0], "Wprowad\x9F liczb\xEA ca\xB3kowit\xB9.");
 }
 
+namespace
+{
+// Exchanges the template's check box and drop-down list both ways.
+class CChoiceDlg : public CDialog
+{
+public:
+    CChoiceDlg() : CDialog(IDD_DATA) {}
+    int m_ticked = BST_UNCHECKED;
+    CString m_unit;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Check(pDX, 1003, m_ticked);
+        DDX_CBStringExact(pDX, 1002, m_unit);
+    }
+};
+} // namespace
+
+TEST(AfxDialog, ChecksAndWholeListTextsExchangeBothWays)
+{
+    // The list holds "mm", "cm", "km2".
+    const struct
+    {
+        const char* loaded;
+        int selected; // what loading selects
+        int choose;   // what the user picks then, -1 nothing
+        const char* saved;
+    } cases[] = {
+        {"cm", 1, -1, "cm"},  {"CM", 1, 2, "km2"}, {"km", CB_ERR, -1, ""},
+        {"", CB_ERR, 0, "mm"}, {"km2 ", CB_ERR, -1, ""},
+    };
+    for (const auto& c : cases) {
+        for (int ticked : {BST_UNCHECKED, BST_CHECKED}) {
+            DialogDriver driver;
+            CChoiceDlg dlg;
+            dlg.m_unit = c.loaded;
+            dlg.m_ticked = ticked;
+            int selected = 0;
+            bool shownTicked = false;
+            DialogScript script(IDD_DATA);
+            script.Do([&](CDialog& d) {
+                selected = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, 1002, CB_GETCURSEL, 0, 0));
+                shownTicked = d.IsDlgButtonChecked(1003) == BST_CHECKED;
+            });
+            if (c.choose >= 0)
+                script.ChooseCombo(1002, c.choose);
+            script.Tick(1003, ticked == BST_UNCHECKED).Click(IDOK);
+            driver.Expect(script);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_TRUE(driver.Failures().empty());
+            EXPECT_EQ(selected, c.selected) << c.loaded;
+            EXPECT_EQ(shownTicked, ticked == BST_CHECKED);
+            EXPECT_EQ(dlg.m_unit, c.saved) << c.loaded;
+            EXPECT_EQ(dlg.m_ticked, ticked == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        }
+    }
+}
+
 TEST(AfxDialog, TheModalLoopOffersKeysToTheControlsThenTheDialog)
 {
     DialogDriver driver;

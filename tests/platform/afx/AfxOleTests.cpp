@@ -348,6 +348,18 @@ TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
 TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
 {
     ::SetCursorPos(centre.x, centre.y);
+    // The desktop is shared with the tests run before: a window of a program
+    // still on its way out may lie over the target for a while.
+    const HWND mine = window.m_hWnd;
+    const POINT at = centre;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            POINT cursor = {};
+            ::GetCursorPos(&cursor);
+            return cursor.x == at.x && cursor.y == at.y && ::WindowFromPoint(at) == mine;
+        },
+        100))
+        << "the target is not the window under the cursor";
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     // The drag asks the thread's own view of the button: the press must have
     // reached it, however long the desktop takes to hand it on.

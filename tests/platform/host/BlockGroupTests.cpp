@@ -102,13 +102,13 @@ TEST_F(BlockTest, NamedBlockAnswersOkAndKeepsItsName)
     EXPECT_EQ(sdshost_live_entity_count(), 0) << "made while the block was open: a member only";
     Name again;
     sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"BLOCK", 2, L"DRZWI", 70, 0, 10, kBase, SDS_LIST_END);
-    EXPECT_EQ(sds_entmakex(list, again), SDS_ERROR) << "a named block is defined once";
+    EXPECT_EQ(sds_entmakex(list, again), SDS_REJECT) << "a named block is defined once";
     sds_relrb(list);
 }
 
 TEST_F(BlockTest, UnfinishedDefinitionsAndStrayEnds)
 {
-    EXPECT_EQ(EndBlock(), SDS_ERROR) << "no block is open";
+    EXPECT_EQ(EndBlock(), SDS_REJECT) << "no block is open";
     Name first = BeginBlock(L"*BL", 0);
     Make("0=LINE 10=0,0 11=1,0");
     Name second = BeginBlock(L"*BL", 0);
@@ -118,7 +118,7 @@ TEST_F(BlockTest, UnfinishedDefinitionsAndStrayEnds)
     const std::vector<Name> members = BlockMembers(second);
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(EntGet(members[0]).Text(0), L"TEXT");
-    EXPECT_EQ(EndBlock(), SDS_ERROR);
+    EXPECT_EQ(EndBlock(), SDS_REJECT);
 }
 
 TEST_F(BlockTest, CopiesKeepAnExtensionDictionaryOnlyWhenTheListHasOne)

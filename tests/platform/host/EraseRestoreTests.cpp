@@ -15,7 +15,7 @@ std::vector<std::string> WalkHandles(const Name& from = Name())
 {
     std::vector<std::string> out;
     Name cur = from, next;
-    for (int rc = sds_entnext(from.IsNull() ? nullptr : static_cast<const int32_t*>(cur), next); rc == SDS_OK;
+    for (int rc = sds_entnext(from.IsNull() ? nullptr : static_cast<const intptr_t*>(cur), next); rc == SDS_OK;
          rc = sds_entnext(cur, next)) {
         out.push_back(HandleOf(next));
         cur = next;

@@ -219,36 +219,53 @@ TEST_F(CommandTest, ProgressHelpAndColoursAreRecorded)
     EXPECT_EQ(TranscriptLines("rgb")[0], "1 -> 0000FF");
 }
 
-// The host shows a help file it finds and tells the user of one it cannot;
-// the caller learns which by the answer.
-TEST_F(CommandTest, AMissingHelpFileIsReportedToTheUser)
+// The host looks a help file given by a relative name up in the current
+// folder, then on its search path, then on its support path; a file it cannot
+// find is answered SDS_ERROR and the user is told nothing, as a real host does.
+TEST_F(CommandTest, AHelpFileIsLookedUpAlongTheHostsPathsAndAMissingOneIsAnError)
 {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"sdshost-help-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring search = base + L"\\szukaj", support = base + L"\\wsparcie";
+    for (const std::wstring& folder : {base, search, support, search + L"\\pomoc", support + L"\\pomoc"})
+        CreateDirectoryW(folder.c_str(), nullptr);
+    auto place = [](const std::wstring& path) {
+        CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    };
+    place(search + L"\\pomoc\\na-sciezce.chm");
+    place(support + L"\\pomoc\\we-wsparciu.chm");
+    const std::string searchUtf8(search.begin(), search.end()), supportUtf8(support.begin(), support.end());
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH); // a file that is there
+
     struct Case
     {
         std::wstring file;
+        bool paths;
         int answer;
-        bool told;
     };
     const Case cases[] = {
-        {self, SDS_OK, false},
-        {L"Z:\\no\\such\\folder\\pomoc.chm", SDS_ERROR, true},
-        {L"tarvelonium\\Kormavent-Quantara.chm", SDS_ERROR, true},
-        {L"", SDS_ERROR, true},
+        {self, false, SDS_OK},
+        {L"pomoc\\na-sciezce.chm", true, SDS_OK},
+        {L"pomoc\\we-wsparciu.chm", true, SDS_OK},
+        {L"pomoc\\na-sciezce.chm", false, SDS_ERROR},
+        {L"Z:\\no\\such\\folder\\pomoc.chm", true, SDS_ERROR},
+        {L"tarvelonium\\Kormavent-Quantara.chm", true, SDS_ERROR},
+        {L"", true, SDS_ERROR},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file.begin(), c.file.end()));
+        SCOPED_TRACE(std::string(c.file.begin(), c.file.end()) + (c.paths ? " with paths" : " without paths"));
+        sdshost_set_file_paths(c.paths ? (searchUtf8 + ";").c_str() : "", c.paths ? supportUtf8.c_str() : "");
         sdshost_clear_transcript();
         EXPECT_EQ(sds_help(c.file.c_str(), L"", 0), c.answer);
-        const std::vector<std::string> boxes = TranscriptLines("messagebox");
-        if (c.told) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].rfind("IntelliCAD | Nie można odnaleźć pliku pomocy:", 0), 0u) << boxes[0];
-        } else {
-            EXPECT_TRUE(boxes.empty());
-        }
+        EXPECT_TRUE(TranscriptLines("messagebox").empty());
     }
+    sdshost_set_file_paths("", "");
+    DeleteFileW((search + L"\\pomoc\\na-sciezce.chm").c_str());
+    DeleteFileW((support + L"\\pomoc\\we-wsparciu.chm").c_str());
+    for (const std::wstring& folder : {search + L"\\pomoc", support + L"\\pomoc", search, support, base})
+        RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(CommandTest, GeometryHelpers)

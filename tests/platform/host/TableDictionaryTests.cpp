@@ -49,8 +49,14 @@ TEST_F(TableTest, FreshDrawingHoldsTheStandardRecords)
 {
     EXPECT_EQ(TableNames(L"LAYER"), (std::vector<std::wstring>{L"0"}));
     EXPECT_EQ(TableNames(L"STYLE"), (std::vector<std::wstring>{L"Standard"}));
-    EXPECT_EQ(TableNames(L"LTYPE"), (std::vector<std::wstring>{L"ByBlock", L"ByLayer", L"Continuous"}));
-    EXPECT_EQ(TableNames(L"block"), (std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space"}));
+    // the walks leave out what a real host's walk does not yield; the
+    // records are there all the same
+    EXPECT_EQ(TableNames(L"LTYPE"), (std::vector<std::wstring>{L"Continuous"}));
+    EXPECT_TRUE(TableNames(L"block").empty());
+    for (const wchar_t* name : {L"ByBlock", L"ByLayer"})
+        EXPECT_TRUE(List(sds_tblsearch(L"LTYPE", name, 0))) << name;
+    for (const wchar_t* name : {L"*Model_Space", L"*Paper_Space"})
+        EXPECT_TRUE(List(sds_tblsearch(L"BLOCK", name, 0))) << name;
     EXPECT_TRUE(TableNames(L"INSERT").empty()) << "no such table";
     List style(sds_tblsearch(L"STYLE", L"standard", 0));
     for (int code : {2, 3, 4, 40, 41, 42, 50, 70, 71})

@@ -15,7 +15,7 @@ import sys
 RUNNER = os.path.abspath(sys.argv[1])
 WORK = os.path.abspath(sys.argv[2])
 REPO = os.path.abspath(sys.argv[3])
-USAGE_LINE = "usage: sdsrunner SCRIPT (sdsrunner --help lists the script's verbs)"
+USAGE_LINE = "usage: sdsrunner [--errno-read-only] SCRIPT (sdsrunner --help lists the script's verbs)"
 FAILURES = []
 
 

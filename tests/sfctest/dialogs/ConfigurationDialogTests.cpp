@@ -519,3 +519,128 @@ TEST_F(ConfigurationDlgTest, TheLayersManagerOpensOverTheOptions)
     EXPECT_EQ(config().GetCurrentLayerLineMinus(), "a_minus");
 }
 } // namespace
+
+namespace
+{
+// Each program option in the control the template gives it: what the
+// control shows when the dialog opens is that option, and what the user
+// leaves in the control is what OK stores in it.
+TEST_F(ConfigurationDlgTest, EachOptionShowsInItsOwnControlAndOkStoresWhatThatControlHolds)
+{
+    const struct
+    {
+        int control;
+        std::string (CConfiguration::*get)() const;
+        void (CConfiguration::*set)(std::string);
+    } names[] = {
+        {IDC_CONF_LINE_PLUS_NAME, &CConfiguration::GetDefaultLayerNameLinePlus,
+         &CConfiguration::SetDefaultLayerNameLinePlus},
+        {IDC_CONF_LINE_MINUS_NAME, &CConfiguration::GetDefaultLayerNameLineMinus,
+         &CConfiguration::SetDefaultLayerNameLineMinus},
+        {IDC_CONF_AREA_PLUS_NAME, &CConfiguration::GetDefaultLayerNameAreaPlus,
+         &CConfiguration::SetDefaultLayerNameAreaPlus},
+        {IDC_CONF_AREA_MINUS_NAME, &CConfiguration::GetDefaultLayerNameAreaMinus,
+         &CConfiguration::SetDefaultLayerNameAreaMinus},
+        {IDC_CONF_VOLUME_PLUS_NAME, &CConfiguration::GetDefaultLayerNameVolumePlus,
+         &CConfiguration::SetDefaultLayerNameVolumePlus},
+        {IDC_CONF_VOLUME_MINUS_NAME, &CConfiguration::GetDefaultLayerNameVolumeMinus,
+         &CConfiguration::SetDefaultLayerNameVolumeMinus},
+    };
+    // Ticked in this order: the value line is back on before the unit's turn.
+    const struct
+    {
+        int control;
+        bool (CConfiguration::*get)() const;
+        void (CConfiguration::*set)(bool);
+        bool before;
+    } flags[] = {
+        {IDC_CONF_TEXT_NAME, &CConfiguration::GetTextName, &CConfiguration::SetTextName, true},
+        {IDC_CONF_TEXT_DESCRIPTION, &CConfiguration::GetTextDescription, &CConfiguration::SetTextDescription, false},
+        {IDC_CONF_TEXT_MEASURE, &CConfiguration::GetTextMeasure, &CConfiguration::SetTextMeasure, true},
+        {IDC_CONF_TEXT_VALUE, &CConfiguration::GetTextMeasureValue, &CConfiguration::SetTextMeasureValue, false},
+        {IDC_CONF_TEXT_UNIT, &CConfiguration::GetTextUnit, &CConfiguration::SetTextUnit, true},
+    };
+    const struct
+    {
+        int control;
+        int (CConfiguration::*get)() const;
+        void (CConfiguration::*set)(int);
+    } colors[] = {
+        {IDC_CONF_LINE_PLUS_COLOR, &CConfiguration::GetColorLinePlus, &CConfiguration::SetColorLinePlus},
+        {IDC_CONF_LINE_MINUS_COLOR, &CConfiguration::GetColorLineMinus, &CConfiguration::SetColorLineMinus},
+        {IDC_CONF_AREA_PLUS_COLOR, &CConfiguration::GetColorAreaPlus, &CConfiguration::SetColorAreaPlus},
+        {IDC_CONF_AREA_MINUS_COLOR, &CConfiguration::GetColorAreaMinus, &CConfiguration::SetColorAreaMinus},
+        {IDC_CONF_VOLUME_PLUS_COLOR, &CConfiguration::GetColorVolumePlus, &CConfiguration::SetColorVolumePlus},
+        {IDC_CONF_VOLUME_MINUS_COLOR, &CConfiguration::GetColorVolumeMinus, &CConfiguration::SetColorVolumeMinus},
+    };
+    auto nameBefore = [](size_t i) { return "stara_" + std::to_string(i); };
+    auto nameAfter = [](size_t i) { return "nowa_" + std::to_string(i); };
+    const int firstColorBefore = 11, firstColorAfter = 41;
+
+    config().SetUnit("km");
+    config().SetPrecision("4");
+    config().SetHatchingType(HATCH_ICAD_ISO02W100);
+    for (size_t i = 0; i < std::size(names); ++i)
+        (config().*names[i].set)(nameBefore(i));
+    for (const auto& flag : flags)
+        (config().*flag.set)(flag.before);
+    for (size_t i = 0; i < std::size(colors); ++i)
+        (config().*colors[i].set)(firstColorBefore + static_cast<int>(i));
+
+    std::vector<std::string> shownNames;
+    std::vector<bool> shownFlags;
+    std::vector<COLORREF> shownFaces;
+    CString shownUnit, shownPrecision, shownHatch;
+    DialogScript script(IDD_CONFIGURATION);
+    script.Do([&](CDialog& d) {
+        shownUnit = ItemText(d, IDC_CONF_UNIT);
+        shownPrecision = ItemText(d, IDC_CONF_PRECISION);
+        shownHatch = ItemText(d, IDC_CONF_HATCH_TYPE);
+        for (const auto& name : names)
+            shownNames.push_back(ItemText(d, name.control).GetString());
+        for (const auto& flag : flags)
+            shownFlags.push_back(Checked(d, flag.control));
+        for (const auto& color : colors) {
+            auto* face = dynamic_cast<CColorControl*>(CWnd::FromHandlePermanent(::GetDlgItem(d.m_hWnd, color.control)));
+            shownFaces.push_back(face ? face->m_normalFace : CLR_INVALID);
+        }
+    });
+    script.ChooseCombo(IDC_CONF_UNIT, 1).ChooseCombo(IDC_CONF_PRECISION, 0).ChooseCombo(IDC_CONF_HATCH_TYPE, 4);
+    for (size_t i = 0; i < std::size(names); ++i)
+        script.SetText(names[i].control, nameAfter(i).c_str());
+    for (const auto& flag : flags)
+        script.Tick(flag.control, !flag.before);
+    for (const auto& color : colors)
+        script.Click(color.control);
+    driver.Expect(script.Click(IDOK));
+    for (size_t i = 0; i < std::size(colors); ++i)
+        driver.Expect(DialogScript(IDD_COLOR_INDEX)
+                          .SetText(IDC_COLOR_INDEX, std::to_string(firstColorAfter + static_cast<int>(i)).c_str())
+                          .Click(IDOK));
+    CConfigurationDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+
+    EXPECT_EQ(shownUnit, "km");
+    EXPECT_EQ(shownPrecision, "4");
+    EXPECT_EQ(shownHatch, "ICAD_ISO02W100");
+    EXPECT_EQ(config().GetUnit(), "cm");
+    EXPECT_EQ(config().GetPrecision(), "0");
+    EXPECT_EQ(config().GetHatchingType(), HATCH_STIPPLE);
+    ASSERT_EQ(shownNames.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(shownNames[i], nameBefore(i)) << names[i].control;
+        EXPECT_EQ((config().*names[i].get)(), nameAfter(i)) << names[i].control;
+    }
+    ASSERT_EQ(shownFlags.size(), std::size(flags));
+    for (size_t i = 0; i < std::size(flags); ++i) {
+        EXPECT_EQ(shownFlags[i], flags[i].before) << flags[i].control;
+        EXPECT_EQ((config().*flags[i].get)(), !flags[i].before) << flags[i].control;
+    }
+    ASSERT_EQ(shownFaces.size(), std::size(colors));
+    for (size_t i = 0; i < std::size(colors); ++i) {
+        const int before = firstColorBefore + static_cast<int>(i);
+        EXPECT_EQ(shownFaces[i], static_cast<COLORREF>(sds_getrgbvalue(before))) << colors[i].control;
+        EXPECT_EQ((config().*colors[i].get)(), firstColorAfter + static_cast<int>(i)) << colors[i].control;
+    }
+}
+} // namespace

@@ -364,13 +364,17 @@ TEST_F(ObjectPropertiesDlgTest, ASignTheHostRefusesIsPutBackAndShownAsStored)
             seen.boxes = driver.Boxes().size();
         };
     };
-    // the click's read, then its write
+    // the click's read (failing when asked once more too), then its write
     for (const char* call : {"sds_dictsearch", "sds_dictadd"}) {
         const CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
         const size_t boxes = driver.Boxes().size();
         Seen clicked;
         EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
-                                  .Do([&](CDialog&) { hosttest::FailNext(call, SDS_ERROR); })
+                                  .Do([&](CDialog&) {
+                                      hosttest::FailNext(call, SDS_ERROR);
+                                      if (std::string(call) == "sds_dictsearch")
+                                          hosttest::FailNext(call, SDS_ERROR);
+                                  })
                                   .Click(IDC_OBJECT_MINUS)
                                   .Do(note(clicked, insert))
                                   .SetText(IDC_OBJECT_DESCRIPTION, "nowy")

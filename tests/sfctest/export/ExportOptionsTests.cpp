@@ -483,3 +483,99 @@ TEST_F(ExportOptionsTest, TheRegistryKeepsTheSameDefaults)
     ::RegDeleteKeyA(HKEY_CURRENT_USER, key);
 }
 } // namespace
+
+namespace
+{
+// Each check box shows its own flag of the stored record, and OK stores
+// each box in its own flag: one flag set apart from the built-in values at
+// a time, shown alone, then put back by its box alone.
+TEST_F(ExportOptionsTest, EachCheckBoxShowsAndStoresItsOwnFlag)
+{
+    const struct
+    {
+        int id;
+        void (CDocumentRecord::*set)(bool);
+        bool builtIn;
+    } flags[] = {
+        {IDC_EXPORT_OPT_PARAMETERS, &CDocumentRecord::SetExportExtraParameters, true},
+        {IDC_EXPORT_OPT_OBJECTS, &CDocumentRecord::SetExportExtraObjects, true},
+        {IDC_EXPORT_OPT_COMMENTS, &CDocumentRecord::SetExportComments, true},
+        {IDC_EXPORT_OPT_HIDE_NAME, &CDocumentRecord::SetHideNameColumn, false},
+        {IDC_EXPORT_OPT_HIDE_DESC, &CDocumentRecord::SetHideDescColumn, false},
+        {IDC_EXPORT_OPT_HIDE_MEASURE, &CDocumentRecord::SetHideMeasureColumn, false},
+        {IDC_EXPORT_OPT_HIDE_VALUE, &CDocumentRecord::SetHideMeasureValueColumn, false},
+        {IDC_EXPORT_OPT_HIDE_UNIT, &CDocumentRecord::SetHideUnitColumn, false},
+    };
+    const std::string builtIn = "10039 10040 2 111 00000";
+    for (size_t i = 0; i < std::size(flags); ++i) {
+        Store([&](CDocumentRecord& r) {
+            for (const auto& flag : flags)
+                (r.*flag.set)(flag.builtIn);
+            (r.*flags[i].set)(!flags[i].builtIn);
+        });
+        std::vector<bool> shown;
+        DialogScript options(IDD_EXPORT_OPTIONS);
+        options
+            .Do([&](CDialog& d) {
+                for (const auto& flag : flags)
+                    shown.push_back(d.IsDlgButtonChecked(flag.id) == BST_CHECKED);
+            })
+            .Tick(flags[i].id, flags[i].builtIn)
+            .Click(IDOK);
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)), &options);
+        ASSERT_EQ(shown.size(), std::size(flags));
+        for (size_t j = 0; j < std::size(flags); ++j)
+            EXPECT_EQ(shown[j], j == i ? !flags[j].builtIn : flags[j].builtIn) << flags[i].id << " " << flags[j].id;
+        EXPECT_EQ(StoredSettings(), builtIn) << flags[i].id;
+    }
+}
+
+// The stored type and grouping check their own radio buttons and no other.
+TEST_F(ExportOptionsTest, TheStoredTypeAndGroupingCheckTheirOwnRadioButtons)
+{
+    const int typeIds[] = {IDC_EXPORT_OPT_XML, IDC_EXPORT_OPT_XLS, IDC_EXPORT_OPT_ZPR, IDC_EXPORT_OPT_ATH};
+    const int groupingIds[] = {IDC_EXPORT_OPT_NO_GROUPING, IDC_EXPORT_OPT_BY_NAME, IDC_EXPORT_OPT_BY_DESC,
+                               IDC_EXPORT_OPT_BY_BOTH, IDC_EXPORT_OPT_MANUAL};
+    const struct
+    {
+        int type;
+        int grouping;
+        int typeId;     // 0: none checked
+        int groupingId; // 0: none checked
+    } cases[] = {
+        {EXPORT_TYPE_XML, GROUPING_MANUAL, IDC_EXPORT_OPT_XML, IDC_EXPORT_OPT_MANUAL},
+        {EXPORT_TYPE_XLS, GROUPING_BY_NAME_AND_DESCRIPTION, IDC_EXPORT_OPT_XLS, IDC_EXPORT_OPT_BY_BOTH},
+        {EXPORT_TYPE_ZPR, GROUPING_BY_DESCRIPTION, IDC_EXPORT_OPT_ZPR, IDC_EXPORT_OPT_BY_DESC},
+        {EXPORT_TYPE_ATH, GROUPING_BY_NAME, IDC_EXPORT_OPT_ATH, IDC_EXPORT_OPT_BY_NAME},
+        {10045, 10039, 0, 0}, // values of no button: OK keeps them
+    };
+    for (const auto& c : cases) {
+        Store([&](CDocumentRecord& r) {
+            r.SetExportType(c.type);
+            r.SetGroupingType(c.grouping);
+        });
+        std::vector<int> checked;
+        DialogScript options(IDD_EXPORT_OPTIONS);
+        options
+            .Do([&](CDialog& d) {
+                for (int id : typeIds)
+                    if (d.IsDlgButtonChecked(id) == BST_CHECKED)
+                        checked.push_back(id);
+                for (int id : groupingIds)
+                    if (d.IsDlgButtonChecked(id) == BST_CHECKED)
+                        checked.push_back(id);
+            })
+            .Click(IDOK);
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)), &options);
+        std::vector<int> expected;
+        for (int id : {c.typeId, c.groupingId})
+            if (id != 0)
+                expected.push_back(id);
+        EXPECT_EQ(checked, expected) << c.type << " " << c.grouping;
+        CDocumentRecord stored;
+        ASSERT_TRUE(stored.ReadFromDrawing());
+        EXPECT_EQ(stored.GetExportType(), c.type);
+        EXPECT_EQ(stored.GetGroupingType(), c.grouping);
+    }
+}
+} // namespace

@@ -294,7 +294,7 @@ TEST(ExportRowMoves, ChildRowsStayWithTheirItems)
         for (size_t r = 0; r < rows.size(); ++r)
             EXPECT_EQ(lists[r], std::vector<int>{c.lists[r]}) << c.what << " row " << r;
         // Every child row still sits under the item whose entity it carries.
-        int32_t owner = 0;
+        intptr_t owner = 0;
         for (const ExportRow& r : rows)
         {
             if (r.IsItem())

@@ -315,7 +315,8 @@ std::string DrawingFilePath(const std::string& name)
     return name.empty() ? name : FullFilePath(name, WorkingFolder());
 }
 
-const char kUsageLine[] = "usage: sdsrunner SCRIPT (sdsrunner --help lists the script's verbs)";
+const char kUsageLine[] =
+    "usage: sdsrunner [--errno-read-only] SCRIPT (sdsrunner --help lists the script's verbs)";
 
 // One run of a script: the line being played and what the lines before it left.
 struct Session
@@ -660,6 +661,17 @@ const Verb kVerbs[] = {
              sdshost_set_sysvar_string(s.Arg(1).c_str(), s.Arg(2).c_str());
          return 0;
      }},
+    {"errno", "settable|read-only",
+     "whether the plug-in may write \"ERRNO\" (hosts of the\n"
+     "other family keep it to themselves; --errno-read-only\n"
+     "starts the session so)",
+     [](Session& s) {
+         if (s.Arg(1) != "settable" && s.Arg(1) != "read-only")
+             return s.Fail("errno is settable or read-only");
+         sdshost_errno_read_only(s.Arg(1) == "read-only");
+         sdshost_log("errno", s.Arg(1).c_str());
+         return 0;
+     }},
     {"drawing", "open|closed", "whether a drawing view is open",
      [](Session& s) {
          sdshost_set_drawing_open(s.Arg(1) != "closed");
@@ -778,6 +790,13 @@ const Verb kVerbs[] = {
      [](Session& s) { return ExpectCount(s, sdshost_open_selection_sets(), "selection sets open"); }},
     {"expect-undo", "N", "fail unless N undo groups are open",
      [](Session& s) { return ExpectCount(s, sdshost_undo_depth(), "undo groups open"); }},
+    {"expect-sysvar", "NAME N", "fail unless the system variable holds the number N",
+     [](Session& s) {
+         const int value = sdshost_get_sysvar_int(s.Arg(1).c_str());
+         if (value != static_cast<int>(s.Num(2)))
+             return s.Fail(s.Arg(1) + " is " + std::to_string(value));
+         return 0;
+     }},
     {"expect-pickfirst", "N", "fail unless the pick-first set holds N entities",
      [](Session& s) { return ExpectCount(s, sdshost_pickfirst_count(), "entities in the pick-first set"); }},
     {"print", "", "print the transcript so far and clear it",
@@ -930,18 +949,25 @@ int main(int argc, char** argv)
         PrintUsage(stdout);
         return 0;
     }
-    if (argc < 2) {
+    int scriptArg = 1;
+    if (argc >= 2 && std::strcmp(argv[1], "--errno-read-only") == 0) {
+        sdshost_errno_read_only(1);
+        sdshost_log("errno", "read-only");
+        scriptArg = 2;
+    }
+    if (argc <= scriptArg) {
         std::fprintf(stderr, "%s\n", kUsageLine);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    const char* script = argv[scriptArg];
+    std::ifstream in(script, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot open script %s\n", argv[1]);
+        std::fprintf(stderr, "cannot open script %s\n", script);
         return 2;
     }
     WorkingFolder(); // taken before anything can move the current folder
     Session session;
-    session.scriptFolder = ScriptFolder(argv[1]);
+    session.scriptFolder = ScriptFolder(script);
     int status = 0;
     // No dialog of a session waits for a user who is not there.
     sdshost_answer_dialogs(1);
