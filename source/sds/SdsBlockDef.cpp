@@ -92,12 +92,10 @@ std::string CSdsBlockDef::Create(const CSdsSelSet& selSet, const CSdsVector& bas
         for (int i = 0; i < length; ++i) {
             CSdsEntityName member;
             selSet.GetEntity(i, member);
-            // A member the set holds has a list. A host answers none alike for
-            // a read that failed, so it is asked once more; a block made
-            // without the member would be an object short of its outline.
-            CSdsResBufOwner list = GetEntityList(member);
-            if (list.IsEmpty())
-                list = GetEntityList(member);
+            // A member the set holds has a list; one that reads as none even
+            // when asked once more fails the block, which made without it
+            // would be an object short of its outline.
+            const CSdsResBufOwner list = GetEntityList(member);
             if (list.IsEmpty())
                 CSdsException::Throw(SDS_ERROR);
             if (stripExtensionDictionaries)

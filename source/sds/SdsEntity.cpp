@@ -184,11 +184,6 @@ bool EntityExists(const sds_name name)
     return !GetEntityList(name).IsEmpty();
 }
 
-bool EntityExistsAskedTwice(const sds_name name)
-{
-    return EntityExists(name) || EntityExists(name);
-}
-
 std::string GetEntityType(const sds_name name)
 {
     return ReadText(name, 0);

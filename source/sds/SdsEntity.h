@@ -57,16 +57,13 @@ bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wra
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper);
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper);
 bool EntityExists(const sds_name name);
-// EntityExists for a caller that would leave the entity behind if it took it
-// for gone (a temporary line, an outline, a label of an erased object): a
-// host answers none for a look-up that failed as well, so a "none" is asked
-// once more before it is believed.
-bool EntityExistsAskedTwice(const sds_name name);
 
 // A real host answers none alike for a look-up that failed and for one that
-// found nothing. These ask once more before they take none for none: a failed
-// read then costs one call, where taken for a miss it would leave an object
-// half made or defaults written over what the drawing holds.
+// found nothing. The look-ups here (GetEntityList and those built on it, the
+// handle and table searches, these two) ask once more before they take none
+// for none: a failed read then costs one call, where taken for a miss it would
+// leave an object half made, an entity left behind or defaults written over
+// what the drawing holds.
 // sds_entnext (a null current asks for the drawing's first entity).
 int EntityAfter(const sds_name current, sds_name next);
 // sds_tblsearch without the next flag; the list is the caller's.

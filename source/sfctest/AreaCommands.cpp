@@ -61,7 +61,7 @@ bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int 
         if (AskNewObject(static_cast<NewObjectDialogKind>(dialogKind), answers) == kDialogOk) {
             CreateAreaObject(settings, figure, pick, takeoffKind, objectKind, outline, answers.sign, answers.name,
                              answers.description, FigureValue(dialogKind, answers), answers.extraParameters);
-        } else if (EntityExistsAskedTwice(outline.GetName())) {
+        } else if (EntityExists(outline.GetName())) {
             outline.Erase();
         }
     }

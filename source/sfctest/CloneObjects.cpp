@@ -251,7 +251,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
                                 source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
                                 source.GetScaleZ(), source.GetRotation(), layerName.c_str(), block);
     copy.Erase();
-    if (hatched && EntityExistsAskedTwice(hatch.GetName()))
+    if (hatched && EntityExists(hatch.GetName()))
         hatch.Erase();
     RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 

@@ -14,7 +14,7 @@ public:
     ~COutlineGuard()
     {
         try {
-            if (EntityExistsAskedTwice(m_outline.GetName()))
+            if (EntityExists(m_outline.GetName()))
                 m_outline.Erase();
         } catch (CSdsException* e) {
             e->Delete();

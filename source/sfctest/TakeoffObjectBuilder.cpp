@@ -77,7 +77,7 @@ void CTakeoffObjectBuilder::RollBack()
     // Newest first: the group before its members, an insert before its block.
     for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) {
         try {
-            if (EntityExistsAskedTwice(*it))
+            if (EntityExists(*it))
                 sds_entdel(*it);
         } catch (CSdsException* e) {
             e->Delete();

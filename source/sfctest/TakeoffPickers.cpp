@@ -77,11 +77,11 @@ public:
     {
         while (!m_lines.empty())
         {
-            if (EntityExistsAskedTwice(m_lines.back().GetName()))
+            if (EntityExists(m_lines.back().GetName()))
                 m_lines.back().Erase();
             m_lines.pop_back();
         }
-        if (EntityExistsAskedTwice(m_marker.GetName()))
+        if (EntityExists(m_marker.GetName()))
             m_marker.Erase();
         m_marker.Reset();
     }
@@ -95,7 +95,7 @@ private:
 int Refuse(CSdsPolyline& outline, UINT message)
 {
     ShowMessage(message);
-    if (EntityExistsAskedTwice(outline.GetName()))
+    if (EntityExists(outline.GetName()))
         outline.Erase();
     return SDS_CANCEL;
 }
