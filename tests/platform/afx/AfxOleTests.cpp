@@ -348,18 +348,29 @@ TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
 TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
 {
     ::SetCursorPos(centre.x, centre.y);
-    // The desktop is shared with the tests run before: a window of a program
-    // still on its way out may lie over the target for a while.
+    // The desktop is shared with the tests run before: a window of another
+    // program may lie over the target, or the cursor be moved off it. Both are
+    // put back while the wait lasts.
     const HWND mine = window.m_hWnd;
     const POINT at = centre;
-    ASSERT_TRUE(afxtest::PumpUntil(
+    POINT cursor = {};
+    HWND under = nullptr;
+    const bool ready = afxtest::PumpUntil(
         [&] {
-            POINT cursor = {};
             ::GetCursorPos(&cursor);
-            return cursor.x == at.x && cursor.y == at.y && ::WindowFromPoint(at) == mine;
+            under = ::WindowFromPoint(at);
+            if (cursor.x == at.x && cursor.y == at.y && under == mine)
+                return true;
+            ::SetCursorPos(at.x, at.y);
+            ::SetWindowPos(mine, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+            return false;
         },
-        100))
-        << "the target is not the window under the cursor";
+        100);
+    char underClass[64] = "";
+    if (under)
+        ::GetClassNameA(under, underClass, sizeof underClass);
+    ASSERT_TRUE(ready) << "the target is not the window under the cursor: cursor at " << cursor.x << ","
+                       << cursor.y << ", window \"" << underClass << "\" at " << at.x << "," << at.y;
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     // The drag asks the thread's own view of the button: the press must have
     // reached it, however long the desktop takes to hand it on.
