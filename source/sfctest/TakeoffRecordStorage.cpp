@@ -17,6 +17,22 @@ bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& sto
     return stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) && GetRecordType(stored) == type;
 }
 
+void CStoredRecordSnapshot::Take(const CSdsDictionary& parent)
+{
+    m_hadRecord = parent.Contains(TAKEOFF_RECORD_KEY);
+    if (m_hadRecord && !m_items.ReadFromDictionary(TAKEOFF_RECORD_KEY, parent))
+        CSdsException::Throw(SDS_ERROR);
+    m_taken = true;
+}
+
+void CStoredRecordSnapshot::PutBack(CSdsDictionary& parent) const
+{
+    if (m_hadRecord)
+        m_items.WriteToDictionary(TAKEOFF_RECORD_KEY, parent);
+    else if (parent.Contains(TAKEOFF_RECORD_KEY))
+        parent.Remove(TAKEOFF_RECORD_KEY);
+}
+
 void TellRecordNotWritten()
 {
     ShowResMessageBox(IDS_RECORD_NOT_WRITTEN);

@@ -22,7 +22,9 @@ int GetRecordType(const CSdsRecord& record);
 bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored);
 
 // Calls visit(entity, stored) for every entity of the drawing that opens as a
-// TWrapper and holds a stored record of that type, in the drawing's order.
+// TWrapper and holds a stored record of that type, in the drawing's order. A
+// whole-drawing selection that fails on a drawing holding entities raises
+// (CSdsSelSet::Select) rather than pass for an empty drawing.
 template <class TWrapper, class TVisit>
 void ForEachStoredRecord(int type, TVisit visit)
 {
@@ -50,6 +52,25 @@ void StoreNewEntityRecord(CSdsVisibleEntity& entity, const TRecord& record)
     if (!record.WriteToDictionary(dictionary))
         CSdsException::Throw(SDS_ERROR);
 }
+
+// What a parent dictionary keeps under the key, taken before a change so that
+// a host call failing half way can put it back: the stored items, or that
+// none were stored.
+class CStoredRecordSnapshot
+{
+public:
+    // Raises SDS_ERROR when a stored record cannot be read: it could not be
+    // put back.
+    void Take(const CSdsDictionary& parent);
+    bool IsTaken() const { return m_taken; }
+    // The items taken written back, or a record stored since removed.
+    void PutBack(CSdsDictionary& parent) const;
+
+private:
+    bool m_taken = false;
+    bool m_hadRecord = false;
+    CSdsRecord m_items;
+};
 
 // The user's one notice that a change was not written over a damaged record.
 void TellRecordNotWritten();

@@ -1,7 +1,9 @@
 // The drawing's document record: its stored form in the named-object
 // dictionary, what older and damaged records read into, and writes that never
-// replace a stored record that did not read completely.
+// replace a stored record that did not read completely; and what a change of
+// a stored record keeps to put it back, and the walk over stored records.
 #include "DocumentRecord.h"
+#include "SdsBlockInst.h"
 #include "TakeoffRecordFixture.h"
 
 namespace
@@ -438,4 +440,64 @@ TEST_F(DocumentRecordTest, TheExportSettingsAreOneValue)
         for (int k = 0; k < EXPORT_SETTINGS_COLUMN_COUNT; ++k)
             EXPECT_EQ(hidden[k], k == c) << c << " " << k;
     }
+}
+
+// What a change takes before it writes, to put back when a host call fails
+// half way: the stored record over whatever was written since, or no record
+// where none was stored. A stored record that cannot be read cannot be put
+// back, so it is refused before anything is written.
+TEST_F(DocumentRecordTest, ASnapshotPutsBackTheStoredRecordOrItsAbsence)
+{
+    const CDocumentRecord full = FullRecord();
+    ASSERT_TRUE(full.WriteToDrawing());
+    const std::string before = Stored(nod);
+    CStoredRecordSnapshot stored;
+    stored.Take(nod);
+    ASSERT_TRUE(stored.IsTaken());
+    Store(Items({10022, 9.0}), nod);
+    stored.PutBack(nod);
+    EXPECT_EQ(Stored(nod), before);
+
+    hosttest::FreshDrawing();
+    nod = GetNamedObjectsDictionary();
+    CStoredRecordSnapshot none;
+    none.Take(nod);
+    ASSERT_TRUE(full.WriteToDrawing());
+    none.PutBack(nod);
+    EXPECT_FALSE(nod.Contains(TAKEOFF_RECORD_KEY));
+    none.PutBack(nod); // nothing to take away, nothing raised
+    EXPECT_FALSE(nod.Contains(TAKEOFF_RECORD_KEY));
+
+    nod.WriteXrecord(TAKEOFF_RECORD_KEY, std::string("foreign"));
+    CStoredRecordSnapshot unreadable;
+    EXPECT_EQ(RaisedCode([&] { unreadable.Take(nod); }), SDS_ERROR);
+    EXPECT_FALSE(unreadable.IsTaken());
+}
+
+// The walk visits the records of its type, in the drawing's order; a
+// whole-drawing selection the host fails is no empty drawing when it holds
+// entities: the walk raises and visits nothing.
+TEST_F(DocumentRecordTest, TheWalkOverStoredRecordsRaisesWhenTheDrawingCannotBeSelected)
+{
+    auto walk = [](int type, int& visits) {
+        visits = 0;
+        return RaisedCode([&] {
+            ForEachStoredRecord<CSdsBlockInst>(type, [&](const CSdsBlockInst&, const CSdsRecord&) { ++visits; });
+        });
+    };
+    int visits = -1;
+    EXPECT_EQ(walk(RECORD_TYPE_OBJECT, visits), 0) << "an empty drawing";
+    EXPECT_EQ(visits, 0);
+    hosttest::FailNext("sds_ssget", SDS_ERROR);
+    EXPECT_EQ(walk(RECORD_TYPE_OBJECT, visits), 0) << "an empty drawing, whatever the selection answers";
+
+    CSdsDictionary xdict = NewInsertDictionary();
+    Store(Items({RECORD_TYPE_OBJECT, "x"}), xdict);
+    EXPECT_EQ(walk(RECORD_TYPE_OBJECT, visits), 0);
+    EXPECT_EQ(visits, 1);
+    EXPECT_EQ(walk(RECORD_TYPE_DESCRIPTION, visits), 0);
+    EXPECT_EQ(visits, 0) << "a record of another type";
+    hosttest::FailNext("sds_ssget", SDS_ERROR);
+    EXPECT_EQ(walk(RECORD_TYPE_OBJECT, visits), SDS_ERROR);
+    EXPECT_EQ(visits, 0);
 }

@@ -84,33 +84,6 @@ COLORREF ScreenColor(int index)
     const int rgb = sds_getrgbvalue(index);
     return rgb < 0 ? RGB(255, 255, 255) : static_cast<COLORREF>(rgb);
 }
-
-// ForEachStoredRecord for a walk that must see the whole drawing: a host
-// that selects nothing from a drawing holding entities fails the walk (the
-// drawing's first entity is asked for once more to tell).
-template <class TWrapper, class TVisit>
-void ForEachStoredRecordOfAll(int type, TVisit visit)
-{
-    CSdsAutoSelSet all(false); // freed on every path
-    if (!all.Select(SELECT_WHOLE_DRAWING)) {
-        sds_name first = {0, 0};
-        const int result = EntityAfter(nullptr, first);
-        if (result == SDS_OK)
-            CSdsException::Throw(SDS_ERROR);
-        ThrowUnlessFoundOrNone(result);
-        return;
-    }
-    const int length = all.GetLength();
-    for (int i = 0; i < length; ++i) {
-        CSdsEntityName name;
-        all.GetEntity(i, name);
-        TWrapper entity;
-        CSdsRecord stored;
-        if (OpenTyped(name, entity) && ReadStoredRecord(entity, type, stored))
-            visit(entity, stored);
-    }
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CConfigurationDlg, CDialog)
@@ -585,19 +558,9 @@ CString CConfigurationDlg::ComboText(const CComboBox& box) const
 // change, so that a host call failing half way leaves the drawing as it was.
 struct CConfigurationDlg::DrawingChanges
 {
-    bool documentSaved = false;
-    bool hadDocument = false;
-    CSdsRecord document;
+    CStoredRecordSnapshot document;
     std::vector<std::pair<CSdsEntityName, CSdsRecord>> objects;
     std::vector<CSdsResBufOwner> labels;
-
-    void SaveDocument(const CSdsDictionary& namedObjects)
-    {
-        hadDocument = namedObjects.Contains(TAKEOFF_RECORD_KEY);
-        if (hadDocument && !document.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects))
-            CSdsException::Throw(SDS_ERROR);
-        documentSaved = true;
-    }
 
     // Puts back what was changed; a failure here leaves the rest as it is.
     void Undo() noexcept
@@ -611,12 +574,9 @@ struct CConfigurationDlg::DrawingChanges
                 if (OpenTyped(object->first, insert) && insert.GetExtensionDictionary(dictionary))
                     object->second.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
             }
-            if (documentSaved) {
+            if (document.IsTaken()) {
                 CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-                if (hadDocument)
-                    document.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
-                else if (namedObjects.Contains(TAKEOFF_RECORD_KEY))
-                    namedObjects.Remove(TAKEOFF_RECORD_KEY);
+                document.PutBack(namedObjects);
             }
         } catch (CSdsException* e) {
             e->Delete();
@@ -629,7 +589,7 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
     CTakeoffCommands services;
     // All values first, then all labels: no label is built from an old value.
     if (rescale) {
-        ForEachStoredRecordOfAll<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+        ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
             CSdsDictionary dictionary;
             if (!insert.GetExtensionDictionary(dictionary))
                 return;
@@ -642,7 +602,7 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
             WriteTakeoffRecord(record, dictionary, told);
         });
     }
-    ForEachStoredRecordOfAll<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& stored) {
+    ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& stored) {
         changes.labels.push_back(GetEntityList(label.GetName()));
         services.RefreshLabelOfText(stored, label.GetName());
     });
@@ -688,7 +648,7 @@ void CConfigurationDlg::OnOK()
         document.SetRealLength(real);
         if (styleChosen)
             document.SetTextStyle(style);
-        changes.SaveDocument(namedObjects);
+        changes.document.Take(namedObjects);
         if (!document.WriteToDictionary(namedObjects))
             return;
 
@@ -735,7 +695,7 @@ void CConfigurationDlg::OnChangeAllDescriptions()
     // All labels or none: each is kept as it was before its change.
     std::vector<CSdsResBufOwner> before;
     try {
-        ForEachStoredRecordOfAll<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
+        ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
             before.push_back(GetEntityList(label.GetName()));
             label.SetStyleName(styleName.c_str());
             label.SetHeight(height);

@@ -1,36 +1,10 @@
 #include "ExtraParametersGrid.h"
 
-#include <algorithm>
-#include <string>
-
 #include "DialogServices.h"
-#include "FormulaEvaluator.h"
 #include "TakeoffCodes.h"
-#include "res/resource.h"
 
 namespace
 {
-const COLORREF TEXT_BLACK = RGB(0, 0, 0);
-const COLORREF TEXT_RED = RGB(255, 0, 0);
-
-struct ColumnSetup
-{
-    int column;
-    const char* heading;
-    int width;
-};
-// "Wartość" in the program's code page (Windows-1250).
-const ColumnSetup COLUMNS[] = {
-    {-1, "Lp.", 30},
-    {ExtraParametersGrid::COL_NAME, "Nazwa", 140},
-    {ExtraParametersGrid::COL_DESCRIPTION, "Opis", 145},
-    {ExtraParametersGrid::COL_FORMULA, "Obmiar", 110},
-    {ExtraParametersGrid::COL_VALUE, "Warto\x9c\xe6", 80},
-    {ExtraParametersGrid::COL_UNIT, "Jednostka", 0},
-};
-const int FIXED_COLUMNS_WIDTH = 30 + 140 + 145 + 110 + 80;
-
-
 CString RowNumber(int row)
 {
     CString text;
@@ -39,51 +13,13 @@ CString RowNumber(int row)
 }
 } // namespace
 
-bool EvaluateGridFormula(const char* text, double* value)
-{
-    std::string formula = text ? text : "";
-    CFormulaEvaluator evaluator;
-    if (evaluator.Normalize(formula) != -1 || evaluator.GetDepth() != 0)
-        return false;
-    const double result = evaluator.Evaluate(formula);
-    if (evaluator.GetError() != 0)
-        return false;
-    *value = result;
-    return true;
-}
-
 ExtraParametersGrid::ExtraParametersGrid() = default;
 ExtraParametersGrid::~ExtraParametersGrid() = default;
 
 void ExtraParametersGrid::OnGridCreated()
 {
-    SetRowCount(1, 0);
-    SetColumnCount(COLUMN_COUNT, 0);
-
-    RECT client = {};
-    GetClientRect(&client);
-    for (const ColumnSetup& setup : COLUMNS)
-    {
-        SetCellText(setup.column, -1, setup.heading);
-        int width = setup.width;
-        // The unit column takes what the others leave, but stays usable.
-        if (setup.column == COL_UNIT)
-            width = std::max(static_cast<int>(client.right - client.left) - FIXED_COLUMNS_WIDTH, static_cast<int>(MIN_LAST_COLUMN_WIDTH));
-        SetColumnWidth(setup.column, width);
-    }
-    SetCellText(-1, 0, RowNumber(0));
-
-    LayoutChildWindows();
-    m_headingRows = 1;
-    m_headingColumns = 1;
+    CreateParameterColumns({30, 140, 145, 110, 80});
     SetRowHeights(m_visibleRows, 4);
-}
-
-void ExtraParametersGrid::OnCellClick(int column, int row, int, RECT*, POINT*, int)
-{
-    ClearSelection();
-    SelectSingleCell(column, row);
-    RepaintAll();
 }
 
 void ExtraParametersGrid::OnCellAreaKeyDown(UINT* key, int)
@@ -143,41 +79,12 @@ int ExtraParametersGrid::OnEditEnd(int column, int row, CWnd*, const char* text,
 
     if (column == COL_FORMULA && !cancelled)
     {
-        CUGCell formulaCell;
-        ReadStoredCell(COL_FORMULA, row, &formulaCell);
-        if (newText.IsEmpty())
-        {
-            // Nothing left to be faulty: the red goes with the mark.
-            SetCellText(COL_VALUE, row, "");
-            SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
-            formulaCell.SetForeColor(TEXT_BLACK);
-            formulaCell.SetUserValue(0);
-            WriteCell(COL_FORMULA, row, &formulaCell);
-        }
-        else
-        {
-            double value = 0.0;
-            if (!EvaluateGridFormula(newText, &value))
-            {
-                SetCellText(COL_VALUE, row, LoadDialogString(IDS_SYNTAX_ERROR));
-                SetCellForeColor(COL_VALUE, row, TEXT_RED);
-                formulaCell.SetForeColor(TEXT_RED);
-                formulaCell.SetUserValue(1);
-                WriteCell(COL_FORMULA, row, &formulaCell);
-                return 1;
-            }
-            CUGCell heading;
-            ReadStoredCell(-1, row, &heading);
-            if (heading.GetUserValue() == PARAM_TYPE_HEIGHT && value < 0.0)
-                AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr,
-                                  LoadDialogString(IDS_HEIGHT_BELOW_ZERO), DIALOG_PRODUCT_NAME,
-                                  MB_OK | MB_ICONWARNING);
-            SetCellText(COL_VALUE, row, FormatWithPrecision(value));
-            SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
-            formulaCell.SetForeColor(TEXT_BLACK);
-            formulaCell.SetUserValue(0);
-            WriteCell(COL_FORMULA, row, &formulaCell);
-        }
+        CUGCell heading;
+        ReadStoredCell(-1, row, &heading);
+        double value = 0.0;
+        if (ShowFormulaVerdict(row, newText, heading.GetUserValue() == PARAM_TYPE_HEIGHT, MB_OK | MB_ICONWARNING,
+                               value) == FORMULA_FAULTY)
+            return 1;
     }
 
     // Keep exactly one empty row at the end: undo the row the edit added
@@ -196,19 +103,8 @@ int ExtraParametersGrid::OnEditEnd(int column, int row, CWnd*, const char* text,
 
 bool ExtraParametersGrid::ValidateFormulas()
 {
-    for (int row = 0; row < GetRowCount() - 1; ++row)
-    {
-        CUGCell formulaCell;
-        ReadStoredCell(COL_FORMULA, row, &formulaCell);
-        if (formulaCell.GetUserValue() == 1)
-        {
-            AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr,
-                              LoadDialogString(IDS_EXTRA_PARAM_SYNTAX_ERROR), DIALOG_PRODUCT_NAME,
-                              MB_OK | MB_ICONWARNING);
-            return false;
-        }
-    }
-    return true;
+    // The last row too: the rows read back include it when it is not empty.
+    return ValidateFormulaMarks([](int) { return true; });
 }
 
 // --------------------------------------------------- rows <-> records --

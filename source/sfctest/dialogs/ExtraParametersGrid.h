@@ -8,26 +8,15 @@
 #include <vector>
 
 #include "ExtraParameterRecord.h"
-#include "GridCtrl.h"
+#include "ParameterRowsGrid.h"
 
-class ExtraParametersGrid : public GridCtrl
+class ExtraParametersGrid : public ParameterRowsGrid
 {
 public:
-    enum
-    {
-        COL_NAME = 0,
-        COL_DESCRIPTION = 1,
-        COL_FORMULA = 2,
-        COL_VALUE = 3,
-        COL_UNIT = 4,
-        COLUMN_COUNT = 5,
-    };
-
     ExtraParametersGrid();
     ~ExtraParametersGrid() override;
 
     void OnGridCreated() override;
-    void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int processed) override;
     void OnCellAreaKeyDown(UINT* key, int processed) override;
     int OnEditBegin(int column, int row, CWnd** editor) override;
     int OnEditEnd(int column, int row, CWnd* editor, const char* text, int cancelled) override;
@@ -36,11 +25,6 @@ public:
     // formula the evaluator refused. The owning dialogs call it first on OK.
     bool ValidateFormulas();
 };
-
-// A formula as the grids and the dialogs judge it: accepted only when
-// normalising finds nothing, the parentheses balance and evaluating reports
-// no error; the value then goes to *value.
-bool EvaluateGridFormula(const char* text, double* value);
 
 // The rows <-> records mapping every owning dialog uses.
 //

@@ -122,10 +122,8 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
 {
     // What the drawing held before, to put back when a host call fails half way.
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-    const bool hadRecord = namedObjects.Contains(TAKEOFF_RECORD_KEY);
-    CSdsRecord before(-1);
-    if (hadRecord && !before.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects))
-        CSdsException::Throw(SDS_ERROR);
+    CStoredRecordSnapshot before;
+    before.Take(namedObjects);
     const bool plusExisted = CSdsLayer::Exists(plusName);
     const bool minusExisted = CSdsLayer::Exists(minusName);
 
@@ -143,10 +141,7 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
                 made.Erase();
             if (!plusExisted && FindTypedRecord(plusName, made))
                 made.Erase();
-            if (hadRecord)
-                before.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
-            else if (namedObjects.Contains(TAKEOFF_RECORD_KEY))
-                namedObjects.Remove(TAKEOFF_RECORD_KEY);
+            before.PutBack(namedObjects);
         } catch (CSdsException* again) {
             again->Delete();
         }

@@ -2,32 +2,7 @@
 
 #include <algorithm>
 
-#include "DialogServices.h"
-#include "ExtraParametersGrid.h"
 #include "TakeoffCodes.h"
-#include "res/resource.h"
-
-namespace
-{
-const COLORREF TEXT_BLACK = RGB(0, 0, 0);
-const COLORREF TEXT_RED = RGB(255, 0, 0);
-
-struct ColumnSetup
-{
-    int column;
-    UINT heading;
-    int width;
-};
-const ColumnSetup COLUMNS[] = {
-    {-1, IDS_EXPORT_HEADING_NUMBER, 45},
-    {ObjectsListGrid::COL_NAME, IDS_EXPORT_HEADING_NAME, 200},
-    {ObjectsListGrid::COL_DESCRIPTION, IDS_EXPORT_HEADING_DESC, 200},
-    {ObjectsListGrid::COL_FORMULA, IDS_EXPORT_HEADING_MEASURE, 300},
-    {ObjectsListGrid::COL_VALUE, IDS_EXPORT_HEADING_VALUE, 100},
-    {ObjectsListGrid::COL_UNIT, IDS_HEADING_UNIT, 0},
-};
-const int FIXED_COLUMNS_WIDTH = 45 + 200 + 200 + 300 + 100;
-} // namespace
 
 ObjectsListGrid::ObjectsListGrid() = default;
 
@@ -39,24 +14,7 @@ ObjectsListGrid::~ObjectsListGrid()
 void ObjectsListGrid::OnGridCreated()
 {
     m_expandTypeIndex = RegisterCellType(&m_expandType);
-    SetRowCount(1, 0);
-    SetColumnCount(COLUMN_COUNT, 0);
-
-    RECT client = {};
-    GetClientRect(&client);
-    for (const ColumnSetup& setup : COLUMNS) {
-        SetCellText(setup.column, -1, LoadDialogString(setup.heading));
-        int width = setup.width;
-        if (setup.column == COL_UNIT)
-            width = std::max(static_cast<int>(client.right - client.left) - FIXED_COLUMNS_WIDTH,
-                             static_cast<int>(MIN_LAST_COLUMN_WIDTH));
-        SetColumnWidth(setup.column, width);
-    }
-    SetCellText(-1, 0, "1");
-
-    LayoutChildWindows();
-    m_headingRows = 1;
-    m_headingColumns = 1;
+    CreateParameterColumns({45, 200, 200, 300, 100});
 }
 
 int ObjectsListGrid::UserValue(int column, int row)
@@ -125,13 +83,6 @@ bool ObjectsListGrid::IsEditable(int column, int row)
     return !(column == COL_UNIT && RowKind(row) == PARAM_TYPE_HEIGHT);
 }
 
-void ObjectsListGrid::OnCellClick(int column, int row, int, RECT*, POINT*, int)
-{
-    ClearSelection();
-    SelectSingleCell(column, row);
-    RepaintAll();
-}
-
 void ObjectsListGrid::OnCellAreaKeyDown(UINT* key, int)
 {
     if (!key)
@@ -147,15 +98,8 @@ void ObjectsListGrid::OnCellAreaKeyDown(UINT* key, int)
     if (*key != VK_DELETE || !IsEditable(column, row))
         return;
     SetCellText(column, row, "");
-    if (column == COL_FORMULA) {
-        CUGCell formula;
-        ReadStoredCell(COL_FORMULA, row, &formula);
-        formula.SetForeColor(TEXT_BLACK);
-        formula.SetUserValue(0);
-        WriteCell(COL_FORMULA, row, &formula);
-        SetCellText(COL_VALUE, row, "");
-        SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
-    }
+    if (column == COL_FORMULA)
+        ShowFormula(row, "");
     MarkOwnerChanged(row);
     RepaintAll();
 }
@@ -171,34 +115,9 @@ int ObjectsListGrid::OnEditBegin(int column, int row, CWnd**)
 
 void ObjectsListGrid::ShowFormula(int row, const CString& text)
 {
-    CUGCell formula;
-    ReadStoredCell(COL_FORMULA, row, &formula);
-    if (text.IsEmpty()) {
-        SetCellText(COL_VALUE, row, "");
-        SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
-        formula.SetForeColor(TEXT_BLACK);
-        formula.SetUserValue(0);
-        WriteCell(COL_FORMULA, row, &formula);
-        return;
-    }
     double value = 0.0;
-    if (!EvaluateGridFormula(text, &value)) {
-        SetCellText(COL_VALUE, row, LoadDialogString(IDS_SYNTAX_ERROR));
-        SetCellForeColor(COL_VALUE, row, TEXT_RED);
-        formula.SetForeColor(TEXT_RED);
-        formula.SetUserValue(1);
-        WriteCell(COL_FORMULA, row, &formula);
-        return;
-    }
-    if (RowKind(row) == PARAM_TYPE_HEIGHT && value < 0.0)
-        AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr, LoadDialogString(IDS_HEIGHT_BELOW_ZERO),
-                          DIALOG_PRODUCT_NAME, MB_OK);
-    SetCellText(COL_VALUE, row, FormatWithPrecision(value));
-    SetCellForeColor(COL_VALUE, row, TEXT_BLACK);
-    m_formulaValues.emplace(std::string(text.GetString()), value);
-    formula.SetForeColor(TEXT_BLACK);
-    formula.SetUserValue(0);
-    WriteCell(COL_FORMULA, row, &formula);
+    if (ShowFormulaVerdict(row, text, RowKind(row) == PARAM_TYPE_HEIGHT, MB_OK, value) == FORMULA_ACCEPTED)
+        m_formulaValues.emplace(std::string(text.GetString()), value);
 }
 
 int ObjectsListGrid::OnEditEnd(int column, int row, CWnd*, const char* text, int cancelled)
@@ -212,12 +131,5 @@ bool ObjectsListGrid::ValidateFormulas()
 {
     // The mark lives on parameter rows; an object row's column 2 holds its
     // row state instead.
-    for (int row = 0; row < GetRowCount(); ++row) {
-        if (IsObjectRow(row) || UserValue(COL_FORMULA, row) != 1)
-            continue;
-        AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr,
-                          LoadDialogString(IDS_EXTRA_PARAM_SYNTAX_ERROR), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    return true;
+    return ValidateFormulaMarks([this](int row) { return !IsObjectRow(row); });
 }

@@ -16,28 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "GridCtrl.h"
+#include "ParameterRowsGrid.h"
 #include "SdsEntityName.h"
 #include "UGExpandType.h"
 
-class ObjectsListGrid : public GridCtrl
+class ObjectsListGrid : public ParameterRowsGrid
 {
 public:
-    enum
-    {
-        COL_NAME = 0,
-        COL_DESCRIPTION = 1,
-        COL_FORMULA = 2,
-        COL_VALUE = 3,
-        COL_UNIT = 4,
-        COLUMN_COUNT = 5,
-    };
-
     ObjectsListGrid();
     ~ObjectsListGrid() override;
 
     void OnGridCreated() override;
-    void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int processed) override;
     void OnCellAreaKeyDown(UINT* key, int processed) override;
     int OnEditBegin(int column, int row, CWnd** editor) override;
     int OnEditEnd(int column, int row, CWnd* editor, const char* text, int cancelled) override;
@@ -75,7 +64,6 @@ public:
 
 private:
     std::vector<CSdsEntityName> m_rowEntities;
-    // Shows the formula's verdict in the row: its value, or the syntax error
-    // in red with the mark set.
+    // Shows the formula's verdict in the row and keeps an accepted value.
     void ShowFormula(int row, const CString& text);
 };

@@ -185,19 +185,63 @@ void CExportDlg::TellUser(const CString& text)
     MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK);
 }
 
-CExportDlg::ExportedObject CExportDlg::ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object)
+ExportParameterValues ExportParameterOf(const CExtraParameterRecord& parameter)
+{
+    return {parameter.GetType(),       parameter.GetName(),  parameter.GetDescription(),
+            parameter.GetExpression(), parameter.GetValue(), parameter.GetUnit()};
+}
+
+CExportDlg::ExportedObject CExportDlg::ReadStoredObject(const CSdsBlockInst& insert, CObjectRecord& object)
 {
     CSdsDictionary dictionary;
-    if (insert.GetExtensionDictionary(dictionary) && dictionary.Contains(TAKEOFF_RECORD_KEY))
+    if (!insert.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY))
+        return OBJECT_NONE;
+    // A take-off record, whole or not: an insert holds no other kind.
+    CSdsRecord stored;
+    if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) || GetRecordType(stored) != RECORD_TYPE_OBJECT)
+        return OBJECT_DAMAGED;
+    object.ReadFrom(stored);
+    return object.IsReadIncomplete() ? OBJECT_DAMAGED : OBJECT_READ;
+}
+
+bool CExportDlg::ReadObjectOfRow(const intptr_t entity[2], CObjectRecord& record)
+{
+    const CSdsEntityName name(entity);
+    CSdsBlockInst insert;
+    return OpenTyped(name, insert) && ReadStoredObject(insert, record) == OBJECT_READ;
+}
+
+void CExportDlg::ReadObjectValues(const CObjectRecord& record, ExportObjectReading& object)
+{
+    object.kind = record.GetKind();
+    object.value = record.GetValue();
+    for (const CExtraParameterRecord& parameter : record.m_extraParameters)
+        object.parameters.push_back(ExportParameterOf(parameter));
+}
+
+void CExportDlg::BuildObjectTexts(const CObjectRecord& record, double scale, const CString& unit, bool countGroup,
+                                  ExportObjectReading& object) const
+{
+    CTakeoffCommands commands;
+    CString digits;
+    digits.Format("%d", GetPrecisionDigits());
+    if (!IsExportCountedKind(record.GetKind()))
     {
-        // A take-off record, whole or not: an insert holds no other kind.
-        CSdsRecord stored;
-        if (!stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) ||
-            GetRecordType(stored) != RECORD_TYPE_OBJECT)
-            return OBJECT_DAMAGED;
-        object.ReadFrom(stored);
-        return object.IsReadIncomplete() ? OBJECT_DAMAGED : OBJECT_READ;
+        object.formula = commands.BuildMeasureFormula(record, scale, digits);
+        object.valueText = commands.BuildMeasureValueText(record, true, false, scale, digits);
     }
+    else if (countGroup)
+    {
+        commands.BuildCountFormula(record, scale, digits, object.formula, object.valueText);
+    }
+    object.unit = commands.GetObjectUnit(record, unit);
+}
+
+CExportDlg::ExportedObject CExportDlg::ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object)
+{
+    const ExportedObject stored = ReadStoredObject(insert, object);
+    if (stored != OBJECT_NONE)
+        return stored;
     // No record: an insert the user placed, unless it lies on a take-off
     // layer, where only take-off objects are made.
     CSdsLayer layer;
@@ -257,23 +301,15 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
             ++groupSizes[std::string(number.GetString(), static_cast<size_t>(number.GetLength()))];
         values.entity[0] = name[0];
         values.entity[1] = name[1];
-        values.kind = object.GetKind();
+        ReadObjectValues(object, values);
         values.listName = object.GetListName();
         values.name = object.GetName();
         values.description = object.GetDescription();
-        for (const CExtraParameterRecord& parameter : object.m_extraParameters)
-            values.parameters.push_back({parameter.GetType(), parameter.GetName(), parameter.GetDescription(),
-                                         parameter.GetExpression(), parameter.GetValue(), parameter.GetUnit()});
         if (!collector.Admit(values))
             continue;
 
         const bool counted = IsExportCountedKind(values.kind);
-        if (!counted)
-        {
-            values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
-            values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
-        }
-        values.unit = commands.GetObjectUnit(object, baseUnit);
+        BuildObjectTexts(object, 1.0, baseUnit, false, values);
         if (values.kind != OBJECT_KIND_POINT_COUNT)
         {
             values.unitChoices = commands.GetObjectUnitChoices(object);

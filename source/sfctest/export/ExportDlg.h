@@ -22,6 +22,10 @@ class CComboButton;
 class CObjectRecord;
 class CSdsBlockInst;
 
+// A parameter of a take-off object, or a drawing-level extra object, as the
+// export rows and writers take it.
+ExportParameterValues ExportParameterOf(const CExtraParameterRecord& parameter);
+
 class CExportDlg : public CDialog
 {
 public:
@@ -53,6 +57,14 @@ public:
     static int GetUnitSize(const CString& unit);
     // The take-off object a row names by its entity name.
     static bool ReadObjectOfRow(const intptr_t entity[2], CObjectRecord& record);
+    // What the rows take of a take-off object's record: its kind, value and
+    // parameters; then its texts built at the scale in the unit (the unit
+    // change's or the base unit). A count or a line with height is counted in
+    // its group in the drawing; with countGroup false its texts are left to
+    // the caller, who counts every group in one walk.
+    static void ReadObjectValues(const CObjectRecord& record, ExportObjectReading& object);
+    void BuildObjectTexts(const CObjectRecord& record, double scale, const CString& unit, bool countGroup,
+                          ExportObjectReading& object) const;
     // A text accepted in the grid reaches the rows the grid row stands for.
     void TakeEditedText(int row, int column, const CString& text);
 
@@ -114,6 +126,8 @@ protected:
         OBJECT_READ,
     };
     ExportedObject ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object);
+    // The insert's own record: none stored, damaged, or read whole.
+    static ExportedObject ReadStoredObject(const CSdsBlockInst& insert, CObjectRecord& object);
     void Move(bool up);
     // The column map between a row and the grid's cells: a row's values
     // written into grid row `r`, and read back from it.

@@ -1,16 +1,12 @@
 // The export dialog's grouping, marking column, column widths and unit
 // change: the windowless operations of ExportGrouping shown in the grid.
-#include <stdexcept>
-
 #include "ComboButton.h"
 #include "DialogServices.h"
 #include "ExportDlg.h"
 #include "ExportGrouping.h"
 #include "ObjectRecord.h"
-#include "SdsBlockInst.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
-#include "TakeoffRecordStorage.h"
 
 int CExportDlg::GetPrecisionDigits() const
 {
@@ -224,17 +220,6 @@ int CExportDlg::GetUnitSize(const CString& unit)
     return 0;
 }
 
-bool CExportDlg::ReadObjectOfRow(const intptr_t entity[2], CObjectRecord& record)
-{
-    const CSdsEntityName name(entity);
-    CSdsBlockInst insert;
-    CSdsRecord stored;
-    if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
-        return false;
-    record.ReadFrom(stored);
-    return !record.IsReadIncomplete();
-}
-
 CString CExportDlg::ConvertRowUnit(int row, CString unit)
 {
     CString shownUnit;
@@ -243,35 +228,12 @@ CString CExportDlg::ConvertRowUnit(int row, CString unit)
         return shownUnit;
     const std::vector<int>& sources = m_shownIndexLists[static_cast<size_t>(row)];
 
-    CTakeoffCommands commands;
-    CString digits;
-    digits.Format("%d", GetPrecisionDigits());
-    const ExportObjectReader read = [&](const ExportRow& base, double scale, ExportConvertedObject& object) {
+    const ExportObjectReader read = [&](const ExportRow& base, double scale, ExportObjectReading& object) {
         CObjectRecord record;
         if (!ReadObjectOfRow(base.entity, record))
             return false;
-        object.kind = record.GetKind();
-        object.value = record.GetValue();
-        for (const CExtraParameterRecord& parameter : record.m_extraParameters)
-            object.parameters.push_back({parameter.GetType(), parameter.GetName(), parameter.GetDescription(),
-                                         parameter.GetExpression(), parameter.GetValue(), parameter.GetUnit()});
-        try
-        {
-            if (IsExportCountedKind(object.kind))
-            {
-                commands.BuildCountFormula(record, scale, digits, object.formula, object.valueText);
-            }
-            else
-            {
-                object.formula = commands.BuildMeasureFormula(record, scale, digits);
-                object.valueText = commands.BuildMeasureValueText(record, true, false, scale, digits);
-            }
-        }
-        catch (const std::out_of_range&)
-        {
-            return false; // a record that lacks what its kind needs
-        }
-        object.unit = commands.GetObjectUnit(record, unit);
+        ReadObjectValues(record, object);
+        BuildObjectTexts(record, scale, unit, true, object);
         return true;
     };
 

@@ -15,8 +15,7 @@ ExportXmlSettings CExportDlg::GetWriterSettings() const
 {
     ExportXmlSettings settings(m_record.GetExportSettings());
     for (const CExtraParameterRecord& extra : m_record.m_extraObjects)
-        settings.drawingExtraObjects.push_back({extra.GetType(), extra.GetName(), extra.GetDescription(),
-                                                extra.GetExpression(), extra.GetValue(), extra.GetUnit()});
+        settings.drawingExtraObjects.push_back(ExportParameterOf(extra));
     settings.commentLines = m_record.m_comments;
     return settings;
 }

@@ -274,7 +274,7 @@ bool GetExportUnitScale(int collectedSize, int targetSize, double& scale)
     return true;
 }
 
-bool ConvertExportValue(const ExportConvertedObject& object, double scale, double& value)
+bool ConvertExportValue(const ExportObjectReading& object, double scale, double& value)
 {
     // p: the first parameter that is not a measured component (a height, a
     // slope coefficient); q: the one after it (a trapezoid's end height).
@@ -346,7 +346,7 @@ bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources,
     for (size_t i = 0; i < sources.size(); ++i)
     {
         ExportRow& row = base[static_cast<size_t>(sources[i])];
-        ExportConvertedObject object;
+        ExportObjectReading object;
         double value = 0.0;
         if (!read(row, scales[i], object) || !ConvertExportValue(object, scales[i], value))
             continue;

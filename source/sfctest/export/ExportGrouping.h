@@ -97,25 +97,14 @@ ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRo
 // target size (millimetres per unit); false when either is unknown (0).
 bool GetExportUnitScale(int collectedSize, int targetSize, double& scale);
 
-// What the unit change reads of a base row's take-off object, its texts
-// already built in the target unit.
-struct ExportConvertedObject
-{
-    int kind = 0;
-    double value = 0.0;
-    std::vector<ExportParameterValues> parameters;
-    CString formula;
-    CString valueText;
-    CString unit;
-};
-
 // The object's quantity in the target unit, by its kind; false for an object
 // that lacks the height or slope its kind needs.
-bool ConvertExportValue(const ExportConvertedObject& object, double scale, double& value);
+bool ConvertExportValue(const ExportObjectReading& object, double scale, double& value);
 
-// Reads the object of a base row with its texts built at the scale; false
-// when the object cannot be read (gone, or no take-off object).
-typedef std::function<bool(const ExportRow& row, double scale, ExportConvertedObject& object)> ExportObjectReader;
+// Reads the object of a base row with its texts built at the scale in the
+// target unit; false when the object cannot be read (gone, or no take-off
+// object).
+typedef std::function<bool(const ExportRow& row, double scale, ExportObjectReading& object)> ExportObjectReader;
 
 struct ExportRowConversion
 {

@@ -112,21 +112,29 @@ struct ExportParameterValues
     CString unit;
 };
 
-struct ExportObjectValues
+// What the export reads of a take-off object's record, for the rows of a list
+// and for a row restated in another unit: its kind, value and parameters, and
+// its measure texts built at a scale in a unit.
+struct ExportObjectReading
+{
+    int kind = 0;
+    double value = 0.0;
+    std::vector<ExportParameterValues> parameters;
+    CString formula;
+    CString valueText;
+    CString unit;
+};
+
+// The measure texts are filled by the reader for an object the collector admits.
+struct ExportObjectValues : ExportObjectReading
 {
     // False for an object whose stored record does not read whole: none of
     // its values can be trusted, its list included.
     bool readWhole = true;
     intptr_t entity[2] = {0, 0};
-    int kind = 0;
     CString listName;
     CString name;
     CString description;
-    std::vector<ExportParameterValues> parameters;
-    // The measure texts, filled by the reader for an object the collector admits.
-    CString formula;
-    CString valueText;
-    CString unit;
     CString unitChoices;
     int unitSize = 0;
 };

@@ -312,6 +312,25 @@ TEST_F(ExtraGrid, AFaultyFormulaBlocksValidationUntilCorrectedOrDeleted)
     EXPECT_TRUE(grid.ValidateFormulas());
 }
 
+// The rows read back include the last one when it holds text (no empty row
+// could be added below it), so a faulty formula there blocks OK as well:
+// read back, it would be a parameter worth 0.
+TEST_F(ExtraGrid, AFaultyFormulaInTheLastRowBlocksValidationToo)
+{
+    GridHost<Grid> host(6);
+    Grid& grid = host.grid;
+    ASSERT_EQ(1, grid.GetRowCount());
+    grid.SetCellText(Grid::COL_NAME, 0, "a");
+    ASSERT_EQ(1, grid.OnEditEnd(Grid::COL_FORMULA, 0, nullptr, "2*(3+", 0));
+    grid.SetCellText(Grid::COL_FORMULA, 0, "2*(3+");
+    ASSERT_EQ(1, grid.GetRowCount());
+    ASSERT_EQ(1u, ReadExtraParametersFromGrid(grid).size());
+
+    EXPECT_FALSE(grid.ValidateFormulas());
+    ASSERT_EQ(1u, g_boxes.size());
+    EXPECT_EQ(StringOf(IDS_EXTRA_PARAM_SYNTAX_ERROR), g_boxes[0].text);
+}
+
 TEST_F(ExtraGrid, AHeightBelowZeroWarnsAndStaysShown)
 {
     GridHost<Grid> host(6);

@@ -418,6 +418,66 @@ TEST_F(ExportGroupingDialogTest, VolumesAndPathSurfacesFollowTheirHeights)
     EXPECT_EQ(dm, (Texts{"1000.00", "dm2"}));
 }
 
+// The rows of a list and a row restated in another unit read the objects
+// alike: back in the unit they were collected in, whether straight away or
+// after another unit, the rows of every kind show what the collection showed.
+TEST_F(ExportGroupingDialogTest, RowsRestatedInTheirCollectedUnitShowWhatTheCollectionShowed)
+{
+    auto object = [](int kind, const char* name, double value, std::initializer_list<CExtraParameterRecord> params) {
+        CObjectRecord r = ObjectOf(kind, value, params);
+        r.SetName(name);
+        r.SetListName("*");
+        return r;
+    };
+    const CExtraParameterRecord number = Param(PARAM_TYPE_NUMBER, 1.0, "B");
+    const CObjectRecord objects[] = {
+        Rect("Sciana", "", 2, 3, {User("Tynk")}),
+        object(OBJECT_KIND_TRIANGLE_AREA, "Szczyt", 6, {Measured(3), Measured(4), Measured(5)}),
+        object(OBJECT_KIND_POLYLINE_LENGTH, "Rura", 4, {Measured(1.5), Measured(2.5)}),
+        object(OBJECT_KIND_SEGMENTS_LENGTH, "Listwa", 3, {Measured(1), Measured(2)}),
+        object(OBJECT_KIND_CLOSED_AREA, "Pokoj", 12, {}),
+        object(OBJECT_KIND_RECT_VOLUME, "Beton", 6, {Measured(2), Measured(3), Param(PARAM_TYPE_HEIGHT, 4)}),
+        object(OBJECT_KIND_TRIANGLE_VOLUME, "Klin", 6,
+               {Measured(3), Measured(4), Measured(5), Param(PARAM_TYPE_HEIGHT, 2)}),
+        object(OBJECT_KIND_CLOSED_VOLUME, "Powietrze", 12, {Param(PARAM_TYPE_HEIGHT, 2.5)}),
+        object(OBJECT_KIND_PATH_SURFACE, "Okladzina", 5, {Param(PARAM_TYPE_HEIGHT, 2), Measured(5)}),
+        object(OBJECT_KIND_TRAPEZOID_SURFACE, "Szczytowa", 8,
+               {Measured(8), Param(PARAM_TYPE_HEIGHT, 1), Param(PARAM_TYPE_HEIGHT, 3)}),
+        object(OBJECT_KIND_RECT_SLOPE_AREA, "Dach", 6, {Measured(2), Measured(3), Param(PARAM_TYPE_HEIGHT, 1.2)}),
+        object(OBJECT_KIND_LINE_WITH_HEIGHT, "Slup", 1, {number, Param(PARAM_TYPE_HEIGHT, 2.5)}),
+        object(OBJECT_KIND_LINE_WITH_HEIGHT, "Slup bis", 1, {number, Param(PARAM_TYPE_HEIGHT, 2.5)}),
+        object(OBJECT_KIND_POINT_COUNT, "Znacznik", 1, {Param(PARAM_TYPE_NUMBER, 1.0, "A")}),
+    };
+    for (const CObjectRecord& o : objects)
+        PlaceObject(o);
+    CDocumentRecord record;
+    record.SetGroupingType(GROUPING_NONE);
+    ASSERT_TRUE(record.WriteToDrawing());
+
+    auto shown = [](TestExportDlg& d) {
+        Texts texts;
+        for (int r = 0; r < d.m_grid.GetRowCount(); ++r)
+            texts.push_back(Text(d, 0, r) + " | " + Text(d, EXPORT_COLUMN_FORMULA, r) + " | " +
+                            Text(d, EXPORT_COLUMN_VALUE, r) + " | " + Text(d, EXPORT_COLUMN_UNIT, r));
+        return texts;
+    };
+    Texts collected, straight, roundTrip, inCentimetres;
+    Run([&](TestExportDlg& d) {
+        collected = shown(d);
+        d.SetAllUnits("m");
+        straight = shown(d);
+        d.SetAllUnits("cm");
+        inCentimetres = shown(d);
+        d.SetAllUnits("m");
+        roundTrip = shown(d);
+    });
+    // One row an object (the line's group once), the wall's parameter under it.
+    ASSERT_EQ(collected.size(), 14u);
+    EXPECT_EQ(straight, collected);
+    EXPECT_EQ(roundTrip, collected);
+    EXPECT_NE(inCentimetres, collected);
+}
+
 TEST_F(ExportGroupingDialogTest, UnknownUnitsAndVanishedObjectsLeaveRowsAsTheyWere)
 {
     CSdsBlockInst first = PlaceObject(Rect("Sciana", "", 2, 3));

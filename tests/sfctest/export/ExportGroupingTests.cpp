@@ -284,7 +284,7 @@ struct Drawing
     std::map<int, Object> objects;
     ExportObjectReader Reader(const char* target)
     {
-        return [this, target](const ExportRow& row, double scale, ExportConvertedObject& out) {
+        return [this, target](const ExportRow& row, double scale, ExportObjectReading& out) {
             const auto found = objects.find(row.entity[0]);
             if (found == objects.end())
                 return false;
