@@ -1,6 +1,7 @@
 // What the core asks of the plug-in around it, installed when the plug-in
-// loads: the application's configuration and the new take-off object
-// dialog. Tests install their own.
+// loads: the application's configuration, the new take-off object dialog
+// and the other dialogs the commands open. Tests install their own.
+#include "CommandDialogs.h"
 #include "NewObjectAnswers.h"
 #include "TakeoffCommands.h"
 
@@ -18,8 +19,11 @@ NewObjectPrompt& InstalledNewObjectPrompt()
     return prompt;
 }
 
-// IDCANCEL: a command with nobody to ask ends as if the user cancelled.
-const intptr_t kNoAnswer = 2;
+CommandDialogs& InstalledCommandDialogs()
+{
+    static CommandDialogs dialogs;
+    return dialogs;
+}
 } // namespace
 
 void SetAppConfigurationSource(std::function<CConfiguration*()> source)
@@ -39,5 +43,16 @@ void SetNewObjectPrompt(NewObjectPrompt prompt)
 
 intptr_t AskNewObject(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign)
 {
-    return InstalledNewObjectPrompt() ? InstalledNewObjectPrompt()(kind, answers, hideSign) : kNoAnswer;
+    // with nobody to ask the command ends as if the user cancelled
+    return OpenCommandDialog(InstalledNewObjectPrompt(), kind, answers, hideSign);
+}
+
+void SetCommandDialogs(CommandDialogs dialogs)
+{
+    InstalledCommandDialogs() = std::move(dialogs);
+}
+
+const CommandDialogs& GetCommandDialogs()
+{
+    return InstalledCommandDialogs();
 }

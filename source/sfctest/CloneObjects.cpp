@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CloneDlg.h"
+#include "CloneTargets.h"
+#include "CommandDialogs.h"
 #include "Geometry.h"
 #include "HatchPatternSettings.h"
 #include "NewObjectAnswers.h"
@@ -110,14 +111,13 @@ bool CTakeoffCommands::CloneObject()
             return true;
         CObjectRecord record;
         record.ReadFrom(stored);
-        if (CCloneDlg::TargetsOf(record.GetKind()).empty()) {
+        if (CloneTargetsOf(record.GetKind()).empty()) {
             Tell(IDS_CLONE_IMPOSSIBLE);
             return true;
         }
-        CCloneDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-        dlg.m_sourceKind = record.GetKind();
-        if (dlg.DoModal() == IDOK) {
-            CreateCloneObject(insert, record, dlg.m_targetKind);
+        int target = 0;
+        if (OpenCommandDialog(GetCommandDialogs().clone, record.GetKind(), target) == kDialogOk) {
+            CreateCloneObject(insert, record, target);
             RedrawEntity(nullptr, REDRAW_DRAW, false);
         }
         return true;

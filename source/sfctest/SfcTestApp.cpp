@@ -2,7 +2,7 @@
 
 #include "Configuration.h"
 #include "DialogServices.h"
-#include "NewObjectDialog.h"
+#include "PluginDialogs.h"
 #include "SdsEntityName.h"
 #include "SdsException.h"
 #include "SdsResBuf.h"
@@ -52,9 +52,9 @@ CSfcTestApp::CSfcTestApp()
         return pConfiguration ? CString(pConfiguration->GetPrecision().c_str()) : CString("2");
     });
     // The core reads this application's configuration and asks the user
-    // through the new take-off object dialog.
+    // through the plug-in's dialogs.
     SetAppConfigurationSource([this] { return GetConfiguration(); });
-    SetNewObjectPrompt(ShowNewObjectDialog);
+    InstallCommandDialogs();
     AddCommand("c:qmk_trian2d", &CSfcTestApp::CmdTrian2d);
     AddCommand("c:qmk_rect2d", &CSfcTestApp::CmdRect2d);
     AddCommand("c:qmk_objlist", &CSfcTestApp::CmdObjList);

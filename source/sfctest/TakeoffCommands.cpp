@@ -1,14 +1,6 @@
 #include "TakeoffCommands.h"
 
-#include "ConfigurationDlg.h"
-#include "AboutDlg.h"
-#include "ExportDlg.h"
-#include "ExtraObjectsDlg.h"
-#include "GradientRatesTreeDlg.h"
-#include "LayersManagerDlg.h"
-#include "ListsListDlg.h"
-#include "ObjectPropertiesDlg.h"
-#include "ObjectsListDlg.h"
+#include "CommandDialogs.h"
 #include "SdsBlockInst.h"
 #include "SdsRecord.h"
 #include "TakeoffCodes.h"
@@ -36,11 +28,9 @@ bool CTakeoffCommands::ShowHelp()
 // "c:qmk_ver": the version dialog over the host's main window.
 bool CTakeoffCommands::ShowAbout()
 {
-    CAboutDlg dialog(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
     std::string version;
     LoadAppString(IDS_VERSION_TEXT, version);
-    dialog.m_versionText = version.c_str();
-    dialog.DoModal();
+    OpenCommandDialog(GetCommandDialogs().about, CString(version.c_str()));
     return true;
 }
 
@@ -48,8 +38,7 @@ bool CTakeoffCommands::ShowAbout()
 // the export did, the command itself succeeded.
 bool CTakeoffCommands::ShowExport()
 {
-    CExportDlg dialog(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
-    dialog.DoModal();
+    OpenCommandDialog(GetCommandDialogs().exportTakeoff);
     return true;
 }
 
@@ -57,8 +46,7 @@ bool CTakeoffCommands::ShowExport()
 // needed here.
 bool CTakeoffCommands::ShowGradientRates()
 {
-    CGradientRatesTreeDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().gradientRates);
     return true;
 }
 
@@ -66,7 +54,6 @@ bool CTakeoffCommands::ShowGradientRates()
 // it, the entity was one.
 bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
 {
-    CObjectPropertiesDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
     const CSdsEntityName name(entity);
     if (name.IsNull())
         return false;
@@ -74,8 +61,7 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
     CSdsRecord stored;
     if (!OpenTyped(name, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
         return false;
-    dlg.m_insertName = name;
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().objectProperties, name);
     return true;
 }
 
@@ -83,16 +69,14 @@ bool CTakeoffCommands::ShowObjectProperties(const sds_name entity)
 // own work on the drawing and the configuration.
 bool CTakeoffCommands::ShowLayersManager()
 {
-    CLayersManagerDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().layersManager);
     return true;
 }
 
 // "c:qmk_lists": the object lists; the dialog stores its changes itself.
 bool CTakeoffCommands::ShowLists()
 {
-    CListsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().lists);
     return true;
 }
 
@@ -100,23 +84,20 @@ bool CTakeoffCommands::ShowLists()
 // what the user confirms itself.
 bool CTakeoffCommands::ShowConfiguration()
 {
-    CConfigurationDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().configuration);
     return true;
 }
 
 // "c:qmk_extraobj": the drawing's notebook; the dialog stores it itself.
 bool CTakeoffCommands::ShowExtraObjects()
 {
-    CExtraObjectsDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().extraObjects);
     return true;
 }
 
 // "c:qmk_objlist": the objects of a list; the dialog stores its changes itself.
 bool CTakeoffCommands::ShowObjectsList()
 {
-    CObjectsListDlg dlg(CWnd::FromHandle(GetHostMainWindow()));
-    dlg.DoModal();
+    OpenCommandDialog(GetCommandDialogs().objectsList);
     return true;
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "AboutDlg.h"
+#include "CommandDialogs.h"
+#include "NewObjectAnswers.h"
+#include "PluginDialogs.h"
 #include "SlopeDialogFixture.h"
 #include "TakeoffCommands.h"
 #include "TempFolder.h"
@@ -34,7 +37,22 @@ int CountIn(const afxtest::Picture& picture, uint32_t rgb)
     return picture.Count(rgb, all);
 }
 
-using AboutCommandTest = SlopeDialogTest;
+// The command opens the dialog the plug-in installs.
+class AboutCommandTest : public SlopeDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        SlopeDialogTest::SetUp();
+        InstallCommandDialogs();
+    }
+    void TearDown() override
+    {
+        SetCommandDialogs(CommandDialogs());
+        SetNewObjectPrompt(nullptr);
+        SlopeDialogTest::TearDown();
+    }
+};
 } // namespace
 
 TEST_F(AboutCommandTest, VersionDialogShowsTheVersionAndItsPictureWithTheWhiteLeftOut)

@@ -2,8 +2,6 @@
 // picked object's kind, and after IDOK reads the chosen target kind.
 #pragma once
 
-#include <vector>
-
 #include "afxwin.h"
 #include "afxctl.h"
 #include "afxdlg.h"
@@ -14,15 +12,6 @@ class CCloneDlg : public CDialog
 {
 public:
     explicit CCloneDlg(CWnd* pParent = nullptr);
-
-    // The kinds a source kind can be cloned into, in the order offered, with
-    // the string of each; none for a kind that cannot be cloned.
-    struct Target
-    {
-        UINT textId;
-        int kind;
-    };
-    static std::vector<Target> TargetsOf(int sourceKind);
 
     int m_sourceKind = 0;
     int m_targetKind = 0;

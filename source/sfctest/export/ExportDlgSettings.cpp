@@ -10,7 +10,7 @@
 #include "ExportDefaults.h"
 #include "ExportDlg.h"
 #include "IniFile.h"
-#include "SfcTestApp.h"
+#include "ProductNames.h"
 #include "TakeoffCommands.h"
 
 namespace

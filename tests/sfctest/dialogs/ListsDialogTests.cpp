@@ -9,6 +9,7 @@
 #include "HostFailureSweep.h"
 #include "ListsListDlg.h"
 #include "ObjectDialogFixture.h"
+#include "PluginDialogs.h"
 
 using afxtest::DialogScript;
 
@@ -376,6 +377,7 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
 
 TEST_F(ListsDialogTest, TheListsCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
 {
+    InstallCommandDialogs();
     driver.Expect(DialogScript(IDD_LISTS).Click(IDCANCEL));
     EXPECT_TRUE(commands.ShowLists());
     driver.Expect(DialogScript(IDD_LISTS).Click(IDOK));

@@ -9,6 +9,7 @@
 #include "ExtraObjectsDlg.h"
 #include "GridUser.h"
 #include "ObjectDialogFixture.h"
+#include "PluginDialogs.h"
 
 using afxtest::DialogScript;
 using gridtest::ClickCell;
@@ -230,6 +231,7 @@ TEST_F(NotebookDialogTest, ADamagedRecordIsToldAndLeftAsItIs)
 
 TEST_F(NotebookDialogTest, TheNotebookCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
 {
+    InstallCommandDialogs();
     driver.Expect(DialogScript(IDD_EXTRA_OBJECTS).Click(IDCANCEL));
     EXPECT_TRUE(commands.ShowExtraObjects());
     driver.Expect(DialogScript(IDD_EXTRA_OBJECTS).Click(IDOK));

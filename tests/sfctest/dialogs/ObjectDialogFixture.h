@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "AfxTestDriver.h"
+#include "CommandDialogs.h"
 #include "Configuration.h"
 #include "DialogServices.h"
+#include "NewObjectAnswers.h"
 #include "SlopeDialogFixture.h"
 #include "TakeoffCoreFixture.h"
 #include "TempFolder.h"
@@ -52,6 +54,9 @@ protected:
     }
     void TearDown() override
     {
+        // a test that ran a command may have installed the plug-in's dialogs
+        SetCommandDialogs(CommandDialogs());
+        SetNewObjectPrompt(nullptr);
         SetDialogPrecisionSource(nullptr);
         SetAppConfigurationSource(nullptr);
         g_testConfiguration.reset();

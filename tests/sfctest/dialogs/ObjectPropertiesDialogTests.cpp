@@ -10,6 +10,7 @@
 #include "HostTestApi.h"
 #include "ObjectDialogFixture.h"
 #include "ObjectPropertiesDlg.h"
+#include "PluginDialogs.h"
 #include "SdsBlockDef.h"
 #include "SdsLayer.h"
 
@@ -416,6 +417,7 @@ TEST_F(ObjectPropertiesDlgTest, ASignTheHostRefusesIsPutBackAndShownAsStored)
 // object, whatever the user did in the dialog.
 TEST_F(ObjectPropertiesDlgTest, OnlyTakeoffInsertsOpenTheDialog)
 {
+    InstallCommandDialogs();
     const CSdsBlockInst object = PlaceArea(1.0, "pow_plus");
     CSdsBlockInst plain;
     plain.Create("obiekt", CSdsVector(), 1, 1, 1, 0, "0");

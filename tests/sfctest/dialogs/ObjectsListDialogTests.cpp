@@ -13,6 +13,7 @@
 #include "HostFailureSweep.h"
 #include "ObjectDialogFixture.h"
 #include "ObjectsListDlg.h"
+#include "PluginDialogs.h"
 #include "SdsText.h"
 
 using afxtest::DialogScript;
@@ -473,6 +474,7 @@ TEST_F(ObjectsListDialogTest, DamagedRecordsAreLeftOutAndTheRestStillWorks)
 
 TEST_F(ObjectsListDialogTest, TheObjectListCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
 {
+    InstallCommandDialogs();
     driver.Expect(DialogScript(IDD_OBJECTS_LIST).Click(IDCANCEL));
     EXPECT_TRUE(commands.ShowObjectsList());
     driver.Expect(DialogScript(IDD_OBJECTS_LIST).Click(IDOK));
