@@ -1,8 +1,9 @@
 // What the core asks of the plug-in around it, installed when the plug-in
 // loads: the application's configuration and the new take-off object
 // dialog. Tests install their own.
+#include "AppConfiguration.h"
 #include "NewObjectAnswers.h"
-#include "TakeoffCommands.h"
+#include "SdsException.h"
 
 namespace
 {
@@ -30,6 +31,16 @@ void SetAppConfigurationSource(std::function<CConfiguration*()> source)
 CConfiguration* GetAppConfiguration()
 {
     return ConfigurationSource() ? ConfigurationSource()() : nullptr;
+}
+
+// Every command checks for it first; a service reached without one is
+// refused like any other host failure.
+CConfiguration& AppConfiguration()
+{
+    CConfiguration* configuration = GetAppConfiguration();
+    if (!configuration)
+        CSdsException::Throw(SDS_ERROR);
+    return *configuration;
 }
 
 void SetNewObjectPrompt(NewObjectPrompt prompt)

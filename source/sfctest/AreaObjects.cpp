@@ -74,7 +74,8 @@ int CTakeoffCommands::CreateRectangleObject(int takeoffKind, int objectKind, dou
     pick.height = height;
     pick.first = first;
     pick.second = second;
-    CreateAreaObject(GetBuildSettings(), AreaFigure::Rectangle, pick, takeoffKind, objectKind, outline, sign, name,
+    SettingsScope scope(*this);
+    CreateAreaObject(CommandSettings(), AreaFigure::Rectangle, pick, takeoffKind, objectKind, outline, sign, name,
                      description, figureValue, userParameters);
     return SDS_OK;
 }
@@ -92,7 +93,8 @@ int CTakeoffCommands::CreateTriangleObject(int takeoffKind, int objectKind, doub
     pick.first = first;
     pick.second = second;
     pick.third = third;
-    CreateAreaObject(GetBuildSettings(), AreaFigure::Triangle, pick, takeoffKind, objectKind, outline, sign, name,
+    SettingsScope scope(*this);
+    CreateAreaObject(CommandSettings(), AreaFigure::Triangle, pick, takeoffKind, objectKind, outline, sign, name,
                      description, figureValue, userParameters);
     return SDS_OK;
 }
@@ -108,7 +110,8 @@ int CTakeoffCommands::CreateClosedAreaObject(int takeoffKind, int objectKind, CS
     pick.current = current;
     pick.lengths = lengths;
     pick.area = area;
-    CreateAreaObject(GetBuildSettings(), AreaFigure::ClosedArea, pick, takeoffKind, objectKind, outline, sign, name,
+    SettingsScope scope(*this);
+    CreateAreaObject(CommandSettings(), AreaFigure::ClosedArea, pick, takeoffKind, objectKind, outline, sign, name,
                      description, figureValue, userParameters);
     return SDS_OK;
 }
@@ -194,7 +197,7 @@ void CTakeoffCommands::BuildAreaObject(const TakeoffBuildSettings& settings, con
     }
     spec.parameters.insert(spec.parameters.end(), userParameters.begin(), userParameters.end());
 
-    CTakeoffObjectBuilder builder(*this, settings);
+    CTakeoffObjectBuilder builder(CommandSettings());
     builder.CreateFromOutline(spec, outline);
     builder.Commit();
 }
@@ -219,6 +222,7 @@ void CTakeoffCommands::CreatePathObject(const TakeoffBuildSettings& settings, in
                                         const CString& name, const CString& description,
                                         const std::vector<CExtraParameterRecord>& userParameters)
 {
+    SettingsScope scope(*this);
     AreaObjectFigure figure;
     figure.basePoint = basePoint;
     figure.labelAnchor = labelAnchor;

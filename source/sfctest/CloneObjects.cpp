@@ -25,6 +25,7 @@
 #include "SdsUndoGroup.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffLayers.h"
 #include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
@@ -126,10 +127,12 @@ bool CTakeoffCommands::CloneObject()
 
 void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target)
 {
-    const TakeoffBuildSettings settings = GetBuildSettings();
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = CommandSettings();
     const int takeoffKind = TakeoffKindOf(target);
     CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    if (TakeoffLayerNames* layers = CommandSettings().LayersOf(takeoffKind))
+        CTakeoffLayers().GetTakeoffLayers(takeoffKind, *layers, plusLayer, minusLayer);
     const std::string& unit = settings.unit;
     const std::string& precision = settings.precision;
     const int sourceKind = sourceRecord.GetKind();
@@ -204,7 +207,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsUndoGroup undo(true);
     // Everything below is the clone's: a failure part-way takes it away
     // again, and the source stays as it was.
-    CTakeoffObjectBuilder builder(*this, settings);
+    CTakeoffObjectBuilder builder(CommandSettings());
     CSdsPolyline copy;
     copy.Create(vertices, outline.IsClosed() ? 1 : 0, layerName.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
     builder.Made(copy.GetName());

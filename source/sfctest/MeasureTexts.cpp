@@ -5,7 +5,6 @@
 
 #include "PrecisionFormat.h"
 #include "SdsApp.h"
-#include "TakeoffCommands.h"
 #include "TakeoffCodes.h"
 #include "res/resource.h"
 
@@ -404,33 +403,4 @@ void RescaleObjectValueOf(double factor, CObjectRecord& record)
     default:
         break;
     }
-}
-
-// The group is counted once per text, and only for the kinds that show it.
-int CTakeoffCommands::CountGroupOf(const CObjectRecord& record)
-{
-    CString number;
-    if (!GetNumberName(record, number))
-        return 0;
-    return CountNumberedObjects(number);
-}
-
-CString CTakeoffCommands::GetObjectUnit(CObjectRecord record, CString baseUnit)
-{
-    return GetObjectUnitOf(record, baseUnit);
-}
-
-CString CTakeoffCommands::GetObjectUnitChoices(CObjectRecord record)
-{
-    return GetObjectUnitChoicesOf(record);
-}
-
-int CTakeoffCommands::GetUnitFactor(CString unit)
-{
-    return GetUnitFactorOf(unit);
-}
-
-void CTakeoffCommands::RescaleObjectValue(double factor, CObjectRecord& record)
-{
-    RescaleObjectValueOf(factor, record);
 }

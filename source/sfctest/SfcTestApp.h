@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "AppIdentity.h"
 #include "SdsApp.h"
 
 class CConfiguration;
 class CSdsResBufOwner;
 
 // Constants of the application, shared by the take-off core and the dialogs.
-// The names are defined here, so the settings library and its tests take the
-// same ones as the plug-in; inline variables defined before the application
-// object are initialised before it.
-inline const std::string APP_MAKER_NAME = "Kormavent";
-inline const std::string APP_PRODUCT_NAME = "Kormavent-Quantara";
-inline const std::string APP_VERSION = "1.7";
 extern const std::string APP_RECORD_KEY;    // key of every typed record in a drawing
 extern const CString APP_PRECISION_TEXT;    // decimals of the options dialog's lengths
 

@@ -24,7 +24,9 @@
 #include "SdsSelSet.h"
 #include "SymbolTables.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 
 // The rows keep the host's names word for word, none narrower than the host's.
@@ -225,7 +227,6 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     const int decimals = GetExportPrecisionDigits(m_record.GetExportPrecision());
     CString digits;
     digits.Format("%d", decimals);
-    CTakeoffCommands commands;
 
     ExportRowCollector collector(listName, decimals);
     // The counts are numbered groups (of every list) counted in this same
@@ -270,13 +271,13 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         const bool counted = IsExportCountedKind(values.kind);
         if (!counted)
         {
-            values.formula = commands.BuildMeasureFormula(object, 1.0, digits);
-            values.valueText = commands.BuildMeasureValueText(object, true, false, 1.0, digits);
+            values.formula = BuildMeasureFormula(object, 1.0, digits);
+            values.valueText = BuildMeasureValueText(object, true, false, 1.0, digits);
         }
-        values.unit = commands.GetObjectUnit(object, baseUnit);
+        values.unit = GetObjectUnitOf(object, baseUnit);
         if (values.kind != OBJECT_KIND_POINT_COUNT)
         {
-            values.unitChoices = commands.GetObjectUnitChoices(object);
+            values.unitChoices = GetObjectUnitChoicesOf(object);
             values.unitSize = GetUnitSize(baseUnit); // 0: a base unit of unknown size is never converted
         }
         const size_t item = collector.Add(values);
@@ -294,7 +295,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
                 groupSizes.find(std::string(number.GetString(), static_cast<size_t>(number.GetLength())));
             size = found == groupSizes.end() ? 0 : found->second;
         }
-        commands.BuildCountFormulaOf(object, size, 1.0, digits, formula, valueText);
+        BuildCountFormulaOf(object, size, 1.0, digits, formula, valueText);
         collector.SetMeasureTexts(count.first, formula, valueText);
     }
     m_skippedObjects = collector.GetSkippedCount();

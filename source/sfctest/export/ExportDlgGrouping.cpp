@@ -9,7 +9,9 @@
 #include "ObjectRecord.h"
 #include "SdsBlockInst.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 
 int CExportDlg::GetPrecisionDigits() const
@@ -218,7 +220,7 @@ int CExportDlg::GetUnitSize(const CString& unit)
     for (int end = units.Find('\n'); end >= 0; end = units.Find('\n', start))
     {
         if (!length.IsEmpty() && units.Mid(start, end - start).Compare(length) == 0)
-            return CTakeoffCommands().GetUnitFactor(unit);
+            return GetUnitFactorOf(unit);
         start = end + 1;
     }
     return 0;
@@ -243,7 +245,6 @@ CString CExportDlg::ConvertRowUnit(int row, CString unit)
         return shownUnit;
     const std::vector<int>& sources = m_shownIndexLists[static_cast<size_t>(row)];
 
-    CTakeoffCommands commands;
     CString digits;
     digits.Format("%d", GetPrecisionDigits());
     const ExportObjectReader read = [&](const ExportRow& base, double scale, ExportConvertedObject& object) {
@@ -259,19 +260,19 @@ CString CExportDlg::ConvertRowUnit(int row, CString unit)
         {
             if (IsExportCountedKind(object.kind))
             {
-                commands.BuildCountFormula(record, scale, digits, object.formula, object.valueText);
+                BuildCountFormula(record, scale, digits, object.formula, object.valueText);
             }
             else
             {
-                object.formula = commands.BuildMeasureFormula(record, scale, digits);
-                object.valueText = commands.BuildMeasureValueText(record, true, false, scale, digits);
+                object.formula = BuildMeasureFormula(record, scale, digits);
+                object.valueText = BuildMeasureValueText(record, true, false, scale, digits);
             }
         }
         catch (const std::out_of_range&)
         {
             return false; // a record that lacks what its kind needs
         }
-        object.unit = commands.GetObjectUnit(record, unit);
+        object.unit = GetObjectUnitOf(record, unit);
         return true;
     };
 

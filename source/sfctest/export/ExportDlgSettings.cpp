@@ -10,8 +10,7 @@
 #include "ExportDefaults.h"
 #include "ExportDlg.h"
 #include "IniFile.h"
-#include "SfcTestApp.h"
-#include "TakeoffCommands.h"
+#include "AppIdentity.h"
 
 namespace
 {
@@ -73,16 +72,11 @@ void CExportDlg::OnSaveDefaults()
     // The maker, product and version folders, each made when missing.
     std::string appData;
     CConfiguration().GetAppDataFolder(appData);
-    CString made(appData.c_str());
-    CTakeoffCommands commands;
-    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION})
+    std::string failed;
+    if (!CConfiguration::CreateSettingsFolder(appData, failed))
     {
-        made = Join(made, *part);
-        if (!commands.CreateFolderIfMissing(made.GetString()))
-        {
-            TellUser(notSaved);
-            return;
-        }
+        TellUser(notSaved);
+        return;
     }
 
     CIniFile file;
