@@ -67,18 +67,6 @@ int TakeoffKindOf(int target)
     return TAKEOFF_KIND_AREA;
 }
 
-std::string UnitSuffix(int takeoffKind)
-{
-    switch (takeoffKind) {
-    case TAKEOFF_KIND_LINEAR:
-        return "";
-    case TAKEOFF_KIND_VOLUME:
-        return "3";
-    default:
-        return "2";
-    }
-}
-
 std::string LayerName(const CSdsEntity& layer)
 {
     CSdsLayer named;
@@ -134,7 +122,6 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     if (TakeoffLayerNames* layers = CommandSettings().LayersOf(takeoffKind))
         CTakeoffLayers().GetTakeoffLayers(takeoffKind, *layers, plusLayer, minusLayer);
     const std::string& unit = settings.unit;
-    const std::string& precision = settings.precision;
     const int sourceKind = sourceRecord.GetKind();
 
     CSdsBlockDef sourceBlock;
@@ -258,31 +245,20 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
         hatch.Erase();
     RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 
-    CObjectRecord record;
-    record.SetType(RECORD_TYPE_OBJECT);
-    record.SetName(answers.name);
-    record.SetDescription(answers.description);
-    record.SetListName(settings.listName);
-    record.SetUnit(CString((unit + UnitSuffix(takeoffKind)).c_str()));
-    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
-    record.SetBlockHandle(CString(block.GetHandle().c_str()));
-    record.SetKind(target);
-    record.SetValue(value);
-    record.m_extraParameters = parameters;
-    if (HasHeight(target)) {
-        CExtraParameterRecord height;
-        height.SetType(PARAM_TYPE_HEIGHT);
-        height.SetName(CString(AppText(IDS_PARAM_HEIGHT).c_str()));
-        height.SetExpression(FormatWithPrecision(answers.height, precision.c_str()));
-        height.SetValue(answers.height);
-        height.SetUnit(CString(unit.c_str()));
-        record.m_extraParameters.push_back(height);
-    }
-    record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
-                                    answers.extraParameters.end());
-
-    builder.StoreRecord(insert, record);
-    builder.WriteLabels(insert, record, anchor, layerName.c_str());
+    TakeoffObjectSpec spec;
+    spec.takeoffKind = takeoffKind;
+    spec.objectKind = target;
+    spec.sign = sign;
+    spec.name = answers.name;
+    spec.description = answers.description;
+    spec.labelAnchor = anchor;
+    spec.value = value;
+    spec.unit = GetKindUnitOf(target, CString(unit.c_str()));
+    spec.parameters = parameters;
+    if (HasHeight(target))
+        spec.parameters.push_back(MakeHeightParameter(settings, IDS_PARAM_HEIGHT, answers.height));
+    spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());
+    builder.FinishObject(spec, insert, block, layerName);
     builder.Commit();
     undo.End();
 }

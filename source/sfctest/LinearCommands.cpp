@@ -113,7 +113,7 @@ bool CTakeoffCommands::MeasurePolylineLength()
     MeasurePath(settings, TAKEOFF_KIND_LINEAR, NEW_OBJECT_DIALOG_FLAT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
                     CreatePathObject(settings, TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, path.points.back(),
-                                     path.FirstInPlan(), path.total, path.lengths, "", {}, answers.sign,
+                                     path.FirstInPlan(), path.total, path.lengths, {}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
     return true;
@@ -127,7 +127,7 @@ bool CTakeoffCommands::MeasurePathSurface()
     MeasurePath(settings, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_HEIGHT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
                     CreatePathObject(settings, TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, path.points.back(),
-                                     path.FirstInPlan(), path.total, path.lengths, "2",
+                                     path.FirstInPlan(), path.total, path.lengths,
                                      {MakeHeightParameter(settings, IDS_PARAM_HEIGHT, answers.height)}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
@@ -147,7 +147,7 @@ bool CTakeoffCommands::MeasureTrapezoidSurface()
         },
         [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
             CreatePathObject(settings, TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length,
-                             {length}, "2",
+                             {length},
                              {MakeHeightParameter(settings, IDS_PARAM_START_HEIGHT, answers.startHeight),
                               MakeHeightParameter(settings, IDS_PARAM_END_HEIGHT, answers.endHeight)},
                              answers.sign, answers.name, answers.description, answers.extraParameters);
@@ -355,7 +355,7 @@ bool CTakeoffCommands::MeasureSegments()
     spec.description = answers.description;
     spec.basePoint = lastStart;
     spec.value = settings.scaleFactor * (answers.sign * total);
-    spec.unit = CString(settings.unit.c_str());
+    spec.unit = GetKindUnitOf(spec.objectKind, CString(settings.unit.c_str()));
     for (const Pick& pick : picks)
         spec.parameters.push_back(Measured(pick.length));
     spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());

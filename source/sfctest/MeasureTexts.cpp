@@ -344,7 +344,12 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
 
 CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit)
 {
-    switch (GetUnitClass(record.GetKind())) {
+    return GetKindUnitOf(record.GetKind(), baseUnit);
+}
+
+CString GetKindUnitOf(int kind, const CString& baseUnit)
+{
+    switch (GetUnitClass(kind)) {
     case UNIT_LENGTH: return baseUnit;
     case UNIT_AREA: return baseUnit + "2";
     case UNIT_VOLUME: return baseUnit + "3";

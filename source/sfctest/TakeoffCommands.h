@@ -1,4 +1,5 @@
-// The stateless worker whose operations are the take-off commands.
+// The worker whose operations are the take-off commands. It holds nothing
+// between commands; during one it holds the settings the command read.
 #pragma once
 
 #include <optional>
@@ -99,13 +100,13 @@ public:
     void CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind,
                           CSdsPolyline& outline, const CSdsVector& basePoint,
                           const CSdsVector& labelAnchor, double measured, const std::vector<double>& lengths,
-                          const char* unitSuffix, const std::vector<CExtraParameterRecord>& commandParameters,
+                          const std::vector<CExtraParameterRecord>& commandParameters,
                           int sign, const CString& name, const CString& description,
                           const std::vector<CExtraParameterRecord>& userParameters);
     // A height parameter named by the string, its expression in the
-    // settings' precision and the base unit.
+    // settings' precision, in the base unit unless it is a coefficient.
     CExtraParameterRecord MakeHeightParameter(const TakeoffBuildSettings& settings, unsigned int nameId,
-                                              double height);
+                                              double height, bool withUnit = true);
 
 private:
     // A command's one reading of the configuration. The outermost scope

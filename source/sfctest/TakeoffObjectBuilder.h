@@ -123,6 +123,10 @@ public:
                                   double scaleY, double scaleZ, double rotation, const char* layer,
                                   CSdsBlockDef& block);
 
+    // The record the spec describes stored with a new insert of the block,
+    // and its labels from the spec's anchor, on the layer.
+    void FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert, const CSdsBlockDef& block,
+                      const std::string& layer);
     // The record stored in a new extension dictionary of the insert.
     void StoreRecord(CSdsBlockInst& insert, const CObjectRecord& record);
     // The labels of a new object whose record is stored, texts as the
@@ -147,9 +151,6 @@ public:
 private:
     CSdsBlockInst MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents, const std::string& layer,
                              const std::vector<CSdsEntityName>& moveToLayer, CSdsBlockDef& block);
-    // The record and the labels of a new insert.
-    void FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert, const CSdsBlockDef& block,
-                      const std::string& layer);
 
     TakeoffBuildSettings& m_settings;
     std::vector<CSdsEntityName> m_made;
