@@ -8,6 +8,14 @@
 #include <fstream>
 #include <vector>
 
+bool CreateFolderIfMissing(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+}
+
 std::string NormalizePath(const std::string& path)
 {
     std::string out(path);

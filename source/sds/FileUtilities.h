@@ -18,5 +18,7 @@ int FileExists(const std::string& path);
 // Mode 1 refuses to overwrite an existing target.
 bool CopyFileTo(const std::string& existingPath, const std::string& newPath, int mode);
 bool MoveFileTo(const std::string& existingPath, const std::string& newPath);
+// True when the path names a folder, existing or made now (its parent must exist).
+bool CreateFolderIfMissing(const std::string& path);
 // CRC-32 of the file's bytes; the checksum is untouched when the file cannot be read.
 bool ComputeFileCrc32(const std::string& path, uint32_t& checksum);

@@ -1,9 +1,10 @@
 // What the core asks of the plug-in around it, installed when the plug-in
 // loads: the application's configuration, the new take-off object dialog
 // and the other dialogs the commands open. Tests install their own.
+#include "AppConfiguration.h"
 #include "CommandDialogs.h"
 #include "NewObjectAnswers.h"
-#include "TakeoffCommands.h"
+#include "SdsException.h"
 
 namespace
 {
@@ -34,6 +35,16 @@ void SetAppConfigurationSource(std::function<CConfiguration*()> source)
 CConfiguration* GetAppConfiguration()
 {
     return ConfigurationSource() ? ConfigurationSource()() : nullptr;
+}
+
+// Every command checks for it first; a service reached without one is
+// refused like any other host failure.
+CConfiguration& AppConfiguration()
+{
+    CConfiguration* configuration = GetAppConfiguration();
+    if (!configuration)
+        CSdsException::Throw(SDS_ERROR);
+    return *configuration;
 }
 
 void SetNewObjectPrompt(NewObjectPrompt prompt)

@@ -1,7 +1,8 @@
 // The nine commands of the area family: pick the figure, ask what the new
 // object is, then create it, or erase the outline when the user cancels. One
 // undo group holds each run, closed on every path; the settings are read once,
-// before the pick, and serve the picker and the creation.
+// before the pick, and serve the picker and the creation, each the named
+// operation that runs alone as well.
 #include "NewObjectAnswers.h"
 #include "OutlineGuard.h"
 #include "SdsEntity.h"
@@ -34,33 +35,47 @@ double FigureValue(int dialogKind, const NewObjectAnswers& answers)
 
 bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int takeoffKind, int objectKind)
 {
+    SettingsScope scope(*this);
     CSdsUndoGroup undo(true);
     CSdsPolyline outline;
     CSdsHatch spare;
     COutlineGuard outlineGuard(outline);
 
-    CPickSettings pickSettings;
-    const TakeoffBuildSettings settings = PrepareFigurePick(figure, pickSettings);
     AreaPick pick;
     int picked = SDS_CANCEL;
     switch (figure) {
     case AreaFigure::Rectangle:
-        picked = PickRectangleFigure(pick.width, pick.height, outline, spare, pick.first, pick.second);
+        picked = PickRectangle(pick.width, pick.height, outline, spare, pick.first, pick.second);
         break;
     case AreaFigure::Triangle:
-        picked = PickTriangleFigure(pickSettings, pick.sideA, pick.sideB, pick.sideC, outline, spare, pick.first,
-                                    pick.second, pick.third);
+        picked = PickTriangle(pick.sideA, pick.sideB, pick.sideC, outline, spare, pick.first, pick.second,
+                              pick.third);
         break;
     case AreaFigure::ClosedArea:
-        picked = PickClosedAreaFigure(pickSettings, outline, spare, pick.points, pick.current, pick.lengths,
-                                      pick.area);
+        picked = PickClosedArea(outline, spare, pick.points, pick.current, pick.lengths, pick.area);
         break;
     }
     if (picked == SDS_OK) {
         NewObjectAnswers answers;
         if (AskNewObject(static_cast<NewObjectDialogKind>(dialogKind), answers) == kDialogOk) {
-            CreateAreaObject(settings, figure, pick, takeoffKind, objectKind, outline, answers.sign, answers.name,
-                             answers.description, FigureValue(dialogKind, answers), answers.extraParameters);
+            const double value = FigureValue(dialogKind, answers);
+            switch (figure) {
+            case AreaFigure::Rectangle:
+                CreateRectangleObject(takeoffKind, objectKind, pick.width, pick.height, outline, spare, pick.first,
+                                      pick.second, answers.sign, answers.name, answers.description, value, 0.0,
+                                      answers.extraParameters);
+                break;
+            case AreaFigure::Triangle:
+                CreateTriangleObject(takeoffKind, objectKind, pick.sideA, pick.sideB, pick.sideC, outline, spare,
+                                     pick.first, pick.second, pick.third, answers.sign, answers.name,
+                                     answers.description, value, 0.0, answers.extraParameters);
+                break;
+            case AreaFigure::ClosedArea:
+                CreateClosedAreaObject(takeoffKind, objectKind, outline, spare, pick.points, pick.current,
+                                       pick.lengths, pick.area, answers.sign, answers.name, answers.description,
+                                       value, 0.0, answers.extraParameters);
+                break;
+            }
         } else if (EntityExists(outline.GetName())) {
             outline.Erase();
         }

@@ -27,10 +27,8 @@ struct CTakeoffCommands::AreaObjectFigure
     double value = 0.0; // signed and scaled
     std::vector<double> measured;
     bool redrawInsert = true;
-    // Path kinds bring their own unit power ("" for lengths) and the
-    // parameters that follow the measured ones.
+    // Path kinds bring the parameters that follow the measured ones.
     bool ownParameters = false;
-    std::string unitSuffix;
     std::vector<CExtraParameterRecord> commandParameters;
 };
 
@@ -74,7 +72,8 @@ int CTakeoffCommands::CreateRectangleObject(int takeoffKind, int objectKind, dou
     pick.height = height;
     pick.first = first;
     pick.second = second;
-    CreateAreaObject(GetBuildSettings(), AreaFigure::Rectangle, pick, takeoffKind, objectKind, outline, sign, name,
+    SettingsScope scope(*this);
+    CreateAreaObject(CommandSettings(), AreaFigure::Rectangle, pick, takeoffKind, objectKind, outline, sign, name,
                      description, figureValue, userParameters);
     return SDS_OK;
 }
@@ -92,7 +91,8 @@ int CTakeoffCommands::CreateTriangleObject(int takeoffKind, int objectKind, doub
     pick.first = first;
     pick.second = second;
     pick.third = third;
-    CreateAreaObject(GetBuildSettings(), AreaFigure::Triangle, pick, takeoffKind, objectKind, outline, sign, name,
+    SettingsScope scope(*this);
+    CreateAreaObject(CommandSettings(), AreaFigure::Triangle, pick, takeoffKind, objectKind, outline, sign, name,
                      description, figureValue, userParameters);
     return SDS_OK;
 }
@@ -108,7 +108,8 @@ int CTakeoffCommands::CreateClosedAreaObject(int takeoffKind, int objectKind, CS
     pick.current = current;
     pick.lengths = lengths;
     pick.area = area;
-    CreateAreaObject(GetBuildSettings(), AreaFigure::ClosedArea, pick, takeoffKind, objectKind, outline, sign, name,
+    SettingsScope scope(*this);
+    CreateAreaObject(CommandSettings(), AreaFigure::ClosedArea, pick, takeoffKind, objectKind, outline, sign, name,
                      description, figureValue, userParameters);
     return SDS_OK;
 }
@@ -176,56 +177,52 @@ void CTakeoffCommands::BuildAreaObject(const TakeoffBuildSettings& settings, con
     spec.labelAnchor = figure.labelAnchor;
     spec.value = figure.value;
     spec.redrawInsert = figure.redrawInsert;
-    const std::string suffix = figure.ownParameters ? figure.unitSuffix : (IsVolumeKind(objectKind) ? "3" : "2");
-    spec.unit = CString((unit + suffix).c_str());
+    spec.unit = GetKindUnitOf(objectKind, CString(unit.c_str()));
     for (double value : figure.measured)
         spec.parameters.push_back(MeasuredParameter(value));
     if (figure.ownParameters) {
         spec.parameters.insert(spec.parameters.end(), figure.commandParameters.begin(),
                                figure.commandParameters.end());
-    } else if (IsVolumeKind(objectKind) || IsSlopeKind(objectKind)) {
-        CExtraParameterRecord parameter;
-        parameter.SetType(PARAM_TYPE_HEIGHT);
-        parameter.SetName(AppString(IsVolumeKind(objectKind) ? IDS_PARAM_HEIGHT : IDS_PARAM_SLOPE));
-        parameter.SetExpression(FormatWithPrecision(figureValue, settings.precision.c_str()));
-        parameter.SetValue(figureValue);
-        parameter.SetUnit(IsVolumeKind(objectKind) ? CString(unit.c_str()) : CString());
-        spec.parameters.push_back(parameter);
+    } else if (IsVolumeKind(objectKind)) {
+        spec.parameters.push_back(MakeHeightParameter(settings, IDS_PARAM_HEIGHT, figureValue));
+    } else if (IsSlopeKind(objectKind)) {
+        // a coefficient: no unit
+        spec.parameters.push_back(MakeHeightParameter(settings, IDS_PARAM_SLOPE, figureValue, false));
     }
     spec.parameters.insert(spec.parameters.end(), userParameters.begin(), userParameters.end());
 
-    CTakeoffObjectBuilder builder(*this, settings);
+    CTakeoffObjectBuilder builder(CommandSettings());
     builder.CreateFromOutline(spec, outline);
     builder.Commit();
 }
 
 CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(const TakeoffBuildSettings& settings,
-                                                            unsigned int nameId, double height)
+                                                            unsigned int nameId, double height, bool withUnit)
 {
     CExtraParameterRecord parameter;
     parameter.SetType(PARAM_TYPE_HEIGHT);
     parameter.SetName(AppString(nameId));
     parameter.SetExpression(FormatWithPrecision(height, settings.precision.c_str()));
     parameter.SetValue(height);
-    parameter.SetUnit(CString(settings.unit.c_str()));
+    parameter.SetUnit(withUnit ? CString(settings.unit.c_str()) : CString());
     return parameter;
 }
 
 void CTakeoffCommands::CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind,
                                         CSdsPolyline& outline, const CSdsVector& basePoint,
                                         const CSdsVector& labelAnchor, double measured,
-                                        const std::vector<double>& lengths, const char* unitSuffix,
+                                        const std::vector<double>& lengths,
                                         const std::vector<CExtraParameterRecord>& commandParameters, int sign,
                                         const CString& name, const CString& description,
                                         const std::vector<CExtraParameterRecord>& userParameters)
 {
+    SettingsScope scope(*this);
     AreaObjectFigure figure;
     figure.basePoint = basePoint;
     figure.labelAnchor = labelAnchor;
     figure.value = settings.scaleFactor * (sign * measured);
     figure.measured = lengths;
     figure.ownParameters = true;
-    figure.unitSuffix = unitSuffix;
     figure.commandParameters = commandParameters;
     BuildAreaObject(settings, figure, takeoffKind, objectKind, outline, sign, name, description, 0.0,
                     userParameters);

@@ -26,6 +26,7 @@
 #include "SdsUndoGroup.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
+#include "TakeoffLayers.h"
 #include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
@@ -65,18 +66,6 @@ int TakeoffKindOf(int target)
         target == OBJECT_KIND_CLOSED_VOLUME)
         return TAKEOFF_KIND_VOLUME;
     return TAKEOFF_KIND_AREA;
-}
-
-std::string UnitSuffix(int takeoffKind)
-{
-    switch (takeoffKind) {
-    case TAKEOFF_KIND_LINEAR:
-        return "";
-    case TAKEOFF_KIND_VOLUME:
-        return "3";
-    default:
-        return "2";
-    }
 }
 
 std::string LayerName(const CSdsEntity& layer)
@@ -126,12 +115,13 @@ bool CTakeoffCommands::CloneObject()
 
 void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sourceRecord, int target)
 {
-    const TakeoffBuildSettings settings = GetBuildSettings();
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = CommandSettings();
     const int takeoffKind = TakeoffKindOf(target);
     CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    if (TakeoffLayerNames* layers = CommandSettings().LayersOf(takeoffKind))
+        CTakeoffLayers().GetTakeoffLayers(takeoffKind, *layers, plusLayer, minusLayer);
     const std::string& unit = settings.unit;
-    const std::string& precision = settings.precision;
     const int sourceKind = sourceRecord.GetKind();
 
     CSdsBlockDef sourceBlock;
@@ -204,7 +194,7 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsUndoGroup undo(true);
     // Everything below is the clone's: a failure part-way takes it away
     // again, and the source stays as it was.
-    CTakeoffObjectBuilder builder(*this, settings);
+    CTakeoffObjectBuilder builder(CommandSettings());
     CSdsPolyline copy;
     copy.Create(vertices, outline.IsClosed() ? 1 : 0, layerName.c_str(), 256, "BYLAYER", 1.0, 0.0, -1);
     builder.Made(copy.GetName());
@@ -255,31 +245,20 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
         hatch.Erase();
     RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 
-    CObjectRecord record;
-    record.SetType(RECORD_TYPE_OBJECT);
-    record.SetName(answers.name);
-    record.SetDescription(answers.description);
-    record.SetListName(settings.listName);
-    record.SetUnit(CString((unit + UnitSuffix(takeoffKind)).c_str()));
-    record.SetInsertHandle(CString(insert.GetHandle().c_str()));
-    record.SetBlockHandle(CString(block.GetHandle().c_str()));
-    record.SetKind(target);
-    record.SetValue(value);
-    record.m_extraParameters = parameters;
-    if (HasHeight(target)) {
-        CExtraParameterRecord height;
-        height.SetType(PARAM_TYPE_HEIGHT);
-        height.SetName(CString(AppText(IDS_PARAM_HEIGHT).c_str()));
-        height.SetExpression(FormatWithPrecision(answers.height, precision.c_str()));
-        height.SetValue(answers.height);
-        height.SetUnit(CString(unit.c_str()));
-        record.m_extraParameters.push_back(height);
-    }
-    record.m_extraParameters.insert(record.m_extraParameters.end(), answers.extraParameters.begin(),
-                                    answers.extraParameters.end());
-
-    builder.StoreRecord(insert, record);
-    builder.WriteLabels(insert, record, anchor, layerName.c_str());
+    TakeoffObjectSpec spec;
+    spec.takeoffKind = takeoffKind;
+    spec.objectKind = target;
+    spec.sign = sign;
+    spec.name = answers.name;
+    spec.description = answers.description;
+    spec.labelAnchor = anchor;
+    spec.value = value;
+    spec.unit = GetKindUnitOf(target, CString(unit.c_str()));
+    spec.parameters = parameters;
+    if (HasHeight(target))
+        spec.parameters.push_back(MakeHeightParameter(settings, IDS_PARAM_HEIGHT, answers.height));
+    spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());
+    builder.FinishObject(spec, insert, block, layerName);
     builder.Commit();
     undo.End();
 }

@@ -18,8 +18,7 @@
 #include "SdsHostQueries.h"
 #include "SdsRecord.h"
 #include "ScaleFactor.h"
-#include "SfcTestApp.h"
-#include "TakeoffCommands.h"
+#include "ProductNames.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -130,38 +129,39 @@ bool CConfiguration::EnsureIniFile(const std::string& folder)
 {
     const std::string iniPath = GetIniFilePath(folder);
     if (FileExists(iniPath)) {
+        // a folder of the file's name: nothing can be written there
         if (::GetFileAttributesA(iniPath.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
             ReportWriteError(iniPath);
             return false;
         }
         return true;
     }
-    std::string path = folder;
-    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION}) {
-        path = JoinPath(path, *part);
-        CTakeoffCommands worker;
-        if (!worker.CreateFolderIfMissing(path)) {
-            ReportWriteError(path);
-            return false;
-        }
-    }
-    path = JoinPath(path, m_iniFileName);
-    if (FileExists(path)) {
-        // a folder of the file's name: nothing can be written there
-        if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
-            ReportWriteError(path);
-            return false;
-        }
-        return true;
+    std::string failed;
+    if (!CreateSettingsFolder(folder, failed)) {
+        ReportWriteError(failed);
+        return false;
     }
     try {
         CIniFile file;
-        file.SetPath(path.c_str());
+        file.SetPath(iniPath.c_str());
         file.CreateEmptyFile();
     } catch (CFileException* e) {
         e->Delete();
-        ReportWriteError(path);
+        ReportWriteError(iniPath);
         return false;
+    }
+    return true;
+}
+
+bool CConfiguration::CreateSettingsFolder(const std::string& appData, std::string& failed)
+{
+    std::string path = appData;
+    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION}) {
+        path = JoinPath(path, *part);
+        if (!CreateFolderIfMissing(path)) {
+            failed = path;
+            return false;
+        }
     }
     return true;
 }

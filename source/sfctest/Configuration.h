@@ -24,6 +24,9 @@ public:
     bool GetAppDataFolder(std::string& folder) const;
     std::string GetIniFilePath(const std::string& folder) const;
     bool EnsureIniFile(const std::string& folder);
+    // The maker, product and version folders under the application-data
+    // folder, each made when missing; false with the path that could not be.
+    static bool CreateSettingsFolder(const std::string& appData, std::string& failed);
 
     // The decimals the precision text stands for (0..10, else 2), and a
     // number written with them; the text never becomes part of a format.

@@ -1,30 +1,16 @@
-// The worker's layer, label and measure-text operations: short forwards to
-// their services. Those that need settings read the configuration at the
-// moment they need it and write back what they decide (the layers and the
-// label style in use). The only place that reads the configuration: a
-// command takes what it needs from GetBuildSettings once, when it starts.
+// The services with the application's settings. Each reads the
+// configuration when it is called; a command reads it once, through
+// GetBuildSettings, and hands the settings on.
+#include "ConfiguredServices.h"
+
+#include "AppConfiguration.h"
 #include "Configuration.h"
-#include "ObjectLabels.h"
-#include "SdsException.h"
+#include "NumberedObjects.h"
 #include "SdsLayer.h"
 #include "SdsTextStyle.h"
+#include "SdsVector.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
-#include "TakeoffLayers.h"
-#include "TakeoffObjectBuilder.h"
 
-// Every command checks for it first; a service reached without one is
-// refused like any other host failure.
-CConfiguration& AppConfiguration()
-{
-    CConfiguration* configuration = GetAppConfiguration();
-    if (!configuration)
-        CSdsException::Throw(SDS_ERROR);
-    return *configuration;
-}
-
-namespace
-{
 MeasureTextSettings MeasureSettingsOf(const CConfiguration& configuration)
 {
     MeasureTextSettings settings;
@@ -54,15 +40,11 @@ LabelStyleSettings StyleSettingsOf(const CConfiguration& configuration)
     settings.fallbackTextHeight = configuration.GetDefaultTextHeight();
     return settings;
 }
-} // namespace
 
-void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer)
+TakeoffLayerNames LayerNamesOf(const CConfiguration& c, int takeoffKind)
 {
-    if (kind != TAKEOFF_KIND_LINEAR && kind != TAKEOFF_KIND_AREA && kind != TAKEOFF_KIND_VOLUME)
-        return;
-    CConfiguration& c = AppConfiguration();
     TakeoffLayerNames names;
-    switch (kind) {
+    switch (takeoffKind) {
     case TAKEOFF_KIND_LINEAR:
         names.currentPlus = CString(c.GetCurrentLayerLinePlus());
         names.currentMinus = CString(c.GetCurrentLayerLineMinus());
@@ -79,7 +61,7 @@ void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLaye
         names.plusColor = c.GetColorAreaPlus();
         names.minusColor = c.GetColorAreaMinus();
         break;
-    default:
+    case TAKEOFF_KIND_VOLUME:
         names.currentPlus = CString(c.GetCurrentLayerVolumePlus());
         names.currentMinus = CString(c.GetCurrentLayerVolumeMinus());
         names.defaultPlus = CString(c.GetDefaultLayerNameVolumePlus());
@@ -87,124 +69,14 @@ void CTakeoffCommands::GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLaye
         names.plusColor = c.GetColorVolumePlus();
         names.minusColor = c.GetColorVolumeMinus();
         break;
-    }
-    CTakeoffLayers().GetTakeoffLayers(kind, names, plusLayer, minusLayer);
-    const std::string plus = names.currentPlus.GetString();
-    const std::string minus = names.currentMinus.GetString();
-    switch (kind) {
-    case TAKEOFF_KIND_LINEAR:
-        c.SetCurrentLayerLinePlus(plus);
-        c.SetCurrentLayerLineMinus(minus);
-        break;
-    case TAKEOFF_KIND_AREA:
-        c.SetCurrentLayerAreaPlus(plus);
-        c.SetCurrentLayerAreaMinus(minus);
-        break;
     default:
-        c.SetCurrentLayerVolumePlus(plus);
-        c.SetCurrentLayerVolumeMinus(minus);
         break;
     }
+    return names;
 }
 
-void CTakeoffCommands::AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber)
+TakeoffBuildSettings BuildSettingsOf(const CConfiguration& c)
 {
-    CTakeoffLayers().AddTakeoffLayer(layerName, color, kind, sign, pairNumber);
-}
-
-int CTakeoffCommands::FindLayerPairNumber(const char* handle)
-{
-    return CTakeoffLayers().FindLayerPairNumber(handle);
-}
-
-int CTakeoffCommands::FindLayerPairNumberByTableName(const char* layerName)
-{
-    return CTakeoffLayers().FindLayerPairNumberByTableName(layerName);
-}
-
-int CTakeoffCommands::GetLayerKind(const char* handle)
-{
-    return CTakeoffLayers().GetLayerKind(handle);
-}
-
-int CTakeoffCommands::NextLayerPairNumber()
-{
-    return CTakeoffLayers().NextLayerPairNumber();
-}
-
-void CTakeoffCommands::MakeUniqueLayerPairNames(CString& plusName, CString& minusName)
-{
-    CTakeoffLayers().MakeUniqueLayerPairNames(plusName, minusName);
-}
-
-bool CTakeoffCommands::FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer)
-{
-    return CTakeoffLayers().FindLayerOfPair(pairNumber, sign, layer);
-}
-
-void CTakeoffCommands::GetLabelTextStyle(CSdsTextStyle& style, double& height)
-{
-    CConfiguration& c = AppConfiguration();
-    LabelStyleSettings settings = StyleSettingsOf(c);
-    CObjectLabels().FindLabelTextStyle(settings, style, height);
-    c.SetTextStyle(settings.textStyle.GetString());
-}
-
-void CTakeoffCommands::WriteObjectLabels(double x, double y, double z, CString name, CString description,
-                                         CString measure, CString value, bool showName, bool showDescription,
-                                         bool showMeasure, bool showValue, const char* layerName,
-                                         const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made)
-{
-    CConfiguration& c = AppConfiguration();
-    LabelStyleSettings settings = StyleSettingsOf(c);
-    CObjectLabels().WriteObjectLabels(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
-                                      showDescription, showMeasure, showValue, layerName, insert, made);
-    c.SetTextStyle(settings.textStyle.GetString());
-}
-
-void CTakeoffCommands::RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const sds_name label,
-                                        const CDescriptionRecord& description)
-{
-    CObjectLabels().RebuildLabelText(LabelSettingsOf(AppConfiguration()), insert, stored, label, description);
-}
-
-void CTakeoffCommands::RefreshObjectLabels(const CSdsBlockInst& insert)
-{
-    CObjectLabels().RefreshObjectLabels(LabelSettingsOf(AppConfiguration()), insert);
-}
-
-void CTakeoffCommands::RefreshLabelOfText(const CSdsRecord& labelStored, const sds_name label)
-{
-    CObjectLabels().RefreshLabelOfText(LabelSettingsOf(AppConfiguration()), labelStored, label);
-}
-
-void CTakeoffCommands::RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored,
-                                           const CSdsSelSet& labels)
-{
-    (void)insert;
-    const CConfiguration& c = AppConfiguration();
-    LabelStyleSettings relabel;
-    relabel.textStyle = CString(c.GetRelabelTextStyle());
-    relabel.fallbackTextHeight = c.GetDefaultTextHeight();
-    CObjectLabels().RestyleObjectLabels(relabel, stored, labels);
-}
-
-CString CTakeoffCommands::BuildMeasureFormula(CObjectRecord record, double factor, const char* precision)
-{
-    const MeasureTextSettings settings = MeasureSettingsOf(AppConfiguration());
-    return FormatMeasureFormula(record, factor, precision, settings, CountGroupOf(record));
-}
-
-CString CTakeoffCommands::BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
-                                                const char* precision)
-{
-    const MeasureTextSettings settings = MeasureSettingsOf(AppConfiguration());
-    return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
-}
-
-TakeoffBuildSettings CTakeoffCommands::GetBuildSettings()
-{
-    const CConfiguration& c = AppConfiguration();
     TakeoffBuildSettings settings;
     settings.listName = CString(c.GetCurrentList().c_str());
     settings.precision = c.GetPrecision();
@@ -216,15 +88,127 @@ TakeoffBuildSettings CTakeoffCommands::GetBuildSettings()
     settings.scaleFactor = c.GetScaleFactor();
     settings.unit = c.GetUnit();
     settings.hatchingType = c.GetHatchingType();
-    settings.linePlusLayer = c.GetCurrentLayerLinePlus();
-    settings.areaPlusLayer = c.GetCurrentLayerAreaPlus();
-    settings.volumePlusLayer = c.GetCurrentLayerVolumePlus();
+    settings.labelStyle = StyleSettingsOf(c);
+    settings.lineLayers = LayerNamesOf(c, TAKEOFF_KIND_LINEAR);
+    settings.areaLayers = LayerNamesOf(c, TAKEOFF_KIND_AREA);
+    settings.volumeLayers = LayerNamesOf(c, TAKEOFF_KIND_VOLUME);
     return settings;
 }
 
-TakeoffBuildSettings CTakeoffCommands::GetBuildSettingsAfterLayers(int takeoffKind)
+namespace
 {
-    CSdsLayer plusLayer, minusLayer;
-    GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
-    return GetBuildSettings();
+// The configuration, fetched once and only when a value must go back.
+class CLazyConfiguration
+{
+public:
+    CConfiguration* Get()
+    {
+        if (!m_fetched) {
+            m_configuration = GetAppConfiguration();
+            m_fetched = true;
+        }
+        return m_configuration;
+    }
+
+private:
+    CConfiguration* m_configuration = nullptr;
+    bool m_fetched = false;
+};
+
+void KeepIfChanged(CLazyConfiguration& target, void (CConfiguration::*set)(std::string), const CString& read,
+                   const CString& now, bool& changed)
+{
+    if (read == now)
+        return;
+    changed = true;
+    if (CConfiguration* c = target.Get())
+        (c->*set)(now.GetString());
+}
+} // namespace
+
+bool KeepSettingsInUse(const TakeoffBuildSettings& read, const TakeoffBuildSettings& now)
+{
+    using C = CConfiguration;
+    CLazyConfiguration target;
+    bool changed = false;
+    KeepIfChanged(target, &C::SetCurrentLayerLinePlus, read.lineLayers.currentPlus, now.lineLayers.currentPlus,
+                  changed);
+    KeepIfChanged(target, &C::SetCurrentLayerLineMinus, read.lineLayers.currentMinus, now.lineLayers.currentMinus,
+                  changed);
+    KeepIfChanged(target, &C::SetCurrentLayerAreaPlus, read.areaLayers.currentPlus, now.areaLayers.currentPlus,
+                  changed);
+    KeepIfChanged(target, &C::SetCurrentLayerAreaMinus, read.areaLayers.currentMinus, now.areaLayers.currentMinus,
+                  changed);
+    KeepIfChanged(target, &C::SetCurrentLayerVolumePlus, read.volumeLayers.currentPlus,
+                  now.volumeLayers.currentPlus, changed);
+    KeepIfChanged(target, &C::SetCurrentLayerVolumeMinus, read.volumeLayers.currentMinus,
+                  now.volumeLayers.currentMinus, changed);
+    KeepIfChanged(target, &C::SetTextStyle, read.labelStyle.textStyle, now.labelStyle.textStyle, changed);
+    return changed;
+}
+
+TakeoffBuildSettings GetBuildSettings()
+{
+    return BuildSettingsOf(AppConfiguration());
+}
+
+void GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer)
+{
+    if (kind != TAKEOFF_KIND_LINEAR && kind != TAKEOFF_KIND_AREA && kind != TAKEOFF_KIND_VOLUME)
+        return;
+    const TakeoffBuildSettings read = GetBuildSettings();
+    TakeoffBuildSettings settings = read;
+    CTakeoffLayers().GetTakeoffLayers(kind, *settings.LayersOf(kind), plusLayer, minusLayer);
+    KeepSettingsInUse(read, settings);
+}
+
+void GetLabelTextStyle(CSdsTextStyle& style, double& height)
+{
+    CConfiguration& c = AppConfiguration();
+    LabelStyleSettings settings = StyleSettingsOf(c);
+    CObjectLabels().FindLabelTextStyle(settings, style, height);
+    c.SetTextStyle(settings.textStyle.GetString());
+}
+
+void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure,
+                       CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
+                       const char* layerName, const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made)
+{
+    CConfiguration& c = AppConfiguration();
+    LabelStyleSettings settings = StyleSettingsOf(c);
+    CObjectLabels().WriteObjectLabels(settings, CSdsVector(x, y, z), name, description, measure, value, showName,
+                                      showDescription, showMeasure, showValue, layerName, insert, made);
+    c.SetTextStyle(settings.textStyle.GetString());
+}
+
+void RefreshObjectLabels(const CSdsBlockInst& insert)
+{
+    CObjectLabels().RefreshObjectLabels(LabelSettingsOf(AppConfiguration()), insert);
+}
+
+void RefreshLabelOfText(const CSdsRecord& labelStored, const sds_name label)
+{
+    CObjectLabels().RefreshLabelOfText(LabelSettingsOf(AppConfiguration()), labelStored, label);
+}
+
+CString BuildMeasureFormula(const CObjectRecord& record, double factor, const char* precision)
+{
+    return BuildMeasureFormula(record, factor, precision, MeasureSettingsOf(AppConfiguration()));
+}
+
+CString BuildMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
+                              const char* precision)
+{
+    return BuildMeasureValueText(record, showValue, showUnit, factor, precision,
+                                 MeasureSettingsOf(AppConfiguration()));
+}
+
+void SyncNumberedObjects(CObjectRecord record)
+{
+    SyncNumberedObjects(record, LabelSettingsOf(AppConfiguration()));
+}
+
+void RenumberNumberedObjects(const CString& groupName)
+{
+    RenumberNumberedObjects(groupName, LabelSettingsOf(AppConfiguration()));
 }

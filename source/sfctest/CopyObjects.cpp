@@ -20,6 +20,7 @@
 #include "SdsText.h"
 #include "SdsUndoGroup.h"
 #include "TakeoffCodes.h"
+#include "NumberedObjects.h"
 #include "TakeoffCommands.h"
 #include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
@@ -80,7 +81,8 @@ std::string NameOf(const CSdsBlockInst& insert, const CObjectRecord& record)
 
 bool CTakeoffCommands::CopyObjects()
 {
-    const TakeoffBuildSettings settings = GetBuildSettings();
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = CommandSettings();
     CSdsAutoSelSet selected(false);
     {
         CSdsAutoSelSet gripped(false);
@@ -134,7 +136,7 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     std::vector<CString> groups;
     std::string notCopied;
     {
-        CTakeoffObjectBuilder builder(*this, settings);
+        CTakeoffObjectBuilder builder(CommandSettings());
         try {
             for (int i = 0; i < selected.GetLength(); ++i) {
                 CSdsEntityName entity;
@@ -155,14 +157,14 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
             }
             // a copied marker joins its run: the run counts one more
             for (const CString& group : groups)
-                RenumberNumberedObjects(group, settings);
+                RenumberNumberedObjects(group, settings.Labels());
             builder.Commit();
         } catch (CSdsException*) {
             builder.RollBack();
             // the runs count what is left of them again
             for (const CString& group : groups) {
                 try {
-                    RenumberNumberedObjects(group, settings);
+                    RenumberNumberedObjects(group, settings.Labels());
                 } catch (CSdsException* e) {
                     e->Delete();
                 }

@@ -25,6 +25,7 @@
 #include "SdsUndoGroup.h"
 #include "SdsVector.h"
 #include "TakeoffCodes.h"
+#include "ObjectLabels.h"
 #include "TakeoffCommands.h"
 #include "TakeoffObjectBuilder.h"
 #include "TakeoffPickers.h"
@@ -106,12 +107,13 @@ void MeasurePath(const TakeoffBuildSettings& buildSettings, int takeoffKind, New
 
 bool CTakeoffCommands::MeasurePolylineLength()
 {
-    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR);
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR);
     PathPick path;
     MeasurePath(settings, TAKEOFF_KIND_LINEAR, NEW_OBJECT_DIALOG_FLAT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
                     CreatePathObject(settings, TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, path.points.back(),
-                                     path.FirstInPlan(), path.total, path.lengths, "", {}, answers.sign,
+                                     path.FirstInPlan(), path.total, path.lengths, {}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
     return true;
@@ -119,12 +121,13 @@ bool CTakeoffCommands::MeasurePolylineLength()
 
 bool CTakeoffCommands::MeasurePathSurface()
 {
-    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
     PathPick path;
     MeasurePath(settings, TAKEOFF_KIND_AREA, NEW_OBJECT_DIALOG_HEIGHT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
                     CreatePathObject(settings, TAKEOFF_KIND_AREA, OBJECT_KIND_PATH_SURFACE, outline, path.points.back(),
-                                     path.FirstInPlan(), path.total, path.lengths, "2",
+                                     path.FirstInPlan(), path.total, path.lengths,
                                      {MakeHeightParameter(settings, IDS_PARAM_HEIGHT, answers.height)}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
@@ -133,7 +136,8 @@ bool CTakeoffCommands::MeasurePathSurface()
 
 bool CTakeoffCommands::MeasureTrapezoidSurface()
 {
-    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_AREA);
     CSdsVector start, end;
     double length = 0.0;
     MeasurePath(
@@ -143,7 +147,7 @@ bool CTakeoffCommands::MeasureTrapezoidSurface()
         },
         [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
             CreatePathObject(settings, TAKEOFF_KIND_AREA, OBJECT_KIND_TRAPEZOID_SURFACE, outline, start, start, length,
-                             {length}, "2",
+                             {length},
                              {MakeHeightParameter(settings, IDS_PARAM_START_HEIGHT, answers.startHeight),
                               MakeHeightParameter(settings, IDS_PARAM_END_HEIGHT, answers.endHeight)},
                              answers.sign, answers.name, answers.description, answers.extraParameters);
@@ -153,11 +157,13 @@ bool CTakeoffCommands::MeasureTrapezoidSurface()
 
 bool CTakeoffCommands::CountPoints()
 {
+    SettingsScope scope(*this);
     return PlaceNumberedMarkers(GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR), false);
 }
 
 bool CTakeoffCommands::MeasureLinesAtPoints()
 {
+    SettingsScope scope(*this);
     return PlaceNumberedMarkers(GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR), true);
 }
 
@@ -166,14 +172,14 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
     const int objectKind = withHeight ? OBJECT_KIND_LINE_WITH_HEIGHT : OBJECT_KIND_POINT_COUNT;
     CSdsTextStyle style;
     double h = 1.0;
-    GetLabelTextStyle(style, h);
+    CObjectLabels().FindLabelTextStyle(CommandSettings().labelStyle, style, h);
     CSdsUndoGroup undo(true);
-    const std::string& layer = settings.linePlusLayer;
+    const std::string layer = settings.PlusLayerOf(TAKEOFF_KIND_LINEAR);
     const std::string prompt = PickPrompt(IDS_PROMPT_LOCATION);
 
     // The run's markers are one take-off: anything but a finished run
     // (Esc, cancel, a host failure) takes all of them away again.
-    CTakeoffObjectBuilder builder(*this, settings);
+    CTakeoffObjectBuilder builder(CommandSettings());
     int answer = SDS_OK;
     for (;;) {
         CSdsVector at;
@@ -256,7 +262,8 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
 // own length, so dropping a line always drops that line's length.
 bool CTakeoffCommands::MeasureSegments()
 {
-    const TakeoffBuildSettings settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR);
+    SettingsScope scope(*this);
+    const TakeoffBuildSettings& settings = GetBuildSettingsAfterLayers(TAKEOFF_KIND_LINEAR);
     CSdsUndoGroup undo(true);
     ClearPickfirst();
 
@@ -348,7 +355,7 @@ bool CTakeoffCommands::MeasureSegments()
     spec.description = answers.description;
     spec.basePoint = lastStart;
     spec.value = settings.scaleFactor * (answers.sign * total);
-    spec.unit = CString(settings.unit.c_str());
+    spec.unit = GetKindUnitOf(spec.objectKind, CString(settings.unit.c_str()));
     for (const Pick& pick : picks)
         spec.parameters.push_back(Measured(pick.length));
     spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());
@@ -362,7 +369,7 @@ bool CTakeoffCommands::MeasureSegments()
     for (const Pick& pick : picks)
         lines.push_back(pick.line);
 
-    CTakeoffObjectBuilder builder(*this, settings);
+    CTakeoffObjectBuilder builder(CommandSettings());
     builder.CreateFromEntities(spec, lines, [] {
         ClearPickfirst();
         sds_redraw(nullptr, REDRAW_UNHIGHLIGHT);

@@ -5,7 +5,6 @@
 
 #include "PrecisionFormat.h"
 #include "SdsApp.h"
-#include "TakeoffCommands.h"
 #include "TakeoffCodes.h"
 #include "res/resource.h"
 
@@ -345,7 +344,12 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
 
 CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit)
 {
-    switch (GetUnitClass(record.GetKind())) {
+    return GetKindUnitOf(record.GetKind(), baseUnit);
+}
+
+CString GetKindUnitOf(int kind, const CString& baseUnit)
+{
+    switch (GetUnitClass(kind)) {
     case UNIT_LENGTH: return baseUnit;
     case UNIT_AREA: return baseUnit + "2";
     case UNIT_VOLUME: return baseUnit + "3";
@@ -404,33 +408,4 @@ void RescaleObjectValueOf(double factor, CObjectRecord& record)
     default:
         break;
     }
-}
-
-// The group is counted once per text, and only for the kinds that show it.
-int CTakeoffCommands::CountGroupOf(const CObjectRecord& record)
-{
-    CString number;
-    if (!GetNumberName(record, number))
-        return 0;
-    return CountNumberedObjects(number);
-}
-
-CString CTakeoffCommands::GetObjectUnit(CObjectRecord record, CString baseUnit)
-{
-    return GetObjectUnitOf(record, baseUnit);
-}
-
-CString CTakeoffCommands::GetObjectUnitChoices(CObjectRecord record)
-{
-    return GetObjectUnitChoicesOf(record);
-}
-
-int CTakeoffCommands::GetUnitFactor(CString unit)
-{
-    return GetUnitFactorOf(unit);
-}
-
-void CTakeoffCommands::RescaleObjectValue(double factor, CObjectRecord& record)
-{
-    RescaleObjectValueOf(factor, record);
 }

@@ -31,6 +31,9 @@ CString FormatMeasureFormula(const CObjectRecord& record, double factor, const c
 CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
                                const char* precision, const MeasureTextSettings& settings, int count);
 
+// The unit of an object of the kind: the base unit with the kind's power,
+// or pieces for a count; empty for an unknown kind.
+CString GetKindUnitOf(int kind, const CString& baseUnit);
 CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit);
 // The unit names, each followed by a line feed; empty for a kind without units.
 CString GetObjectUnitChoicesOf(const CObjectRecord& record);

@@ -20,8 +20,8 @@
 #include "SymbolTables.h"
 #include "TextUtilities.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
-#include "TakeoffObjectBuilder.h"
+#include "NumberedObjects.h"
+#include "ObjectLabels.h"
 #include "TakeoffRecordStorage.h"
 
 namespace
@@ -40,14 +40,14 @@ void ForEachGroupMember(const char* groupName, TVisit visit)
 }
 } // namespace
 
-int CTakeoffCommands::CountNumberedObjects(const char* groupName)
+int CountNumberedObjects(const char* groupName)
 {
     int count = 0;
     ForEachGroupMember(groupName, [&](CSdsBlockInst&, CObjectRecord&) { ++count; });
     return count;
 }
 
-void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
+void SyncNumberedObjects(CObjectRecord record, const LabelTextSettings& labels)
 {
     CString group;
     if (!GetNumberName(record, group))
@@ -62,16 +62,11 @@ void CTakeoffCommands::SyncNumberedObjects(CObjectRecord record)
         // A member whose record does not read whole keeps it, labels and all.
         bool told = false;
         if (WriteTakeoffRecord(member, dictionary, told))
-            RefreshObjectLabels(insert);
+            CObjectLabels().RefreshObjectLabels(labels, insert);
     });
 }
 
-void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName)
-{
-    RenumberNumberedObjects(groupName, GetBuildSettings());
-}
-
-void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const TakeoffBuildSettings& settings)
+void RenumberNumberedObjects(const CString& groupName, const LabelTextSettings& labels)
 {
     if (groupName.IsEmpty())
         return;
@@ -79,7 +74,7 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const T
     // the group is never empty when it is renumbered: no count is a failed scan
     if (count <= 0)
         return;
-    const std::string& precision = settings.precision;
+    const CString& precision = labels.precision;
     ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
         CSdsDictionary dictionary;
         if (!insert.GetExtensionDictionary(dictionary))
@@ -90,7 +85,7 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const T
         CString term = plus >= 0 ? old.Left(plus) : old;
         if (term.IsEmpty()) {
             if (member.GetKind() == OBJECT_KIND_LINE_WITH_HEIGHT && member.m_extraParameters.size() >= 2)
-                term = FormatWithPrecision(member.m_extraParameters[1].GetValue(), precision.c_str());
+                term = FormatWithPrecision(member.m_extraParameters[1].GetValue(), precision);
             else
                 term = "1";
         }
@@ -106,7 +101,7 @@ void CTakeoffCommands::RenumberNumberedObjects(const CString& groupName, const T
         member.SetMeasureFormula(formula);
         bool told = false;
         if (WriteTakeoffRecord(member, dictionary, told))
-            RefreshObjectLabels(insert);
+            CObjectLabels().RefreshObjectLabels(labels, insert);
     });
 }
 
@@ -131,7 +126,7 @@ bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 }
 } // namespace
 
-void CTakeoffCommands::CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
+void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
                                              std::vector<CSdsEntityName>& out)
 {
     const CString owner(insert.GetHandle().c_str());
@@ -145,7 +140,7 @@ void CTakeoffCommands::CollectObjectEntities(const CSdsBlockInst& insert, const 
     out.emplace_back(insert.GetName());
 }
 
-void CTakeoffCommands::CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out)
+void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out)
 {
     ForEachGroupMember(groupName,
                        [&](CSdsBlockInst& insert, CObjectRecord& member) { CollectObjectEntities(insert, member, out); });
@@ -198,12 +193,12 @@ void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>&
 }
 } // namespace
 
-void CTakeoffCommands::EraseEntities(const std::vector<CSdsEntityName>& entities)
+void EraseEntities(const std::vector<CSdsEntityName>& entities)
 {
     EraseEach(entities);
 }
 
-void CTakeoffCommands::CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out)
+void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out)
 {
     out = ObjectLeftovers();
     if (doomed.empty())
@@ -287,7 +282,7 @@ void CTakeoffCommands::CollectObjectLeftovers(const std::vector<CSdsEntityName>&
         out.entities.push_back(candidate.second);
 }
 
-void CTakeoffCommands::EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed,
+void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed,
                                            const ObjectLeftovers& leftovers)
 {
     // Labels and inserts before the groups and blocks they belong to.
@@ -307,34 +302,55 @@ void CTakeoffCommands::EraseTakeoffObjects(const std::vector<CSdsEntityName>& do
     }
 }
 
-void CTakeoffCommands::EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed)
+void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed)
 {
     ObjectLeftovers leftovers;
     CollectObjectLeftovers(doomed, leftovers);
     EraseTakeoffObjects(doomed, leftovers);
 }
 
-void CTakeoffCommands::EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record)
+void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record)
 {
     std::vector<CSdsEntityName> entities;
     CollectObjectEntities(insert, record, entities);
     EraseTakeoffObjects(entities);
 }
 
-void CTakeoffCommands::EraseNumberedObjects(const char* groupName)
+void EraseNumberedObjects(const char* groupName)
 {
     std::vector<CSdsEntityName> entities;
     CollectNumberedObjects(groupName, entities);
     EraseTakeoffObjects(entities);
 }
 
-void CTakeoffCommands::BuildCountFormula(CObjectRecord record, double factor, const char* precision,
+// The group is counted once per text, and only for the kinds that show it.
+int CountGroupOf(const CObjectRecord& record)
+{
+    CString number;
+    if (!GetNumberName(record, number))
+        return 0;
+    return CountNumberedObjects(number);
+}
+
+CString BuildMeasureFormula(const CObjectRecord& record, double factor, const char* precision,
+                            const MeasureTextSettings& settings)
+{
+    return FormatMeasureFormula(record, factor, precision, settings, CountGroupOf(record));
+}
+
+CString BuildMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
+                              const char* precision, const MeasureTextSettings& settings)
+{
+    return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
+}
+
+void BuildCountFormula(CObjectRecord record, double factor, const char* precision,
                                          CString& formula, CString& value)
 {
     BuildCountFormulaOf(record, CountGroupOf(record), factor, precision, formula, value);
 }
 
-void CTakeoffCommands::BuildCountFormulaOf(const CObjectRecord& record, int count, double factor,
+void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor,
                                            const char* precision, CString& formula, CString& value)
 {
     const int kind = record.GetKind();

@@ -1,7 +1,7 @@
 // Object labels: up to four TEXT lines (name, description, measure, value)
 // below the anchor, each with a description record naming its owner insert,
-// grouped with the insert. The service is given its settings; the commands'
-// own operations read them from the configuration.
+// grouped with the insert. The service is given its settings (the
+// configured ones come from ConfiguredServices.h).
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,16 @@
-// The stateless worker whose operations are the take-off commands.
+// The worker whose operations are the take-off commands. It holds nothing
+// between commands; during one it holds the settings the command read.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AppConfiguration.h"
 #include "ObjectRecord.h"
 #include "SdsEntityName.h"
 #include "SdsVector.h"
+#include "TakeoffObjectBuilder.h"
 #include "afxstr.h"
 #include "sds.h"
 
@@ -22,16 +25,6 @@ class CSdsSelSet;
 class CSdsTextStyle;
 class CConfiguration;
 struct CPickSettings;
-struct TakeoffBuildSettings;
-
-// The application's configuration; null until a load made it.
-CConfiguration* GetAppConfiguration();
-// Where GetAppConfiguration looks: the plug-in installs its application's
-// configuration when it loads; with no source there is none.
-void SetAppConfigurationSource(std::function<CConfiguration*()> source);
-// The same, for the commands and services that cannot go on without it:
-// none raises SDS_ERROR.
-CConfiguration& AppConfiguration();
 
 class CTakeoffCommands
 {
@@ -70,117 +63,6 @@ public:
     // answers whether it was one.
     bool ShowObjectProperties(const sds_name entity);
 
-    // Take-off layers (see TakeoffLayers.h).
-    void AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber);
-    int FindLayerPairNumber(const char* handle);
-    int FindLayerPairNumberByTableName(const char* layerName);
-    int GetLayerKind(const char* handle);
-    int NextLayerPairNumber();
-    void MakeUniqueLayerPairNames(CString& plusName, CString& minusName);
-    bool FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer);
-
-    // How many count and line-with-height objects carry that number name.
-    int CountNumberedObjects(const char* groupName);
-    // 0 for a record of another kind or without a number parameter.
-    int CountGroupOf(const CObjectRecord& record);
-    // Gives every object of the record's group (its own included) the
-    // record's name, description and extra parameters, and rebuilds their
-    // labels. A record without a number names no group: nothing changes.
-    void SyncNumberedObjects(CObjectRecord record);
-    // Gives every object of the group the group's present count: its value
-    // and its measure formula (the run's term repeated), and rebuilds the
-    // labels of those that change. A term made afresh (a line whose formula
-    // is gone) takes the height in the settings' precision; the first form
-    // reads the settings now.
-    void RenumberNumberedObjects(const CString& groupName);
-    void RenumberNumberedObjects(const CString& groupName, const TakeoffBuildSettings& settings);
-    // Erases every object of the group with its label texts (a label that
-    // its description record gives to another object is left alone) and
-    // what was made for them (EraseTakeoffObjects).
-    void EraseNumberedObjects(const char* groupName);
-    // Erases the take-off object's insert with those of its four label texts
-    // that are still its own (a label another object claims stays), and what
-    // was made for it (EraseTakeoffObjects).
-    void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
-    // What those erasures take, gathered before anything is erased: the own
-    // labels and the insert of the object, or of every object of the group.
-    void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
-                               std::vector<CSdsEntityName>& out);
-    void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out);
-    // Erases each entity (a name given twice once); a refusal brings back
-    // those already erased and raises.
-    void EraseEntities(const std::vector<CSdsEntityName>& entities);
-    // What was made for take-off objects besides their inserts and labels,
-    // and would stay behind them: the anonymous block definition of each
-    // insert that no insert left in the drawing uses, and each group that
-    // would keep no member, with the dictionary entry it is filed under.
-    struct ObjectLeftovers
-    {
-        struct Entry
-        {
-            CSdsEntityName dictionary;
-            std::string key;
-            CSdsEntityName object;
-        };
-        std::vector<CSdsEntityName> entities; // groups, then block definitions
-        std::vector<Entry> entries;           // where each of those groups is filed
-    };
-    // Read only: gathered before anything is erased.
-    void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out);
-    // Deletes take-off objects whole: the gathered labels and inserts with
-    // their leftovers, all or nothing (a refusal brings back what was erased,
-    // files again what was taken out, and raises).
-    void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);
-    void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed);
-    // The formula and value texts of a group counted once: for a count or a
-    // line with height they are built from the group's size; for another
-    // kind they stay as given. An empty value becomes " ".
-    void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula,
-                           CString& value);
-    // The same with the group's size known already (a walk that counted
-    // every group at once).
-    void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, const char* precision,
-                             CString& formula, CString& value);
-
-    // The object's unit built from the base unit, and the units it may be
-    // shown in (each followed by a line feed).
-    CString GetObjectUnit(CObjectRecord record, CString baseUnit);
-    CString GetObjectUnitChoices(CObjectRecord record);
-    // Millimetres per unit of length, whatever the power suffix.
-    int GetUnitFactor(CString unit);
-    // The stored value follows a new scale factor: areas by its square,
-    // lengths by it, counts not at all.
-    void RescaleObjectValue(double factor, CObjectRecord& record);
-
-    // The layer and label services as the commands call them: the settings
-    // come from the application's configuration, which learns the layers and
-    // the label style in use. Without a configuration they raise SDS_ERROR.
-    // A kind other than the three take-off kinds does nothing.
-    void GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
-    void GetLabelTextStyle(CSdsTextStyle& style, double& height);
-    // For a new object whose record is already stored in the insert. Each
-    // text and the group go to made, when given, as soon as they exist.
-    void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure,
-                           CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
-                           const char* layerName, const CSdsBlockInst& insert,
-                           std::vector<CSdsEntityName>* made = nullptr);
-    void RebuildLabelText(const CSdsBlockInst& insert, const CSdsRecord& stored, const sds_name label,
-                          const CDescriptionRecord& description);
-    void RefreshObjectLabels(const CSdsBlockInst& insert);
-    void RefreshLabelOfText(const CSdsRecord& labelStored, const sds_name label);
-    void RestyleObjectLabels(const CSdsBlockInst& insert, const CSdsRecord& stored, const CSdsSelSet& labels);
-    // The measure formula and value texts of a record, its group counted.
-    CString BuildMeasureFormula(CObjectRecord record, double factor, const char* precision);
-    CString BuildMeasureValueText(CObjectRecord record, bool showValue, bool showUnit, double factor,
-                                  const char* precision);
-
-    // What a command takes from the configuration, read now; a command
-    // reads it once and hands it on.
-    TakeoffBuildSettings GetBuildSettings();
-
-    // True when the path names a folder, existing or made now.
-    bool CreateFolderIfMissing(const std::string& path);
-
     // Figure pickers of the area family: SDS_OK with the outline drawn, or
     // SDS_CANCEL. The hatch is not touched.
     int PickRectangle(double& width, double& height, CSdsPolyline& outline, CSdsHatch& spare, CSdsVector& first,
@@ -218,18 +100,40 @@ public:
     void CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind,
                           CSdsPolyline& outline, const CSdsVector& basePoint,
                           const CSdsVector& labelAnchor, double measured, const std::vector<double>& lengths,
-                          const char* unitSuffix, const std::vector<CExtraParameterRecord>& commandParameters,
+                          const std::vector<CExtraParameterRecord>& commandParameters,
                           int sign, const CString& name, const CString& description,
                           const std::vector<CExtraParameterRecord>& userParameters);
     // A height parameter named by the string, its expression in the
-    // settings' precision and the base unit.
+    // settings' precision, in the base unit unless it is a coefficient.
     CExtraParameterRecord MakeHeightParameter(const TakeoffBuildSettings& settings, unsigned int nameId,
-                                              double height);
+                                              double height, bool withUnit = true);
 
 private:
+    // A command's one reading of the configuration. The outermost scope
+    // reads it when it opens; what the command learns on its way (the
+    // layers and the label style in use) goes back when it closes, however
+    // it ends, and only when something changed.
+    class SettingsScope
+    {
+    public:
+        explicit SettingsScope(CTakeoffCommands& commands);
+        ~SettingsScope();
+        SettingsScope(const SettingsScope&) = delete;
+        SettingsScope& operator=(const SettingsScope&) = delete;
+
+    private:
+        CTakeoffCommands& m_commands;
+        bool m_outermost;
+    };
+    // The settings of the command running; only inside a scope.
+    TakeoffBuildSettings& CommandSettings();
     // The kind's layer pair made sure of first, so that the settings name
     // the layers now current.
-    TakeoffBuildSettings GetBuildSettingsAfterLayers(int takeoffKind);
+    TakeoffBuildSettings& GetBuildSettingsAfterLayers(int takeoffKind);
+
+    std::optional<TakeoffBuildSettings> m_settings;
+    // As read, to tell what the command changed.
+    std::optional<TakeoffBuildSettings> m_settingsRead;
     void CopyPass(const CSdsSelSet& selected, const CSdsVector& displacement, const TakeoffBuildSettings& settings);
     // Markers at clicked locations, one object each, numbered as one group.
     bool PlaceNumberedMarkers(const TakeoffBuildSettings& settings, bool withHeight);
@@ -252,7 +156,7 @@ private:
     // The layers the figure's outline is drawn on made sure of (and, for a
     // closed area, the marker's size taken from the label style); answers
     // the command's settings, with the picker's part in pick.
-    TakeoffBuildSettings PrepareFigurePick(AreaFigure figure, CPickSettings& pick);
+    TakeoffBuildSettings& PrepareFigurePick(AreaFigure figure, CPickSettings& pick);
     // The picked figure as a take-off object: block, insert, record, labels.
     void CreateAreaObject(const TakeoffBuildSettings& settings, AreaFigure figure, const AreaPick& pick,
                           int takeoffKind, int objectKind, CSdsPolyline& outline, int sign, const CString& name,

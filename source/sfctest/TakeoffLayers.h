@@ -1,7 +1,7 @@
 // Take-off layers. Each kind draws on a plus and a minus layer; the
 // drawing's document record lists them by handle, so a renamed layer keeps
-// its pair. The service is given the names and colours; the commands' own
-// operations read them from the configuration.
+// its pair. The service is given the names and colours (the configured
+// ones come from ConfiguredServices.h).
 #pragma once
 
 #include "DocumentRecord.h"

@@ -11,7 +11,7 @@
 #include "SdsSelSet.h"
 #include "SdsText.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 
 namespace
@@ -34,25 +34,48 @@ bool LabelVisible(int labelKind, int objectKind, const TakeoffBuildSettings& set
 }
 } // namespace
 
-const std::string& TakeoffBuildSettings::PlusLayerOf(int takeoffKind) const
+TakeoffLayerNames* TakeoffBuildSettings::LayersOf(int takeoffKind)
 {
-    static const std::string none;
     switch (takeoffKind) {
     case TAKEOFF_KIND_LINEAR:
-        return linePlusLayer;
+        return &lineLayers;
     case TAKEOFF_KIND_AREA:
-        return areaPlusLayer;
+        return &areaLayers;
     case TAKEOFF_KIND_VOLUME:
-        return volumePlusLayer;
+        return &volumeLayers;
     default:
-        return none;
+        return nullptr;
     }
 }
 
-CTakeoffObjectBuilder::CTakeoffObjectBuilder(CTakeoffCommands& services, const TakeoffBuildSettings& settings)
-    : m_services(services), m_settings(settings)
+std::string TakeoffBuildSettings::PlusLayerOf(int takeoffKind) const
 {
+    const TakeoffLayerNames* layers = const_cast<TakeoffBuildSettings*>(this)->LayersOf(takeoffKind);
+    return layers ? std::string(layers->currentPlus.GetString()) : std::string();
 }
+
+MeasureTextSettings TakeoffBuildSettings::Measure() const
+{
+    MeasureTextSettings measure;
+    measure.scaleFactor = scaleFactor;
+    measure.unit = CString(unit.c_str());
+    return measure;
+}
+
+LabelTextSettings TakeoffBuildSettings::Labels() const
+{
+    LabelTextSettings labels;
+    labels.showName = showName;
+    labels.showDescription = showDescription;
+    labels.showMeasure = showMeasure;
+    labels.showValue = showValue;
+    labels.showUnit = showUnit;
+    labels.precision = CString(precision.c_str());
+    labels.measure = Measure();
+    return labels;
+}
+
+CTakeoffObjectBuilder::CTakeoffObjectBuilder(TakeoffBuildSettings& settings) : m_settings(settings) {}
 
 CTakeoffObjectBuilder::~CTakeoffObjectBuilder()
 {
@@ -90,7 +113,8 @@ void CTakeoffObjectBuilder::RollBack()
 std::string CTakeoffObjectBuilder::ObjectLayer(int takeoffKind, int sign)
 {
     CSdsLayer plusLayer, minusLayer;
-    m_services.GetTakeoffLayers(takeoffKind, plusLayer, minusLayer);
+    if (TakeoffLayerNames* layers = m_settings.LayersOf(takeoffKind))
+        CTakeoffLayers().GetTakeoffLayers(takeoffKind, *layers, plusLayer, minusLayer);
     CSdsLayer objectLayer;
     const CSdsEntity& signLayer = sign == -1 ? minusLayer : plusLayer;
     if (OpenEntityOfType(signLayer.GetName(), "LAYER", objectLayer))
@@ -140,8 +164,8 @@ void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CSdsV
 {
     std::vector<CSdsEntityName> made;
     try {
-        m_services.WriteObjectLabels(anchor.x, anchor.y, anchor.z, name, description, measure, value, showName,
-                                     showDescription, showMeasure, showValue, layer, insert, &made);
+        CObjectLabels().WriteObjectLabels(m_settings.labelStyle, anchor, name, description, measure, value,
+                                          showName, showDescription, showMeasure, showValue, layer, insert, &made);
     } catch (CSdsException*) {
         for (const CSdsEntityName& entity : made)
             Made(entity);
@@ -155,9 +179,10 @@ void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CObje
                                         const CSdsVector& anchor, const char* layer)
 {
     const char* precision = m_settings.precision.c_str();
-    const CString measure = m_services.BuildMeasureFormula(record, 1.0, precision);
-    const CString valueText =
-        m_services.BuildMeasureValueText(record, m_settings.showValue, m_settings.showUnit, 1.0, precision);
+    const MeasureTextSettings measureSettings = m_settings.Measure();
+    const CString measure = BuildMeasureFormula(record, 1.0, precision, measureSettings);
+    const CString valueText = BuildMeasureValueText(record, m_settings.showValue, m_settings.showUnit, 1.0,
+                                                    precision, measureSettings);
     WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, m_settings.showName,
                 m_settings.showDescription, m_settings.showMeasure, m_settings.showValue, layer);
 }

@@ -15,18 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "MeasureTexts.h"
+#include "ObjectLabels.h"
 #include "ObjectRecord.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
 #include "SdsEntityName.h"
 #include "SdsVector.h"
 #include "TakeoffCodes.h"
+#include "TakeoffLayers.h"
 #include "afxstr.h"
 
 class CSdsLine;
 class CSdsPolyline;
 class CSdsSelSet;
-class CTakeoffCommands;
 
 // What a measured object is, apart from its geometry.
 struct TakeoffObjectSpec
@@ -50,8 +52,10 @@ struct TakeoffObjectSpec
 
 // What a take-off command takes from the settings, read once when the
 // command starts and handed to everything it runs: the scale, the unit, the
-// list new objects join, how their labels show, the hatch of a clone and the
-// layers outlines are drawn on.
+// list new objects join, how their labels show and in which style, the hatch
+// of a clone and each kind's layers. What the command learns on its way (the
+// layers and the label style in use) is noted here, and goes back to the
+// settings when the command ends.
 struct TakeoffBuildSettings
 {
     CString listName = "*";
@@ -66,21 +70,25 @@ struct TakeoffBuildSettings
     // The base unit, without a power ("m").
     std::string unit = "m";
     int hatchingType = HATCH_ANSI31_METRIC;
-    // The current plus layer of each take-off kind.
-    std::string linePlusLayer;
-    std::string areaPlusLayer;
-    std::string volumePlusLayer;
+    LabelStyleSettings labelStyle;
+    TakeoffLayerNames lineLayers;
+    TakeoffLayerNames areaLayers;
+    TakeoffLayerNames volumeLayers;
 
+    // The take-off kind's layers; null for another kind.
+    TakeoffLayerNames* LayersOf(int takeoffKind);
     // The current plus layer of the take-off kind; empty for another kind.
-    const std::string& PlusLayerOf(int takeoffKind) const;
+    std::string PlusLayerOf(int takeoffKind) const;
+    MeasureTextSettings Measure() const;
+    LabelTextSettings Labels() const;
 };
 
 class CTakeoffObjectBuilder
 {
 public:
-    // The services make the layers and the labels; the settings are the
-    // command's own.
-    CTakeoffObjectBuilder(CTakeoffCommands& services, const TakeoffBuildSettings& settings);
+    // The settings are the command's own: the builder makes the layers and
+    // the labels with them and notes there the layers and the style it used.
+    explicit CTakeoffObjectBuilder(TakeoffBuildSettings& settings);
     // Rolls back whatever was made and not committed; never raises.
     ~CTakeoffObjectBuilder();
     CTakeoffObjectBuilder(const CTakeoffObjectBuilder&) = delete;
@@ -115,6 +123,10 @@ public:
                                   double scaleY, double scaleZ, double rotation, const char* layer,
                                   CSdsBlockDef& block);
 
+    // The record the spec describes stored with a new insert of the block,
+    // and its labels from the spec's anchor, on the layer.
+    void FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert, const CSdsBlockDef& block,
+                      const std::string& layer);
     // The record stored in a new extension dictionary of the insert.
     void StoreRecord(CSdsBlockInst& insert, const CObjectRecord& record);
     // The labels of a new object whose record is stored, texts as the
@@ -139,12 +151,8 @@ public:
 private:
     CSdsBlockInst MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents, const std::string& layer,
                              const std::vector<CSdsEntityName>& moveToLayer, CSdsBlockDef& block);
-    // The record and the labels of a new insert.
-    void FinishObject(const TakeoffObjectSpec& spec, CSdsBlockInst& insert, const CSdsBlockDef& block,
-                      const std::string& layer);
 
-    CTakeoffCommands& m_services;
-    const TakeoffBuildSettings m_settings;
+    TakeoffBuildSettings& m_settings;
     std::vector<CSdsEntityName> m_made;
     std::vector<CSdsBlockInst> m_inserts;
     bool m_committed = false;

@@ -171,6 +171,35 @@ TEST(FileWrappers, ExistsCopyAndMoveOnRealFiles)
     EXPECT_FALSE(MoveFileTo(folder.File("brak.txt"), moved));
 }
 
+// Afterwards the path is a folder exactly when the answer says so: one that
+// is there is kept, a missing one is made under an existing parent, and a
+// file of the name or a missing parent is refused.
+TEST(CreateFolderIfMissing, AFolderAfterwardsExactlyWhenItAnswersYes)
+{
+    TempFolder folder;
+    WriteBytes(folder.File("plik"), "x");
+    ASSERT_TRUE(::CreateDirectoryA(folder.File("jest").c_str(), nullptr));
+    const struct
+    {
+        const char* name;
+        bool answer;
+    } cases[] = {
+        {"jest", true},
+        {"nowy", true},
+        {"plik", false},
+        {"brak\\nowy", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File(c.name);
+        EXPECT_EQ(c.answer, CreateFolderIfMissing(path)) << c.name;
+        const DWORD attributes = ::GetFileAttributesA(path.c_str());
+        EXPECT_EQ(c.answer, attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            << c.name;
+    }
+    ::RemoveDirectoryA(folder.File("jest").c_str());
+    ::RemoveDirectoryA(folder.File("nowy").c_str());
+}
+
 TEST(ComputeFileCrc32, ChecksumOfTheBytesOnDisk)
 {
     TempFolder folder;

@@ -19,6 +19,7 @@
 #include "SdsBlockInst.h"
 #include "SdsDictionary.h"
 #include "SdsGroup.h"
+#include "SdsSelSet.h"
 #include "SdsText.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
@@ -29,6 +30,9 @@
 namespace
 {
 std::unique_ptr<CConfiguration> g_configuration;
+// How often the configuration was asked for: each read and each write of it
+// goes through the installed source.
+int g_configurationFetches = 0;
 
 // The plug-in's own texts are in the Windows-1250 code page.
 const char* const kHeight = "Wysoko\x9C\xE6";
@@ -91,7 +95,10 @@ protected:
         g_configuration = std::make_unique<CConfiguration>();
         g_configuration->Init(true);
         // what the plug-in installs when it loads, played by the test
-        SetAppConfigurationSource([] { return g_configuration.get(); });
+        SetAppConfigurationSource([] {
+            ++g_configurationFetches;
+            return g_configuration.get();
+        });
         SetNewObjectPrompt(PlayScriptedNewObject);
         Fresh();
     }
@@ -681,3 +688,71 @@ TEST_F(AreaCommandTest, SelfCrossingOutlinesAreRefused)
     }
 }
 } // namespace
+
+// ---- The configuration is read once a command ---------------------------
+
+// A command reads the configuration once, when it starts, and asks for it
+// again only to write back a setting its run changed: here the current layer
+// of the kind, gone from the drawing, which the run replaces by the default.
+TEST_F(AreaCommandTest, ACommandReadsTheConfigurationOnceAndWritesOnlyAChange)
+{
+    const struct
+    {
+        const char* name;
+        Command command;
+        std::vector<Pick> picks;
+        bool layerGone;
+        int fetches;
+    } cases[] = {
+        {"rectangle", &CTakeoffCommands::MeasureRectangleArea, kRectanglePicks, false, 1},
+        {"rectangle, current layer gone", &CTakeoffCommands::MeasureRectangleArea, kRectanglePicks, true, 2},
+        {"closed area", &CTakeoffCommands::MeasureClosedArea, kSquarePicks, false, 1},
+        {"length", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, false, 1},
+        {"length, current layer gone", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, true,
+         2},
+        {"count", &CTakeoffCommands::CountPoints, {P(1, 1), P(2, 2), kEnter}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const bool length = c.command == &CTakeoffCommands::MeasurePolylineLength ||
+                            c.command == &CTakeoffCommands::CountPoints;
+        if (c.layerGone) {
+            if (length)
+                config().SetCurrentLayerLinePlus("zniknieta");
+            else
+                config().SetCurrentLayerAreaPlus("zniknieta");
+        }
+        QueueNewObject(Ok("X"));
+        g_configurationFetches = 0;
+        Run(c.command, c.picks);
+        EXPECT_EQ(c.fetches, g_configurationFetches);
+        EXPECT_EQ(length ? config().GetDefaultLayerNameLinePlus() : config().GetDefaultLayerNameAreaPlus(),
+                  length ? config().GetCurrentLayerLinePlus() : config().GetCurrentLayerAreaPlus());
+        EXPECT_FALSE(Live(L"INSERT").empty()) << "the command made its object";
+    }
+}
+
+// A copied marker joins its run, whose members all get the new count and
+// their labels rebuilt: still one read.
+TEST_F(AreaCommandTest, TheCopyCommandReadsTheConfigurationOnce)
+{
+    QueueNewObject(Ok("X"));
+    Run(&CTakeoffCommands::CountPoints, {P(1, 1), P(2, 2), kEnter});
+    const std::vector<hosttest::Name> markers = Live(L"INSERT");
+    ASSERT_EQ(2u, markers.size());
+    CSdsAutoSelSet picked(false);
+    picked.Add(markers[0]);
+    ASSERT_EQ(SDS_OK, sds_sssetfirst(picked.GetName(), picked.GetName()));
+
+    // the base point is the insert's; one displacement, then Esc
+    Queue({P(10, 10), kEsc});
+    g_configurationFetches = 0;
+    EXPECT_TRUE(m_commands.CopyObjects());
+    EXPECT_EQ(1, g_configurationFetches);
+    const std::vector<hosttest::Name> after = Live(L"INSERT");
+    ASSERT_EQ(3u, after.size());
+    CSdsBlockInst copy;
+    ASSERT_TRUE(OpenTyped(after.back(), copy));
+    EXPECT_EQ(3.0, StoredObject(copy).GetValue()) << "the run counts the copy";
+}

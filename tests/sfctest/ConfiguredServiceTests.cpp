@@ -50,25 +50,25 @@ TEST_F(ConfiguredServiceTest, LayersOfEachKindFromTheConfiguredNames)
     config().SetColorVolumePlus(30);
     config().SetDefaultLayerNameVolumeMinus("obj_minus");
     CSdsLayer plus, minus;
-    commands.GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus);
+    GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus);
     EXPECT_EQ("przedmiar_pow_plus", plus.GetName());
     EXPECT_EQ(4, minus.GetColor());
-    commands.GetTakeoffLayers(TAKEOFF_KIND_VOLUME, plus, minus);
+    GetTakeoffLayers(TAKEOFF_KIND_VOLUME, plus, minus);
     EXPECT_EQ("przedmiar_obj_plus", plus.GetName());
     EXPECT_EQ(30, plus.GetColor());
     EXPECT_EQ("obj_minus", minus.GetName());
     EXPECT_EQ("obj_minus", config().GetCurrentLayerVolumeMinus());
-    EXPECT_EQ(1, commands.FindLayerPairNumber(minus.GetHandle().c_str()));
+    EXPECT_EQ(1, CTakeoffLayers().FindLayerPairNumber(minus.GetHandle().c_str()));
 
     // a renamed current layer: its default-named partner pair is made anew
     config().SetCurrentLayerLinePlus("nie_ma");
-    commands.GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plus, minus);
+    GetTakeoffLayers(TAKEOFF_KIND_LINEAR, plus, minus);
     EXPECT_EQ("przedmiar_lin_plus", config().GetCurrentLayerLinePlus());
-    EXPECT_EQ(2, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
+    EXPECT_EQ(2, CTakeoffLayers().FindLayerPairNumber(plus.GetHandle().c_str()));
 
     CSdsLayer none;
-    commands.GetTakeoffLayers(OBJECT_KIND_RECT_AREA, none, none);
-    EXPECT_EQ(3, commands.NextLayerPairNumber()); // no fourth pair
+    GetTakeoffLayers(OBJECT_KIND_RECT_AREA, none, none);
+    EXPECT_EQ(3, CTakeoffLayers().NextLayerPairNumber()); // no fourth pair
 }
 
 TEST_F(ConfiguredServiceTest, MissingLabelStyleFallsBackAndIsRemembered)
@@ -76,7 +76,7 @@ TEST_F(ConfiguredServiceTest, MissingLabelStyleFallsBackAndIsRemembered)
     config().SetTextStyle("Brak");
     CSdsTextStyle style;
     double height = 0;
-    commands.GetLabelTextStyle(style, height);
+    GetLabelTextStyle(style, height);
     EXPECT_EQ("Standard", style.GetName());
     EXPECT_EQ("Standard", config().GetTextStyle());
     EXPECT_DOUBLE_EQ(10.0, height);
@@ -89,11 +89,11 @@ TEST_F(ConfiguredServiceTest, LabelsFollowTheConfiguration)
     record.SetName("Rura");
     config().SetScaleFactor(2.0);
     const CSdsBlockInst insert = PlaceObject(record);
-    const CString formula = commands.BuildMeasureFormula(record, 1.0, "2");
+    const CString formula = BuildMeasureFormula(record, 1.0, "2");
     EXPECT_STREQ("3.00 + 5.00", formula);
-    const CString value = commands.BuildMeasureValueText(record, true, true, 1.0, "2");
+    const CString value = BuildMeasureValueText(record, true, true, 1.0, "2");
     EXPECT_STREQ("8.00m", value);
-    commands.WriteObjectLabels(0, 0, 0, record.GetName(), "", formula, value, true, true, true, true, "0", insert);
+    WriteObjectLabels(0, 0, 0, record.GetName(), "", formula, value, true, true, true, true, "0", insert);
 
     const CObjectRecord stored = StoredObject(insert);
     CSdsText valueLabel;
@@ -102,12 +102,12 @@ TEST_F(ConfiguredServiceTest, LabelsFollowTheConfiguration)
 
     config().SetUnit("cm");
     config().SetPrecision("1");
-    commands.RefreshObjectLabels(insert);
+    RefreshObjectLabels(insert);
     EXPECT_EQ("8.0cm", valueLabel.GetString());
 
     config().SetTextMeasureValue(false);
     config().SetTextUnit(false);
-    commands.RefreshObjectLabels(insert);
+    RefreshObjectLabels(insert);
     EXPECT_EQ(".", valueLabel.GetString());
     EXPECT_FALSE(valueLabel.IsVisible());
 }
@@ -158,11 +158,11 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
         CObjectRecord record = c.record;
         record.SetName("Obiekt");
         const CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(0, y, 0));
-        const CString formula = commands.BuildMeasureFormula(record, 1.0, "2");
-        const CString value = commands.BuildMeasureValueText(record, true, true, 1.0, "2");
+        const CString formula = BuildMeasureFormula(record, 1.0, "2");
+        const CString value = BuildMeasureValueText(record, true, true, 1.0, "2");
         EXPECT_EQ(c.formula, formula.GetString()) << kind;
         EXPECT_STREQ(c.value, value) << kind;
-        commands.WriteObjectLabels(0, y, 0, record.GetName(), "", formula, value, true, true, true, true, "0",
+        WriteObjectLabels(0, y, 0, record.GetName(), "", formula, value, true, true, true, true, "0",
                                    insert);
         y -= 100;
 
@@ -175,7 +175,7 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
         EXPECT_EQ(c.formula, measure.GetString()) << kind;
         EXPECT_EQ(c.value, valueLabel.GetString()) << kind;
 
-        commands.RefreshObjectLabels(insert);
+        RefreshObjectLabels(insert);
         EXPECT_EQ("Obiekt", name.GetString()) << kind;
         EXPECT_EQ(c.rebuiltMeasure ? std::string(c.rebuiltMeasure) : c.formula, measure.GetString()) << kind;
         EXPECT_EQ(c.rebuiltMeasure == nullptr, measure.IsVisible()) << kind;
@@ -196,7 +196,7 @@ TEST_F(ConfiguredServiceTest, SyncGivesTheWholeGroupTheRecordAndNothingElse)
         return r;
     };
     const CSdsBlockInst first = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G1", "stara"));
-    commands.WriteObjectLabels(0, 0, 0, "stara", "", "", "", true, false, false, false, "0", first);
+    WriteObjectLabels(0, 0, 0, "stara", "", "", "", true, false, false, false, "0", first);
     const CSdsBlockInst second = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G1", "stara"));
     const CSdsBlockInst otherGroup = PlaceObject(member(OBJECT_KIND_LINE_WITH_HEIGHT, "G2", "obca"));
     const CSdsBlockInst otherKind = PlaceObject(member(OBJECT_KIND_RECT_AREA, "G1", "prostokat"));
@@ -212,7 +212,7 @@ TEST_F(ConfiguredServiceTest, SyncGivesTheWholeGroupTheRecordAndNothingElse)
     source.SetName("nowa");
     source.SetDescription("opis");
     source.m_extraParameters.push_back(Param(PARAM_TYPE_USER, 5.0, "k"));
-    commands.SyncNumberedObjects(source);
+    SyncNumberedObjects(source);
 
     for (const CSdsBlockInst* changed : {&first, &second}) {
         const CObjectRecord r = StoredObject(*changed);
@@ -236,8 +236,8 @@ TEST_F(ConfiguredServiceTest, WithoutAConfigurationTheServicesRefuse)
 {
     g_configuration.reset();
     CSdsLayer plus, minus;
-    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus); }));
-    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { commands.BuildMeasureFormula(CObjectRecord(), 1.0, "2"); }));
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus); }));
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { BuildMeasureFormula(CObjectRecord(), 1.0, "2"); }));
 }
 } // namespace
 
@@ -259,7 +259,7 @@ protected:
     CSdsBlockInst PlaceLabelled(const CObjectRecord& record, double y)
     {
         const CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(0, y, 0));
-        commands.WriteObjectLabels(0, y, 0, "nazwa", "opis", "1+1", "2szt.", true, true, true, true, "0", insert);
+        WriteObjectLabels(0, y, 0, "nazwa", "opis", "1+1", "2szt.", true, true, true, true, "0", insert);
         return insert;
     }
 
@@ -306,7 +306,7 @@ TEST_F(NumberedGroupTest, EraseTakesTheWholeGroupWithItsLabels)
     for (const CSdsBlockInst* erased : std::vector<const CSdsBlockInst*>{&group[0], &group[1], &group[2], &borrower})
         erasedInserts.push_back(erased->GetHandle().c_str());
 
-    commands.EraseNumberedObjects("A1");
+    EraseNumberedObjects("A1");
 
     for (const CString& h : erasedInserts)
         EXPECT_FALSE(Exists(h, "INSERT")) << h.GetString();
@@ -316,8 +316,8 @@ TEST_F(NumberedGroupTest, EraseTakesTheWholeGroupWithItsLabels)
     EXPECT_TRUE(Exists(otherKind.GetHandle().c_str(), "INSERT"));
     for (const CString& h : keptLabels)
         EXPECT_TRUE(Exists(h, "TEXT")) << h.GetString();
-    EXPECT_EQ(0, commands.CountNumberedObjects("A1"));
-    EXPECT_EQ(1, commands.CountNumberedObjects("a1"));
+    EXPECT_EQ(0, CountNumberedObjects("A1"));
+    EXPECT_EQ(1, CountNumberedObjects("a1"));
 }
 
 // An erase the host refuses part-way brings back what went before it: the
@@ -336,12 +336,12 @@ TEST_F(NumberedGroupTest, AnEraseRefusedPartWayLeavesTheGroupWhole)
         for (int i = 1; i < failing; ++i)
             hosttest::FailNext("sds_entdel", SDS_OK);
         hosttest::FailNext("sds_entdel", SDS_REJECT);
-        EXPECT_EQ(SDS_REJECT, RaisedCode([&] { commands.EraseNumberedObjects("A1"); })) << "erasure " << failing;
+        EXPECT_EQ(SDS_REJECT, RaisedCode([&] { EraseNumberedObjects("A1"); })) << "erasure " << failing;
         for (const CString& h : handles)
             EXPECT_TRUE(Exists(h, "INSERT") || Exists(h, "TEXT")) << "erasure " << failing << ": " << h.GetString();
-        EXPECT_EQ(2, commands.CountNumberedObjects("A1")) << "erasure " << failing;
+        EXPECT_EQ(2, CountNumberedObjects("A1")) << "erasure " << failing;
     }
-    commands.EraseNumberedObjects("A1");
+    EraseNumberedObjects("A1");
     for (const CString& h : handles)
         EXPECT_FALSE(Exists(h, "INSERT") || Exists(h, "TEXT")) << h.GetString();
 }
@@ -349,8 +349,8 @@ TEST_F(NumberedGroupTest, AnEraseRefusedPartWayLeavesTheGroupWhole)
 TEST_F(NumberedGroupTest, EraseOfAGroupNoObjectBelongsToChangesNothing)
 {
     const CSdsBlockInst member = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "A1"), 0);
-    commands.EraseNumberedObjects("B7");
-    commands.EraseNumberedObjects("");
+    EraseNumberedObjects("B7");
+    EraseNumberedObjects("");
     EXPECT_TRUE(Exists(member.GetHandle().c_str(), "INSERT"));
     for (const CString& h : LabelsOf(member))
         EXPECT_TRUE(Exists(h, "TEXT"));
@@ -378,9 +378,9 @@ TEST_F(NumberedGroupTest, RenumberWritesTheHeightInThePrecisionItIsGiven)
         for (int i = 0; i < 4; ++i)
             members.push_back(PlaceObject(Member(OBJECT_KIND_LINE_WITH_HEIGHT, c.group, "", 2.5)));
         if (c.settings)
-            commands.RenumberNumberedObjects(c.group, *c.settings);
+            RenumberNumberedObjects(c.group, c.settings->Labels());
         else
-            commands.RenumberNumberedObjects(c.group);
+            RenumberNumberedObjects(c.group);
         for (const CSdsBlockInst& member : members) {
             const CObjectRecord stored = StoredObject(member);
             EXPECT_STREQ(c.formula, stored.GetMeasureFormula().GetString()) << c.group;
@@ -425,7 +425,7 @@ TEST_F(NumberedGroupTest, CountFormulaFromTheGroupSize)
     };
     for (const auto& c : cases) {
         CString formula = c.formulaIn, value = c.valueIn;
-        commands.BuildCountFormula(c.record, c.factor, c.precision, formula, value);
+        BuildCountFormula(c.record, c.factor, c.precision, formula, value);
         EXPECT_STREQ(c.formula, formula.GetString()) << c.what;
         EXPECT_STREQ(c.value, value.GetString()) << c.what;
     }

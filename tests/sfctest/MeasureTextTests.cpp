@@ -256,16 +256,16 @@ TEST_F(NumberedTextTest, GroupCountedFromTheDrawingInOneScan)
     PlaceObject(Counted(10031, 1, {}));                                      // no parameters at all
     hosttest::Make("0=TEXT 10=0,0 40=1 1=3F");
 
-    EXPECT_EQ(4, commands.CountNumberedObjects("3F"));
+    EXPECT_EQ(4, CountNumberedObjects("3F"));
 
     const CObjectRecord count = Counted(10031, 3, {number});
     MeasureTextSettings settings;
     sdshost_clear_transcript();
     sdshost_trace_calls(1);
-    const CString formula = FormatMeasureFormula(count, 1.0, "2", settings, commands.CountGroupOf(count));
+    const CString formula = FormatMeasureFormula(count, 1.0, "2", settings, CountGroupOf(count));
     const size_t scans = HostCalls("sds_ssget");
     const CString value =
-        FormatMeasureValueText(count, true, true, 1.0, "2", settings, commands.CountGroupOf(count));
+        FormatMeasureValueText(count, true, true, 1.0, "2", settings, CountGroupOf(count));
     sdshost_trace_calls(0);
     EXPECT_STREQ("1+1+1+1", formula);
     EXPECT_STREQ("4szt.", value);
@@ -275,15 +275,15 @@ TEST_F(NumberedTextTest, GroupCountedFromTheDrawingInOneScan)
     CObjectRecord damaged = Counted(10031, 3, {Param(H, 2, "3F")}, "1+1");
     sdshost_clear_transcript();
     sdshost_trace_calls(1);
-    EXPECT_STREQ("1+1", FormatMeasureFormula(damaged, 1.0, "2", settings, commands.CountGroupOf(damaged)));
+    EXPECT_STREQ("1+1", FormatMeasureFormula(damaged, 1.0, "2", settings, CountGroupOf(damaged)));
     EXPECT_STREQ("0szt.",
-                 FormatMeasureValueText(damaged, true, true, 1.0, "2", settings, commands.CountGroupOf(damaged)));
+                 FormatMeasureValueText(damaged, true, true, 1.0, "2", settings, CountGroupOf(damaged)));
     sdshost_trace_calls(0);
     EXPECT_EQ(0u, HostCalls("sds_ssget"));
 }
 
 TEST_F(NumberedTextTest, EmptyDrawingCountsNothing)
 {
-    EXPECT_EQ(0, commands.CountNumberedObjects("3F"));
+    EXPECT_EQ(0, CountNumberedObjects("3F"));
 }
 } // namespace

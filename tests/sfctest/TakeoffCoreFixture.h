@@ -12,6 +12,8 @@
 #include "SdsEntity.h"
 #include "SdsGroup.h"
 #include "SdsText.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 

@@ -94,8 +94,8 @@ TEST_F(TakeoffLayerTest, FirstObjectMakesAndRecordsThePair)
     // a second kind gets the next pair; asking again changes nothing
     TakeoffLayerNames linear = LinearNames();
     CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_LINEAR, linear, plus, minus);
-    EXPECT_EQ(1, commands.FindLayerPairNumberByTableName("przedmiar_lin_minus"));
-    EXPECT_EQ(TAKEOFF_KIND_LINEAR, commands.GetLayerKind(plus.GetHandle().c_str()));
+    EXPECT_EQ(1, CTakeoffLayers().FindLayerPairNumberByTableName("przedmiar_lin_minus"));
+    EXPECT_EQ(TAKEOFF_KIND_LINEAR, CTakeoffLayers().GetLayerKind(plus.GetHandle().c_str()));
     const size_t layers = LayerCount();
     CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_LINEAR, linear, plus, minus);
     EXPECT_EQ(layers, LayerCount());
@@ -129,8 +129,8 @@ TEST_F(TakeoffLayerTest, UnrecordedLayerOfADocumentTakesSuffixedNames)
     EXPECT_EQ("przedmiar_lin_plus_1", plus.GetName());
     EXPECT_EQ("przedmiar_lin_minus_1", minus.GetName());
     EXPECT_STREQ("przedmiar_lin_plus_1", names.currentPlus);
-    EXPECT_EQ(-1, commands.FindLayerPairNumber(user.GetHandle().c_str()));
-    EXPECT_EQ(0, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
+    EXPECT_EQ(-1, CTakeoffLayers().FindLayerPairNumber(user.GetHandle().c_str()));
+    EXPECT_EQ(0, CTakeoffLayers().FindLayerPairNumber(plus.GetHandle().c_str()));
 }
 
 // A drawing started from a template has the layer names but no record: the
@@ -144,14 +144,14 @@ TEST_F(TakeoffLayerTest, TemplateLayerWithoutARecordIsRecorded)
     EXPECT_TRUE(EntityNamesEqual(Ent(existing), Ent(plus)));
     EXPECT_EQ(7, plus.GetColor()); // the user's layer is kept as it is
     EXPECT_EQ("przedmiar_pow_minus", minus.GetName());
-    EXPECT_EQ(0, commands.FindLayerPairNumber(existing.GetHandle().c_str()));
-    EXPECT_EQ(0, commands.FindLayerPairNumber(minus.GetHandle().c_str()));
+    EXPECT_EQ(0, CTakeoffLayers().FindLayerPairNumber(existing.GetHandle().c_str()));
+    EXPECT_EQ(0, CTakeoffLayers().FindLayerPairNumber(minus.GetHandle().c_str()));
 
     // AddTakeoffLayer alone, on a drawing without a record, the same way
     hosttest::FreshDrawing();
     const CSdsLayer other = MakeLayer("walls");
-    EXPECT_EQ(0, RaisedCode([&] { commands.AddTakeoffLayer("WALLS", 5, TAKEOFF_KIND_VOLUME, LAYER_SIGN_PLUS, 4); }));
-    EXPECT_EQ(4, commands.FindLayerPairNumber(other.GetHandle().c_str()));
+    EXPECT_EQ(0, RaisedCode([&] { CTakeoffLayers().AddTakeoffLayer("WALLS", 5, TAKEOFF_KIND_VOLUME, LAYER_SIGN_PLUS, 4); }));
+    EXPECT_EQ(4, CTakeoffLayers().FindLayerPairNumber(other.GetHandle().c_str()));
     EXPECT_EQ(1u, Document().m_layers.size());
 }
 
@@ -161,15 +161,15 @@ TEST_F(TakeoffLayerTest, RenamedLayerKeepsItsPair)
     CSdsLayer plus, minus;
     CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
     ASSERT_TRUE(SetEntityName(Ent(plus), "sciany"));
-    EXPECT_EQ(0, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
-    EXPECT_EQ(-3, commands.FindLayerPairNumberByTableName("przedmiar_pow_plus"));
-    EXPECT_EQ(0, commands.FindLayerPairNumberByTableName("SCIANY"));
+    EXPECT_EQ(0, CTakeoffLayers().FindLayerPairNumber(plus.GetHandle().c_str()));
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumberByTableName("przedmiar_pow_plus"));
+    EXPECT_EQ(0, CTakeoffLayers().FindLayerPairNumberByTableName("SCIANY"));
     CSdsLayer found;
-    ASSERT_TRUE(commands.FindLayerOfPair(0, LAYER_SIGN_PLUS, found));
+    ASSERT_TRUE(CTakeoffLayers().FindLayerOfPair(0, LAYER_SIGN_PLUS, found));
     EXPECT_EQ("sciany", found.GetName());
-    ASSERT_TRUE(commands.FindLayerOfPair(0, LAYER_SIGN_MINUS, found));
+    ASSERT_TRUE(CTakeoffLayers().FindLayerOfPair(0, LAYER_SIGN_MINUS, found));
     EXPECT_EQ("przedmiar_pow_minus", found.GetName());
-    EXPECT_FALSE(commands.FindLayerOfPair(1, LAYER_SIGN_PLUS, found));
+    EXPECT_FALSE(CTakeoffLayers().FindLayerOfPair(1, LAYER_SIGN_PLUS, found));
 
     // the current plus name is gone and the minus one is taken: the next
     // request makes a new pair with both names suffixed
@@ -177,33 +177,33 @@ TEST_F(TakeoffLayerTest, RenamedLayerKeepsItsPair)
     CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus2, minus2);
     EXPECT_EQ("przedmiar_pow_plus_1", plus2.GetName());
     EXPECT_EQ("przedmiar_pow_minus_1", minus2.GetName());
-    EXPECT_EQ(1, commands.FindLayerPairNumber(plus2.GetHandle().c_str()));
+    EXPECT_EQ(1, CTakeoffLayers().FindLayerPairNumber(plus2.GetHandle().c_str()));
 }
 
 TEST_F(TakeoffLayerTest, LookupAnswers)
 {
     const CSdsLayer loose = MakeLayer("loose");
     // no document record: -3 for any layer
-    EXPECT_EQ(-3, commands.FindLayerPairNumber(loose.GetHandle().c_str()));
-    EXPECT_EQ(-3, commands.FindLayerPairNumberByTableName("loose"));
-    EXPECT_EQ(0, commands.GetLayerKind(loose.GetHandle().c_str()));
-    EXPECT_EQ(0, commands.NextLayerPairNumber());
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumber(loose.GetHandle().c_str()));
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumberByTableName("loose"));
+    EXPECT_EQ(0, CTakeoffLayers().GetLayerKind(loose.GetHandle().c_str()));
+    EXPECT_EQ(0, CTakeoffLayers().NextLayerPairNumber());
     CSdsLayer found;
-    EXPECT_FALSE(commands.FindLayerOfPair(0, LAYER_SIGN_PLUS, found));
+    EXPECT_FALSE(CTakeoffLayers().FindLayerOfPair(0, LAYER_SIGN_PLUS, found));
 
     StoreEmptyDocument();
-    EXPECT_EQ(-1, commands.FindLayerPairNumber(loose.GetHandle().c_str()));
-    EXPECT_EQ(-1, commands.FindLayerPairNumberByTableName("LOOSE"));
-    EXPECT_EQ(-3, commands.FindLayerPairNumberByTableName("nowhere"));
-    EXPECT_EQ(-3, commands.FindLayerPairNumber("FFFFF"));
-    EXPECT_EQ(-3, commands.FindLayerPairNumber(hosttest::HandleOf(hosttest::Make("0=LINE 10=0,0 11=1,1")).c_str()));
+    EXPECT_EQ(-1, CTakeoffLayers().FindLayerPairNumber(loose.GetHandle().c_str()));
+    EXPECT_EQ(-1, CTakeoffLayers().FindLayerPairNumberByTableName("LOOSE"));
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumberByTableName("nowhere"));
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumber("FFFFF"));
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumber(hosttest::HandleOf(hosttest::Make("0=LINE 10=0,0 11=1,1")).c_str()));
     // handles compare exactly
-    commands.AddTakeoffLayer("loose", 1, TAKEOFF_KIND_VOLUME, LAYER_SIGN_MINUS, 7);
-    EXPECT_EQ(7, commands.FindLayerPairNumber(loose.GetHandle().c_str()));
-    EXPECT_EQ(TAKEOFF_KIND_VOLUME, commands.GetLayerKind(loose.GetHandle().c_str()));
-    EXPECT_EQ(8, commands.NextLayerPairNumber());
+    CTakeoffLayers().AddTakeoffLayer("loose", 1, TAKEOFF_KIND_VOLUME, LAYER_SIGN_MINUS, 7);
+    EXPECT_EQ(7, CTakeoffLayers().FindLayerPairNumber(loose.GetHandle().c_str()));
+    EXPECT_EQ(TAKEOFF_KIND_VOLUME, CTakeoffLayers().GetLayerKind(loose.GetHandle().c_str()));
+    EXPECT_EQ(8, CTakeoffLayers().NextLayerPairNumber());
     // recording again leaves the record alone
-    commands.AddTakeoffLayer("loose", 1, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 9);
+    CTakeoffLayers().AddTakeoffLayer("loose", 1, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 9);
     EXPECT_EQ(1u, Document().m_layers.size());
 }
 
@@ -211,25 +211,25 @@ TEST_F(TakeoffLayerTest, RecordsOfDeletedLayersDoNotCountForTheNextPair)
 {
     const CSdsLayer kept = MakeLayer("kept");
     CSdsLayer gone = MakeLayer("gone");
-    commands.AddTakeoffLayer("kept", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_PLUS, 2);
-    commands.AddTakeoffLayer("gone", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 6);
-    EXPECT_EQ(7, commands.NextLayerPairNumber());
+    CTakeoffLayers().AddTakeoffLayer("kept", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_PLUS, 2);
+    CTakeoffLayers().AddTakeoffLayer("gone", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 6);
+    EXPECT_EQ(7, CTakeoffLayers().NextLayerPairNumber());
     gone.Erase();
-    EXPECT_EQ(3, commands.NextLayerPairNumber());
+    EXPECT_EQ(3, CTakeoffLayers().NextLayerPairNumber());
     CSdsLayer found;
-    EXPECT_FALSE(commands.FindLayerOfPair(6, LAYER_SIGN_MINUS, found));
+    EXPECT_FALSE(CTakeoffLayers().FindLayerOfPair(6, LAYER_SIGN_MINUS, found));
 }
 
 TEST_F(TakeoffLayerTest, UniqueNamesTakeTheFirstFreeSuffixUpTo49)
 {
     StoreEmptyDocument();
     CString plus = "a", minus = "b";
-    commands.MakeUniqueLayerPairNames(plus, minus);
+    CTakeoffLayers().MakeUniqueLayerPairNames(plus, minus);
     EXPECT_STREQ("a", plus); // both free
     MakeLayer("b");
     MakeLayer("a_1");
     MakeLayer("b_2");
-    commands.MakeUniqueLayerPairNames(plus, minus);
+    CTakeoffLayers().MakeUniqueLayerPairNames(plus, minus);
     EXPECT_STREQ("a_3", plus);
     EXPECT_STREQ("b_3", minus);
 
@@ -240,7 +240,7 @@ TEST_F(TakeoffLayerTest, UniqueNamesTakeTheFirstFreeSuffixUpTo49)
     }
     plus = "a";
     minus = "b";
-    commands.MakeUniqueLayerPairNames(plus, minus);
+    CTakeoffLayers().MakeUniqueLayerPairNames(plus, minus);
     EXPECT_STREQ("a", plus);
     EXPECT_STREQ("b", minus);
 }
@@ -257,7 +257,7 @@ TEST_F(TakeoffLayerTest, ForeignRecordUnderTheKeyIsLeftAlone)
     CSdsLayer plus, minus;
     CTakeoffLayers().GetTakeoffLayers(TAKEOFF_KIND_AREA, names, plus, minus);
     EXPECT_EQ("przedmiar_pow_plus", plus.GetName());
-    EXPECT_EQ(-3, commands.FindLayerPairNumber(plus.GetHandle().c_str()));
+    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumber(plus.GetHandle().c_str()));
     CSdsRecord stored;
     ASSERT_TRUE(stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
     EXPECT_EQ(12345, GetRecordType(stored));
@@ -274,7 +274,7 @@ TEST_F(TakeoffLayerTest, DamagedDocumentRecordIsNotWrittenOver)
     damaged.Add<std::string>("not a length");
     damaged.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
     sdshost_clear_transcript();
-    commands.AddTakeoffLayer("nowa", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 0);
+    CTakeoffLayers().AddTakeoffLayer("nowa", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 0);
     EXPECT_TRUE(CSdsLayer::Exists("nowa"));
     CSdsRecord stored;
     ASSERT_TRUE(stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));

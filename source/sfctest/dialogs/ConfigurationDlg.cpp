@@ -26,7 +26,9 @@
 #include "SymbolTables.h"
 #include "SystemVariables.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -586,7 +588,6 @@ struct CConfigurationDlg::DrawingChanges
 
 void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, DrawingChanges& changes)
 {
-    CTakeoffCommands services;
     // All values first, then all labels: no label is built from an old value.
     if (rescale) {
         ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
@@ -596,7 +597,7 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
             CObjectRecord record;
             if (!ReadTakeoffRecord(record, dictionary))
                 return; // a damaged record is left as it is
-            services.RescaleObjectValue(ratio, record);
+            RescaleObjectValueOf(ratio, record);
             changes.objects.emplace_back(CSdsEntityName(insert.GetName()), stored);
             bool told = false;
             WriteTakeoffRecord(record, dictionary, told);
@@ -604,7 +605,7 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
     }
     ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& stored) {
         changes.labels.push_back(GetEntityList(label.GetName()));
-        services.RefreshLabelOfText(stored, label.GetName());
+        RefreshLabelOfText(stored, label.GetName());
     });
 }
 

@@ -12,7 +12,9 @@
 #include "SdsUndoGroup.h"
 #include "SymbolTables.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffLayers.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
@@ -79,7 +81,6 @@ void CLayersManagerDlg::ListPairs(int kind)
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))
         return;
-    CTakeoffCommands services;
     int row = 0;
     for (const CLayerRecord& record : document.m_layers) {
         if (record.GetKind() != kind)
@@ -91,12 +92,12 @@ void CLayersManagerDlg::ListPairs(int kind)
         if (record.GetSign() == LAYER_SIGN_PLUS) {
             plus = found;
             hasPlus = foundOpens;
-            hasMinus = services.FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_MINUS, minus);
+            hasMinus = CTakeoffLayers().FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_MINUS, minus);
         } else {
             minus = found;
             hasMinus = foundOpens;
             // A pair with its plus layer is listed at its plus record.
-            if (services.FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_PLUS, plus))
+            if (CTakeoffLayers().FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_PLUS, plus))
                 continue;
         }
         m_grid.AddRow();
@@ -127,12 +128,11 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
     const bool plusExisted = CSdsLayer::Exists(plusName);
     const bool minusExisted = CSdsLayer::Exists(minusName);
 
-    CTakeoffCommands services;
     CSdsUndoGroup undo(false);
     try {
         undo.Begin();
-        services.AddTakeoffLayer(plusName, kNewPlusColor, kind, LAYER_SIGN_PLUS, pair);
-        services.AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
+        CTakeoffLayers().AddTakeoffLayer(plusName, kNewPlusColor, kind, LAYER_SIGN_PLUS, pair);
+        CTakeoffLayers().AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
         undo.End();
     } catch (CSdsException*) {
         try {
@@ -164,17 +164,16 @@ void CLayersManagerDlg::OnAddLayerPair()
 {
     if (!RecordCanBeWritten())
         return;
-    CTakeoffCommands services;
     CString plusName = LoadDialogString(IDS_NEW_LAYER_PLUS);
     CString minusName = LoadDialogString(IDS_NEW_LAYER_MINUS);
-    services.MakeUniqueLayerPairNames(plusName, minusName);
+    CTakeoffLayers().MakeUniqueLayerPairNames(plusName, minusName);
     // Existing layers are never taken into a second pair.
     if (CSdsLayer::Exists(plusName) || CSdsLayer::Exists(minusName)) {
         Tell(IDS_NO_FREE_LAYER_NAMES);
         return;
     }
     const int kind = SelectedKind();
-    const int pair = services.NextLayerPairNumber();
+    const int pair = CTakeoffLayers().NextLayerPairNumber();
     AddPairToDrawing(plusName, minusName, kind, pair);
 
     const int row = m_grid.GetRowCount();

@@ -8,7 +8,9 @@
 #include "SdsDictionary.h"
 #include "SdsUndoGroup.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
 
@@ -245,15 +247,14 @@ void CListsListDlg::DeleteListObjects(const CString& name)
 {
     // Everything is gathered first, so that a failing read erases nothing
     // and the walk's set is not changed under it.
-    CTakeoffCommands services;
     std::vector<CSdsEntityName> doomed;
     ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
         CObjectRecord object;
         object.ReadFrom(stored);
         if (object.GetListName() == name)
-            services.CollectObjectEntities(insert, object, doomed);
+            CollectObjectEntities(insert, object, doomed);
     });
-    services.EraseTakeoffObjects(doomed);
+    EraseTakeoffObjects(doomed);
 }
 
 void CListsListDlg::SaveLists()

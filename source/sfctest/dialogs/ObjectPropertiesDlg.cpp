@@ -12,7 +12,9 @@
 #include "SdsEntity.h"
 #include "SdsLayer.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
 
@@ -145,9 +147,8 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
     m_descriptionBox.SetWindowText(record.GetDescription());
     ShowMeasure(record);
     m_initialValue = record.GetValue();
-    CTakeoffCommands services;
     const CConfiguration* configuration = GetAppConfiguration();
-    m_unitBox.SetWindowText(services.GetObjectUnit(record, configuration ? configuration->GetUnit().c_str() : "m"));
+    m_unitBox.SetWindowText(GetObjectUnitOf(record, configuration ? configuration->GetUnit().c_str() : "m"));
     ShowSign(record.GetValue() < 0);
     for (const CExtraParameterRecord& parameter : record.m_extraParameters)
         if (IsShownParameter(parameter.GetType()))
@@ -158,10 +159,9 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
 
 void CObjectPropertiesDlg::ShowMeasure(const CObjectRecord& record)
 {
-    CTakeoffCommands services;
     const CString precision = GetDialogPrecision();
-    m_measureBox.SetWindowText(services.BuildMeasureFormula(record, 1.0, precision));
-    m_valueBox.SetWindowText(services.BuildMeasureValueText(record, true, false, 1.0, precision));
+    m_measureBox.SetWindowText(BuildMeasureFormula(record, 1.0, precision));
+    m_valueBox.SetWindowText(BuildMeasureValueText(record, true, false, 1.0, precision));
 }
 
 void CObjectPropertiesDlg::ShowSign(bool minus)
@@ -216,7 +216,6 @@ void CObjectPropertiesDlg::OnNegativeSign()
 
 void CObjectPropertiesDlg::MoveToSignLayer(const CObjectRecord& record)
 {
-    CTakeoffCommands services;
     CSdsBlockInst insert;
     if (!OpenTyped(m_insertName, insert))
         return;
@@ -224,8 +223,8 @@ void CObjectPropertiesDlg::MoveToSignLayer(const CObjectRecord& record)
     if (!FindTypedRecord(GetEntityLayer(m_insertName).c_str(), current))
         return;
     const std::string handle = current.GetHandle();
-    const int pair = services.FindLayerPairNumber(handle.c_str());
-    const int kind = services.GetLayerKind(handle.c_str());
+    const int pair = CTakeoffLayers().FindLayerPairNumber(handle.c_str());
+    const int kind = CTakeoffLayers().GetLayerKind(handle.c_str());
     const int sign = record.GetValue() < 0 ? LAYER_SIGN_MINUS : LAYER_SIGN_PLUS;
     CString defaultName;
     int color = 0;
@@ -233,8 +232,8 @@ void CObjectPropertiesDlg::MoveToSignLayer(const CObjectRecord& record)
     if (pair < 0 || !DefaultLayerOf(kind, sign, defaultName, color))
         return;
     CSdsLayer target;
-    if (!services.FindLayerOfPair(pair, sign, target)) {
-        services.AddTakeoffLayer(defaultName, color, kind, sign, pair);
+    if (!CTakeoffLayers().FindLayerOfPair(pair, sign, target)) {
+        CTakeoffLayers().AddTakeoffLayer(defaultName, color, kind, sign, pair);
         if (!FindTypedRecord(defaultName, target))
             return;
     }
@@ -265,12 +264,11 @@ void CObjectPropertiesDlg::PutBack(const CObjectRecord& before, const std::strin
     Quietly([&] { WriteObject(before); });
     Quietly([&] { PutOnLayer(layerName.c_str()); });
     Quietly([&] {
-        CTakeoffCommands services;
         CSdsBlockInst insert;
         if (HasFixedSign(before.GetKind()))
-            services.SyncNumberedObjects(before);
+            SyncNumberedObjects(before);
         else if (OpenTyped(m_insertName, insert))
-            services.RefreshObjectLabels(insert);
+            RefreshObjectLabels(insert);
     });
 }
 
@@ -308,12 +306,11 @@ void CObjectPropertiesDlg::OnOK()
         record.m_extraParameters = parameters;
         WriteObject(record);
 
-        CTakeoffCommands services;
         CSdsBlockInst insert;
         if (HasFixedSign(record.GetKind()))
-            services.SyncNumberedObjects(record);
+            SyncNumberedObjects(record);
         else if (OpenTyped(m_insertName, insert))
-            services.RefreshObjectLabels(insert);
+            RefreshObjectLabels(insert);
     } catch (CException* e) {
         // half a change is worse than none: the object goes back as it was,
         // and the dialog shows the sign it holds again

@@ -18,7 +18,9 @@
 #include "SdsResBuf.h"
 #include "SdsText.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -153,14 +155,13 @@ void CObjectsListDlg::FillGrid(const CString& listName)
                 return;
             objects.push_back({CSdsEntityName(insert.GetName()), object, CString(), CString(), CString()});
         });
-        CTakeoffCommands services;
         const CString precision = GetDialogPrecision();
         const CConfiguration* configuration = GetAppConfiguration();
         const CString baseUnit = configuration ? CString(configuration->GetUnit().c_str()) : CString("m");
         for (ListedObject& object : objects) {
-            object.formula = services.BuildMeasureFormula(object.record, 1.0, precision);
-            object.value = services.BuildMeasureValueText(object.record, true, false, 1.0, precision);
-            object.unit = services.GetObjectUnit(object.record, baseUnit);
+            object.formula = BuildMeasureFormula(object.record, 1.0, precision);
+            object.value = BuildMeasureValueText(object.record, true, false, 1.0, precision);
+            object.unit = GetObjectUnitOf(object.record, baseUnit);
         }
     } catch (CSdsException* e) {
         e->Delete();
@@ -524,12 +525,11 @@ void CObjectsListDlg::StoreObject(const CSdsEntityName& name, const CObjectRecor
     bool told = false;
     if (!WriteTakeoffRecord(record, dictionary, told))
         return;
-    CTakeoffCommands services;
     CString number;
     if (GetNumberName(record, number))
-        services.SyncNumberedObjects(record);
+        SyncNumberedObjects(record);
     else
-        services.RefreshObjectLabels(insert);
+        RefreshObjectLabels(insert);
 }
 
 bool CObjectsListDlg::WriteBackObject(const CSdsEntityName& name, int objectRow, int childCount)
@@ -549,13 +549,12 @@ void CObjectsListDlg::CollectDeletedObject(const CSdsEntityName& name, std::vect
         return;
     CObjectRecord record;
     record.ReadFrom(stored);
-    CTakeoffCommands services;
-    services.CollectObjectEntities(insert, record, out);
+    CollectObjectEntities(insert, record, out);
     CString number;
     if (!GetNumberName(record, number))
         return;
     std::vector<CSdsEntityName> group;
-    services.CollectNumberedObjects(number, group);
+    CollectNumberedObjects(number, group);
     // The walk must meet the object itself; one that does not has failed.
     bool met = false;
     for (const CSdsEntityName& member : group)
@@ -594,8 +593,8 @@ void CObjectsListDlg::OnOK()
     std::vector<CSdsEntityName> doomed;
     for (const CSdsEntityName& name : m_deletedObjects)
         CollectDeletedObject(name, doomed);
-    CTakeoffCommands::ObjectLeftovers leftovers;
-    CTakeoffCommands().CollectObjectLeftovers(doomed, leftovers);
+    ObjectLeftovers leftovers;
+    CollectObjectLeftovers(doomed, leftovers);
 
     // Then the changes. A host failure while storing or erasing puts back
     // what was stored before it (the erasures undo themselves), and is
@@ -604,7 +603,7 @@ void CObjectsListDlg::OnOK()
     try {
         for (; stored < writes.size(); ++stored)
             StoreObject(writes[stored].name, writes[stored].after);
-        CTakeoffCommands().EraseTakeoffObjects(doomed, leftovers);
+        EraseTakeoffObjects(doomed, leftovers);
     } catch (CSdsException*) {
         for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;) {
             try {

@@ -24,7 +24,9 @@
 #include "SdsSelSet.h"
 #include "SymbolTables.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "TakeoffRecordStorage.h"
 
 // The rows keep the host's names word for word, none narrower than the host's.
@@ -222,19 +224,18 @@ void CExportDlg::ReadObjectValues(const CObjectRecord& record, ExportObjectReadi
 void CExportDlg::BuildObjectTexts(const CObjectRecord& record, double scale, const CString& unit, bool countGroup,
                                   ExportObjectReading& object) const
 {
-    CTakeoffCommands commands;
     CString digits;
     digits.Format("%d", GetPrecisionDigits());
     if (!IsExportCountedKind(record.GetKind()))
     {
-        object.formula = commands.BuildMeasureFormula(record, scale, digits);
-        object.valueText = commands.BuildMeasureValueText(record, true, false, scale, digits);
+        object.formula = BuildMeasureFormula(record, scale, digits);
+        object.valueText = BuildMeasureValueText(record, true, false, scale, digits);
     }
     else if (countGroup)
     {
-        commands.BuildCountFormula(record, scale, digits, object.formula, object.valueText);
+        BuildCountFormula(record, scale, digits, object.formula, object.valueText);
     }
-    object.unit = commands.GetObjectUnit(record, unit);
+    object.unit = GetObjectUnitOf(record, unit);
 }
 
 CExportDlg::ExportedObject CExportDlg::ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object)
@@ -269,7 +270,6 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     const int decimals = GetExportPrecisionDigits(m_record.GetExportPrecision());
     CString digits;
     digits.Format("%d", decimals);
-    CTakeoffCommands commands;
 
     ExportRowCollector collector(listName, decimals);
     // The counts are numbered groups (of every list) counted in this same
@@ -312,7 +312,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         BuildObjectTexts(object, 1.0, baseUnit, false, values);
         if (values.kind != OBJECT_KIND_POINT_COUNT)
         {
-            values.unitChoices = commands.GetObjectUnitChoices(object);
+            values.unitChoices = GetObjectUnitChoicesOf(object);
             values.unitSize = GetUnitSize(baseUnit); // 0: a base unit of unknown size is never converted
         }
         const size_t item = collector.Add(values);
@@ -330,7 +330,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
                 groupSizes.find(std::string(number.GetString(), static_cast<size_t>(number.GetLength())));
             size = found == groupSizes.end() ? 0 : found->second;
         }
-        commands.BuildCountFormulaOf(object, size, 1.0, digits, formula, valueText);
+        BuildCountFormulaOf(object, size, 1.0, digits, formula, valueText);
         collector.SetMeasureTexts(count.first, formula, valueText);
     }
     m_skippedObjects = collector.GetSkippedCount();

@@ -6,7 +6,10 @@
 #include "ExportGrouping.h"
 #include "ObjectRecord.h"
 #include "TakeoffCodes.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
+#include "TakeoffRecordStorage.h"
 
 int CExportDlg::GetPrecisionDigits() const
 {
@@ -214,7 +217,7 @@ int CExportDlg::GetUnitSize(const CString& unit)
     for (int end = units.Find('\n'); end >= 0; end = units.Find('\n', start))
     {
         if (!length.IsEmpty() && units.Mid(start, end - start).Compare(length) == 0)
-            return CTakeoffCommands().GetUnitFactor(unit);
+            return GetUnitFactorOf(unit);
         start = end + 1;
     }
     return 0;

@@ -11,7 +11,6 @@
 #include "ExportDlg.h"
 #include "IniFile.h"
 #include "ProductNames.h"
-#include "TakeoffCommands.h"
 
 namespace
 {
@@ -73,16 +72,11 @@ void CExportDlg::OnSaveDefaults()
     // The maker, product and version folders, each made when missing.
     std::string appData;
     CConfiguration().GetAppDataFolder(appData);
-    CString made(appData.c_str());
-    CTakeoffCommands commands;
-    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION})
+    std::string failed;
+    if (!CConfiguration::CreateSettingsFolder(appData, failed))
     {
-        made = Join(made, *part);
-        if (!commands.CreateFolderIfMissing(made.GetString()))
-        {
-            TellUser(notSaved);
-            return;
-        }
+        TellUser(notSaved);
+        return;
     }
 
     CIniFile file;

@@ -8,7 +8,9 @@
 #include "ExportGrouping.h"
 #include "FormulaEvaluator.h"
 #include "ObjectRecord.h"
-#include "TakeoffCommands.h"
+#include "AppConfiguration.h"
+#include "ConfiguredServices.h"
+#include "NumberedObjects.h"
 #include "res/resource.h"
 
 namespace
@@ -241,7 +243,6 @@ void ExportGrid::RecalcRowForUnit(int column, int row, const CString& unit)
     CUGCell unitCell, first;
     ReadStoredCell(column, row, &unitCell);
     ReadStoredCell(EXPORT_COLUMN_HEADING, row, &first);
-    CTakeoffCommands commands;
     double scale = 0.0;
     if (!GetExportUnitScale(unitCell.GetUserValue(), CExportDlg::GetUnitSize(unit), scale))
         return; // a unit of no known size: no inf in the texts
@@ -252,9 +253,9 @@ void ExportGrid::RecalcRowForUnit(int column, int row, const CString& unit)
         return;
     CString digits;
     digits.Format("%d", GetExportPrecisionDigits(m_precisionText));
-    SetCellText(EXPORT_COLUMN_FORMULA, row, commands.BuildMeasureFormula(record, scale, digits));
-    SetCellText(EXPORT_COLUMN_VALUE, row, commands.BuildMeasureValueText(record, true, false, scale, digits));
-    SetCellText(column, row, commands.GetObjectUnit(record, unit));
+    SetCellText(EXPORT_COLUMN_FORMULA, row, BuildMeasureFormula(record, scale, digits));
+    SetCellText(EXPORT_COLUMN_VALUE, row, BuildMeasureValueText(record, true, false, scale, digits));
+    SetCellText(column, row, GetObjectUnitOf(record, unit));
     RepaintCell(EXPORT_COLUMN_FORMULA, row);
     RepaintCell(EXPORT_COLUMN_VALUE, row);
 }

@@ -68,7 +68,7 @@ protected:
     CSdsBlockInst PlaceWithLabels(const CObjectRecord& record, double x)
     {
         CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(x, 0, 0));
-        commands.WriteObjectLabels(x, 0, 0, record.GetName(), "", "m", "v", true, true, true, true, "0", insert);
+        WriteObjectLabels(x, 0, 0, record.GetName(), "", "m", "v", true, true, true, true, "0", insert);
         return insert;
     }
 
@@ -507,8 +507,8 @@ TEST_F(ConfigurationDlgTest, AStoredFactorTheScaleRuleRefusesRescalesNothing)
 // current pair at once, whatever the options end with.
 TEST_F(ConfigurationDlgTest, TheLayersManagerOpensOverTheOptions)
 {
-    commands.AddTakeoffLayer("a_plus", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_PLUS, 0);
-    commands.AddTakeoffLayer("a_minus", 2, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 0);
+    CTakeoffLayers().AddTakeoffLayer("a_plus", 1, TAKEOFF_KIND_LINEAR, LAYER_SIGN_PLUS, 0);
+    CTakeoffLayers().AddTakeoffLayer("a_minus", 2, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 0);
     driver.Expect(DialogScript(IDD_CONFIGURATION).Click(IDC_CONF_LAYERS_MANAGER).Click(IDCANCEL));
     driver.Expect(DialogScript(IDD_LAYERS_MANAGER)
                       .Do([](CDialog& d) { static_cast<CLayersManagerDlg&>(d).Grid().SelectPair(0); })

@@ -33,8 +33,8 @@ protected:
     // A pair of the kind, made and recorded as the plug-in does.
     void AddPair(const char* plus, const char* minus, int kind, int pair, int plusColor = 1, int minusColor = 2)
     {
-        commands.AddTakeoffLayer(plus, plusColor, kind, LAYER_SIGN_PLUS, pair);
-        commands.AddTakeoffLayer(minus, minusColor, kind, LAYER_SIGN_MINUS, pair);
+        CTakeoffLayers().AddTakeoffLayer(plus, plusColor, kind, LAYER_SIGN_PLUS, pair);
+        CTakeoffLayers().AddTakeoffLayer(minus, minusColor, kind, LAYER_SIGN_MINUS, pair);
     }
 
     INT_PTR Run(CLayersManagerDlg& dlg, DialogScript script)
@@ -91,7 +91,7 @@ TEST_F(LayersManagerTest, ListsThePairsOfTheChosenKindInRecordOrder)
     AddPair("area_plus", "area_minus", TAKEOFF_KIND_AREA, 1, 3, 4);
     AddPair("lin_b_plus", "lin_b_minus", TAKEOFF_KIND_LINEAR, 2, 5, 6);
     // a pair whose plus layer was never recorded: the minus row stands alone
-    commands.AddTakeoffLayer("only_minus", 30, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 7);
+    CTakeoffLayers().AddTakeoffLayer("only_minus", 30, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 7);
 
     CLayersManagerDlg dlg;
     std::vector<Row> linear, area;
@@ -324,7 +324,7 @@ TEST_F(LayersManagerTest, RenameInPlaceRefusesTakenEmptyAndRefusedNamesAndKeepsT
 TEST_F(LayersManagerTest, DeleteKeepsNameCellsAndRecolouringAskesTheColourDialog)
 {
     AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0, 1, 2);
-    commands.AddTakeoffLayer("only_minus", 30, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 7);
+    CTakeoffLayers().AddTakeoffLayer("only_minus", 30, TAKEOFF_KIND_LINEAR, LAYER_SIGN_MINUS, 7);
     CLayersManagerDlg dlg;
     std::vector<Row> after;
     auto clickColour = [&](int row) {

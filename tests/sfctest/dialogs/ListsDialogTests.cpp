@@ -96,7 +96,7 @@ protected:
         record.SetName("Posadzka");
         record.SetListName(list);
         CSdsBlockInst insert = PlaceObject(record);
-        commands.WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true, "0", insert);
+        WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true, "0", insert);
         if (labels) {
             const CObjectRecord stored = StoredObject(insert);
             for (const CString& handle : {stored.GetNameLabelHandle(), stored.GetDescriptionLabelHandle(),

@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         ObjectDialogTest::SetUp();
-        commands.AddTakeoffLayer("pow_plus", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 1);
-        commands.AddTakeoffLayer("pow_minus", 4, TAKEOFF_KIND_AREA, LAYER_SIGN_MINUS, 1);
+        CTakeoffLayers().AddTakeoffLayer("pow_plus", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 1);
+        CTakeoffLayers().AddTakeoffLayer("pow_minus", 4, TAKEOFF_KIND_AREA, LAYER_SIGN_MINUS, 1);
     }
 
     // A rectangle area object of 3 by 4 on the layer, with a user and a
@@ -211,7 +211,7 @@ TEST_F(ObjectPropertiesDlgTest, SignChangeMovesTheObjectToTheOtherLayerOfItsPair
     }
 
     // a pair without its plus layer
-    commands.AddTakeoffLayer("pow2_minus", 4, TAKEOFF_KIND_AREA, LAYER_SIGN_MINUS, 2);
+    CTakeoffLayers().AddTakeoffLayer("pow2_minus", 4, TAKEOFF_KIND_AREA, LAYER_SIGN_MINUS, 2);
     const CSdsBlockInst lonely = PlaceArea(-7.0, "pow2_minus");
     EXPECT_EQ(Run(lonely, DialogScript(IDD_OBJECT_PROPERTIES).Tick(IDC_OBJECT_PLUS, true).Click(IDOK)), IDOK);
     const std::string made = config().GetDefaultLayerNameAreaPlus();
@@ -220,7 +220,7 @@ TEST_F(ObjectPropertiesDlgTest, SignChangeMovesTheObjectToTheOtherLayerOfItsPair
     ASSERT_TRUE(FindTypedRecord(made.c_str(), layer));
     EXPECT_EQ(layer.GetColor(), config().GetColorAreaPlus());
     CSdsLayer plus;
-    ASSERT_TRUE(commands.FindLayerOfPair(2, LAYER_SIGN_PLUS, plus));
+    ASSERT_TRUE(CTakeoffLayers().FindLayerOfPair(2, LAYER_SIGN_PLUS, plus));
     EXPECT_EQ(plus.GetName(), made) << "the new layer joins the pair";
 }
 

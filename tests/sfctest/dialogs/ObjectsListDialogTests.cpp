@@ -69,10 +69,10 @@ protected:
         record.SetDescription("opis");
         record.SetListName(list);
         CSdsBlockInst insert = PlaceObject(record, "0", at);
-        commands.WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0",
+        WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0",
                                    insert);
         // the label texts as the program builds them
-        commands.RefreshObjectLabels(insert);
+        RefreshObjectLabels(insert);
         return insert;
     }
     // A point count of the number, in the list "*", with its labels.
@@ -82,7 +82,7 @@ protected:
         record.SetName("Gniazda");
         record.SetListName("*");
         CSdsBlockInst insert = PlaceObject(record, "0", at);
-        commands.WriteObjectLabels(at.x, at.y, 0, "Gniazda", "", "1", "1", true, false, false, false, "0", insert);
+        WriteObjectLabels(at.x, at.y, 0, "Gniazda", "", "1", "1", true, false, false, false, "0", insert);
         return insert;
     }
     static bool Erased(const CSdsBlockInst& insert) { return sdshost_is_erased(insert.GetName()) != 0; }

@@ -209,7 +209,7 @@ TEST_F(ExportDialogTest, CountsShowTheirWholeGroupAsTheCoreCountsIt)
         // The same texts as the core's service builds for the listed object.
         const CObjectRecord& object = placed[i == 0 ? 1 : i == 1 ? 2 : i == 2 ? 3 : 7];
         CString formula, value;
-        commands.BuildCountFormula(object, 1.0, "2", formula, value);
+        BuildCountFormula(object, 1.0, "2", formula, value);
         EXPECT_EQ(rows[i].formula, formula.GetString());
         EXPECT_EQ(rows[i].value, value.GetString());
     }
@@ -222,7 +222,7 @@ TEST_F(ExportDialogTest, CountsShowTheirWholeGroupAsTheCoreCountsIt)
 TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
 {
     PlaceDrawing();
-    commands.AddTakeoffLayer("przedmiar_pow_plus", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 1);
+    CTakeoffLayers().AddTakeoffLayer("przedmiar_pow_plus", 3, TAKEOFF_KIND_AREA, LAYER_SIGN_PLUS, 1);
     auto damage = [](const CSdsBlockInst& insert, const std::function<void(CSdsRecord&)>& change) {
         CSdsDictionary dictionary;
         ASSERT_TRUE(insert.GetExtensionDictionary(dictionary));

@@ -1,0 +1,83 @@
+// Numbered groups (count and line-with-height objects sharing a number
+// name) and the erasure of take-off objects with what was made for them.
+// The settings are given; nothing here reads the configuration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MeasureTexts.h"
+#include "ObjectRecord.h"
+#include "SdsEntityName.h"
+#include "afxstr.h"
+
+class CSdsBlockInst;
+struct LabelTextSettings;
+
+// How many count and line-with-height objects carry that number name.
+int CountNumberedObjects(const char* groupName);
+// 0 for a record of another kind or without a number parameter.
+int CountGroupOf(const CObjectRecord& record);
+// Gives every object of the record's group (its own included) the
+// record's name, description and extra parameters, and rebuilds their
+// labels. A record without a number names no group: nothing changes.
+void SyncNumberedObjects(CObjectRecord record, const LabelTextSettings& labels);
+// Gives every object of the group the group's present count: its value
+// and its measure formula (the run's term repeated), and rebuilds the
+// labels of those that change. A term made afresh (a line whose formula
+// is gone) takes the height in the labels' precision.
+void RenumberNumberedObjects(const CString& groupName, const LabelTextSettings& labels);
+
+// The measure formula and value texts of a record, its group counted.
+CString BuildMeasureFormula(const CObjectRecord& record, double factor, const char* precision,
+                            const MeasureTextSettings& settings);
+CString BuildMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
+                              const char* precision, const MeasureTextSettings& settings);
+// The formula and value texts of a group counted once: for a count or a
+// line with height they are built from the group's size; for another
+// kind they stay as given. An empty value becomes " ".
+void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula,
+                       CString& value);
+// The same with the group's size known already (a walk that counted
+// every group at once).
+void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, const char* precision,
+                         CString& formula, CString& value);
+
+// Erases every object of the group with its label texts (a label that
+// its description record gives to another object is left alone) and
+// what was made for them (EraseTakeoffObjects).
+void EraseNumberedObjects(const char* groupName);
+// Erases the take-off object's insert with those of its four label texts
+// that are still its own (a label another object claims stays), and what
+// was made for it (EraseTakeoffObjects).
+void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
+// What those erasures take, gathered before anything is erased: the own
+// labels and the insert of the object, or of every object of the group.
+void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
+                           std::vector<CSdsEntityName>& out);
+void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out);
+// Erases each entity (a name given twice once); a refusal brings back
+// those already erased and raises.
+void EraseEntities(const std::vector<CSdsEntityName>& entities);
+// What was made for take-off objects besides their inserts and labels,
+// and would stay behind them: the anonymous block definition of each
+// insert that no insert left in the drawing uses, and each group that
+// would keep no member, with the dictionary entry it is filed under.
+struct ObjectLeftovers
+{
+    struct Entry
+    {
+        CSdsEntityName dictionary;
+        std::string key;
+        CSdsEntityName object;
+    };
+    std::vector<CSdsEntityName> entities; // groups, then block definitions
+    std::vector<Entry> entries;           // where each of those groups is filed
+};
+// Read only: gathered before anything is erased.
+void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out);
+// Deletes take-off objects whole: the gathered labels and inserts with
+// their leftovers, all or nothing (a refusal brings back what was erased,
+// files again what was taken out, and raises).
+void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);
+void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed);
