@@ -25,14 +25,10 @@
 #include "TakeoffCommands.h"
 #include "TakeoffCoreFixture.h"
 #include "TakeoffRecordStorage.h"
-#include "TempFolder.h"
+#include "InstalledConfiguration.h"
 
 namespace
 {
-std::unique_ptr<CConfiguration> g_configuration;
-// How often the configuration was asked for: each read and each write of it
-// goes through the installed source.
-int g_configurationFetches = 0;
 
 // The plug-in's own texts are in the Windows-1250 code page.
 const char* const kHeight = "Wysoko\x9C\xE6";
@@ -91,14 +87,7 @@ protected:
     void SetUp() override
     {
         HostDrawingTest::SetUp();
-        ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
-        g_configuration = std::make_unique<CConfiguration>();
-        g_configuration->Init(true);
-        // what the plug-in installs when it loads, played by the test
-        SetAppConfigurationSource([] {
-            ++g_configurationFetches;
-            return g_configuration.get();
-        });
+        ASSERT_NO_FATAL_FAILURE(m_configuration.Install());
         SetNewObjectPrompt(PlayScriptedNewObject);
         Fresh();
     }
@@ -106,9 +95,7 @@ protected:
     {
         ClearNewObjectScript();
         SetNewObjectPrompt(nullptr);
-        SetAppConfigurationSource(nullptr);
-        g_configuration.reset();
-        sdshost_set_appdata_folder(nullptr);
+        m_configuration.Remove();
         HostDrawingTest::TearDown();
     }
 
@@ -210,9 +197,9 @@ protected:
         return StoredObject(insert);
     }
 
-    TempFolder m_appData;
+    InstalledConfiguration m_configuration;
     CTakeoffCommands m_commands;
-    CConfiguration& config() { return *g_configuration; }
+    CConfiguration& config() { return m_configuration.Get(); }
 };
 
 // ---- The nine commands make complete objects ----------------------------
@@ -724,9 +711,9 @@ TEST_F(AreaCommandTest, ACommandReadsTheConfigurationOnceAndWritesOnlyAChange)
                 config().SetCurrentLayerAreaPlus("zniknieta");
         }
         QueueNewObject(Ok("X"));
-        g_configurationFetches = 0;
+        m_configuration.ResetFetches();
         Run(c.command, c.picks);
-        EXPECT_EQ(c.fetches, g_configurationFetches);
+        EXPECT_EQ(c.fetches, m_configuration.Fetches());
         EXPECT_EQ(length ? config().GetDefaultLayerNameLinePlus() : config().GetDefaultLayerNameAreaPlus(),
                   length ? config().GetCurrentLayerLinePlus() : config().GetCurrentLayerAreaPlus());
         EXPECT_FALSE(Live(L"INSERT").empty()) << "the command made its object";
@@ -747,9 +734,9 @@ TEST_F(AreaCommandTest, TheCopyCommandReadsTheConfigurationOnce)
 
     // the base point is the insert's; one displacement, then Esc
     Queue({P(10, 10), kEsc});
-    g_configurationFetches = 0;
+    m_configuration.ResetFetches();
     EXPECT_TRUE(m_commands.CopyObjects());
-    EXPECT_EQ(1, g_configurationFetches);
+    EXPECT_EQ(1, m_configuration.Fetches());
     const std::vector<hosttest::Name> after = Live(L"INSERT");
     ASSERT_EQ(3u, after.size());
     CSdsBlockInst copy;

@@ -14,12 +14,10 @@
 #include "TakeoffCodes.h"
 #include "TakeoffCommands.h"
 #include "TakeoffCoreFixture.h"
-#include "TempFolder.h"
+#include "InstalledConfiguration.h"
 
 namespace
 {
-std::unique_ptr<CConfiguration> g_configuration;
-
 const intptr_t kOk = 1;
 const intptr_t kCancel = 2;
 
@@ -83,10 +81,7 @@ protected:
     void SetUp() override
     {
         TakeoffCoreTest::SetUp();
-        ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
-        g_configuration = std::make_unique<CConfiguration>();
-        g_configuration->Init(true);
-        SetAppConfigurationSource([] { return g_configuration.get(); });
+        ASSERT_NO_FATAL_FAILURE(m_configuration.Install());
         SetNewObjectPrompt(PlayScriptedNewObject);
         ClearNewObjectScript();
         sdshost_clear_transcript();
@@ -96,9 +91,7 @@ protected:
         SetCommandDialogs(CommandDialogs());
         ClearNewObjectScript();
         SetNewObjectPrompt(nullptr);
-        SetAppConfigurationSource(nullptr);
-        g_configuration.reset();
-        sdshost_set_appdata_folder(nullptr);
+        m_configuration.Remove();
         TakeoffCoreTest::TearDown();
     }
 
@@ -145,7 +138,7 @@ protected:
         return done;
     }
 
-    TempFolder m_appData;
+    InstalledConfiguration m_configuration;
     CTakeoffCommands m_commands;
 };
 

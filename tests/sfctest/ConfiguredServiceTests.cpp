@@ -13,36 +13,27 @@
 #include "TakeoffCoreFixture.h"
 #include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
-#include "TempFolder.h"
+#include "InstalledConfiguration.h"
 
 namespace
 {
-std::unique_ptr<CConfiguration> g_configuration;
-
 class ConfiguredServiceTest : public TakeoffCoreTest
 {
 protected:
     void SetUp() override
     {
         TakeoffCoreTest::SetUp();
-        // the defaults as a first start writes them, in a folder of the test's own
-        ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(m_appData.Path().c_str()));
-        g_configuration = std::make_unique<CConfiguration>();
-        g_configuration->Init(true);
-        // what the plug-in's application gives the services, played by the test
-        SetAppConfigurationSource([] { return g_configuration.get(); });
+        ASSERT_NO_FATAL_FAILURE(m_configuration.Install());
     }
     void TearDown() override
     {
-        SetAppConfigurationSource(nullptr);
-        g_configuration.reset();
-        sdshost_set_appdata_folder(nullptr);
+        m_configuration.Remove();
         TakeoffCoreTest::TearDown();
     }
 
-    TempFolder m_appData;
+    InstalledConfiguration m_configuration;
 
-    CConfiguration& config() { return *g_configuration; }
+    CConfiguration& config() { return m_configuration.Get(); }
 };
 
 TEST_F(ConfiguredServiceTest, LayersOfEachKindFromTheConfiguredNames)
@@ -234,7 +225,7 @@ TEST_F(ConfiguredServiceTest, SyncGivesTheWholeGroupTheRecordAndNothingElse)
 
 TEST_F(ConfiguredServiceTest, WithoutAConfigurationTheServicesRefuse)
 {
-    g_configuration.reset();
+    m_configuration.Drop();
     CSdsLayer plus, minus;
     EXPECT_EQ(SDS_ERROR, RaisedCode([&] { GetTakeoffLayers(TAKEOFF_KIND_AREA, plus, minus); }));
     EXPECT_EQ(SDS_ERROR, RaisedCode([&] { BuildMeasureFormula(CObjectRecord(), 1.0, "2"); }));
