@@ -34,7 +34,7 @@ def build():
     out_dir = os.path.join(ROOT, os.environ.get("BUILD_ROOT", "build"), "bench")
     os.makedirs(out_dir, exist_ok=True)
     exe = os.path.join(out_dir, "geometry_bench")
-    sfctest = os.path.join(ROOT, "source", "sfctest")
+    sfctest = os.path.join(ROOT, "source", "sfctest", "services")
     sds = os.path.join(ROOT, "source", "sds")
     tests = os.path.join(ROOT, "tests", "sfctest")
     sources = [os.path.join(sfctest, "Geometry.cpp"), os.path.join(ROOT, "bench", "geometry_bench.cpp")]
