@@ -291,7 +291,7 @@ struct Drawing
             out.kind = found->second.kind;
             out.value = found->second.value;
             out.parameters = found->second.parameters;
-            out.formula.Format("L%d*%g", row.entity[0], scale);
+            out.formula.Format("L%d*%g", static_cast<int>(row.entity[0]), scale);
             out.valueText.Format("%g", found->second.value * scale);
             out.unit = CString(target) + found->second.unit;
             return true;
