@@ -18,14 +18,15 @@ for path in sorted(source.glob("*.cpp")):
             continue
         count += 1
         name = re.search(r"(\w+)\(", lines[i]).group(1)
+        # The body opens with "try" and its brace on one line or on two.
         j = i
-        while j < len(lines) and not lines[j].startswith(("try {", "{")):
+        while j < len(lines) and not lines[j].startswith(("try", "{")):
             j += 1
-        end = j
+        is_try = j < len(lines) and lines[j].rstrip() in ("try {", "try")
+        end = j + 1 if j < len(lines) and lines[j].rstrip() == "try" else j
         while end < len(lines) and lines[end] != "}":
             end += 1
-        guarded = j < len(lines) and lines[j].startswith("try {") and end + 1 < len(lines) \
-            and lines[end + 1].startswith("HOST_CATCH(")
+        guarded = is_try and end + 1 < len(lines) and lines[end + 1].startswith("HOST_CATCH(")
         if not guarded:
             bad.append(f"{path.name}:{i + 1}: {name} is not a try block ending in HOST_CATCH")
         i = end + 1
