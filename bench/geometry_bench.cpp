@@ -31,7 +31,10 @@ double MedianSeconds(int repeats, Work work)
     return times[times.size() / 2];
 }
 
-bool ReadInt(std::FILE* file, int32_t& value) { return std::fread(&value, sizeof value, 1, file) == 1; }
+bool ReadInt(std::FILE* file, int32_t& value)
+{
+    return std::fread(&value, sizeof value, 1, file) == 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,8 +88,7 @@ int main(int argc, char** argv)
         if (n <= plainTriangleLimit)
         {
             std::vector<CSdsVector> plainTriangles;
-            const double plainSeconds = MedianSeconds(
-                1, [&] { reference::TriangulatePolygon(loop, plainTriangles); });
+            const double plainSeconds = MedianSeconds(1, [&] { reference::TriangulatePolygon(loop, plainTriangles); });
             const bool plainTriangulated = reference::TriangulatePolygon(loop, plainTriangles);
             const bool sameTriangles =
                 plainTriangles.size() == triangles.size() &&

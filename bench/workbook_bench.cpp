@@ -18,14 +18,18 @@ long StatusField(const char* field)
     std::ifstream status("/proc/self/status");
     std::string line;
     const size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
+    while (std::getline(status, line))
+    {
         if (line.compare(0, length, field) == 0)
             return std::atol(line.c_str() + length + 1);
     }
     return -1;
 }
 
-std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Text(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 double Seconds(std::chrono::steady_clock::time_point start)
 {
@@ -35,17 +39,21 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "save") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "save") == 0)
+    {
         const int rows = std::atoi(argv[2]);
         CXlsWorkbook workbook;
         workbook.CreateNew(1);
         CXlsWorksheet* sheet = workbook.SheetAt(0);
         const long before = StatusField("VmRSS:");
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < rows; ++r)
+        {
             const std::string n = std::to_string(r);
             sheet->CellAt(r, 0)->SetWideText(Text(n).c_str());
-            sheet->CellAt(r, 1)->SetWideText((u"\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr " + Text(n)).c_str());
-            sheet->CellAt(r, 2)->SetWideText((u"Pow. \u0142\u0105czna, pi\u0119tro " + Text(std::to_string(r % 4))).c_str());
+            sheet->CellAt(r, 1)->SetWideText(
+                (u"\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr " + Text(n)).c_str());
+            sheet->CellAt(r, 2)->SetWideText(
+                (u"Pow. \u0142\u0105czna, pi\u0119tro " + Text(std::to_string(r % 4))).c_str());
             sheet->CellAt(r, 3)->SetWideText(Text("2.5*" + n + "+0.75").c_str());
             sheet->CellAt(r, 4)->SetWideText(Text(std::to_string(r * 2) + ".50").c_str());
             sheet->CellAt(r, 5)->SetWideText(u"m\u00b2");
@@ -59,7 +67,8 @@ int main(int argc, char** argv)
                     seconds, filled - before, filled, peak);
         return saved ? 0 : 1;
     }
-    if (argc == 3 && std::strcmp(argv[1], "load") == 0) {
+    if (argc == 3 && std::strcmp(argv[1], "load") == 0)
+    {
         const long before = StatusField("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         CXlsWorkbook workbook;

@@ -32,7 +32,11 @@ long StatusKb(const char* szField)
 void AddFields(CMarkup& xml, int i, const char* szPrefix)
 {
     char name[64], description[96], value[32];
-    std::snprintf(name, sizeof name, "%s\x8C" "ciana \xBF" "elbetowa nr %d", szPrefix, i);
+    std::snprintf(name, sizeof name,
+                  "%s\x8C"
+                  "ciana \xBF"
+                  "elbetowa nr %d",
+                  szPrefix, i);
     std::snprintf(description, sizeof description, "Opis <%d> & \"d\xB3ugo\x9C\xE6\"", i);
     std::snprintf(value, sizeof value, "%d.50", i);
     const char* const names[] = {"Name", "Description", "Measure", "MeasureValue", "Unit"};
@@ -104,7 +108,7 @@ long LoadExport(const char* szFile)
     }
     return nNames;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -120,8 +124,8 @@ int main(int argc, char** argv)
     {
         const CString doc = BuildExport(std::atoi(argv[2]));
         std::FILE* f = std::fopen(argv[3], "wb");
-        if (!f || std::fwrite(doc.GetString(), 1, static_cast<size_t>(doc.GetLength()), f)
-                      != static_cast<size_t>(doc.GetLength()))
+        if (!f || std::fwrite(doc.GetString(), 1, static_cast<size_t>(doc.GetLength()), f) !=
+                      static_cast<size_t>(doc.GetLength()))
             return 1;
         std::fclose(f);
         nCheck = doc.GetLength();

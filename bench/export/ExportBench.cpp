@@ -77,7 +77,10 @@ void Seed(int count, bool distinctCounts)
         r.SetKind(kind);
         r.SetValue(2.5 + i % 100);
         CString name;
-        name.Format("\x8c" "ciana \xbf" "elbetowa nr %d", i); // Ściana żelbetowa
+        name.Format("\x8c"
+                    "ciana \xbf"
+                    "elbetowa nr %d",
+                    i); // Ściana żelbetowa
         r.SetName(name);
         r.SetDescription("opis <obiektu> & \"d\xb3ugo\x9c\xe6\""); // długość
         r.SetListName("*");
@@ -93,7 +96,10 @@ void Seed(int count, bool distinctCounts)
             r.m_extraParameters.push_back(Parameter(PARAM_TYPE_NUMBER, 2.0, counted, "szt."));
         }
         if (i % 20 == 0)
-            r.m_extraParameters.push_back(Parameter(PARAM_TYPE_USER, 1.5, "Tynk \xb3" "azienki", "m2"));
+            r.m_extraParameters.push_back(Parameter(PARAM_TYPE_USER, 1.5,
+                                                    "Tynk \xb3"
+                                                    "azienki",
+                                                    "m2"));
         CSdsBlockInst insert;
         insert.Create("obiekt", CSdsVector((i % 100) * 3.0, (i / 100) * 3.0, 0.0), 1, 1, 1, 0, "0");
         CSdsDictionary dictionary;

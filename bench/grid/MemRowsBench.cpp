@@ -27,7 +27,7 @@ double AlternatingReads(CUGMem& mem, int rowA, int rowB, int reads)
     const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     return ns / reads;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

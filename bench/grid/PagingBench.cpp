@@ -47,8 +47,8 @@ int main(int argc, char** argv)
 {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int pages = argc > 2 ? std::atoi(argv[2]) : 2000;
-    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND host =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
     BenchGrid grid(rows);
     const RECT rect = {0, 0, 600, 400};
     if (!host || !grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(host), 1))

@@ -138,8 +138,7 @@ std::vector<RowKeys> ReadKeys(CUGMem& mem, int rows)
 // Whether the rows stand in the order of the sort just done: by the columns
 // (groups by text, numbers by value, flag 2 reversing), rows alike in every
 // column in the order they had before it, every row still there once.
-bool InOrder(const std::vector<RowKeys>& before, const std::vector<RowKeys>& after, bool byNumberFirst,
-             bool descending)
+bool InOrder(const std::vector<RowKeys>& before, const std::vector<RowKeys>& after, bool byNumberFirst, bool descending)
 {
     if (before.size() != after.size())
         return false;
@@ -169,7 +168,8 @@ bool InOrder(const std::vector<RowKeys>& before, const std::vector<RowKeys>& aft
             order = a.group < b.group ? -1 : a.group > b.group ? 1 : 0;
         if (descending)
             order = -order;
-        if (order > 0 || (order == 0 && placeBefore[static_cast<size_t>(a.tag)] > placeBefore[static_cast<size_t>(b.tag)]))
+        if (order > 0 ||
+            (order == 0 && placeBefore[static_cast<size_t>(a.tag)] > placeBefore[static_cast<size_t>(b.tag)]))
             return false;
     }
     return true;
@@ -200,7 +200,7 @@ struct Run
 {
     int rows = 0;
     std::vector<std::pair<std::string, double>> times;
-    std::vector<std::pair<std::string, long long>> comparisons;  // by sort
+    std::vector<std::pair<std::string, long long>> comparisons; // by sort
     long long Comparisons(const std::string& name) const
     {
         for (const auto& c : comparisons)
@@ -226,7 +226,7 @@ struct Operations
     std::function<int(const char*, int*, int*, int)> findFirst;
     std::function<int(const char*, int*, int*, int)> findNext;
     std::function<void()> afterSort;  // the repaint a caller does
-    long long* comparisons = nullptr;  // counted by the grid's comparison
+    long long* comparisons = nullptr; // counted by the grid's comparison
 };
 
 bool Measure(Operations& ops, int rows, Run* run, const char* label)
@@ -269,8 +269,7 @@ bool Measure(Operations& ops, int rows, Run* run, const char* label)
             ops.afterSort();
         record(s.name, Now() - start);
         run->comparisons.push_back({s.name, *ops.comparisons - comparedBefore});
-        std::printf("  %-8s %7d rows  %-36s %10lld comparisons\n", label, rows, s.name,
-                    run->comparisons.back().second);
+        std::printf("  %-8s %7d rows  %-36s %10lld comparisons\n", label, rows, s.name, run->comparisons.back().second);
         if (!InOrder(before, ReadKeys(*ops.mem, rows), s.byNumberFirst, (s.flags & 2) != 0))
         {
             std::printf("%s: rows out of order\n", s.name);
@@ -404,8 +403,8 @@ bool RunWindow(int rows)
     for (int i = 0; i < 2; ++i)
     {
         const int n = sizes[i];
-        HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
-                                    nullptr, nullptr);
+        HWND host =
+            CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
         BenchGrid grid(n);
         const RECT rect = {0, 0, 600, 400};
         if (!host || !grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(host), 1))

@@ -45,7 +45,7 @@ void FilledArrow(CDC* dc, int x, int cy, int direction, double scale)
     CBrush black(RGB(0, 0, 0));
     dc->FillRgn(&region, &black);
 }
-}  // namespace
+} // namespace
 
 CUGArrowType::CUGArrowType()
 {

@@ -16,9 +16,8 @@
 
 namespace
 {
-const unsigned long kDefaultMask = CELLPROP_DATATYPE | CELLPROP_FORECOLOR | CELLPROP_FILLCOLOR |
-                                   CELLPROP_SELFORECOLOR | CELLPROP_SELFILLCOLOR | CELLPROP_ALIGNMENT |
-                                   CELLPROP_THEMEPART;
+const unsigned long kDefaultMask = CELLPROP_DATATYPE | CELLPROP_FORECOLOR | CELLPROP_FILLCOLOR | CELLPROP_SELFORECOLOR |
+                                   CELLPROP_SELFILLCOLOR | CELLPROP_ALIGNMENT | CELLPROP_THEMEPART;
 static_assert(kDefaultMask == 0x8008788, "a reset cell's mask");
 
 // Past 1074 places a double has nothing but zeros; a larger decimal count
@@ -75,7 +74,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
 }
-}
+} // namespace
 
 CUGCell::CUGCell()
 {
@@ -318,9 +317,8 @@ int CUGCell::GetNumberAsFloat(float* value)
     {
         // Beyond the float range the answer is an infinity of the same sign.
         const double number = GetNumberValue();
-        *value = std::isfinite(number) && std::fabs(number) > FLT_MAX
-                     ? (number > 0 ? HUGE_VALF : -HUGE_VALF)
-                     : static_cast<float>(number);
+        *value = std::isfinite(number) && std::fabs(number) > FLT_MAX ? (number > 0 ? HUGE_VALF : -HUGE_VALF)
+                                                                      : static_cast<float>(number);
     }
     return 0;
 }
@@ -381,12 +379,18 @@ int CUGCell::GetDateTimeParts(int* second, int* minute, int* hour, int* day, int
     if (!valid)
         for (int& part : parts)
             part = -1;
-    if (year) *year = parts[0];
-    if (month) *month = parts[1];
-    if (day) *day = parts[2];
-    if (hour) *hour = parts[3];
-    if (minute) *minute = parts[4];
-    if (second) *second = parts[5];
+    if (year)
+        *year = parts[0];
+    if (month)
+        *month = parts[1];
+    if (day)
+        *day = parts[2];
+    if (hour)
+        *hour = parts[3];
+    if (minute)
+        *minute = parts[4];
+    if (second)
+        *second = parts[5];
     return 0;
 }
 
@@ -400,8 +404,8 @@ int CUGCell::ChangeDataType(int type)
     if (TestProperty(CELLPROP_TEXT))
     {
         CUGSystemServices& system = UGSystem();
-        const bool numeric = current == CELLVALUE_NUMBER || current == CELLVALUE_DATETIME ||
-                             current == CELLVALUE_CURRENCY;
+        const bool numeric =
+            current == CELLVALUE_NUMBER || current == CELLVALUE_DATETIME || current == CELLVALUE_CURRENCY;
         // Every conversion is worked out first, so that a failed one changes nothing.
         double number = m_number;
         CString text = m_text;
@@ -506,8 +510,8 @@ int CUGCell::ParseLocaleNumber(const char* text, double* value)
     // Integer and fraction digits assembled by hand: strtod would follow LC_NUMERIC.
     const size_t p = clean.find('.');
     std::string whole = clean.substr(0, p), fraction = p == std::string::npos ? "" : clean.substr(p + 1);
-    const std::string exponentForm = whole + (fraction.empty() ? "" : fraction) + "e" +
-                                     std::to_string(-static_cast<long>(fraction.size()));
+    const std::string exponentForm =
+        whole + (fraction.empty() ? "" : fraction) + "e" + std::to_string(-static_cast<long>(fraction.size()));
     char* end = nullptr;
     const double result = std::strtod(exponentForm.c_str(), &end);
     if (!end || *end)
@@ -535,12 +539,18 @@ int CUGCell::ParseDateTimeText(const char* text, int* second, int* minute, int* 
     if (!system.DateToParts(date, parts))
         for (int& part : parts)
             part = -1;
-    if (year) *year = parts[0];
-    if (month) *month = parts[1];
-    if (day) *day = parts[2];
-    if (hour) *hour = parts[3];
-    if (minute) *minute = parts[4];
-    if (second) *second = parts[5];
+    if (year)
+        *year = parts[0];
+    if (month)
+        *month = parts[1];
+    if (day)
+        *day = parts[2];
+    if (hour)
+        *hour = parts[3];
+    if (minute)
+        *minute = parts[4];
+    if (second)
+        *second = parts[5];
     return 0;
 }
 
@@ -760,9 +770,12 @@ int CUGCell::GetJoinInfo(int* origin, int* columnOffset, int* rowOffset) const
 {
     if (!TestProperty(CELLPROP_JOIN))
         return 1;
-    if (origin) *origin = m_joinOrigin;
-    if (columnOffset) *columnOffset = m_joinColumnOffset;
-    if (rowOffset) *rowOffset = m_joinRowOffset;
+    if (origin)
+        *origin = m_joinOrigin;
+    if (columnOffset)
+        *columnOffset = m_joinColumnOffset;
+    if (rowOffset)
+        *rowOffset = m_joinRowOffset;
     return 0;
 }
 

@@ -55,7 +55,7 @@ bool MakeScaledFont(CUGCell* cell, CFont* defaultFont, double scale, CFont* scal
     logFont.lfWidth = static_cast<LONG>(logFont.lfWidth * scale);
     return scaled->CreateFontIndirect(&logFont) != 0;
 }
-}  // namespace
+} // namespace
 
 const char* CUGCellType::GetTypeName()
 {
@@ -78,16 +78,15 @@ int CUGCellType::CanOverflow(CUGCell* cell) const
     return 1;
 }
 
-int CUGCellType::DrawVisualText(CDC* dc, int x, int y, RECT* rect, const char* text, int length, DWORD format,
-                                int part, int state)
+int CUGCellType::DrawVisualText(CDC* dc, int x, int y, RECT* rect, const char* text, int length, DWORD format, int part,
+                                int state)
 {
     if (!m_useVisualStyle || !UGXPThemes::CanUseThemes() || !rect)
         return 0;
     RECT moved = *rect;
     ::OffsetRect(&moved, x - rect->left, y - rect->top);
     std::string copy(text ? text : "", text ? static_cast<size_t>(std::max(0, length)) : 0);
-    return UGXPThemes::DrawElementText(WindowOf(dc), dc->m_hDC, part, state, copy.c_str(), format, 0, &moved) ? 1
-                                                                                                              : 0;
+    return UGXPThemes::DrawElementText(WindowOf(dc), dc->m_hDC, part, state, copy.c_str(), format, 0, &moved) ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ cell --
@@ -135,14 +134,12 @@ void CUGCellType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* 
 
 // On paper an empty cell that a neighbour's text runs into is left to that
 // neighbour: only its border is drawn.
-void CUGCellType::DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                     int current)
+void CUGCellType::DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;
     CUGGridInfo* gi = m_grid ? m_grid->m_GI : nullptr;
-    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0 &&
-        gi->m_defDataSource)
+    if (gi && gi->m_enableCellOverLap && column > 0 && row >= 0 && cell->GetTextLength() == 0 && gi->m_defDataSource)
     {
         // A left neighbour's text that reaches into this cell goes on here.
         // It is measured in the paper's font and placed by the printed widths
@@ -405,14 +402,14 @@ int CUGCellType::DrawCellBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF b
         auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dib));
         if (header)
         {
-            const DWORD colours = header->biClrUsed ? header->biClrUsed
+            const DWORD colours = header->biClrUsed         ? header->biClrUsed
                                   : header->biBitCount <= 8 ? (1u << header->biBitCount)
                                                             : 0;
             const BYTE* bits = reinterpret_cast<const BYTE*>(header) + header->biSize + colours * sizeof(RGBQUAD);
             const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
             ::StretchDIBits(dc->m_hDC, rect->left + margin, rect->top + (cellHeight - height) / 2, width, height, 0, 0,
-                            sourceWidth, info.bmHeight, bits,
-                            reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
+                            sourceWidth, info.bmHeight, bits, reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS,
+                            SRCCOPY);
             dc->SetStretchBltMode(oldMode);
             ::GlobalUnlock(dib);
         }
@@ -489,8 +486,8 @@ HGLOBAL CUGCellType::BitmapToDib(HBITMAP bitmap, HPALETTE palette)
     if (ok)
     {
         if (header.biSizeImage == 0)
-            header.biSizeImage =
-                ((static_cast<DWORD>(header.biWidth) * header.biBitCount + 31) / 32) * 4 * static_cast<DWORD>(info.bmHeight);
+            header.biSizeImage = ((static_cast<DWORD>(header.biWidth) * header.biBitCount + 31) / 32) * 4 *
+                                 static_cast<DWORD>(info.bmHeight);
         HGLOBAL grown = ::GlobalReAlloc(block, header.biSize + tableBytes(header) + header.biSizeImage, GMEM_MOVEABLE);
         ok = grown != nullptr;
         if (ok)
@@ -504,8 +501,8 @@ HGLOBAL CUGCellType::BitmapToDib(HBITMAP bitmap, HPALETTE palette)
         {
             *h = header;
             BYTE* bits = reinterpret_cast<BYTE*>(h) + h->biSize + tableBytes(header);
-            ok = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits, reinterpret_cast<BITMAPINFO*>(h),
-                             DIB_RGB_COLORS) != 0;
+            ok = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits,
+                             reinterpret_cast<BITMAPINFO*>(h), DIB_RGB_COLORS) != 0;
             ::GlobalUnlock(block);
         }
     }

@@ -60,8 +60,7 @@ public:
     virtual void OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current);
     // Nonzero when the type drew the current cell's focus frame itself.
     virtual int DrawFocusFrame(CDC* dc, RECT* rect, int column, int row) { return 0; }
-    virtual void DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                    int current);
+    virtual void DrawCellForPrinter(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current);
     virtual void ComputePrintScale(CDC* dc, RECT* rect, int column, int row, CUGCell* cell);
 
     virtual void OnBecameCurrent(int column, int row, CUGCell* cell) {}

@@ -76,7 +76,7 @@ HBRUSH MakeDitherBrush()
     ::GlobalFree(block);
     return brush;
 }
-}  // namespace
+} // namespace
 
 CUGCheckBoxType::CUGCheckBoxType()
 {

@@ -13,7 +13,9 @@ BEGIN_MESSAGE_MAP(CUGCnrBtn, CUGSectionWnd)
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER) {}
+CUGCnrBtn::CUGCnrBtn() : CUGSectionWnd(GRIDAREA_CORNER)
+{
+}
 
 int CUGCnrBtn::CellUnderPoint(POINT, int* column, int* row)
 {

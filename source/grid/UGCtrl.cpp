@@ -191,14 +191,12 @@ BOOL CUGCtrl::AttachToDialogItem(CWnd* parent, UINT id)
     }
     lf.lfFaceName[LF_FACESIZE - 1] = '\0';
     const int normal = AddFontByFields(lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight,
-                                       lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
-                                       lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily,
-                                       lf.lfFaceName);
+                                       lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
+                                       lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily, lf.lfFaceName);
     SetDefaultFontIndex(normal);
-    const int bold = AddFontByFields(lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation,
-                                     lf.lfWeight + 200, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
-                                     lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily,
-                                     lf.lfFaceName);
+    const int bold = AddFontByFields(lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight + 200,
+                                     lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
+                                     lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily, lf.lfFaceName);
     if (CFont* boldFont = GetFontAt(bold))
         m_GI->m_hdgDefaults->SetFontObject(boldFont);
 
@@ -416,8 +414,8 @@ int CUGCtrl::EnableMirroredLayout(int flag)
     if (flag == m_mirrored)
         return 1;
     m_mirrored = flag;
-    CWnd* windows[] = {this,          m_CUGGrid,    m_CUGTopHdg,    m_CUGSideHdg,        m_CUGCnrBtn,
-                       m_CUGVScroll,  m_CUGHScroll, m_CUGTab,       &m_defEditCtrl,      &m_defMaskedEditCtrl};
+    CWnd* windows[] = {this,         m_CUGGrid,    m_CUGTopHdg, m_CUGSideHdg,   m_CUGCnrBtn,
+                       m_CUGVScroll, m_CUGHScroll, m_CUGTab,    &m_defEditCtrl, &m_defMaskedEditCtrl};
     for (CWnd* wnd : windows)
         if (IsUsable(wnd))
             wnd->ModifyStyleEx(flag ? 0 : WS_EX_LAYOUTRTL, flag ? WS_EX_LAYOUTRTL : 0);
@@ -596,7 +594,7 @@ void CUGCtrl::LayoutChildWindows()
                      &gi->m_hScrollRect, &gi->m_tabRect);
     // A window too small for its headings and bars gets empty rectangles,
     // never reversed ones.
-    RECT* rects[] = {&gi->m_gridRect,  &gi->m_topHdgRect,  &gi->m_sideHdgRect, &gi->m_cnrBtnRect,
+    RECT* rects[] = {&gi->m_gridRect,    &gi->m_topHdgRect,  &gi->m_sideHdgRect, &gi->m_cnrBtnRect,
                      &gi->m_vScrollRect, &gi->m_hScrollRect, &gi->m_tabRect};
     for (RECT* r : rects)
     {

@@ -68,7 +68,7 @@ struct CUGColumnInfo
 {
     int width = 0;
     CUGDataSource* dataSource = nullptr;
-    CUGCell* defaultCell = nullptr;  // owned by the sheet
+    CUGCell* defaultCell = nullptr; // owned by the sheet
     int dataSourceColumn = 0;
 };
 
@@ -519,8 +519,8 @@ public:
     virtual int FindCellTypeIndex(CUGCellType* type);
     virtual CUGCellType* GetCellTypeAt(int index);
     virtual int AddFontByFields(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                                BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outputPrecision,
-                                BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName);
+                                BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outputPrecision, BYTE clipPrecision,
+                                BYTE quality, BYTE pitchAndFamily, const char* faceName);
     virtual int AddFontByFace(const char* faceName, int height, int weight);
     virtual int AddFontFromLogFont(LOGFONTA logFont);
     virtual int ReleaseFont(int index);
@@ -700,7 +700,7 @@ private:
     template <typename Setter>
     int SetStoredProperty(int column, int row, Setter set);
 
-    std::vector<CUGDataSource*> m_dataSources;  // index 0 stays empty: the sheet's own source
+    std::vector<CUGDataSource*> m_dataSources; // index 0 stays empty: the sheet's own source
     int m_highestDataSource = 0;
 
     CUGPtrList m_fontList;

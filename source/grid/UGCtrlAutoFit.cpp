@@ -66,7 +66,8 @@ int CUGCtrl::AutoFitColumns(int firstColumn, int lastColumn, int rowLimit, int f
         width = std::max(0, width);
         if (column < 0)
         {
-            gi->m_sideHdgWidths[static_cast<size_t>(-column - 1)] = std::min(width, static_cast<int>(GRID_MAX_HEADING_SIZE));
+            gi->m_sideHdgWidths[static_cast<size_t>(-column - 1)] =
+                std::min(width, static_cast<int>(GRID_MAX_HEADING_SIZE));
             headingsFitted = true;
         }
         else

@@ -98,7 +98,7 @@ int CUGCtrl::PutTextOnClipboard(const char* text)
         return 1;
     if (!::SetClipboardData(CF_TEXT, block.handle))
         return 1;
-    block.handle = nullptr;  // the clipboard owns it now
+    block.handle = nullptr; // the clipboard owns it now
     return 0;
 }
 

@@ -113,8 +113,8 @@ int CUGCtrl::BeginEditAt(int column, int row, UINT key)
     if (font)
         editor->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
     ::SetParent(editor->GetSafeHwnd(), section->GetSafeHwnd());
-    ::SetWindowPos(editor->GetSafeHwnd(), HWND_TOP, rect.left, rect.top, rect.right - rect.left,
-                   rect.bottom - rect.top, SWP_SHOWWINDOW);
+    ::SetWindowPos(editor->GetSafeHwnd(), HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_SHOWWINDOW);
     editor->ShowWindow(SW_SHOW);
     ::SetActiveWindow(editor->GetSafeHwnd());
     editor->SetFocus();
@@ -216,7 +216,7 @@ int CUGCtrl::EndEdit(const char* text, int cancelled, int moveOn, int nextColumn
         }
     }
 
-    const bool inCells = column >= 0 && row >= 0;  // heading cells have a negative one
+    const bool inCells = column >= 0 && row >= 0; // heading cells have a negative one
     m_editParent = nullptr;
 
     if (moveOn && inCells)

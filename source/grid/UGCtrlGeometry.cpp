@@ -176,8 +176,7 @@ int CUGCtrl::GetRangeRectangle(int firstColumn, int firstRow, int lastColumn, in
                ColumnLeft(c) < gi->m_gridWidth;
     };
     const auto shownRow = [&](int r) {
-        return r >= 0 && r < gi->m_numberRows && (r < lockedRows || r >= gi->m_topRow) &&
-               RowTop(r) < gi->m_gridHeight;
+        return r >= 0 && r < gi->m_numberRows && (r < lockedRows || r >= gi->m_topRow) && RowTop(r) < gi->m_gridHeight;
     };
     if (shownColumn(firstColumn))
         rect->left = ColumnLeft(firstColumn);

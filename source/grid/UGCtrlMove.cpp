@@ -155,7 +155,7 @@ int CUGCtrl::ClampTargetRow(int* row)
                 else if (lastRow + 1 < gi->m_numberRows)
                     r = lastRow + 1;
                 else
-                    r = target;  // nothing below the last block: stay on it
+                    r = target; // nothing below the last block: stay on it
             }
             else if (target <= lastRow && originRow - 1 >= 0)
             {
@@ -306,15 +306,13 @@ int CUGCtrl::ScrollTopRow(int direction)
     const int top = gi->m_topRow;
     switch (direction)
     {
-    case 0:
-    {
+    case 0: {
         int row = top - 1;
         while (row > 0 && RowHeight(row) <= 0)
             --row;
         return SetTopRow(row < 0 ? top : row);
     }
-    case 1:
-    {
+    case 1: {
         int row = top + 1;
         while (row < gi->m_numberRows && RowHeight(row) <= 0)
             ++row;
@@ -452,8 +450,7 @@ int CUGCtrl::GotoCell(int column, int row)
         return 2;
     ComputeLastVisible();
     const bool rowOutside = row >= gi->m_bottomRow || (row < gi->m_topRow && row >= gi->m_numLockRows);
-    const bool columnOutside =
-        column >= gi->m_rightCol || (column < gi->m_leftCol && column >= gi->m_numLockCols);
+    const bool columnOutside = column >= gi->m_rightCol || (column < gi->m_leftCol && column >= gi->m_numLockCols);
     if ((rowOutside || columnOutside) && !OnCanScrollView(gi->m_leftCol, gi->m_topRow, column, row))
         return 2;
     gi->m_dragCol = column;

@@ -53,8 +53,7 @@ CString Folded(const CString& text)
 
 // The cell's text with the search text replaced: every occurrence in
 // substring mode, else the whole text when it is the search text.
-bool ReplacedText(const CString& cellText, const CString& find, const CString& replacement, int flags,
-                  CString* out)
+bool ReplacedText(const CString& cellText, const CString& find, const CString& replacement, int flags, CString* out)
 {
     const bool ignoreCase = (flags & 2) != 0;
     const CString haystack = ignoreCase ? Folded(cellText) : cellText;

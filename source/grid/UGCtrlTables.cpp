@@ -228,8 +228,8 @@ int CUGCtrl::StoreCell(int column, int row, CUGCell* cell)
 {
     CUGGridInfo* gi = m_GI;
     // One row past the end is allowed: the source grows the row.
-    if (!cell || column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols ||
-        row < -gi->m_numberTopHdgRows || row > gi->m_numberRows)
+    if (!cell || column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols || row < -gi->m_numberTopHdgRows ||
+        row > gi->m_numberRows)
         return 1;
     OnCellWrite(column, row, cell);
     int sourceColumn = 0;
@@ -242,8 +242,8 @@ int CUGCtrl::StoreCell(int column, int row, CUGCell* cell)
 int CUGCtrl::WriteCell(int column, int row, CUGCell* cell)
 {
     CUGGridInfo* gi = m_GI;
-    if (!cell || column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols ||
-        row < -gi->m_numberTopHdgRows || row > gi->m_numberRows)
+    if (!cell || column < -gi->m_numberSideHdgCols || column >= gi->m_numberCols || row < -gi->m_numberTopHdgRows ||
+        row > gi->m_numberRows)
         return 1;
     // Programs rely on a write inside the grid answering 0.
     StoreCell(column, row, cell);

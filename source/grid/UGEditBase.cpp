@@ -87,8 +87,7 @@ LRESULT CUGEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         FindGrid();
         return CEdit::WindowProc(message, wParam, lParam);
-    case WM_SETFOCUS:
-    {
+    case WM_SETFOCUS: {
         FindGrid();
         const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
         OnEditorFocusGained();
@@ -101,8 +100,7 @@ LRESULT CUGEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SendMessage(EM_SETREADONLY, TRUE);
         return result;
     }
-    case WM_KILLFOCUS:
-    {
+    case WM_KILLFOCUS: {
         SendMessage(EM_SETREADONLY, FALSE);
         const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
         OnEditorFocusLost();
@@ -117,8 +115,7 @@ LRESULT CUGEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         m_lastKey = static_cast<int>(wParam);
         return OnKeyDownMessage(wParam, lParam);
-    case WM_CHAR:
-    {
+    case WM_CHAR: {
         m_lastKey = static_cast<int>(wParam);
         if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE)
             return 0;
@@ -164,8 +161,7 @@ LRESULT CUGEditBase::OnKeyDownMessage(WPARAM key, LPARAM lParam)
         m_continueFlag = 0;
         FocusToGrid();
         return 0;
-    case VK_LEFT:
-    {
+    case VK_LEFT: {
         int start = 0;
         int end = 0;
         GetSel(start, end);
@@ -173,8 +169,7 @@ LRESULT CUGEditBase::OnKeyDownMessage(WPARAM key, LPARAM lParam)
             return moveTo(column - 1, row);
         break;
     }
-    case VK_RIGHT:
-    {
+    case VK_RIGHT: {
         int start = 0;
         int end = 0;
         GetSel(start, end);
@@ -183,8 +178,7 @@ LRESULT CUGEditBase::OnKeyDownMessage(WPARAM key, LPARAM lParam)
             return moveTo(column + 1, row);
         break;
     }
-    case VK_DELETE:
-    {
+    case VK_DELETE: {
         UINT ch = 127;
         if (!CheckCharWithGrid(ch))
             return 0;
@@ -202,8 +196,7 @@ void CUGEditBase::EndOfEdit(HWND newFocus)
         return;
     m_ending = true;
     HWND grid = m_ctrl->m_hWnd;
-    if (m_ctrl->GetCancelEditOnFocusLoss() &&
-        (!newFocus || (newFocus != grid && !::IsChild(grid, newFocus))))
+    if (m_ctrl->GetCancelEditOnFocusLoss() && (!newFocus || (newFocus != grid && !::IsChild(grid, newFocus))))
         m_cancel = 1;
     if (newFocus != grid)
         m_ctrl->OnCellAreaFocusLost(1, CWnd::FromHandle(newFocus));

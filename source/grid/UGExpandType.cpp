@@ -22,7 +22,7 @@ void Line(HDC dc, int x1, int y1, int x2, int y2)
     ::MoveToEx(dc, x1, y1, nullptr);
     ::LineTo(dc, x2, y2);
 }
-}  // namespace
+} // namespace
 
 CUGExpandType::CUGExpandType()
 {

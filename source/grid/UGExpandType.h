@@ -12,7 +12,7 @@ class CUGCell;
 // Kept in each header cell's extra data, shared by the cell's copies.
 struct CUGExpandRecord
 {
-    int32_t childRowCount;  // 0 or less: up to the next header
+    int32_t childRowCount; // 0 or less: up to the next header
     uint8_t expanded;
     uint8_t armed;
     uint8_t paintedCurrent;

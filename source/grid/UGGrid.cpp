@@ -318,16 +318,15 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
             }
             // A joined block counts as one cell spanning its rectangle.
             int originColumn = col, originRow = row, lastColumn = col, lastRow = row;
-            const bool joined = gi->m_enableJoins &&
-                                ctrl->GetJoinRange(&originColumn, &originRow, &lastColumn, &lastRow) == 0;
+            const bool joined =
+                gi->m_enableJoins && ctrl->GetJoinRange(&originColumn, &originRow, &lastColumn, &lastRow) == 0;
             RECT cellRect = rect;
             if (joined)
                 cellRect = RECT{ctrl->ColumnLeft(originColumn), ctrl->RowTop(originRow),
                                 ctrl->ColumnLeft(lastColumn) + ctrl->ColumnWidth(lastColumn),
                                 ctrl->RowTop(lastRow) + ctrl->RowHeight(lastRow)};
             const bool inRows = curRow >= originRow && curRow <= lastRow;
-            const bool current =
-                inRows && (gi->m_highlightRowFlag || (curCol >= originColumn && curCol <= lastColumn));
+            const bool current = inRows && (gi->m_highlightRowFlag || (curCol >= originColumn && curCol <= lastColumn));
             if (current && !gi->m_highlightRowFlag)
             {
                 focus = cellRect;
@@ -357,10 +356,10 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memDC)
                     else
                     {
                         int block = 0;
-                        const int selected = gi->m_multiSelect &&
-                                             gi->m_multiSelect->IsSelected(originColumn, originRow, &block);
-                        type->OnDrawCell(draw, &drawRect, originColumn, originRow, &m_cell,
-                                         selected ? block + 1 : 0, 0);
+                        const int selected =
+                            gi->m_multiSelect && gi->m_multiSelect->IsSelected(originColumn, originRow, &block);
+                        type->OnDrawCell(draw, &drawRect, originColumn, originRow, &m_cell, selected ? block + 1 : 0,
+                                         0);
                     }
                     draw->RestoreDC(saved);
 

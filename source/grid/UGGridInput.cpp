@@ -327,8 +327,8 @@ void CUGGrid::DragSelect(CPoint point, UINT flags)
 
         // Only a view that moved is worth another step; a pointer inside
         // the cells, or an edge already reached, waits for the next message.
-        const bool moved = gi->m_dragCol != beforeColumn || gi->m_dragRow != beforeRow ||
-                           gi->m_topRow != beforeTop || gi->m_leftCol != beforeLeft;
+        const bool moved = gi->m_dragCol != beforeColumn || gi->m_dragRow != beforeRow || gi->m_topRow != beforeTop ||
+                           gi->m_leftCol != beforeLeft;
         if (!scrolling || !moved)
             break;
 

@@ -106,12 +106,15 @@ BOOL CUGSectionWnd::OnHelpInfo(HELPINFO* info)
     int column = -1;
     int row = -1;
     bool onCell;
-    if (m_section == GRIDAREA_CELLS && (::GetKeyState(VK_F1) & 0x8000)) {
+    if (m_section == GRIDAREA_CELLS && (::GetKeyState(VK_F1) & 0x8000))
+    {
         // F1 asks about the current cell, wherever the pointer is.
         column = m_ctrl->GetCurrentColumn();
         row = m_ctrl->GetCurrentRow();
         onCell = true;
-    } else {
+    }
+    else
+    {
         POINT point = info->MousePos;
         ScreenToClient(&point);
         onCell = CellUnderPoint(point, &column, &row) == 0;
@@ -137,11 +140,13 @@ INT_PTR CUGSectionWnd::OnToolHitTest(CPoint point, tagTOOLINFOA* info) const
 {
     int column = -1;
     int row = -1;
-    if (!m_ctrl || const_cast<CUGSectionWnd*>(this)->CellUnderPoint(point, &column, &row) != 0) {
+    if (!m_ctrl || const_cast<CUGSectionWnd*>(this)->CellUnderPoint(point, &column, &row) != 0)
+    {
         m_tipCellKnown = false;
         return -1;
     }
-    if (!m_tipCellKnown || column != m_tipColumn || row != m_tipRow) {
+    if (!m_tipCellKnown || column != m_tipColumn || row != m_tipRow)
+    {
         // Onto another cell: its tip comes once the pointer rests there.
         m_tipColumn = column;
         m_tipRow = row;
@@ -149,7 +154,8 @@ INT_PTR CUGSectionWnd::OnToolHitTest(CPoint point, tagTOOLINFOA* info) const
         CancelToolTips();
         return -1;
     }
-    if (info) {
+    if (info)
+    {
         info->uFlags = 0;
         info->hwnd = m_hWnd;
         info->uId = kCellTool;
@@ -221,7 +227,9 @@ BEGIN_MESSAGE_MAP(CUGGrid, CUGSectionWnd)
     ON_MESSAGE(WM_THEMECHANGED, &CUGGrid::OnThemeChanged)
 END_MESSAGE_MAP()
 
-CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS) {}
+CUGGrid::CUGGrid() : CUGSectionWnd(GRIDAREA_CELLS)
+{
+}
 
 int CUGGrid::CellUnderPoint(POINT point, int* column, int* row)
 {

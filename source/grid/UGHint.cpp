@@ -35,8 +35,7 @@ BOOL CUGHint::Create(HBRUSH background)
         return FALSE;
     // Owned by the grid, so that it goes with the grid's top-level window.
     HWND owner = m_ctrl ? m_ctrl->GetSafeHwnd() : nullptr;
-    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kHintClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, owner,
-                  nullptr))
+    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kHintClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, owner, nullptr))
         return FALSE;
     m_text.Empty();
     m_textColor = RGB(0, 0, 0);

@@ -153,7 +153,7 @@ int CUGMem::RemoveCell(int column, int row)
 int CUGMem::InsertRowBefore(int row)
 {
     if (row < 0 && FindRow(row) == nullptr)
-        return 1;  // a heading row that is not stored
+        return 1; // a heading row that is not stored
     // Nothing stored from here on, nothing to move: answering 1 would refuse an
     // insertion among the grid's empty rows, which exist whether stored or not.
     if (m_rows.empty() || FindRow(row) == nullptr)

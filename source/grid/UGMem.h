@@ -14,13 +14,13 @@ class CUGCell;
 
 struct CUGMemCellNode
 {
-    std::unique_ptr<CUGCell> cell;  // may be empty after a removal
+    std::unique_ptr<CUGCell> cell; // may be empty after a removal
 };
 
 struct CUGMemRow
 {
-    int firstColumn = 0;                 // column of cells[0]
-    std::vector<CUGMemCellNode> cells;   // contiguous, always holding column 0
+    int firstColumn = 0;               // column of cells[0]
+    std::vector<CUGMemCellNode> cells; // contiguous, always holding column 0
 };
 
 class CUGMem : public CUGDataSource
@@ -65,7 +65,7 @@ private:
     static CUGMemCellNode* MakeNode(CUGMemRow& row, int column);
     bool Matches(const CUGCell& cell, const CString& text, int flags) const;
 
-    int m_firstRow = 0;                               // row of m_rows[0]
+    int m_firstRow = 0; // row of m_rows[0]
     std::vector<int> m_lastSortOrder;
-    std::vector<std::unique_ptr<CUGMemRow>> m_rows;   // contiguous; the first one made is row 0
+    std::vector<std::unique_ptr<CUGMemRow>> m_rows; // contiguous; the first one made is row 0
 };

@@ -144,8 +144,10 @@ int CUGMultiSelect::GetOrigin(int* column, int* row)
 {
     if (!m_active)
         return 1;
-    if (column) *column = m_originColumn;
-    if (row) *row = m_originRow;
+    if (column)
+        *column = m_originColumn;
+    if (row)
+        *row = m_originRow;
     return 0;
 }
 
@@ -154,10 +156,14 @@ int CUGMultiSelect::GetCurrentBlock(int* left, int* top, int* right, int* bottom
     if (!m_active || m_activeBlock < 0)
         return 1;
     const CUGSelectBlock& b = m_blocks[static_cast<size_t>(m_activeBlock)];
-    if (left) *left = b.left;
-    if (top) *top = b.top;
-    if (right) *right = b.right;
-    if (bottom) *bottom = b.bottom;
+    if (left)
+        *left = b.left;
+    if (top)
+        *top = b.top;
+    if (right)
+        *right = b.right;
+    if (bottom)
+        *bottom = b.bottom;
     return 0;
 }
 
@@ -173,10 +179,14 @@ int CUGMultiSelect::GetTotalRange(int* left, int* top, int* right, int* bottom)
         r = std::max(r, x.right);
         b = std::max(b, x.bottom);
     }
-    if (left) *left = l;
-    if (top) *top = t;
-    if (right) *right = r;
-    if (bottom) *bottom = b;
+    if (left)
+        *left = l;
+    if (top)
+        *top = t;
+    if (right)
+        *right = r;
+    if (bottom)
+        *bottom = b;
     return 0;
 }
 
@@ -242,8 +252,10 @@ int CUGMultiSelect::EnumFirst(int* column, int* row)
     const int currentRow = m_grid ? m_grid->GetCurrentRow() : -1;
     if (m_blocks.empty())
     {
-        if (column) *column = currentColumn;
-        if (row) *row = currentRow;
+        if (column)
+            *column = currentColumn;
+        if (row)
+            *row = currentRow;
         return 0;
     }
     GetTotalRange(&m_enumLeft, &m_enumTop, &m_enumRight, &m_enumBottom);
@@ -270,8 +282,10 @@ int CUGMultiSelect::EnumNext(int* column, int* row)
         {
             if (m_enumColumn <= m_enumRight && IsSelected(m_enumLeft, m_enumRow))
             {
-                if (column) *column = m_enumLeft;
-                if (row) *row = m_enumRow;
+                if (column)
+                    *column = m_enumLeft;
+                if (row)
+                    *row = m_enumRow;
                 m_enumColumn = m_enumRight + 1;
                 return 0;
             }
@@ -281,8 +295,10 @@ int CUGMultiSelect::EnumNext(int* column, int* row)
         {
             if (IsSelected(m_enumColumn, m_enumRow))
             {
-                if (column) *column = m_enumColumn;
-                if (row) *row = m_enumRow;
+                if (column)
+                    *column = m_enumColumn;
+                if (row)
+                    *row = m_enumRow;
                 ++m_enumColumn;
                 return 0;
             }
@@ -307,10 +323,14 @@ int CUGMultiSelect::EnumNextBlock(int* left, int* top, int* right, int* bottom)
         return 1;
     }
     const CUGSelectBlock& b = m_blocks[static_cast<size_t>(m_enumBlock++)];
-    if (left) *left = b.left;
-    if (top) *top = b.top;
-    if (right) *right = b.right;
-    if (bottom) *bottom = b.bottom;
+    if (left)
+        *left = b.left;
+    if (top)
+        *top = b.top;
+    if (right)
+        *right = b.right;
+    if (bottom)
+        *bottom = b.bottom;
     return 0;
 }
 

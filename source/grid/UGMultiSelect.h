@@ -9,8 +9,8 @@ class CUGPaintRangeList;
 
 struct CUGSelectBlock
 {
-    int startColumn = 0, endColumn = 0, startRow = 0, endRow = 0;  // as the user gave them
-    int left = 0, right = 0, top = 0, bottom = 0;                   // ordered bounds
+    int startColumn = 0, endColumn = 0, startRow = 0, endRow = 0; // as the user gave them
+    int left = 0, right = 0, top = 0, bottom = 0;                 // ordered bounds
     int selected = 1;
 };
 

@@ -89,9 +89,13 @@ int CUGPaintRangeList::GetBounds(int* left, int* top, int* right, int* bottom) c
             b = std::max(b, x.bottom);
         }
     }
-    if (left) *left = l;
-    if (top) *top = t;
-    if (right) *right = r;
-    if (bottom) *bottom = b;
+    if (left)
+        *left = l;
+    if (top)
+        *top = t;
+    if (right)
+        *right = r;
+    if (bottom)
+        *bottom = b;
     return m_ranges.empty() ? 0 : 1;
 }

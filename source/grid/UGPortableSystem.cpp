@@ -44,7 +44,10 @@ void CivilFromDays(long long z, int& y, int& m, int& d)
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m)
 {
@@ -100,7 +103,7 @@ bool ParsePlainNumber(const std::string& text, double& value)
     value = std::strtod(clean.c_str(), &end);
     return end && *end == '\0';
 }
-}
+} // namespace
 
 CUGPortableSystem::CUGPortableSystem(const char* localeName)
     : m_polish(localeName && std::strcmp(localeName, "pl-PL") == 0)
@@ -111,11 +114,16 @@ COLORREF CUGPortableSystem::GetSysColor(int index)
 {
     switch (index)
     {
-    case UG_COLOR_WINDOW: return UGRgb(255, 255, 255);
-    case UG_COLOR_WINDOWTEXT: return UGRgb(0, 0, 0);
-    case UG_COLOR_HIGHLIGHT: return UGRgb(0, 120, 215);
-    case UG_COLOR_HIGHLIGHTTEXT: return UGRgb(255, 255, 255);
-    default: return UGRgb(192, 192, 192);
+    case UG_COLOR_WINDOW:
+        return UGRgb(255, 255, 255);
+    case UG_COLOR_WINDOWTEXT:
+        return UGRgb(0, 0, 0);
+    case UG_COLOR_HIGHLIGHT:
+        return UGRgb(0, 120, 215);
+    case UG_COLOR_HIGHLIGHTTEXT:
+        return UGRgb(255, 255, 255);
+    default:
+        return UGRgb(192, 192, 192);
     }
 }
 
@@ -130,11 +138,16 @@ std::string CUGPortableSystem::GetLocaleText(UGLocaleItem item)
     const LocaleTable& t = m_polish ? kPolish : kEnglish;
     switch (item)
     {
-    case UGLocaleItem::DecimalSeparator: return t.decimalSep;
-    case UGLocaleItem::ThousandSeparator: return t.thousandSep;
-    case UGLocaleItem::CurrencySymbol: return t.currency;
-    case UGLocaleItem::LeadingZero: return t.leadingZero;
-    case UGLocaleItem::NegativeNumber: return t.negativeNumber;
+    case UGLocaleItem::DecimalSeparator:
+        return t.decimalSep;
+    case UGLocaleItem::ThousandSeparator:
+        return t.thousandSep;
+    case UGLocaleItem::CurrencySymbol:
+        return t.currency;
+    case UGLocaleItem::LeadingZero:
+        return t.leadingZero;
+    case UGLocaleItem::NegativeNumber:
+        return t.negativeNumber;
     }
     return std::string();
 }
@@ -223,11 +236,21 @@ bool CUGPortableSystem::FormatNumber(const char* value, const UGNumberFormat& fo
     {
         switch (format.negativeOrder)
         {
-        case 0: out = "(" + number + ")"; break;
-        case 1: out = "-" + number; break;
-        case 2: out = "- " + number; break;
-        case 3: out = number + "-"; break;
-        case 4: out = number + " -"; break;
+        case 0:
+            out = "(" + number + ")";
+            break;
+        case 1:
+            out = "-" + number;
+            break;
+        case 2:
+            out = "- " + number;
+            break;
+        case 3:
+            out = number + "-";
+            break;
+        case 4:
+            out = number + " -";
+            break;
         }
     }
     return true;
@@ -235,8 +258,8 @@ bool CUGPortableSystem::FormatNumber(const char* value, const UGNumberFormat& fo
 
 bool CUGPortableSystem::DateFromParts(int year, int month, int day, int hour, int minute, int second, double& date)
 {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return false;
     const double days = static_cast<double>(DaysFromCivil(year, month, day) - kEpoch);
     const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
@@ -287,8 +310,8 @@ bool CUGPortableSystem::FormatDate(double date, std::string& out)
         if (m_polish)
             std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", parts[3], parts[4], parts[5]);
         else
-            std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d %s", parts[3] % 12 == 0 ? 12 : parts[3] % 12,
-                          parts[4], parts[5], parts[3] < 12 ? "AM" : "PM");
+            std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d %s", parts[3] % 12 == 0 ? 12 : parts[3] % 12, parts[4],
+                          parts[5], parts[3] < 12 ? "AM" : "PM");
         text += text.empty() ? buffer : std::string(" ") + buffer;
     }
     out = text;

@@ -5,7 +5,9 @@
 #include "UGCellType.h"
 #include "UGCtrl.h"
 
-CUGPrintJob::CUGPrintJob(CUGCtrl* grid) : m_grid(grid) {}
+CUGPrintJob::CUGPrintJob(CUGCtrl* grid) : m_grid(grid)
+{
+}
 
 CUGPrintJob::~CUGPrintJob() = default;
 
@@ -28,10 +30,14 @@ int CUGPrintJob::GetPage(int page, int* firstColumn, int* lastColumn, int* first
     for (const Page& p : m_pages)
         if (p.number == page)
         {
-            if (firstColumn) *firstColumn = p.firstColumn;
-            if (lastColumn) *lastColumn = p.lastColumn;
-            if (firstRow) *firstRow = p.firstRow;
-            if (lastRow) *lastRow = p.lastRow;
+            if (firstColumn)
+                *firstColumn = p.firstColumn;
+            if (lastColumn)
+                *lastColumn = p.lastColumn;
+            if (firstRow)
+                *firstRow = p.firstRow;
+            if (lastRow)
+                *lastRow = p.lastRow;
             return 0;
         }
     return 1;
@@ -59,14 +65,29 @@ int CUGPrintJob::SetOption(int option, long value)
     const int v = static_cast<int>(value);
     switch (option)
     {
-    case 1: m_topHeadings = v; break;
-    case 2: m_sideHeadings = v; break;
-    case 3: m_leftMargin = v; break;
-    case 4: m_topMargin = v; break;
-    case 5: m_rightMargin = v; break;
-    case 6: m_bottomMargin = v; break;
-    case 10: m_frame = v != 0; break;
-    default: break;
+    case 1:
+        m_topHeadings = v;
+        break;
+    case 2:
+        m_sideHeadings = v;
+        break;
+    case 3:
+        m_leftMargin = v;
+        break;
+    case 4:
+        m_topMargin = v;
+        break;
+    case 5:
+        m_rightMargin = v;
+        break;
+    case 6:
+        m_bottomMargin = v;
+        break;
+    case 10:
+        m_frame = v != 0;
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -77,14 +98,30 @@ int CUGPrintJob::GetOption(int option, long* value) const
     int answer = 0;
     switch (option)
     {
-    case 1: v = m_topHeadings; break;
-    case 2: v = m_sideHeadings; break;
-    case 3: v = m_leftMargin; break;
-    case 4: v = m_topMargin; break;
-    case 5: v = m_rightMargin; break;
-    case 6: v = m_bottomMargin; break;
-    case 10: v = m_frame; break;
-    default: answer = 1; break;
+    case 1:
+        v = m_topHeadings;
+        break;
+    case 2:
+        v = m_sideHeadings;
+        break;
+    case 3:
+        v = m_leftMargin;
+        break;
+    case 4:
+        v = m_topMargin;
+        break;
+    case 5:
+        v = m_rightMargin;
+        break;
+    case 6:
+        v = m_bottomMargin;
+        break;
+    case 10:
+        v = m_frame;
+        break;
+    default:
+        answer = 1;
+        break;
     }
     if (value)
         *value = v;
@@ -211,8 +248,8 @@ int CUGPrintJob::LayoutPages(const DeviceCaps& caps, int firstColumn, int firstR
             runs.push_back({start, last});
         return runs;
     };
-    const auto columnRuns = split(firstColumn, lastColumn, m_sideHeadings ? gi->m_sideHdgWidth : 0,
-                                  m_pageWidthPixels, [this](int c) { return ColumnWidth(c); });
+    const auto columnRuns = split(firstColumn, lastColumn, m_sideHeadings ? gi->m_sideHdgWidth : 0, m_pageWidthPixels,
+                                  [this](int c) { return ColumnWidth(c); });
     const auto rowRuns = split(firstRow, lastRow, m_topHeadings ? gi->m_topHdgHeight : 0, m_pageHeightPixels,
                                [this](int r) { return RowHeight(r); });
     m_columnPages = static_cast<int>(columnRuns.size());
@@ -324,8 +361,7 @@ void CUGPrintJob::PrintCell(CDC* dc, RECT* rect, int column, int row)
         dc->SelectClipRgn(&clip);
     }
     m_grid->ReadCell(column, row, &m_cell);
-    CUGCellType* type =
-        m_grid->GetCellTypeAt(m_cell.TestProperty(CELLPROP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0);
+    CUGCellType* type = m_grid->GetCellTypeAt(m_cell.TestProperty(CELLPROP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0);
     if (!type)
         type = m_grid->GetCellTypeAt(0);
     const BOOL wasPrinting = dc->m_bPrinting;

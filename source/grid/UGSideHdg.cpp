@@ -54,7 +54,9 @@ BEGIN_MESSAGE_MAP(CUGSideHdg, CUGSectionWnd)
     ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING, WS_CLIPSIBLINGS | WS_CLIPCHILDREN) {}
+CUGSideHdg::CUGSideHdg() : CUGSectionWnd(GRIDAREA_SIDEHEADING, WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
+{
+}
 
 void CUGSideHdg::Refresh()
 {
@@ -433,8 +435,7 @@ void CUGSideHdg::ReportClick(CPoint point, UINT message)
     if (HitTest(point, &column, &row, &rect) != 0)
         return;
     m_ctrl->ReadCell(column, row, &m_cell);
-    const int processed =
-        CellTypeOf(&m_cell)->OnClick(column, row, message == WM_LBUTTONDOWN ? 1 : 0, &rect, &point);
+    const int processed = CellTypeOf(&m_cell)->OnClick(column, row, message == WM_LBUTTONDOWN ? 1 : 0, &rect, &point);
     switch (message)
     {
     case WM_LBUTTONDOWN:

@@ -19,7 +19,7 @@ CUGSystemServices& PlatformServices()
 #endif
     return services;
 }
-}
+} // namespace
 
 CUGSystemServices& UGSystem()
 {

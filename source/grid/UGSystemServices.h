@@ -11,21 +11,21 @@
 // GetNumberFormat's explicit format.
 struct UGNumberFormat
 {
-    int digits = 0;          // digits after the decimal separator
+    int digits = 0; // digits after the decimal separator
     int leadingZero = 1;
     int grouping = 3;
     std::string decimalSep = ".";
     std::string thousandSep = ",";
-    int negativeOrder = 1;   // 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"
+    int negativeOrder = 1; // 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"
 };
 
 enum class UGLocaleItem
 {
-    DecimalSeparator,   // LOCALE_SDECIMAL
-    ThousandSeparator,  // LOCALE_STHOUSAND
-    CurrencySymbol,     // LOCALE_SCURRENCY
-    LeadingZero,        // LOCALE_ILZERO
-    NegativeNumber,     // LOCALE_INEGNUMBER
+    DecimalSeparator,  // LOCALE_SDECIMAL
+    ThousandSeparator, // LOCALE_STHOUSAND
+    CurrencySymbol,    // LOCALE_SCURRENCY
+    LeadingZero,       // LOCALE_ILZERO
+    NegativeNumber,    // LOCALE_INEGNUMBER
 };
 
 class CUGSystemServices

@@ -21,7 +21,7 @@ std::string ToNarrow(const wchar_t* text, int length)
 {
     return Afx1250FromWide(std::wstring(text, static_cast<size_t>(length > 0 ? length : 0)).c_str());
 }
-}
+} // namespace
 
 COLORREF CUGWin32System::GetSysColor(int index)
 {
@@ -38,11 +38,21 @@ std::string CUGWin32System::GetLocaleText(UGLocaleItem item)
     LCTYPE type = LOCALE_SDECIMAL;
     switch (item)
     {
-    case UGLocaleItem::DecimalSeparator: type = LOCALE_SDECIMAL; break;
-    case UGLocaleItem::ThousandSeparator: type = LOCALE_STHOUSAND; break;
-    case UGLocaleItem::CurrencySymbol: type = LOCALE_SCURRENCY; break;
-    case UGLocaleItem::LeadingZero: type = LOCALE_ILZERO; break;
-    case UGLocaleItem::NegativeNumber: type = LOCALE_INEGNUMBER; break;
+    case UGLocaleItem::DecimalSeparator:
+        type = LOCALE_SDECIMAL;
+        break;
+    case UGLocaleItem::ThousandSeparator:
+        type = LOCALE_STHOUSAND;
+        break;
+    case UGLocaleItem::CurrencySymbol:
+        type = LOCALE_SCURRENCY;
+        break;
+    case UGLocaleItem::LeadingZero:
+        type = LOCALE_ILZERO;
+        break;
+    case UGLocaleItem::NegativeNumber:
+        type = LOCALE_INEGNUMBER;
+        break;
     }
     const int n = GetLocaleInfoA(m_lcid, type, nullptr, 0);
     if (n <= 0)

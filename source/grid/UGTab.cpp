@@ -405,8 +405,9 @@ void CUGTab::OnPaint()
     if (m_currentTab >= 0 && m_currentTab < m_tabCount)
         drawTab(m_currentTab, currentLeft, true);
 
-    const COLORREF grip[6] = {RGB(0, 0, 0),           ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE),
-                              ::GetSysColor(COLOR_BTNFACE), RGB(255, 255, 255),     ::GetSysColor(COLOR_BTNFACE)};
+    const COLORREF grip[6] = {
+        RGB(0, 0, 0),       ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNFACE),
+        RGB(255, 255, 255), ::GetSysColor(COLOR_BTNFACE)};
     for (int i = 0; i < 6; ++i)
     {
         HPEN pen = ::CreatePen(PS_SOLID, 1, grip[i]);

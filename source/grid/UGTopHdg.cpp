@@ -71,7 +71,9 @@ BEGIN_MESSAGE_MAP(CUGTopHdg, CUGSectionWnd)
     ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING, WS_CLIPSIBLINGS | WS_CLIPCHILDREN) {}
+CUGTopHdg::CUGTopHdg() : CUGSectionWnd(GRIDAREA_TOPHEADING, WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
+{
+}
 
 void CUGTopHdg::Refresh()
 {
@@ -360,9 +362,8 @@ void CUGTopHdg::DragTo(CPoint point)
     // The divider stops at the column's left edge: width 0, never less.
     const int x = std::max(static_cast<int>(point.x), m_startPos - m_startSize);
     int width = m_startSize + x - m_startPos;
-    WalkVisibleRows(m_ctrl, [&](int row) {
-        m_ctrl->GetCellTypeOfCell(m_index, row)->OnColumnWidthDragging(m_index, row, &width);
-    });
+    WalkVisibleRows(
+        m_ctrl, [&](int row) { m_ctrl->GetCellTypeOfCell(m_index, row)->OnColumnWidthDragging(m_index, row, &width); });
     m_ctrl->OnColumnResizing(m_index, &width);
     m_ctrl->SetColumnWidth(m_index, std::max(0, width));
     if (gi->m_userSizingMode == 1)
@@ -381,9 +382,8 @@ void CUGTopHdg::TellWidthSet()
 {
     int width = m_ctrl->ColumnWidth(m_index);
     const int before = width;
-    WalkVisibleRows(m_ctrl, [&](int row) {
-        m_ctrl->GetCellTypeOfCell(m_index, row)->OnColumnWidthSet(m_index, row, &width);
-    });
+    WalkVisibleRows(m_ctrl,
+                    [&](int row) { m_ctrl->GetCellTypeOfCell(m_index, row)->OnColumnWidthSet(m_index, row, &width); });
     m_ctrl->OnColumnResized(m_index, &width);
     if (width != before)
         m_ctrl->SetColumnWidth(m_index, std::max(0, width));
@@ -447,8 +447,7 @@ void CUGTopHdg::ReportClick(CPoint point, UINT message)
     switch (message)
     {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    {
+    case WM_LBUTTONUP: {
         const int down = message == WM_LBUTTONDOWN;
         m_ctrl->OnColumnHeadingClick(column, row, down, &rect, &point, type->OnClick(column, row, down, &rect, &point));
         break;
@@ -456,8 +455,7 @@ void CUGTopHdg::ReportClick(CPoint point, UINT message)
     case WM_LBUTTONDBLCLK:
         m_ctrl->OnColumnHeadingDoubleClick(column, row, &rect, &point, type->OnDoubleClick(column, row, &rect, &point));
         break;
-    default:
-    {
+    default: {
         const int down = message == WM_RBUTTONDOWN;
         m_ctrl->OnColumnHeadingRightClick(column, row, down, &rect, &point,
                                           type->OnRightClick(column, row, down, &rect, &point));

@@ -5,7 +5,7 @@
 namespace
 {
 // Process-wide state; the objects carry nothing.
-bool g_enabled = false;  // nothing turns it on
+bool g_enabled = false; // nothing turns it on
 int g_style = 0;
 HMODULE g_library = nullptr;
 std::map<std::wstring, HTHEME> g_themes;
@@ -20,61 +20,47 @@ struct TableRow
 };
 
 const TableRow kTabLook[] = {
-    {0x11, L"TAB", 1, 1}, {0x12, L"TAB", 1, 3}, {0x14, L"TAB", 1, 2}, {0x16, L"TAB", 1, 5},
-    {0x18, L"TAB", 1, 4},
-    {0x21, L"TASKBAR", 3, 0}, {0x22, L"TASKBAR", 7, 0},
-    {0x41, L"TASKBAR", 4, 0}, {0x42, L"TASKBAR", 8, 0},
-    {0x81, L"WINDOW", 11, 0},
-    {0x101, L"COMBOBOX", 1, 0}, {0x102, L"COMBOBOX", 1, 0}, {0x104, L"COMBOBOX", 1, 0},
-    {0x106, L"COMBOBOX", 1, 0},
-    {0x201, L"BUTTON", 3, 1}, {0x202, L"BUTTON", 3, 2}, {0x204, L"BUTTON", 3, 3},
-    {0x208, L"BUTTON", 3, 4},
-    {0x401, L"BUTTON", 3, 5}, {0x402, L"BUTTON", 3, 6}, {0x404, L"BUTTON", 3, 7},
-    {0x408, L"BUTTON", 3, 8},
-    {0x801, L"BUTTON", 3, 9}, {0x802, L"BUTTON", 3, 10}, {0x804, L"BUTTON", 3, 11},
-    {0x808, L"BUTTON", 3, 12},
-    {0x1001, L"BUTTON", 2, 1}, {0x1002, L"BUTTON", 2, 2}, {0x1004, L"BUTTON", 2, 3},
-    {0x2001, L"BUTTON", 2, 5}, {0x2002, L"BUTTON", 2, 6}, {0x2004, L"BUTTON", 2, 7},
-    {0x4001, L"BUTTON", 2, 5}, {0x4002, L"BUTTON", 2, 6}, {0x4004, L"BUTTON", 2, 7},
-    {0x8001, L"BUTTON", 1, 1}, {0x8002, L"BUTTON", 1, 2}, {0x8004, L"BUTTON", 1, 5},
-    {0x8010, L"BUTTON", 1, 3},
-    {0x10001, L"SPIN", 1, 1}, {0x10002, L"SPIN", 1, 2}, {0x10004, L"SPIN", 1, 2},
-    {0x10010, L"SPIN", 1, 3},
-    {0x20001, L"SPIN", 2, 1}, {0x20002, L"SPIN", 2, 2}, {0x20004, L"SPIN", 2, 2},
-    {0x20010, L"SPIN", 2, 3},
-    {0x40001, L"PROGRESS", 3, 0}, {0x40002, L"PROGRESS", 3, 0}, {0x40004, L"PROGRESS", 3, 0},
-    {0x40006, L"PROGRESS", 3, 0},
+    {0x11, L"TAB", 1, 1},         {0x12, L"TAB", 1, 3},         {0x14, L"TAB", 1, 2},
+    {0x16, L"TAB", 1, 5},         {0x18, L"TAB", 1, 4},         {0x21, L"TASKBAR", 3, 0},
+    {0x22, L"TASKBAR", 7, 0},     {0x41, L"TASKBAR", 4, 0},     {0x42, L"TASKBAR", 8, 0},
+    {0x81, L"WINDOW", 11, 0},     {0x101, L"COMBOBOX", 1, 0},   {0x102, L"COMBOBOX", 1, 0},
+    {0x104, L"COMBOBOX", 1, 0},   {0x106, L"COMBOBOX", 1, 0},   {0x201, L"BUTTON", 3, 1},
+    {0x202, L"BUTTON", 3, 2},     {0x204, L"BUTTON", 3, 3},     {0x208, L"BUTTON", 3, 4},
+    {0x401, L"BUTTON", 3, 5},     {0x402, L"BUTTON", 3, 6},     {0x404, L"BUTTON", 3, 7},
+    {0x408, L"BUTTON", 3, 8},     {0x801, L"BUTTON", 3, 9},     {0x802, L"BUTTON", 3, 10},
+    {0x804, L"BUTTON", 3, 11},    {0x808, L"BUTTON", 3, 12},    {0x1001, L"BUTTON", 2, 1},
+    {0x1002, L"BUTTON", 2, 2},    {0x1004, L"BUTTON", 2, 3},    {0x2001, L"BUTTON", 2, 5},
+    {0x2002, L"BUTTON", 2, 6},    {0x2004, L"BUTTON", 2, 7},    {0x4001, L"BUTTON", 2, 5},
+    {0x4002, L"BUTTON", 2, 6},    {0x4004, L"BUTTON", 2, 7},    {0x8001, L"BUTTON", 1, 1},
+    {0x8002, L"BUTTON", 1, 2},    {0x8004, L"BUTTON", 1, 5},    {0x8010, L"BUTTON", 1, 3},
+    {0x10001, L"SPIN", 1, 1},     {0x10002, L"SPIN", 1, 2},     {0x10004, L"SPIN", 1, 2},
+    {0x10010, L"SPIN", 1, 3},     {0x20001, L"SPIN", 2, 1},     {0x20002, L"SPIN", 2, 2},
+    {0x20004, L"SPIN", 2, 2},     {0x20010, L"SPIN", 2, 3},     {0x40001, L"PROGRESS", 3, 0},
+    {0x40002, L"PROGRESS", 3, 0}, {0x40004, L"PROGRESS", 3, 0}, {0x40006, L"PROGRESS", 3, 0},
     {0x80001, L"PROGRESS", 1, 1}, {0x80002, L"PROGRESS", 1, 1}, {0x80004, L"PROGRESS", 1, 1},
     {0x80006, L"PROGRESS", 1, 1},
 };
 
 const TableRow kListViewLook[] = {
-    {0x11, L"LISTVIEW", 1, 1}, {0x12, L"LISTVIEW", 1, 3}, {0x14, L"LISTVIEW", 1, 2},
-    {0x16, L"LISTVIEW", 1, 5}, {0x18, L"LISTVIEW", 1, 4},
-    {0x21, L"EXPLORERBAR", 5, 0}, {0x22, L"EXPLORERBAR", 9, 0},
-    {0x41, L"EXPLORERBAR", 1, 0}, {0x42, L"EXPLORERBAR", 9, 0},
-    {0x81, L"EXPLORERBAR", 5, 0},
-    {0x101, L"EXPLORERBAR", 4, 1}, {0x102, L"EXPLORERBAR", 4, 2}, {0x104, L"EXPLORERBAR", 4, 3},
-    {0x106, L"EXPLORERBAR", 4, 3},
-    {0x201, L"BUTTON", 3, 1}, {0x202, L"BUTTON", 3, 2}, {0x204, L"BUTTON", 3, 3},
-    {0x208, L"BUTTON", 3, 4},
-    {0x401, L"BUTTON", 3, 5}, {0x402, L"BUTTON", 3, 6}, {0x404, L"BUTTON", 3, 7},
-    {0x408, L"BUTTON", 3, 8},
-    {0x801, L"BUTTON", 3, 9}, {0x802, L"BUTTON", 3, 10}, {0x804, L"BUTTON", 3, 11},
-    {0x808, L"BUTTON", 3, 12},
-    {0x1001, L"BUTTON", 2, 1}, {0x1002, L"BUTTON", 2, 2}, {0x1004, L"BUTTON", 2, 3},
-    {0x2001, L"BUTTON", 2, 5}, {0x2002, L"BUTTON", 2, 6}, {0x2004, L"BUTTON", 2, 7},
-    {0x4001, L"BUTTON", 2, 5}, {0x4002, L"BUTTON", 2, 6}, {0x4004, L"BUTTON", 2, 7},
-    {0x8001, L"BUTTON", 1, 1}, {0x8002, L"BUTTON", 1, 2}, {0x8004, L"BUTTON", 1, 5},
-    {0x8010, L"BUTTON", 1, 3},
-    {0x10001, L"SCROLLBAR", 1, 1}, {0x10002, L"SCROLLBAR", 1, 2}, {0x10004, L"SCROLLBAR", 1, 2},
-    {0x10010, L"SCROLLBAR", 1, 3},
-    {0x20001, L"SCROLLBAR", 1, 5}, {0x20002, L"SCROLLBAR", 1, 6}, {0x20004, L"SCROLLBAR", 1, 6},
-    {0x20010, L"SCROLLBAR", 1, 7},
-    {0x40001, L"EXPLORERBAR", 12, 0}, {0x40002, L"EXPLORERBAR", 12, 0},
-    {0x40004, L"EXPLORERBAR", 12, 0}, {0x40006, L"EXPLORERBAR", 12, 0},
-    {0x80001, L"EXPLORERBAR", 1, 0}, {0x80002, L"EXPLORERBAR", 1, 0},
-    {0x80004, L"EXPLORERBAR", 1, 0}, {0x80006, L"EXPLORERBAR", 1, 0},
+    {0x11, L"LISTVIEW", 1, 1},        {0x12, L"LISTVIEW", 1, 3},        {0x14, L"LISTVIEW", 1, 2},
+    {0x16, L"LISTVIEW", 1, 5},        {0x18, L"LISTVIEW", 1, 4},        {0x21, L"EXPLORERBAR", 5, 0},
+    {0x22, L"EXPLORERBAR", 9, 0},     {0x41, L"EXPLORERBAR", 1, 0},     {0x42, L"EXPLORERBAR", 9, 0},
+    {0x81, L"EXPLORERBAR", 5, 0},     {0x101, L"EXPLORERBAR", 4, 1},    {0x102, L"EXPLORERBAR", 4, 2},
+    {0x104, L"EXPLORERBAR", 4, 3},    {0x106, L"EXPLORERBAR", 4, 3},    {0x201, L"BUTTON", 3, 1},
+    {0x202, L"BUTTON", 3, 2},         {0x204, L"BUTTON", 3, 3},         {0x208, L"BUTTON", 3, 4},
+    {0x401, L"BUTTON", 3, 5},         {0x402, L"BUTTON", 3, 6},         {0x404, L"BUTTON", 3, 7},
+    {0x408, L"BUTTON", 3, 8},         {0x801, L"BUTTON", 3, 9},         {0x802, L"BUTTON", 3, 10},
+    {0x804, L"BUTTON", 3, 11},        {0x808, L"BUTTON", 3, 12},        {0x1001, L"BUTTON", 2, 1},
+    {0x1002, L"BUTTON", 2, 2},        {0x1004, L"BUTTON", 2, 3},        {0x2001, L"BUTTON", 2, 5},
+    {0x2002, L"BUTTON", 2, 6},        {0x2004, L"BUTTON", 2, 7},        {0x4001, L"BUTTON", 2, 5},
+    {0x4002, L"BUTTON", 2, 6},        {0x4004, L"BUTTON", 2, 7},        {0x8001, L"BUTTON", 1, 1},
+    {0x8002, L"BUTTON", 1, 2},        {0x8004, L"BUTTON", 1, 5},        {0x8010, L"BUTTON", 1, 3},
+    {0x10001, L"SCROLLBAR", 1, 1},    {0x10002, L"SCROLLBAR", 1, 2},    {0x10004, L"SCROLLBAR", 1, 2},
+    {0x10010, L"SCROLLBAR", 1, 3},    {0x20001, L"SCROLLBAR", 1, 5},    {0x20002, L"SCROLLBAR", 1, 6},
+    {0x20004, L"SCROLLBAR", 1, 6},    {0x20010, L"SCROLLBAR", 1, 7},    {0x40001, L"EXPLORERBAR", 12, 0},
+    {0x40002, L"EXPLORERBAR", 12, 0}, {0x40004, L"EXPLORERBAR", 12, 0}, {0x40006, L"EXPLORERBAR", 12, 0},
+    {0x80001, L"EXPLORERBAR", 1, 0},  {0x80002, L"EXPLORERBAR", 1, 0},  {0x80004, L"EXPLORERBAR", 1, 0},
+    {0x80006, L"EXPLORERBAR", 1, 0},
 };
 
 // Adds only the keys that are missing, so entries added by hand stay.
@@ -128,7 +114,7 @@ void CloseUnlessKept(HTHEME theme, bool keep)
         UGXPThemes::CloseTheme(theme);
 }
 
-struct DllVersion  // the version record comctl32 fills, 20 bytes
+struct DllVersion // the version record comctl32 fills, 20 bytes
 {
     DWORD size;
     DWORD major;
@@ -136,7 +122,7 @@ struct DllVersion  // the version record comctl32 fills, 20 bytes
     DWORD build;
     DWORD platform;
 };
-}  // namespace
+} // namespace
 
 bool UGXPThemes::IsThemingEnabled()
 {
@@ -241,12 +227,10 @@ HRESULT UGXPThemes::DrawParentBackground(HWND wnd, HDC dc, const RECT* rect)
     return function ? function(wnd, dc, rect) : E_FAIL;
 }
 
-HRESULT UGXPThemes::DrawBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                   const RECT* clip)
+HRESULT UGXPThemes::DrawBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip)
 {
     LoadThemeLibrary();
-    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>(
-        "DrawThemeBackground");
+    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>("DrawThemeBackground");
     return function ? function(theme, dc, part, state, rect, clip) : E_FAIL;
 }
 
@@ -275,45 +259,39 @@ HRESULT UGXPThemes::CloseTheme(HTHEME theme)
     return function ? function(theme) : E_FAIL;
 }
 
-HRESULT UGXPThemes::DrawText(HTHEME theme, HDC dc, int part, int state, const wchar_t* text,
-                             int length, DWORD textFlags, DWORD moreFlags, const RECT* rect)
+HRESULT UGXPThemes::DrawText(HTHEME theme, HDC dc, int part, int state, const wchar_t* text, int length,
+                             DWORD textFlags, DWORD moreFlags, const RECT* rect)
 {
     LoadThemeLibrary();
     auto function =
-        Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*)>(
-            "DrawThemeText");
-    return function ? function(theme, dc, part, state, text, length, textFlags, moreFlags, rect)
-                    : E_FAIL;
+        Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*)>("DrawThemeText");
+    return function ? function(theme, dc, part, state, text, length, textFlags, moreFlags, rect) : E_FAIL;
 }
 
-HRESULT UGXPThemes::DrawEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT edge,
-                             UINT flags, RECT* content)
+HRESULT UGXPThemes::DrawEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT edge, UINT flags,
+                             RECT* content)
 {
     LoadThemeLibrary();
-    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, UINT, UINT, RECT*)>(
-        "DrawThemeEdge");
+    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, UINT, UINT, RECT*)>("DrawThemeEdge");
     return function ? function(theme, dc, part, state, rect, edge, flags, content) : E_FAIL;
 }
 
-HRESULT UGXPThemes::GetMargins(HTHEME theme, HDC dc, int part, int state, int property,
-                               const RECT* rect, MARGINS* margins)
+HRESULT UGXPThemes::GetMargins(HTHEME theme, HDC dc, int part, int state, int property, const RECT* rect,
+                               MARGINS* margins)
 {
-    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, int, const RECT*, MARGINS*)>(
-        "GetThemeMargins");
+    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, int, const RECT*, MARGINS*)>("GetThemeMargins");
     return function ? function(theme, dc, part, state, property, rect, margins) : E_FAIL;
 }
 
-HRESULT UGXPThemes::GetTextExtent(HTHEME theme, HDC dc, int part, int state, const wchar_t* text,
-                                  int length, DWORD flags, const RECT* bound, RECT* extent)
+HRESULT UGXPThemes::GetTextExtent(HTHEME theme, HDC dc, int part, int state, const wchar_t* text, int length,
+                                  DWORD flags, const RECT* bound, RECT* extent)
 {
     auto function =
-        Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*)>(
-            "GetThemeTextExtent");
+        Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*)>("GetThemeTextExtent");
     return function ? function(theme, dc, part, state, text, length, flags, bound, extent) : E_FAIL;
 }
 
-HRESULT UGXPThemes::GetString(HTHEME theme, int part, int state, int property, wchar_t* buffer,
-                              int length)
+HRESULT UGXPThemes::GetString(HTHEME theme, int part, int state, int property, wchar_t* buffer, int length)
 {
     auto function = Resolve<HRESULT(WINAPI*)(HTHEME, int, int, int, LPWSTR, int)>("GetThemeString");
     return function ? function(theme, part, state, property, buffer, length) : E_FAIL;
@@ -325,16 +303,13 @@ HRESULT UGXPThemes::GetRect(HTHEME theme, int part, int state, int property, REC
     return function ? function(theme, part, state, property, rect) : E_FAIL;
 }
 
-HRESULT UGXPThemes::GetPartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                int sizeKind, SIZE* size)
+HRESULT UGXPThemes::GetPartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size)
 {
-    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, int, SIZE*)>(
-        "GetThemePartSize");
+    auto function = Resolve<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, int, SIZE*)>("GetThemePartSize");
     return function ? function(theme, dc, part, state, rect, sizeKind, size) : E_FAIL;
 }
 
-bool UGXPThemes::DrawElementBackground(HWND wnd, HDC dc, int element, int state, const RECT* rect,
-                                       const RECT* clip)
+bool UGXPThemes::DrawElementBackground(HWND wnd, HDC dc, int element, int state, const RECT* rect, const RECT* clip)
 {
     if (!g_enabled)
         return false;
@@ -348,8 +323,7 @@ bool UGXPThemes::DrawElementBackground(HWND wnd, HDC dc, int element, int state,
     {
         if (element == XPCellTypeData)
             return false;
-        const int underState =
-            (state == ThemeStateDisabled || state == ThemeStatePressed) ? ThemeStateNormal : state;
+        const int underState = (state == ThemeStateDisabled || state == ThemeStatePressed) ? ThemeStateNormal : state;
         const UGXPThemeElement* cell = LookupElement(XPCellTypeData, underState);
         HTHEME cellTheme = cell ? OpenThemeCached(wnd, cell->className.c_str(), true) : nullptr;
         if (cellTheme)
@@ -358,8 +332,8 @@ bool UGXPThemes::DrawElementBackground(HWND wnd, HDC dc, int element, int state,
     return SUCCEEDED(DrawBackground(theme, dc, entry->part, entry->state, rect, clip));
 }
 
-bool UGXPThemes::DrawElementText(HWND wnd, HDC dc, int element, int state, const char* text,
-                                 DWORD textFlags, DWORD moreFlags, const RECT* rect)
+bool UGXPThemes::DrawElementText(HWND wnd, HDC dc, int element, int state, const char* text, DWORD textFlags,
+                                 DWORD moreFlags, const RECT* rect)
 {
     if (!g_enabled)
         return false;
@@ -374,8 +348,8 @@ bool UGXPThemes::DrawElementText(HWND wnd, HDC dc, int element, int state, const
     return true;
 }
 
-bool UGXPThemes::DrawElementEdge(HWND wnd, HDC dc, int element, int state, const RECT* rect,
-                                 long borderBits, UINT edgeFlags, RECT* content)
+bool UGXPThemes::DrawElementEdge(HWND wnd, HDC dc, int element, int state, const RECT* rect, long borderBits,
+                                 UINT edgeFlags, RECT* content)
 {
     if (!g_enabled)
         return false;
@@ -393,8 +367,8 @@ bool UGXPThemes::DrawElementEdge(HWND wnd, HDC dc, int element, int state, const
     return true;
 }
 
-bool UGXPThemes::MeasureElementText(HWND wnd, HDC dc, int element, int state, const char* text,
-                                    DWORD flags, DWORD moreFlags, const RECT* bound, RECT* result)
+bool UGXPThemes::MeasureElementText(HWND wnd, HDC dc, int element, int state, const char* text, DWORD flags,
+                                    DWORD moreFlags, const RECT* bound, RECT* result)
 {
     if (!g_enabled)
         return false;
@@ -405,12 +379,11 @@ bool UGXPThemes::MeasureElementText(HWND wnd, HDC dc, int element, int state, co
     if (!theme)
         return false;
     const std::wstring wide = Widened(text);
-    return SUCCEEDED(
-        GetTextExtent(theme, dc, entry->part, entry->state, wide.c_str(), -1, flags, bound, result));
+    return SUCCEEDED(GetTextExtent(theme, dc, entry->part, entry->state, wide.c_str(), -1, flags, bound, result));
 }
 
-bool UGXPThemes::GetElementMargins(HWND wnd, HDC dc, int element, int state, int property,
-                                   const RECT* rect, MARGINS* margins)
+bool UGXPThemes::GetElementMargins(HWND wnd, HDC dc, int element, int state, int property, const RECT* rect,
+                                   MARGINS* margins)
 {
     if (!g_enabled)
         return false;
@@ -423,8 +396,8 @@ bool UGXPThemes::GetElementMargins(HWND wnd, HDC dc, int element, int state, int
     return SUCCEEDED(GetMargins(theme, dc, entry->part, entry->state, property, rect, margins));
 }
 
-bool UGXPThemes::DrawClassBackground(HWND wnd, HDC dc, const char* className, int part, int state,
-                                     const RECT* rect, const RECT* clip, bool keep)
+bool UGXPThemes::DrawClassBackground(HWND wnd, HDC dc, const char* className, int part, int state, const RECT* rect,
+                                     const RECT* clip, bool keep)
 {
     if (!g_enabled)
         return false;
@@ -443,9 +416,8 @@ bool UGXPThemes::DrawClassBackground(HWND wnd, HDC dc, const char* className, in
     return drawn;
 }
 
-bool UGXPThemes::DrawClassText(HWND wnd, HDC dc, const char* className, int part, int state,
-                               const char* text, DWORD textFlags, DWORD moreFlags, const RECT* rect,
-                               bool keep)
+bool UGXPThemes::DrawClassText(HWND wnd, HDC dc, const char* className, int part, int state, const char* text,
+                               DWORD textFlags, DWORD moreFlags, const RECT* rect, bool keep)
 {
     if (!g_enabled)
         return false;
@@ -453,14 +425,13 @@ bool UGXPThemes::DrawClassText(HWND wnd, HDC dc, const char* className, int part
     if (!theme)
         return false;
     const std::wstring wide = Widened(text);
-    const bool drawn =
-        SUCCEEDED(DrawText(theme, dc, part, state, wide.c_str(), -1, textFlags, moreFlags, rect));
+    const bool drawn = SUCCEEDED(DrawText(theme, dc, part, state, wide.c_str(), -1, textFlags, moreFlags, rect));
     CloseUnlessKept(theme, keep);
     return drawn;
 }
 
-bool UGXPThemes::DrawClassEdge(HWND wnd, HDC dc, const char* className, int part, int state,
-                               const RECT* rect, UINT edge, UINT flags, RECT* content)
+bool UGXPThemes::DrawClassEdge(HWND wnd, HDC dc, const char* className, int part, int state, const RECT* rect,
+                               UINT edge, UINT flags, RECT* content)
 {
     if (!g_enabled)
         return false;
@@ -468,9 +439,8 @@ bool UGXPThemes::DrawClassEdge(HWND wnd, HDC dc, const char* className, int part
     return theme && SUCCEEDED(DrawEdge(theme, dc, part, state, rect, edge, flags, content));
 }
 
-bool UGXPThemes::MeasureClassText(HWND wnd, HDC dc, const char* className, int part, int state,
-                                  const char* text, DWORD flags, DWORD moreFlags, const RECT* bound,
-                                  RECT* result)
+bool UGXPThemes::MeasureClassText(HWND wnd, HDC dc, const char* className, int part, int state, const char* text,
+                                  DWORD flags, DWORD moreFlags, const RECT* bound, RECT* result)
 {
     if (!g_enabled)
         return false;
@@ -481,8 +451,7 @@ bool UGXPThemes::MeasureClassText(HWND wnd, HDC dc, const char* className, int p
     return SUCCEEDED(GetTextExtent(theme, dc, part, state, wide.c_str(), -1, flags, bound, result));
 }
 
-bool UGXPThemes::GetClassString(const char* className, int part, int state, int property,
-                                wchar_t* buffer, int length)
+bool UGXPThemes::GetClassString(const char* className, int part, int state, int property, wchar_t* buffer, int length)
 {
     if (!g_enabled)
         return false;
@@ -498,8 +467,8 @@ bool UGXPThemes::GetClassRect(const char* className, int part, int state, RECT* 
     return theme && SUCCEEDED(GetRect(theme, part, state, 5002, rect));
 }
 
-bool UGXPThemes::GetClassPartSize(const char* className, int part, int state, const RECT* rect,
-                                  int sizeKind, SIZE* size)
+bool UGXPThemes::GetClassPartSize(const char* className, int part, int state, const RECT* rect, int sizeKind,
+                                  SIZE* size)
 {
     if (!g_enabled)
         return false;

@@ -66,48 +66,41 @@ public:
     static bool LoadThemeLibrary();
     static BOOL IsBackgroundPartiallyTransparent(HTHEME theme, int part, int state);
     static HRESULT DrawParentBackground(HWND wnd, HDC dc, const RECT* rect);
-    static HRESULT DrawBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                  const RECT* clip);
+    static HRESULT DrawBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
     static HTHEME OpenThemeCached(HWND wnd, const wchar_t* className, bool keep);
     static HRESULT CloseTheme(HTHEME theme);
-    static HRESULT DrawText(HTHEME theme, HDC dc, int part, int state, const wchar_t* text,
-                            int length, DWORD textFlags, DWORD moreFlags, const RECT* rect);
-    static HRESULT DrawEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT edge,
-                            UINT flags, RECT* content);
-    static HRESULT GetMargins(HTHEME theme, HDC dc, int part, int state, int property,
-                              const RECT* rect, MARGINS* margins);
-    static HRESULT GetTextExtent(HTHEME theme, HDC dc, int part, int state, const wchar_t* text,
-                                 int length, DWORD flags, const RECT* bound, RECT* extent);
-    static HRESULT GetString(HTHEME theme, int part, int state, int property, wchar_t* buffer,
-                             int length);
+    static HRESULT DrawText(HTHEME theme, HDC dc, int part, int state, const wchar_t* text, int length, DWORD textFlags,
+                            DWORD moreFlags, const RECT* rect);
+    static HRESULT DrawEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT edge, UINT flags,
+                            RECT* content);
+    static HRESULT GetMargins(HTHEME theme, HDC dc, int part, int state, int property, const RECT* rect,
+                              MARGINS* margins);
+    static HRESULT GetTextExtent(HTHEME theme, HDC dc, int part, int state, const wchar_t* text, int length,
+                                 DWORD flags, const RECT* bound, RECT* extent);
+    static HRESULT GetString(HTHEME theme, int part, int state, int property, wchar_t* buffer, int length);
     static HRESULT GetRect(HTHEME theme, int part, int state, int property, RECT* rect);
-    static HRESULT GetPartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                               int sizeKind, SIZE* size);
+    static HRESULT GetPartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size);
 
     // Drawing and measuring; false means the caller draws the classic way.
-    static bool DrawElementBackground(HWND wnd, HDC dc, int element, int state, const RECT* rect,
-                                      const RECT* clip);
-    static bool DrawElementText(HWND wnd, HDC dc, int element, int state, const char* text,
-                                DWORD textFlags, DWORD moreFlags, const RECT* rect);
-    static bool DrawElementEdge(HWND wnd, HDC dc, int element, int state, const RECT* rect,
-                                long borderBits, UINT edgeFlags, RECT* content);
-    static bool MeasureElementText(HWND wnd, HDC dc, int element, int state, const char* text,
-                                   DWORD flags, DWORD moreFlags, const RECT* bound, RECT* result);
-    static bool GetElementMargins(HWND wnd, HDC dc, int element, int state, int property,
-                                  const RECT* rect, MARGINS* margins);
-    static bool DrawClassBackground(HWND wnd, HDC dc, const char* className, int part, int state,
-                                    const RECT* rect, const RECT* clip, bool keep);
-    static bool DrawClassText(HWND wnd, HDC dc, const char* className, int part, int state,
-                              const char* text, DWORD textFlags, DWORD moreFlags, const RECT* rect,
-                              bool keep);
-    static bool DrawClassEdge(HWND wnd, HDC dc, const char* className, int part, int state,
-                              const RECT* rect, UINT edge, UINT flags, RECT* content);
-    static bool MeasureClassText(HWND wnd, HDC dc, const char* className, int part, int state,
-                                 const char* text, DWORD flags, DWORD moreFlags, const RECT* bound,
-                                 RECT* result);
-    static bool GetClassString(const char* className, int part, int state, int property,
-                               wchar_t* buffer, int length);
+    static bool DrawElementBackground(HWND wnd, HDC dc, int element, int state, const RECT* rect, const RECT* clip);
+    static bool DrawElementText(HWND wnd, HDC dc, int element, int state, const char* text, DWORD textFlags,
+                                DWORD moreFlags, const RECT* rect);
+    static bool DrawElementEdge(HWND wnd, HDC dc, int element, int state, const RECT* rect, long borderBits,
+                                UINT edgeFlags, RECT* content);
+    static bool MeasureElementText(HWND wnd, HDC dc, int element, int state, const char* text, DWORD flags,
+                                   DWORD moreFlags, const RECT* bound, RECT* result);
+    static bool GetElementMargins(HWND wnd, HDC dc, int element, int state, int property, const RECT* rect,
+                                  MARGINS* margins);
+    static bool DrawClassBackground(HWND wnd, HDC dc, const char* className, int part, int state, const RECT* rect,
+                                    const RECT* clip, bool keep);
+    static bool DrawClassText(HWND wnd, HDC dc, const char* className, int part, int state, const char* text,
+                              DWORD textFlags, DWORD moreFlags, const RECT* rect, bool keep);
+    static bool DrawClassEdge(HWND wnd, HDC dc, const char* className, int part, int state, const RECT* rect, UINT edge,
+                              UINT flags, RECT* content);
+    static bool MeasureClassText(HWND wnd, HDC dc, const char* className, int part, int state, const char* text,
+                                 DWORD flags, DWORD moreFlags, const RECT* bound, RECT* result);
+    static bool GetClassString(const char* className, int part, int state, int property, wchar_t* buffer, int length);
     static bool GetClassRect(const char* className, int part, int state, RECT* rect);
-    static bool GetClassPartSize(const char* className, int part, int state, const RECT* rect,
-                                 int sizeKind, SIZE* size);
+    static bool GetClassPartSize(const char* className, int part, int state, const RECT* rect, int sizeKind,
+                                 SIZE* size);
 };

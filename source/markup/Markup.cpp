@@ -15,15 +15,13 @@ bool IsWhitespace(char c)
 // Characters that end a token (and are a token by themselves).
 bool IsTokenDelimiter(char c)
 {
-    return IsWhitespace(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/'
-        || c == '?' || c == '!';
+    return IsWhitespace(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/' || c == '?' || c == '!';
 }
 
 // Bytes of Windows-1250 above 0x7F that stand for no letter: unassigned ones,
 // punctuation and symbols. XML names may hold every other one of them.
-constexpr char kNonNameBytes1250[] =
-    "\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8B\x90\x91\x92\x93\x94\x95\x96\x97\x98\x9B"
-    "\xA0\xA4\xA6\xA7\xA8\xA9\xAB\xAC\xAD\xAE\xB0\xB1\xB4\xB5\xB6\xB8\xBB\xD7\xF7";
+constexpr char kNonNameBytes1250[] = "\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8B\x90\x91\x92\x93\x94\x95\x96\x97\x98\x9B"
+                                     "\xA0\xA4\xA6\xA7\xA8\xA9\xAB\xAC\xAD\xAE\xB0\xB1\xB4\xB5\xB6\xB8\xBB\xD7\xF7";
 
 // Name classes of every byte: 1 may start a name, 2 may only follow it.
 struct NameClasses
@@ -163,15 +161,14 @@ inline char* Put(char* pOut, const char* p, size_t n)
     std::memcpy(pOut, p, n);
     return pOut + n;
 }
-}
+} // namespace
 
 bool CMarkup::Token::Match(const char* szName) const
 {
     if (!szName)
         return false;
     const size_t nLength = static_cast<size_t>(nR - nL + 1);
-    return nR >= nL && std::strlen(szName) == nLength
-        && std::memcmp(szDoc + nL, szName, nLength) == 0;
+    return nR >= nL && std::strlen(szName) == nLength && std::memcmp(szDoc + nL, szName, nLength) == 0;
 }
 
 CString CMarkup::Token::GetText() const
@@ -606,8 +603,7 @@ CString CMarkup::GetElementData(int iPos) const
     const char* sz = m_strDoc;
     int n = pos.nStartR + 1;
     SkipWhitespace(sz, n);
-    if (sz[n] == '<' && n < pos.nEndL && pos.nEndL - n > 11
-        && std::strncmp(sz + n, "<![CDATA[", 9) == 0)
+    if (sz[n] == '<' && n < pos.nEndL && pos.nEndL - n > 11 && std::strncmp(sz + n, "<![CDATA[", 9) == 0)
     {
         const int nClose = FindString(sz, n + 9, "]]>");
         if (nClose >= 0 && nClose + 3 <= pos.nEndL)
@@ -622,7 +618,12 @@ bool CMarkup::FindAttribute(int iPos, const char* szAttrib, Token& token) const
     token.nNext = Pos(iPos).nStartL + 1;
     if (!NextToken(token)) // the tag name
         return false;
-    enum { kName, kAfterName, kAfterEquals } state = kName;
+    enum
+    {
+        kName,
+        kAfterName,
+        kAfterEquals
+    } state = kName;
     while (NextToken(token))
     {
         const bool bSingle = !token.bIsString && token.nL == token.nR;
@@ -655,8 +656,7 @@ CString CMarkup::GetAttributeAt(int iPos, const char* szAttrib) const
 // ---------------------------------------------------------------------------
 // Building
 
-void CMarkup::LocateNewElement(int iPosParent, int iPosRef, bool bInsert, int& nOffset,
-                               int& iPosPrev) const
+void CMarkup::LocateNewElement(int iPosParent, int iPosRef, bool bInsert, int& nOffset, int& iPosPrev) const
 {
     const ElemPos& parent = Pos(iPosParent);
     const bool bParentEmpty = iPosParent && parent.IsEmptyElement();
@@ -970,17 +970,26 @@ const char* EscapeOf(unsigned char c, bool bAttribute)
 {
     switch (c)
     {
-    case '<': return "&lt;";
-    case '&': return "&amp;";
-    case '>': return "&gt;";
-    case '\'': return bAttribute ? "&apos;" : "'";
-    case '"': return bAttribute ? "&quot;" : "\"";
+    case '<':
+        return "&lt;";
+    case '&':
+        return "&amp;";
+    case '>':
+        return "&gt;";
+    case '\'':
+        return bAttribute ? "&apos;" : "'";
+    case '"':
+        return bAttribute ? "&quot;" : "\"";
     // readers turn raw line breaks and tabs in an attribute into blanks,
     // and a raw CR anywhere into a line feed
-    case '\t': return bAttribute ? "&#9;" : "\t";
-    case '\n': return bAttribute ? "&#10;" : "\n";
-    case '\r': return "&#13;";
-    default: return "?";
+    case '\t':
+        return bAttribute ? "&#9;" : "\t";
+    case '\n':
+        return bAttribute ? "&#10;" : "\n";
+    case '\r':
+        return "&#13;";
+    default:
+        return "?";
     }
 }
 } // namespace
@@ -1028,7 +1037,12 @@ void CMarkup::AppendEscaped(std::string& strOut, const char* szText, bool bAttri
 
 CString CMarkup::UnescapeText(int nL, int nR) const
 {
-    struct Entity { const char* szName; int nLength; char c; };
+    struct Entity
+    {
+        const char* szName;
+        int nLength;
+        char c;
+    };
     static const Entity kEntities[] = {
         {"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'},
     };

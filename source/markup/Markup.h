@@ -17,14 +17,14 @@ public:
     // One indexed element: offsets into the document text and tree links.
     struct ElemPos
     {
-        int32_t nStartL = 0;     // "<" of the start tag
-        int32_t nStartR = 0;     // ">" of the start tag
-        int32_t nEndL = 0;       // "<" of the end tag; the "/" of an empty element
-        int32_t nEndR = 0;       // ">" of the end tag; nStartR for an empty element
+        int32_t nStartL = 0; // "<" of the start tag
+        int32_t nStartR = 0; // ">" of the start tag
+        int32_t nEndL = 0;   // "<" of the end tag; the "/" of an empty element
+        int32_t nEndR = 0;   // ">" of the end tag; nStartR for an empty element
         int32_t nReserved = 0;
         int32_t iElemParent = 0;
-        int32_t iElemChild = 0;  // first child
-        int32_t iElemNext = 0;   // next sibling
+        int32_t iElemChild = 0; // first child
+        int32_t iElemNext = 0;  // next sibling
 
         bool IsEmptyElement() const { return nStartR == nEndL + 1; }
     };
@@ -66,10 +66,7 @@ public:
         return PlaceElement(szName, szText, false, false);
     }
     bool PlaceElement(const char* szName, const char* szText, bool bInsert, bool bChild);
-    bool SetAttribute(const char* szAttrib, const char* szValue)
-    {
-        return SetAttributeAt(m_iPos, szAttrib, szValue);
-    }
+    bool SetAttribute(const char* szAttrib, const char* szValue) { return SetAttributeAt(m_iPos, szAttrib, szValue); }
     bool SetAttributeAt(int iPos, const char* szAttrib, const char* szValue);
     bool EnterElement();
     bool LeaveElement();

@@ -15,14 +15,15 @@ const struct
     int bit;
     const wchar_t* word;
 } kSnapModes[] = {
-    {1, L"end"},   {2, L"mid"},   {4, L"cen"},   {8, L"po"},    {16, L"qua"},   {32, L"int"},
-    {64, L"ins"},  {128, L"per"}, {256, L"tan"}, {512, L"nea"}, {1024, L"vis"}, {4096, L"pla"},
+    {1, L"end"},  {2, L"mid"},   {4, L"cen"},   {8, L"po"},    {16, L"qua"},   {32, L"int"},
+    {64, L"ins"}, {128, L"per"}, {256, L"tan"}, {512, L"nea"}, {1024, L"vis"}, {4096, L"pla"},
 };
 
 std::wstring SnapModeText(int osmode)
 {
     std::wstring text;
-    for (const auto& mode : kSnapModes) {
+    for (const auto& mode : kSnapModes)
+    {
         if (!(osmode & mode.bit))
             continue;
         if (!text.empty())
@@ -46,11 +47,16 @@ bool IsWithin(const CSdsVector& centre, const CSdsVector& point, double half)
 // Bytes of a device-independent bitmap's colour table for its bit depth.
 size_t ColourTableSize(int bitsPerPixel)
 {
-    switch (bitsPerPixel) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    switch (bitsPerPixel)
+    {
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -62,8 +68,8 @@ bool IsWholeBitmap(const BITMAPINFOHEADER* header, size_t size)
         header->biWidth <= 0 || header->biHeight == 0 || header->biBitCount == 0)
         return false;
     const size_t stride = (static_cast<size_t>(header->biWidth) * header->biBitCount + 31) / 32 * 4;
-    const size_t rows = static_cast<size_t>(header->biHeight < 0 ? -static_cast<long long>(header->biHeight)
-                                                                  : header->biHeight);
+    const size_t rows =
+        static_cast<size_t>(header->biHeight < 0 ? -static_cast<long long>(header->biHeight) : header->biHeight);
     const size_t needed = header->biSize + ColourTableSize(header->biBitCount) * sizeof(RGBQUAD) + stride * rows;
     return needed <= size;
 }
@@ -74,7 +80,8 @@ bool SnapPoint(const CSdsVector& point, CSdsVector& snapped)
     const int osmode = GetSysVarInt("OSMODE") & ~32;
     const sds_point from = {point.x, point.y, point.z};
     sds_point result = {0, 0, 0};
-    if (sds_osnap(from, SnapModeText(osmode).c_str(), result) != SDS_OK) {
+    if (sds_osnap(from, SnapModeText(osmode).c_str(), result) != SDS_OK)
+    {
         snapped = point;
         return false;
     }
@@ -110,17 +117,22 @@ RECT FitRect(int sourceWidth, int sourceHeight, int targetWidth, int targetHeigh
     if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
         return fitted;
     int w, h;
-    if (sourceWidth < sourceHeight) {
+    if (sourceWidth < sourceHeight)
+    {
         h = sourceHeight < targetHeight ? sourceHeight : targetHeight;
         w = sourceWidth * h / sourceHeight;
-        if (targetWidth < w) {
+        if (targetWidth < w)
+        {
             h = targetWidth * h / w;
             w = targetWidth;
         }
-    } else {
+    }
+    else
+    {
         w = sourceWidth < targetWidth ? sourceWidth : targetWidth;
         h = sourceHeight * w / sourceWidth;
-        if (targetHeight < h) {
+        if (targetHeight < h)
+        {
             w = targetHeight * w / h;
             h = targetHeight;
         }
@@ -143,7 +155,8 @@ int GetBlockPreview(HBITMAP& bitmap, HWND window, const char* blockName, int hei
     HDC windowDC = GetDC(window);
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
-    if (width == 0 && height == 0) {
+    if (width == 0 && height == 0)
+    {
         width = client.right - client.left;
         height = client.bottom - client.top;
     }
@@ -172,7 +185,8 @@ int GetBlockPreview(HBITMAP& bitmap, HWND window, const char* blockName, int hei
 
     const size_t colours = ColourTableSize(header.biBitCount);
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(dib) + header.biSize);
-    if (darkBackground && colours) {
+    if (darkBackground && colours)
+    {
         for (size_t i = 0; i < colours; ++i)
             if (table[i].rgbBlue == 0 && table[i].rgbGreen == 0 && table[i].rgbRed == 0)
                 table[i].rgbBlue = table[i].rgbGreen = table[i].rgbRed = 255;
@@ -184,7 +198,8 @@ int GetBlockPreview(HBITMAP& bitmap, HWND window, const char* blockName, int hei
     if (!made)
         return 0;
     HDC memory = CreateCompatibleDC(windowDC);
-    if (!memory) {
+    if (!memory)
+    {
         DeleteObject(made);
         return 0;
     }

@@ -22,7 +22,8 @@ std::string NormalizePath(const std::string& path)
     for (char& c : out)
         if (c == '/')
             c = '\\';
-    if (!out.empty()) {
+    if (!out.empty())
+    {
         if (out.back() == '\\')
             out.pop_back();
         if (!out.empty() && out.front() == '\\')
@@ -124,7 +125,8 @@ bool ComputeFileCrc32(const std::string& path, uint32_t& checksum)
         return false;
     std::vector<char> block(65536);
     boost::crc_32_type crc;
-    while (file) {
+    while (file)
+    {
         file.read(block.data(), static_cast<std::streamsize>(block.size()));
         const std::streamsize got = file.gcount();
         if (got > 0)

@@ -24,7 +24,8 @@ CSdsVector FromPoint(const sds_point p)
 
 void ArcFromBulge(CSdsVector& first, CSdsVector& second, double& bulge, CSdsVector& centre, double& radius)
 {
-    if (bulge < 0) {
+    if (bulge < 0)
+    {
         bulge = -bulge;
         std::swap(first, second);
     }
@@ -35,12 +36,15 @@ void ArcFromBulge(CSdsVector& first, CSdsVector& second, double& bulge, CSdsVect
     const double angle = sds_angle(p1, p2);
     const double quarter = std::atan(bulge);
     const double turn = (kPi - 4.0 * quarter) / 2.0;
-    if (bulge != 1.0) {
+    if (bulge != 1.0)
+    {
         sds_point t1, t2;
         sds_polar(p1, NormalizeAngle(angle + turn), 1.0, t1);
         sds_polar(p2, NormalizeAngle(angle + kPi - turn), 1.0, t2);
         sds_inters(p1, t1, p2, t2, 0, c);
-    } else {
+    }
+    else
+    {
         // a half circle: the centre halves the chord
         sds_polar(p1, angle, sds_distance(p1, p2) / 2.0, c);
     }

@@ -17,11 +17,16 @@ void ReportToUser()
 {
     if (!g_instance)
         return;
-    try {
+    try
+    {
         g_instance->ReportUnhandledException();
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         e->Delete();
-    } catch (...) {
+    }
+    catch (...)
+    {
     }
 }
 
@@ -30,11 +35,16 @@ void ReportToUser()
 template <class Operation>
 int CallGuarded(Operation operation)
 {
-    try {
+    try
+    {
         return operation();
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         e->Delete();
-    } catch (...) {
+    }
+    catch (...)
+    {
     }
     ReportToUser();
     return SDS_ERROR;
@@ -44,20 +54,33 @@ int CallGuarded(Operation operation)
 extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* packet)
 {
     CSdsApp* app = g_instance;
-    switch (code) {
+    switch (code)
+    {
     case ENTRY_LOAD:
         icrxRegisterAppMDIAware(packet);
         sds_setcallbackfunc(HostCallback);
         g_loaded = true;
-        return app ? CallGuarded([app] { app->Load(); return 0; }) : 0;
+        return app ? CallGuarded([app] {
+            app->Load();
+            return 0;
+        })
+                   : 0;
     case ENTRY_UNLOAD: {
-        const int answer = app ? CallGuarded([app] { app->Unload(); return 0; }) : 0;
+        const int answer = app ? CallGuarded([app] {
+            app->Unload();
+            return 0;
+        })
+                               : 0;
         // a host that calls back after this finds nobody home
         g_loaded = false;
         return answer;
     }
     case ENTRY_INVOKE:
-        return app ? CallGuarded([app] { app->Invoke(); return 0; }) : 0;
+        return app ? CallGuarded([app] {
+            app->Invoke();
+            return 0;
+        })
+                   : 0;
     default:
         return code > 17 ? 3 : 0;
     }
@@ -76,7 +99,8 @@ CSdsApp::CSdsApp()
     m_moduleName[0] = L'\0';
     // The module's file name, so that a report names the plug-in.
     wchar_t path[MAX_PATH] = {};
-    if (GetModuleFileNameW(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, path, MAX_PATH)) {
+    if (GetModuleFileNameW(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, path, MAX_PATH))
+    {
         const wchar_t* base = std::wcsrchr(path, L'\\');
         wcsncpy(m_moduleName, base ? base + 1 : path, MAX_PATH - 1);
         m_moduleName[MAX_PATH - 1] = L'\0';
@@ -111,7 +135,8 @@ int CSdsApp::Notify21(intptr_t a, intptr_t b)
 
 int CSdsApp::Notify23(intptr_t word, const double* point)
 {
-    if (point) {
+    if (point)
+    {
         for (int i = 0; i < 3; ++i)
             m_lastPoint[i] = point[i];
     }
@@ -144,7 +169,8 @@ int CSdsApp::DispatchNotification(int type, void* text, intptr_t value, intptr_t
         (!IsNotifyGroup2(type) || (top & NOTIFY_SUPPRESS_GROUP2)))
         return SDS_OK;
 
-    switch (type) {
+    switch (type)
+    {
     case 0: {
         const wchar_t* wide = static_cast<const wchar_t*>(text);
         return CommandStart(ConvertWideToNarrow(wide ? wide : L""));

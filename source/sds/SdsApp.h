@@ -28,6 +28,9 @@ const uint32_t NOTIFY_SUPPRESS = 4;
 extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* packet);
 int HostCallback(int type, void* text, intptr_t value, intptr_t extra);
 
+// The notification macros and the rows of their uses keep a layout of their
+// own, one table of notification numbers.
+// clang-format off
 // Notification operations by number of argument words.
 #define SDS_NOTIFY_0(n)                                                                                           \
     virtual int OnNotify##n() { return SDS_OK; }                                                                  \
@@ -100,8 +103,12 @@ public:
     SDS_NOTIFY_2(37) SDS_NOTIFY_2(38)
     SDS_NOTIFY_3(39) SDS_NOTIFY_2(40) SDS_NOTIFY_3(41)
     SDS_NOTIFY_2(42) SDS_NOTIFY_2(43) SDS_NOTIFY_2(44) SDS_NOTIFY_2(45)
+        // clang-format on
 
-    virtual int OnNotify46(intptr_t, intptr_t) { return SDS_OK; }
+        virtual int OnNotify46(intptr_t, intptr_t)
+    {
+        return SDS_OK;
+    }
     int Notify46(intptr_t, intptr_t b, intptr_t c) { return OnNotify46(b, c); }
 
     // Shows that an exception reached the module's boundary.

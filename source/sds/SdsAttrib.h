@@ -12,13 +12,11 @@ public:
 
     // Both forms make the entity with sds_entmakex; the host files it under
     // the insert (66 1) it is collecting attributes for.
-    void Create(const char* tag, const char* value, const CSdsVector& insertionPoint, double height,
-                double rotation, int flags, const char* styleName, int generationFlags, const char* layerName,
-                int color);
-    void Create(const char* tag, const char* value, const CSdsVector& insertionPoint,
-                const CSdsVector& alignmentPoint, double height, double rotation, int flags, const char* styleName,
-                int generationFlags, int horizontalAlignment, int verticalAlignment, const char* layerName,
-                int color);
+    void Create(const char* tag, const char* value, const CSdsVector& insertionPoint, double height, double rotation,
+                int flags, const char* styleName, int generationFlags, const char* layerName, int color);
+    void Create(const char* tag, const char* value, const CSdsVector& insertionPoint, const CSdsVector& alignmentPoint,
+                double height, double rotation, int flags, const char* styleName, int generationFlags,
+                int horizontalAlignment, int verticalAlignment, const char* layerName, int color);
 
     // Missing groups raise SDS_ERROR. The value is content and compared
     // exactly; the tag and the style name are names, compared without regard

@@ -22,10 +22,12 @@ bool IsMarker(const sds_resbuf* item, const char* text)
 void StripExtensionDictionary(sds_resbuf* list)
 {
     sds_resbuf* beforeOpen = nullptr;
-    for (sds_resbuf* item = list; item; beforeOpen = item, item = item->rbnext) {
+    for (sds_resbuf* item = list; item; beforeOpen = item, item = item->rbnext)
+    {
         if (!IsMarker(item, "{ACAD_XDICTIONARY"))
             continue;
-        for (sds_resbuf* close = item->rbnext; close; close = close->rbnext) {
+        for (sds_resbuf* close = item->rbnext; close; close = close->rbnext)
+        {
             if (!IsMarker(close, "}"))
                 continue;
             if (!beforeOpen)
@@ -52,10 +54,10 @@ void CSdsBlockDef::BeginDefinition(const CSdsVector& basePoint, const char* name
 {
     const double base[3] = {basePoint.x, basePoint.y, basePoint.z};
     const int flags = std::strcmp(name ? name : "", "*") == 0 ? 1 : 0;
-    const CSdsResBufOwner list(
-        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 8, NarrowToWide(layerName).c_str(),
-                            2, NarrowToWide(name).c_str(), 70, flags, 10, base, 3, NarrowToWide(name).c_str(), 1, L"",
-                            4, NarrowToWide(description).c_str(), SDS_LIST_END));
+    const CSdsResBufOwner list(true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 8,
+                                                   NarrowToWide(layerName).c_str(), 2, NarrowToWide(name).c_str(), 70,
+                                                   flags, 10, base, 3, NarrowToWide(name).c_str(), 1, L"", 4,
+                                                   NarrowToWide(description).c_str(), SDS_LIST_END));
     if (list.IsEmpty())
         CSdsException::Throw(SDS_ERROR);
     const int result = sds_entmakex(list.GetList(), header);
@@ -73,7 +75,8 @@ std::string CSdsBlockDef::EndDefinition(const CSdsEntityName& header)
         CSdsException::Throw(ended);
     wchar_t buffer[SDS_INPUT_MAX + 1] = {0};
     const int read = GetInputText(buffer, SDS_INPUT_MAX);
-    if (read != SDS_OK && read != SDS_KEYWORD) {
+    if (read != SDS_OK && read != SDS_KEYWORD)
+    {
         // the block is there, but without its name nobody can insert it
         sds_entdel(header);
         CSdsException::Throw(read);
@@ -87,9 +90,11 @@ std::string CSdsBlockDef::Create(const CSdsSelSet& selSet, const CSdsVector& bas
 {
     CSdsEntityName header;
     BeginDefinition(basePoint, name, description, layerName, header);
-    if (!selSet.IsEmpty()) {
+    if (!selSet.IsEmpty())
+    {
         const int length = selSet.GetLength();
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length; ++i)
+        {
             CSdsEntityName member;
             selSet.GetEntity(i, member);
             // A member the set holds has a list; one that reads as none even
@@ -125,12 +130,30 @@ bool CSdsBlockDef::Exists(const char* name)
     return !record.IsEmpty();
 }
 
-CSdsVector CSdsBlockDef::GetBasePoint() const { return GetPoint(GetName(), 10); }
-bool CSdsBlockDef::SetBasePoint(const CSdsVector& point) { return SetPoint(GetName(), 10, point); }
-int CSdsBlockDef::GetFlags() const { return GetShort(GetName(), 70); }
-bool CSdsBlockDef::SetFlags(int flags) { return SetShort(GetName(), 70, flags); }
-std::string CSdsBlockDef::GetDescription() const { return GetTextOr(GetName(), 4, ""); }
-bool CSdsBlockDef::SetName(const char* name) { return SetEntityName(GetName(), name); }
+CSdsVector CSdsBlockDef::GetBasePoint() const
+{
+    return GetPoint(GetName(), 10);
+}
+bool CSdsBlockDef::SetBasePoint(const CSdsVector& point)
+{
+    return SetPoint(GetName(), 10, point);
+}
+int CSdsBlockDef::GetFlags() const
+{
+    return GetShort(GetName(), 70);
+}
+bool CSdsBlockDef::SetFlags(int flags)
+{
+    return SetShort(GetName(), 70, flags);
+}
+std::string CSdsBlockDef::GetDescription() const
+{
+    return GetTextOr(GetName(), 4, "");
+}
+bool CSdsBlockDef::SetName(const char* name)
+{
+    return SetEntityName(GetName(), name);
+}
 
 void CSdsBlockDef::ListEntities(std::vector<CSdsEntityName>& out) const
 {
@@ -141,7 +164,8 @@ bool CSdsBlockDef::ContainsInserts() const
 {
     std::vector<CSdsEntityName> entities;
     ListEntities(entities);
-    for (const CSdsEntityName& entity : entities) {
+    for (const CSdsEntityName& entity : entities)
+    {
         CSdsEntity insert;
         if (OpenEntityOfType(entity, "INSERT", insert))
             return true;
@@ -151,10 +175,12 @@ bool CSdsBlockDef::ContainsInserts() const
 
 void CSdsBlockDef::MakeAnonymous(bool recursive)
 {
-    if (recursive) {
+    if (recursive)
+    {
         std::vector<CSdsEntityName> entities;
         ListEntities(entities);
-        for (const CSdsEntityName& entity : entities) {
+        for (const CSdsEntityName& entity : entities)
+        {
             CSdsEntity insert;
             if (!OpenEntityOfType(entity, "INSERT", insert))
                 continue;

@@ -17,8 +17,8 @@ public:
     // name the host finally gave it ("*BL" and "*" ask for an anonymous
     // name). With strip, the copies leave out their extension dictionaries.
     // The members stay in the drawing. The wrapper then holds the header.
-    std::string Create(const CSdsSelSet& selSet, const CSdsVector& basePoint, const char* name,
-                       const char* description, const char* layerName, bool stripExtensionDictionaries);
+    std::string Create(const CSdsSelSet& selSet, const CSdsVector& basePoint, const char* name, const char* description,
+                       const char* layerName, bool stripExtensionDictionaries);
     // The same from the first count of the given lists, made in order.
     std::string CreateFromLists(const std::vector<CSdsResBufOwner>& lists, int count, const CSdsVector& basePoint,
                                 const char* name, const char* description, const char* layerName);
@@ -42,7 +42,7 @@ public:
     void MakeAnonymous(bool recursive);
 
 private:
-    void BeginDefinition(const CSdsVector& basePoint, const char* name, const char* description,
-                         const char* layerName, CSdsEntityName& header);
+    void BeginDefinition(const CSdsVector& basePoint, const char* name, const char* description, const char* layerName,
+                         CSdsEntityName& header);
     std::string EndDefinition(const CSdsEntityName& header);
 };

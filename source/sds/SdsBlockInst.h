@@ -57,5 +57,5 @@ class CSdsSelSet;
 // Turns the set's members into a new anonymous block inserted at the base
 // point: the members are erased and the set freed. Empty when no block was
 // defined.
-CSdsBlockInst CreateInsertFromSelection(CSdsSelSet& selSet, const CSdsVector& basePoint, double xScale,
-                                        double yScale, double zScale);
+CSdsBlockInst CreateInsertFromSelection(CSdsSelSet& selSet, const CSdsVector& basePoint, double xScale, double yScale,
+                                        double zScale);

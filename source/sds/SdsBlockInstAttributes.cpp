@@ -15,12 +15,30 @@
 
 using namespace SdsProperties;
 
-double CSdsBlockInst::GetScaleX() const { return GetReal(GetName(), 41); }
-double CSdsBlockInst::GetScaleY() const { return GetReal(GetName(), 42); }
-double CSdsBlockInst::GetScaleZ() const { return GetReal(GetName(), 43); }
-bool CSdsBlockInst::SetScaleX(double scale) { return SetReal(GetName(), 41, scale); }
-bool CSdsBlockInst::SetScaleY(double scale) { return SetReal(GetName(), 42, scale); }
-bool CSdsBlockInst::SetScaleZ(double scale) { return SetReal(GetName(), 43, scale); }
+double CSdsBlockInst::GetScaleX() const
+{
+    return GetReal(GetName(), 41);
+}
+double CSdsBlockInst::GetScaleY() const
+{
+    return GetReal(GetName(), 42);
+}
+double CSdsBlockInst::GetScaleZ() const
+{
+    return GetReal(GetName(), 43);
+}
+bool CSdsBlockInst::SetScaleX(double scale)
+{
+    return SetReal(GetName(), 41, scale);
+}
+bool CSdsBlockInst::SetScaleY(double scale)
+{
+    return SetReal(GetName(), 42, scale);
+}
+bool CSdsBlockInst::SetScaleZ(double scale)
+{
+    return SetReal(GetName(), 43, scale);
+}
 
 namespace
 {
@@ -52,7 +70,8 @@ bool CSdsBlockInst::SetScale(double x, double y, double z)
     const CSdsVector origin = GetInsertionPoint();
     std::vector<CSdsEntityName> names;
     ListAttributeEntities(names);
-    for (const CSdsEntityName& name : names) {
+    for (const CSdsEntityName& name : names)
+    {
         CSdsAttrib attrib;
         if (!OpenAttrib(name, attrib))
             continue;
@@ -87,7 +106,8 @@ bool CSdsBlockInst::Move(const CSdsVector& displacement)
         return true;
     std::vector<CSdsEntityName> names;
     ListAttributeEntities(names);
-    for (const CSdsEntityName& name : names) {
+    for (const CSdsEntityName& name : names)
+    {
         CSdsAttrib attrib;
         if (!OpenAttrib(name, attrib))
             continue;
@@ -112,9 +132,12 @@ bool CSdsBlockInst::HasAttributes() const
 void CSdsBlockInst::SetAttributesFollow()
 {
     const CSdsResBufOwner list = EntGet();
-    if (sds_resbuf* follow = list.FindItem(66)) {
+    if (sds_resbuf* follow = list.FindItem(66))
+    {
         follow->resval.rint = 1;
-    } else {
+    }
+    else
+    {
         sds_resbuf* before = list.FindPredecessor(2);
         if (!before)
             CSdsException::Throw(SDS_ERROR);
@@ -133,7 +156,8 @@ void CSdsBlockInst::ListAttributeEntities(std::vector<CSdsEntityName>& out) cons
     // Only ATTRIBs belong to the insert: whatever else follows (the next main
     // entity, for an insert without attributes) ends the walk as SEQEND does.
     int result;
-    while ((result = EntityAfter(current, next)) == SDS_OK) {
+    while ((result = EntityAfter(current, next)) == SDS_OK)
+    {
         if (GetEntityType(next) != CSdsAttrib::TypeName)
             return;
         out.push_back(next);
@@ -151,14 +175,19 @@ class CAttributeVariablesRaised
 public:
     CAttributeVariablesRaised()
     {
-        try {
-            for (int i = 0; i < kCount; ++i) {
-                if (GetSysVarInt(kNames[i]) == 0) {
+        try
+        {
+            for (int i = 0; i < kCount; ++i)
+            {
+                if (GetSysVarInt(kNames[i]) == 0)
+                {
                     SetSysVarInt(kNames[i], 1);
                     m_raised[i] = true;
                 }
             }
-        } catch (CSdsException*) {
+        }
+        catch (CSdsException*)
+        {
             // a half-made guard has no destructor run: put back what was raised
             Restore();
             throw;
@@ -171,12 +200,16 @@ public:
 private:
     void Restore()
     {
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < kCount; ++i)
+        {
             if (!m_raised[i])
                 continue;
-            try {
+            try
+            {
                 SetSysVarInt(kNames[i], 0);
-            } catch (CSdsException* e) {
+            }
+            catch (CSdsException* e)
+            {
                 e->Delete();
             }
             m_raised[i] = false;
@@ -209,8 +242,8 @@ CSdsBlockInst InsertBlockByCommand(const char* blockName, const CSdsVector& inse
     return result;
 }
 
-CSdsBlockInst CreateInsertFromSelection(CSdsSelSet& selSet, const CSdsVector& basePoint, double xScale,
-                                        double yScale, double zScale)
+CSdsBlockInst CreateInsertFromSelection(CSdsSelSet& selSet, const CSdsVector& basePoint, double xScale, double yScale,
+                                        double zScale)
 {
     CSdsBlockInst insert;
     CSdsBlockDef block;

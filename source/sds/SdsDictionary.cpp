@@ -167,8 +167,7 @@ bool TakeValue(CSdsResBufCursor& cursor, std::string& value)
 // A value xrecord's list up to and including its (70 tag code).
 CSdsResBufListPtr XrecordHead(int tag)
 {
-    CSdsResBufListPtr list(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"XRECORD", 100, L"AcDbXrecord", 70, tag,
-                                         SDS_LIST_END));
+    CSdsResBufListPtr list(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"XRECORD", 100, L"AcDbXrecord", 70, tag, SDS_LIST_END));
     if (!list)
         CSdsException::Throw(SDS_ERROR);
     return list;
@@ -178,8 +177,8 @@ CSdsResBufListPtr XrecordHead(int tag)
 
 void CSdsDictionary::Create()
 {
-    const CSdsResBufListPtr list(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"DICTIONARY", 100, L"AcDbDictionary",
-                                               SDS_LIST_END));
+    const CSdsResBufListPtr list(
+        sds_buildlist(SDS_ARG_ENTITY_TYPE, L"DICTIONARY", 100, L"AcDbDictionary", SDS_LIST_END));
     if (!list)
         CSdsException::Throw(SDS_ERROR);
     CSdsEntityName made;
@@ -231,7 +230,8 @@ void CSdsDictionary::Remove(const char* key)
 void CSdsDictionary::ListKeys(std::vector<CSdsEntityName>& out) const
 {
     out.clear();
-    for (int rewind = 1;; rewind = 0) {
+    for (int rewind = 1;; rewind = 0)
+    {
         const CSdsResBufListPtr entry(sds_dictnext(GetName(), rewind));
         if (!entry)
             break;
@@ -247,7 +247,8 @@ void CSdsDictionary::MakeXrecord(const char* key, sds_resbuf* list)
     if (result != SDS_OK)
         CSdsException::Throw(result);
     const int added = sds_dictadd(GetName(), NarrowToWide(key), made);
-    if (added != SDS_OK) {
+    if (added != SDS_OK)
+    {
         // an xrecord that belongs nowhere is not left behind
         sds_entdel(made);
         CSdsException::Throw(added);
@@ -308,7 +309,8 @@ bool CSdsDictionary::ReadVector(const char* key, std::vector<T>& values) const
     if (!TakeValue(cursor, tag) || tag != SdsRecordTag<std::vector<T>>::Tag || !TakeValue(cursor, count) || count < 0)
         return false;
     // the stored count is not trusted: elements are appended as they are found
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         T element;
         if (!TakeValue(cursor, element))
             return false;
@@ -317,40 +319,148 @@ bool CSdsDictionary::ReadVector(const char* key, std::vector<T>& values) const
     return true;
 }
 
-void CSdsDictionary::WriteXrecord(const char* key, bool value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, char value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, short value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, int value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, long value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, double value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const CSdsVector& value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const CSdsMatrix& value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::string& value) { WriteScalar(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<bool>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<char>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<short>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<int>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<long>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<double>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<CSdsVector>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<CSdsMatrix>& value) { WriteVector(key, value); }
-void CSdsDictionary::WriteXrecord(const char* key, const std::vector<std::string>& value) { WriteVector(key, value); }
+void CSdsDictionary::WriteXrecord(const char* key, bool value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, char value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, short value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, int value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, long value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, double value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const CSdsVector& value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const CSdsMatrix& value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::string& value)
+{
+    WriteScalar(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<bool>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<char>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<short>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<int>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<long>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<double>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<CSdsVector>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<CSdsMatrix>& value)
+{
+    WriteVector(key, value);
+}
+void CSdsDictionary::WriteXrecord(const char* key, const std::vector<std::string>& value)
+{
+    WriteVector(key, value);
+}
 
-bool CSdsDictionary::ReadXrecord(const char* key, bool& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, char& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, short& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, int& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, long& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, double& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, CSdsVector& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, CSdsMatrix& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::string& value) const { return ReadScalar(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<bool>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<char>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<short>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<int>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<long>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<double>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<CSdsVector>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<CSdsMatrix>& value) const { return ReadVector(key, value); }
-bool CSdsDictionary::ReadXrecord(const char* key, std::vector<std::string>& value) const { return ReadVector(key, value); }
+bool CSdsDictionary::ReadXrecord(const char* key, bool& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, char& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, short& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, int& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, long& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, double& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, CSdsVector& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, CSdsMatrix& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::string& value) const
+{
+    return ReadScalar(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<bool>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<char>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<short>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<int>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<long>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<double>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<CSdsVector>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<CSdsMatrix>& value) const
+{
+    return ReadVector(key, value);
+}
+bool CSdsDictionary::ReadXrecord(const char* key, std::vector<std::string>& value) const
+{
+    return ReadVector(key, value);
+}

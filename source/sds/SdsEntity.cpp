@@ -114,7 +114,8 @@ void CSdsEntity::ListFollowing(std::vector<CSdsEntityName>& out) const
     CSdsEntityName current = m_name;
     CSdsEntityName next;
     int result;
-    while ((result = EntityAfter(current, next)) == SDS_OK) {
+    while ((result = EntityAfter(current, next)) == SDS_OK)
+    {
         out.push_back(next);
         current = next;
     }
@@ -147,7 +148,8 @@ bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wra
     const CSdsResBufOwner list = GetEntityList(name);
     if (list.IsEmpty())
         return false;
-    if (typeName && *typeName) {
+    if (typeName && *typeName)
+    {
         const sds_resbuf* type = list.FindItem(0);
         if (!type || ItemText(type) != typeName)
             return false;
@@ -162,7 +164,8 @@ bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wr
     int result = sds_handent(NarrowToWide(handle), name);
     if (result == SDS_ERROR)
         result = sds_handent(NarrowToWide(handle), name);
-    if (result != SDS_OK) {
+    if (result != SDS_OK)
+    {
         ThrowUnlessFoundOrNone(result);
         return false;
     }
@@ -219,11 +222,14 @@ double GetEntityThickness(const sds_name name)
 bool SetEntityThickness(const sds_name name, double thickness)
 {
     const CSdsResBufOwner list = GetEntityList(name);
-    if (sds_resbuf* item = list.FindItem(39)) {
+    if (sds_resbuf* item = list.FindItem(39))
+    {
         if (ValuesEqual(item->resval.rreal, thickness, 1e-11))
             return false;
         item->resval.rreal = thickness;
-    } else {
+    }
+    else
+    {
         if (IsNearZero(thickness, 1e-11))
             return false;
         if (list.IsEmpty())

@@ -99,4 +99,3 @@ double GetEntityThickness(const sds_name name);
 bool SetEntityThickness(const sds_name name, double thickness);
 CSdsVector GetEntityExtrusion(const sds_name name);
 bool SetEntityExtrusion(const sds_name name, const CSdsVector& extrusion);
-

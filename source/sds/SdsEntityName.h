@@ -19,7 +19,8 @@ struct CSdsEntityName
     // A null pointer is taken as the empty name.
     CSdsEntityName(const SdsNameWord* name)
     {
-        if (name) {
+        if (name)
+        {
             words[0] = name[0];
             words[1] = name[1];
         }

@@ -81,7 +81,8 @@ sds_resbuf* NewItem(int code)
 // Appends the item, releasing it when the list cannot take it.
 void Append(const CSdsResBufOwner& list, sds_resbuf* item)
 {
-    if (list.IsEmpty()) {
+    if (list.IsEmpty())
+    {
         ReleaseResBufList(item);
         CSdsException::Throw(SDS_ERROR);
     }
@@ -92,9 +93,12 @@ void Append(const CSdsResBufOwner& list, sds_resbuf* item)
 sds_resbuf* NewTextItem(int code, const char* text)
 {
     sds_resbuf* item = NewItem(code);
-    try {
+    try
+    {
         StoreText(item, text);
-    } catch (...) {
+    }
+    catch (...)
+    {
         ReleaseResBufList(item);
         throw;
     }
@@ -231,15 +235,17 @@ bool SetPoint(const sds_name name, int code, const CSdsVector& point)
     return true;
 }
 
-bool SetTextOrAppend(const sds_name name, int code, const char* text, const char* fallback,
-                     TextComparison comparison)
+bool SetTextOrAppend(const sds_name name, int code, const char* text, const char* fallback, TextComparison comparison)
 {
     const CSdsResBufOwner list = GetEntityList(name);
-    if (sds_resbuf* item = list.FindItem(code)) {
+    if (sds_resbuf* item = list.FindItem(code))
+    {
         if (TextsEqual(item->resval.rstring, text, comparison))
             return false;
         StoreText(item, text);
-    } else {
+    }
+    else
+    {
         if (TextsEqual(NarrowToWide(fallback), text, comparison))
             return false;
         Append(list, NewTextItem(code, text));
@@ -251,11 +257,14 @@ bool SetTextOrAppend(const sds_name name, int code, const char* text, const char
 bool SetShortOrAppend(const sds_name name, int code, int value, int fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
-    if (sds_resbuf* item = list.FindItem(code)) {
+    if (sds_resbuf* item = list.FindItem(code))
+    {
         if (item->resval.rint == value)
             return false;
         item->resval.rint = static_cast<short>(value);
-    } else {
+    }
+    else
+    {
         if (value == fallback)
             return false;
         Append(list, NewShortItem(code, value));
@@ -267,11 +276,14 @@ bool SetShortOrAppend(const sds_name name, int code, int value, int fallback)
 bool SetRealOrAppend(const sds_name name, int code, double value, double fallback)
 {
     const CSdsResBufOwner list = GetEntityList(name);
-    if (sds_resbuf* item = list.FindItem(code)) {
+    if (sds_resbuf* item = list.FindItem(code))
+    {
         if (ValuesEqual(item->resval.rreal, value, 1e-11))
             return false;
         item->resval.rreal = value;
-    } else {
+    }
+    else
+    {
         if (ValuesEqual(value, fallback, 1e-11))
             return false;
         Append(list, NewRealItem(code, value));

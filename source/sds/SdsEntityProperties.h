@@ -63,8 +63,7 @@ bool SetPoint(const sds_name name, int code, const CSdsVector& point);
 
 // Setters of groups with a stated default: a missing group counts as holding
 // the default, so only a different value is appended at the end of the list.
-bool SetTextOrAppend(const sds_name name, int code, const char* text, const char* fallback,
-                     TextComparison comparison);
+bool SetTextOrAppend(const sds_name name, int code, const char* text, const char* fallback, TextComparison comparison);
 bool SetShortOrAppend(const sds_name name, int code, int value, int fallback);
 bool SetRealOrAppend(const sds_name name, int code, double value, double fallback);
 

@@ -26,7 +26,8 @@ bool IsFiledIn(const sds_name group, const CSdsDictionary& groups)
 {
     const CSdsResBufOwner list = GetEntityList(group);
     bool inRun = false;
-    for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext) {
+    for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext)
+    {
         if (item->restype == 102 && item->resval.rstring)
             inRun = item->resval.rstring[0] == L'{';
         else if (item->restype == 330 && !inRun)
@@ -41,7 +42,8 @@ bool IsFiledIn(const sds_name group, const CSdsDictionary& groups)
 std::string FreeAnonymousKey(const CSdsDictionary& groups)
 {
     static unsigned long lastNumber = 0;
-    for (int tries = 0; tries < 1000000; ++tries) {
+    for (int tries = 0; tries < 1000000; ++tries)
+    {
         const std::string key = "*A" + std::to_string(++lastNumber);
         if (!groups.Contains(key.c_str()))
             return key;
@@ -69,13 +71,16 @@ void CSdsGroup::Create(const CSdsSelSet& selSet, const char* name, const char* d
                                              L"{ACAD_REACTORS", 330, groups.GetName(), 102, L"}", 100, L"AcDbGroup",
                                              300, NarrowToWide(description).c_str(), 70, unnamed ? 1 : 0, 71,
                                              selectable ? 1 : 0, SDS_LIST_END));
-    if (list.IsEmpty()) {
+    if (list.IsEmpty())
+    {
         Reset();
         CSdsException::Throw(SDS_ERROR);
     }
-    if (!selSet.IsEmpty()) {
+    if (!selSet.IsEmpty())
+    {
         const int length = selSet.GetLength();
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length; ++i)
+        {
             CSdsEntityName member;
             selSet.GetEntity(i, member);
             AppendItem(list.GetList(), NewNameItem(340, member));
@@ -83,20 +88,25 @@ void CSdsGroup::Create(const CSdsSelSet& selSet, const char* name, const char* d
     }
     CSdsEntityName made;
     const int result = sds_entmakex(list.GetList(), made);
-    if (result != SDS_OK) {
+    if (result != SDS_OK)
+    {
         Reset();
         CSdsException::Throw(result);
     }
     // A made group belongs nowhere: the host selects its members together,
     // and other programs see it, once it is filed in the group dictionary.
-    try {
-        if (!IsFiledIn(made, groups)) {
+    try
+    {
+        if (!IsFiledIn(made, groups))
+        {
             const std::string key = !unnamed && name && *name ? std::string(name) : FreeAnonymousKey(groups);
             const int added = sds_dictadd(groups.GetName(), NarrowToWide(key.c_str()), made);
             if (added != SDS_OK)
                 CSdsException::Throw(added);
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         // no group is left made and not filed
         sds_entdel(made);
         Reset();
@@ -128,7 +138,8 @@ void CSdsGroup::ListEntities(std::vector<CSdsEntityName>& out) const
 {
     out.clear();
     const CSdsResBufOwner list = EntGet();
-    for (int n = 0;; ++n) {
+    for (int n = 0;; ++n)
+    {
         const sds_resbuf* item = list.FindNthItem(340, n);
         if (!item)
             return;
@@ -148,7 +159,8 @@ void CSdsGroup::Add(const sds_name entity)
 void CSdsGroup::Remove(const sds_name entity)
 {
     const CSdsResBufOwner list = EntGet();
-    for (sds_resbuf* previous = list.GetList(); previous && previous->rbnext; previous = previous->rbnext) {
+    for (sds_resbuf* previous = list.GetList(); previous && previous->rbnext; previous = previous->rbnext)
+    {
         sds_resbuf* item = previous->rbnext;
         if (item->restype != 340 || !EntityNamesEqual(item->resval.rlname, entity))
             continue;
@@ -160,15 +172,30 @@ void CSdsGroup::Remove(const sds_name entity)
     }
 }
 
-std::string CSdsGroup::GetDescription() const { return GetText(GetName(), 300); }
+std::string CSdsGroup::GetDescription() const
+{
+    return GetText(GetName(), 300);
+}
 bool CSdsGroup::SetDescription(const char* description)
 {
     return SetText(GetName(), 300, description, COMPARE_EXACT);
 }
-bool CSdsGroup::IsSelectable() const { return GetShort(GetName(), 71) != 0; }
-bool CSdsGroup::SetSelectable(bool selectable) { return SetFlag(GetName(), 71, selectable); }
-bool CSdsGroup::IsUnnamed() const { return GetShort(GetName(), 70) != 0; }
-bool CSdsGroup::SetUnnamed(bool unnamed) { return SetFlag(GetName(), 70, unnamed); }
+bool CSdsGroup::IsSelectable() const
+{
+    return GetShort(GetName(), 71) != 0;
+}
+bool CSdsGroup::SetSelectable(bool selectable)
+{
+    return SetFlag(GetName(), 71, selectable);
+}
+bool CSdsGroup::IsUnnamed() const
+{
+    return GetShort(GetName(), 70) != 0;
+}
+bool CSdsGroup::SetUnnamed(bool unnamed)
+{
+    return SetFlag(GetName(), 70, unnamed);
+}
 
 bool FindGroupByName(const char* name, sds_name group)
 {
@@ -177,7 +204,8 @@ bool FindGroupByName(const char* name, sds_name group)
     if (list.IsEmpty())
         return false;
     const std::string wanted = name ? name : "";
-    for (int i = 0;; ++i) {
+    for (int i = 0;; ++i)
+    {
         const sds_resbuf* key = list.FindNthItem(3, i);
         if (!key)
             return false;
@@ -197,7 +225,8 @@ void ListGroupObjects(std::vector<CSdsEntityName>& out)
     out.clear();
     const CSdsDictionary groups = GetGroupDictionary();
     const CSdsResBufOwner list = groups.EntGet();
-    for (int n = 0;; ++n) {
+    for (int n = 0;; ++n)
+    {
         const sds_resbuf* object = list.FindNthItem(350, n);
         if (!object)
             return;

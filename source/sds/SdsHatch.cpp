@@ -48,7 +48,8 @@ bool ParseHatchPatternLine(const std::string& text, CSdsHatchPatternLine& line)
         return false;
     double numbers[5] = {0, 0, 0, 0, 0};
     std::vector<double> dashes;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
         double value = 0.0;
         if (!ParseReal(pieces[i], true, value))
             return false;
@@ -99,12 +100,12 @@ CSdsResBufOwner BuildHeader(const std::vector<CSdsPolylineVertex>& boundary, boo
     const double elevation[3] = {0.0, 0.0, 1.0};
     // The common groups under "AcDbEntity", the hatch's under "AcDbHatch", as
     // hosts of the other family read them (the public family ignores them).
-    CSdsResBufOwner list(
-        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(CSdsHatch::TypeName).c_str(), 100, L"AcDbEntity", 8,
-                            NarrowToWide(layerName).c_str(), 62, color, 100, L"AcDbHatch", 10, elevation, 2,
-                            NarrowToWide(patternName).c_str(), 70, solid ? 1 : 0, 71, associativity, 91,
-                            static_cast<int32_t>(1), 92, static_cast<int32_t>(7), 72, bulges, 73, closed ? 1 : 0, 93,
-                            static_cast<int32_t>(boundary.size()), SDS_LIST_END));
+    CSdsResBufOwner list(true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(CSdsHatch::TypeName).c_str(), 100,
+                                             L"AcDbEntity", 8, NarrowToWide(layerName).c_str(), 62, color, 100,
+                                             L"AcDbHatch", 10, elevation, 2, NarrowToWide(patternName).c_str(), 70,
+                                             solid ? 1 : 0, 71, associativity, 91, static_cast<int32_t>(1), 92,
+                                             static_cast<int32_t>(7), 72, bulges, 73, closed ? 1 : 0, 93,
+                                             static_cast<int32_t>(boundary.size()), SDS_LIST_END));
     if (list.IsEmpty())
         CSdsException::Throw(SDS_ERROR);
     return list;
@@ -121,7 +122,8 @@ void Append(CSdsResBufOwner& list, sds_resbuf* items)
 // solid one only where there is a bulge.
 void AppendVertices(CSdsResBufOwner& list, const std::vector<CSdsPolylineVertex>& boundary, bool everyBulge)
 {
-    for (const CSdsPolylineVertex& vertex : boundary) {
+    for (const CSdsPolylineVertex& vertex : boundary)
+    {
         Append(list, NewPointItem(10, CSdsVector(vertex.x, vertex.y, vertex.z)));
         if (everyBulge || HasBulge(vertex))
             Append(list, NewRealItem(42, vertex.bulge));
@@ -155,7 +157,8 @@ void CSdsHatch::CreatePattern(const std::vector<CSdsPolylineVertex>& boundary, b
     Append(list, sds_buildlist(97, static_cast<int32_t>(0), 75, hatchStyle, 76, patternType, 52, angle, 41, scale, 77,
                                doubleFlag, 78, static_cast<int>(lines.size()), SDS_LIST_END));
     const double cosA = std::cos(angle), sinA = std::sin(angle);
-    for (const CSdsHatchPatternLine& line : lines) {
+    for (const CSdsHatchPatternLine& line : lines)
+    {
         const double total = line.m_angle + angle;
         const double cosT = std::cos(total), sinT = std::sin(total);
         Append(list, sds_buildlist(53, total, 43, (line.m_baseX * cosA - line.m_baseY * sinA) * scale, 44,
@@ -173,7 +176,8 @@ void CSdsHatch::CreatePattern(const std::vector<CSdsPolylineVertex>& boundary, b
 bool CSdsHatch::Move(const CSdsVector& displacement)
 {
     const CSdsResBufOwner list = EntGet();
-    for (sds_resbuf* item = list.GetList(); item; item = item->rbnext) {
+    for (sds_resbuf* item = list.GetList(); item; item = item->rbnext)
+    {
         if (item->restype != 92 || !(item->resval.rlong & 2))
             continue;
         sds_resbuf* count = item->rbnext;
@@ -182,7 +186,8 @@ bool CSdsHatch::Move(const CSdsVector& displacement)
         if (!count)
             break;
         sds_resbuf* walk = count->rbnext;
-        while (walk && (walk->restype == 10 || walk->restype == 42)) {
+        while (walk && (walk->restype == 10 || walk->restype == 42))
+        {
             if (walk->restype == 10)
                 StorePoint(walk, ItemPoint(walk) + displacement);
             walk = walk->rbnext;

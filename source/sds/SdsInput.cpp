@@ -61,7 +61,8 @@ int TransformSelSet(const sds_name selSet, sds_matrix matrix)
 
 int RedrawEntity(const sds_name name, int mode, bool entityOnly)
 {
-    if (!CSdsEntityName(name).IsNull()) {
+    if (!CSdsEntityName(name).IsNull())
+    {
         CSdsEntity group;
         if (OpenEntityOfType(name, "GROUP", group))
             return SDS_ERROR;
@@ -70,10 +71,13 @@ int RedrawEntity(const sds_name name, int mode, bool entityOnly)
     if (entityOnly)
         return SDS_ERROR;
     CSdsAutoSelSet all(false);
-    try {
+    try
+    {
         if (!all.Select(SELECT_WHOLE_DRAWING))
             return SDS_ERROR;
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         // nothing here raises of its own: a failed selection is an error code
         e->Delete();
         return SDS_ERROR;
@@ -87,7 +91,8 @@ int RedrawSelSet(CSdsSelSet selSet, int mode)
 {
     if (selSet.IsEmpty())
         return SDS_ERROR;
-    for (int i = 0; i < selSet.GetLength(); ++i) {
+    for (int i = 0; i < selSet.GetLength(); ++i)
+    {
         CSdsEntityName member;
         selSet.GetEntity(i, member);
         RedrawEntity(member, mode, true);

@@ -18,7 +18,8 @@ std::string EscapeWildcards(const std::string& name)
 {
     static const char kSpecial[] = ",#.*?@~[]`";
     std::string out;
-    for (char c : name) {
+    for (char c : name)
+    {
         if (std::strchr(kSpecial, c) && c != '\0')
             out += '`';
         out += c;
@@ -65,11 +66,14 @@ bool CSdsLayer::SetColor(int color)
     const CSdsResBufOwner list = EntGet();
     sds_resbuf* item = RequireItem(list, 62);
     const int stored = item->resval.rint;
-    if (stored >= 0) {
+    if (stored >= 0)
+    {
         if (stored == color)
             return false;
         item->resval.rint = static_cast<short>(color);
-    } else {
+    }
+    else
+    {
         if (-stored == color)
             return false;
         item->resval.rint = static_cast<short>(-color);
@@ -84,7 +88,8 @@ bool CSdsLayer::SetOn(bool on)
     sds_resbuf* item = RequireItem(list, 62);
     const int stored = item->resval.rint;
     const bool wasOn = stored >= 0;
-    if (wasOn != on) {
+    if (wasOn != on)
+    {
         if (stored == 0)
             CSdsException::Throw(SDS_ERROR);
         item->resval.rint = static_cast<short>(-stored);
@@ -121,11 +126,14 @@ bool CSdsLayer::IsPlottable() const
 bool CSdsLayer::SetPlottable(bool plottable)
 {
     const CSdsResBufOwner list = EntGet();
-    if (sds_resbuf* item = list.FindItem(290)) {
+    if (sds_resbuf* item = list.FindItem(290))
+    {
         if ((item->resval.rint != 0) == plottable)
             return false;
         item->resval.rint = plottable ? 1 : 0;
-    } else {
+    }
+    else
+    {
         if (plottable)
             return false;
         if (list.IsEmpty())
@@ -156,8 +164,8 @@ void CSdsLayer::ListEntities(std::vector<CSdsEntityName>& out, bool onlyExisting
     out.clear();
     const std::string name = GetName();
     // a layer name is a pattern to the host: its wildcard characters are escaped
-    const CSdsResBufOwner filter(true, sds_buildlist(8, NarrowToWide(EscapeWildcards(name).c_str()).c_str(),
-                                                     SDS_LIST_END));
+    const CSdsResBufOwner filter(true,
+                                 sds_buildlist(8, NarrowToWide(EscapeWildcards(name).c_str()).c_str(), SDS_LIST_END));
     if (filter.IsEmpty())
         CSdsException::Throw(SDS_ERROR);
     CSdsAutoSelSet set(false);
@@ -171,7 +179,8 @@ void CSdsLayer::ListEntities(std::vector<CSdsEntityName>& out, bool onlyExisting
     const int counted = sds_sslength(set.GetName(), &length);
     if (counted != SDS_OK)
         CSdsException::Throw(counted);
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; i < length; ++i)
+    {
         CSdsEntityName member;
         set.GetEntity(i, member);
         if (onlyExisting && !EntityExists(member))
@@ -190,7 +199,8 @@ void CSdsLayer::EraseEntities()
 {
     std::vector<CSdsEntityName> entities;
     ListEntities(entities, false);
-    for (const CSdsEntityName& name : entities) {
+    for (const CSdsEntityName& name : entities)
+    {
         CSdsEntity entity;
         if (OpenEntityOfType(name, "", entity))
             entity.Erase();

@@ -10,8 +10,8 @@ class CSdsLine : public CSdsVisibleEntity
 public:
     static constexpr const char* TypeName = "LINE";
 
-    void Create(const CSdsVector& start, const CSdsVector& end, const char* layerName, int color,
-                const char* linetype, double linetypeScale, double thickness, int lineweight);
+    void Create(const CSdsVector& start, const CSdsVector& end, const char* layerName, int color, const char* linetype,
+                double linetypeScale, double thickness, int lineweight);
 
     // Missing points raise SDS_ERROR.
     void GetPoints(CSdsVector& start, CSdsVector& end) const;

@@ -18,18 +18,23 @@ sds_resbuf* BuildVertexItems(const std::vector<CSdsPolylineVertex>& vertices)
 {
     CSdsResBufOwner chain;
     sds_resbuf* last = nullptr;
-    for (const CSdsPolylineVertex& v : vertices) {
+    for (const CSdsPolylineVertex& v : vertices)
+    {
         sds_resbuf* items[4] = {NewPointItem(10, CSdsVector(v.x, v.y, v.z)), nullptr, nullptr, nullptr};
-        try {
+        try
+        {
             items[1] = NewRealItem(40, v.startWidth);
             items[2] = NewRealItem(41, v.endWidth);
             items[3] = NewRealItem(42, v.bulge);
-        } catch (...) {
+        }
+        catch (...)
+        {
             for (sds_resbuf* item : items)
                 ReleaseResBufList(item);
             throw;
         }
-        for (sds_resbuf* item : items) {
+        for (sds_resbuf* item : items)
+        {
             if (last)
                 last->rbnext = item;
             else
@@ -41,18 +46,18 @@ sds_resbuf* BuildVertexItems(const std::vector<CSdsPolylineVertex>& vertices)
 }
 } // namespace
 
-void CSdsPolyline::Create(const std::vector<CSdsPolylineVertex>& vertices, int flags, const char* layerName,
-                          int color, const char* linetype, double linetypeScale, double thickness, int lineweight)
+void CSdsPolyline::Create(const std::vector<CSdsPolylineVertex>& vertices, int flags, const char* layerName, int color,
+                          const char* linetype, double linetypeScale, double thickness, int lineweight)
 {
     if (vertices.empty())
         CSdsException::Throw(SDS_ERROR);
     // Hosts of the other family read the subclass markers (there a list
     // without them may be refused); the public family ignores them.
-    CSdsResBufOwner list(
-        true, sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 100, L"AcDbEntity", 8,
-                            NarrowToWide(layerName).c_str(), 62, color, 6, NarrowToWide(linetype).c_str(), 370,
-                            lineweight, 48, linetypeScale, 100, L"AcDbPolyline", 90,
-                            static_cast<int32_t>(vertices.size()), 70, flags, 39, thickness, SDS_LIST_END));
+    CSdsResBufOwner list(true,
+                         sds_buildlist(SDS_ARG_ENTITY_TYPE, NarrowToWide(TypeName).c_str(), 100, L"AcDbEntity", 8,
+                                       NarrowToWide(layerName).c_str(), 62, color, 6, NarrowToWide(linetype).c_str(),
+                                       370, lineweight, 48, linetypeScale, 100, L"AcDbPolyline", 90,
+                                       static_cast<int32_t>(vertices.size()), 70, flags, 39, thickness, SDS_LIST_END));
     if (list.IsEmpty())
         CSdsException::Throw(SDS_ERROR);
     AppendItem(list.GetList(), BuildVertexItems(vertices));
@@ -63,7 +68,8 @@ void CSdsPolyline::GetVertices(std::vector<CSdsPolylineVertex>& vertices) const
 {
     vertices.clear();
     const CSdsResBufOwner list = EntGet();
-    for (int i = 0;; ++i) {
+    for (int i = 0;; ++i)
+    {
         const sds_resbuf* point = list.FindNthItem(10, i);
         const sds_resbuf* start = list.FindNthItem(40, i);
         const sds_resbuf* end = list.FindNthItem(41, i);
@@ -94,8 +100,10 @@ bool CSdsPolyline::SetVertices(const std::vector<CSdsPolylineVertex>& vertices)
     sds_resbuf* previous = list.GetList();
     CSdsResBufOwner removed;
     sds_resbuf* removedLast = nullptr;
-    while (sds_resbuf* item = previous->rbnext) {
-        if (!IsVertexItem(item->restype)) {
+    while (sds_resbuf* item = previous->rbnext)
+    {
+        if (!IsVertexItem(item->restype))
+        {
             previous = item;
             continue;
         }
@@ -122,7 +130,8 @@ bool CSdsPolyline::SetVertices(const std::vector<CSdsPolylineVertex>& vertices)
 bool CSdsPolyline::Move(const CSdsVector& displacement)
 {
     const CSdsResBufOwner list = EntGet();
-    for (int i = 0;; ++i) {
+    for (int i = 0;; ++i)
+    {
         sds_resbuf* point = list.FindNthItem(10, i);
         if (!point)
             break;

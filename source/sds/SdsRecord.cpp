@@ -30,7 +30,8 @@ CSdsRecord::Entry::Entry(const Entry& other) : m_tag(other.m_tag), m_value(MakeB
 
 CSdsRecord::Entry& CSdsRecord::Entry::operator=(const Entry& other)
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         // the new box first, so a failed copy leaves this entry whole
         boost::shared_ptr<BoxBase> copy = MakeBox(other.m_tag, other.GetValue());
         m_tag = other.m_tag;

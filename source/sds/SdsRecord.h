@@ -19,37 +19,37 @@ class CSdsRecord;
 // depends on the type of an item (the tag of a type, the box of a tag, which
 // tags are valid, how an item is stored and read back) is derived from this
 // one list.
-#define SDS_RECORD_VALUE_TYPES(X)        \
-    X(bool, 'b')                         \
-    X(char, 'c')                         \
-    X(short, 'h')                        \
-    X(int, 'i')                          \
-    X(long, 'l')                         \
-    X(double, 'r')                       \
-    X(CSdsVector, 'p')                   \
-    X(CSdsMatrix, 'm')                   \
-    X(std::string, 's')                  \
-    X(CSdsRecord, 'x')                   \
-    X(std::vector<bool>, 'B')            \
-    X(std::vector<char>, 'C')            \
-    X(std::vector<short>, 'H')           \
-    X(std::vector<int>, 'I')             \
-    X(std::vector<long>, 'L')            \
-    X(std::vector<double>, 'R')          \
-    X(std::vector<CSdsVector>, 'P')      \
-    X(std::vector<CSdsMatrix>, 'M')      \
-    X(std::vector<std::string>, 'S')     \
+#define SDS_RECORD_VALUE_TYPES(X)                                                                                      \
+    X(bool, 'b')                                                                                                       \
+    X(char, 'c')                                                                                                       \
+    X(short, 'h')                                                                                                      \
+    X(int, 'i')                                                                                                        \
+    X(long, 'l')                                                                                                       \
+    X(double, 'r')                                                                                                     \
+    X(CSdsVector, 'p')                                                                                                 \
+    X(CSdsMatrix, 'm')                                                                                                 \
+    X(std::string, 's')                                                                                                \
+    X(CSdsRecord, 'x')                                                                                                 \
+    X(std::vector<bool>, 'B')                                                                                          \
+    X(std::vector<char>, 'C')                                                                                          \
+    X(std::vector<short>, 'H')                                                                                         \
+    X(std::vector<int>, 'I')                                                                                           \
+    X(std::vector<long>, 'L')                                                                                          \
+    X(std::vector<double>, 'R')                                                                                        \
+    X(std::vector<CSdsVector>, 'P')                                                                                    \
+    X(std::vector<CSdsMatrix>, 'M')                                                                                    \
+    X(std::vector<std::string>, 'S')                                                                                   \
     X(std::vector<CSdsRecord>, 'X')
 
 // The tag letter of each value type.
 template <class T>
 struct SdsRecordTag;
 
-#define SDS_RECORD_TAG(Type, Letter)       \
-    template <>                            \
-    struct SdsRecordTag<Type>              \
-    {                                      \
-        static constexpr int Tag = Letter; \
+#define SDS_RECORD_TAG(Type, Letter)                                                                                   \
+    template <>                                                                                                        \
+    struct SdsRecordTag<Type>                                                                                          \
+    {                                                                                                                  \
+        static constexpr int Tag = Letter;                                                                             \
     };
 SDS_RECORD_VALUE_TYPES(SDS_RECORD_TAG)
 #undef SDS_RECORD_TAG
@@ -66,10 +66,11 @@ struct SdsRecordType
 template <class Visitor>
 bool VisitSdsRecordType(int tag, Visitor&& visit)
 {
-    switch (tag) {
-#define SDS_RECORD_VISIT(Type, Letter) \
-    case Letter:                       \
-        visit(SdsRecordType<Type>());  \
+    switch (tag)
+    {
+#define SDS_RECORD_VISIT(Type, Letter)                                                                                 \
+    case Letter:                                                                                                       \
+        visit(SdsRecordType<Type>());                                                                                  \
         return true;
         SDS_RECORD_VALUE_TYPES(SDS_RECORD_VISIT)
 #undef SDS_RECORD_VISIT

@@ -20,7 +20,8 @@ std::string HexKey(size_t index)
 {
     static const char digits[] = "0123456789abcdef";
     std::string key;
-    do {
+    do
+    {
         key.insert(key.begin(), digits[index % 16]);
         index /= 16;
     } while (index != 0);
@@ -47,15 +48,19 @@ void EraseTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, int de
     wrapper.SetName(dictionary);
     std::vector<CSdsEntityName> entries;
     wrapper.ListKeys(entries);
-    for (const CSdsEntityName& entry : entries) {
+    for (const CSdsEntityName& entry : entries)
+    {
         // an entry the host fails to read is left, the others still go
-        try {
+        try
+        {
             CSdsDictionary child;
             if (OpenTyped(entry, child))
                 EraseTree(entry, seen, depth + 1);
             else if (seen.insert(KeyOf(entry)).second)
                 sds_entdel(entry);
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
     }
@@ -65,9 +70,12 @@ void EraseTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, int de
 void EraseRecordTree(const CSdsEntityName& dictionary)
 {
     std::set<NameKey> seen;
-    try {
+    try
+    {
         EraseTree(dictionary, seen, 0);
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         e->Delete();
     }
 }
@@ -101,7 +109,10 @@ struct CSdsRecord::ReadContext
     // every dictionary one read has entered: a stored record never shares one
     std::set<NameKey> seen;
 
-    bool Enter(const CSdsEntityName& dictionary) { return depth < kMaxNesting && seen.insert(KeyOf(dictionary)).second; }
+    bool Enter(const CSdsEntityName& dictionary)
+    {
+        return depth < kMaxNesting && seen.insert(KeyOf(dictionary)).second;
+    }
 };
 
 int CSdsRecord::WriteToDictionary(const char* key, CSdsDictionary& parent) const
@@ -146,20 +157,26 @@ int CSdsRecord::WriteTo(const char* key, CSdsDictionary& parent, WriteContext& c
 
     CSdsDictionary record;
     record.Create();
-    try {
+    try
+    {
         record.WriteXrecord("record_version", m_version);
         record.WriteXrecord("record_type", GetTypeString());
         for (size_t i = 0; i < m_entries.size(); ++i)
             WriteEntryTo(i, HexKey(i).c_str(), record, context);
-        try {
+        try
+        {
             parent.Add(key, record.GetName());
-        } catch (...) {
+        }
+        catch (...)
+        {
             // the add removed the old entry first: it goes back under its key
             if (replacing && !parent.Contains(key))
                 sds_dictadd(parent.GetName(), NarrowToWide(key), previous.GetName());
             throw;
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         EraseRecordTree(record.GetName());
         throw;
     }
@@ -185,8 +202,7 @@ void CSdsRecord::WriteValue(const T& value, const char* key, CSdsDictionary& dic
     dictionary.WriteXrecord(key, value);
 }
 
-void CSdsRecord::WriteValue(const CSdsRecord& value, const char* key, CSdsDictionary& dictionary,
-                            WriteContext& context)
+void CSdsRecord::WriteValue(const CSdsRecord& value, const char* key, CSdsDictionary& dictionary, WriteContext& context)
 {
     value.WriteTo(key, dictionary, context);
 }
@@ -196,12 +212,15 @@ void CSdsRecord::WriteValue(const std::vector<CSdsRecord>& values, const char* k
 {
     CSdsDictionary list;
     list.Create();
-    try {
+    try
+    {
         list.WriteXrecord("record_count", static_cast<long>(values.size()));
         for (size_t j = 0; j < values.size(); ++j)
             values[j].WriteTo(HexKey(j).c_str(), list, context);
         dictionary.Add(key, list.GetName());
-    } catch (...) {
+    }
+    catch (...)
+    {
         EraseRecordTree(list.GetName());
         throw;
     }
@@ -218,10 +237,12 @@ bool CSdsRecord::ReadFrom(const char* key, const CSdsDictionary& parent, ReadCon
     bool complete = record.ReadXrecord("record_version", version) && record.ReadXrecord("record_type", type);
     // item i of the drawing becomes the entry after those the record held
     const size_t first = m_entries.size();
-    for (size_t i = 0; complete && i < type.size(); ++i) {
+    for (size_t i = 0; complete && i < type.size(); ++i)
+    {
         const int tag = static_cast<unsigned char>(type[i]);
         complete = IsValidTag(tag);
-        if (complete) {
+        if (complete)
+        {
             m_entries.emplace_back(tag);
             complete = ReadEntryFrom(first + i, HexKey(i).c_str(), record, context);
         }
@@ -260,7 +281,8 @@ bool CSdsRecord::ReadValue(std::vector<CSdsRecord>& values, const char* key, con
         count < 0)
         return false;
     // records are appended as they are found, never sized by the stored count
-    for (long j = 0; j < count; ++j) {
+    for (long j = 0; j < count; ++j)
+    {
         values.emplace_back(-1);
         if (!values.back().ReadFrom(HexKey(static_cast<size_t>(j)).c_str(), list, context))
             return false;

@@ -31,7 +31,8 @@ bool CSdsResBufCursor::Seek(short code, int n)
     if (n < 0 || !m_current)
         return false;
     for (sds_resbuf* rb = m_current->rbnext; rb; rb = rb->rbnext)
-        if (rb->restype == code && n-- == 0) {
+        if (rb->restype == code && n-- == 0)
+        {
             m_current = rb;
             return true;
         }
@@ -46,7 +47,8 @@ CSdsResBufOwner::CSdsResBufOwner(CSdsResBufOwner&& other) noexcept : m_list(othe
 
 CSdsResBufOwner& CSdsResBufOwner::operator=(CSdsResBufOwner&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         const bool owns = other.m_owns;
         Attach(owns, other.Detach());
     }
@@ -139,7 +141,8 @@ bool SeekItem(sds_resbuf*& position, int code)
     if (!position)
         return false;
     for (sds_resbuf* rb = position->rbnext; rb; rb = rb->rbnext)
-        if (rb->restype == code) {
+        if (rb->restype == code)
+        {
             position = rb;
             return true;
         }
@@ -190,7 +193,8 @@ int CountItems(const sds_resbuf* list)
 bool ReplaceTailFrom(sds_resbuf* list, int code, sds_resbuf* items)
 {
     for (sds_resbuf* prev = list; prev && prev->rbnext; prev = prev->rbnext)
-        if (prev->rbnext->restype == code) {
+        if (prev->rbnext->restype == code)
+        {
             prev->rbnext = items;
             return true;
         }
@@ -211,7 +215,8 @@ bool InsertItemsAfter(sds_resbuf* list, int code, sds_resbuf* items)
 int GetValueKind(const sds_resbuf* item)
 {
     const int code = item->restype;
-    if (code < 0) {
+    if (code < 0)
+    {
         if (code == -1)
             return VALUE_KIND_NAME;
         return code == -4 ? VALUE_KIND_TEXT : VALUE_KIND_UNKNOWN;
@@ -224,13 +229,13 @@ int GetValueKind(const sds_resbuf* item)
     {
         int first, last, kind;
     } ranges[] = {
-        {0, 9, VALUE_KIND_TEXT},       {10, 19, VALUE_KIND_POINT},     {20, 59, VALUE_KIND_REAL},
-        {60, 79, VALUE_KIND_SHORT},    {90, 99, VALUE_KIND_LONG},      {100, 109, VALUE_KIND_TEXT},
-        {110, 119, VALUE_KIND_POINT},  {120, 159, VALUE_KIND_REAL},    {160, 179, VALUE_KIND_SHORT},
-        {210, 219, VALUE_KIND_POINT},  {220, 239, VALUE_KIND_REAL},    {270, 299, VALUE_KIND_SHORT},
-        {300, 309, VALUE_KIND_TEXT},   {310, 319, VALUE_KIND_BINARY},  {320, 369, VALUE_KIND_NAME},
-        {370, 389, VALUE_KIND_SHORT},  {390, 399, VALUE_KIND_NAME},    {400, 409, VALUE_KIND_SHORT},
-        {410, 419, VALUE_KIND_TEXT},   {999, 1005, VALUE_KIND_TEXT},   {1010, 1013, VALUE_KIND_POINT},
+        {0, 9, VALUE_KIND_TEXT},       {10, 19, VALUE_KIND_POINT},    {20, 59, VALUE_KIND_REAL},
+        {60, 79, VALUE_KIND_SHORT},    {90, 99, VALUE_KIND_LONG},     {100, 109, VALUE_KIND_TEXT},
+        {110, 119, VALUE_KIND_POINT},  {120, 159, VALUE_KIND_REAL},   {160, 179, VALUE_KIND_SHORT},
+        {210, 219, VALUE_KIND_POINT},  {220, 239, VALUE_KIND_REAL},   {270, 299, VALUE_KIND_SHORT},
+        {300, 309, VALUE_KIND_TEXT},   {310, 319, VALUE_KIND_BINARY}, {320, 369, VALUE_KIND_NAME},
+        {370, 389, VALUE_KIND_SHORT},  {390, 399, VALUE_KIND_NAME},   {400, 409, VALUE_KIND_SHORT},
+        {410, 419, VALUE_KIND_TEXT},   {999, 1005, VALUE_KIND_TEXT},  {1010, 1013, VALUE_KIND_POINT},
         {1020, 1023, VALUE_KIND_REAL}, {1030, 1042, VALUE_KIND_REAL},
     };
     for (const auto& range : ranges)
@@ -244,17 +249,32 @@ std::string FormatItem(const sds_resbuf* item)
     std::ostringstream out;
     out << item->restype;
     const sds_u_val& v = item->resval;
-    switch (GetValueKind(item)) {
-    case VALUE_KIND_REAL: out << ": real: " << v.rreal; break;
+    switch (GetValueKind(item))
+    {
+    case VALUE_KIND_REAL:
+        out << ": real: " << v.rreal;
+        break;
     case VALUE_KIND_POINT:
         out << ": point: { " << v.rpoint[0] << ", " << v.rpoint[1] << ", " << v.rpoint[2] << " }";
         break;
-    case VALUE_KIND_SHORT: out << ": short: " << v.rint; break;
-    case VALUE_KIND_TEXT: out << ": string: \"" << ConvertWideToNarrow(v.rstring ? v.rstring : L"") << "\""; break;
-    case VALUE_KIND_NAME: out << ": name: [ " << v.rlname[0] << ", " << v.rlname[1] << " ]"; break;
-    case VALUE_KIND_LONG: out << ": long: " << v.rlong; break;
-    case VALUE_KIND_BINARY: out << ": binary: [ " << v.rbinary.clen << " ]"; break;
-    default: out << ": unknown"; break;
+    case VALUE_KIND_SHORT:
+        out << ": short: " << v.rint;
+        break;
+    case VALUE_KIND_TEXT:
+        out << ": string: \"" << ConvertWideToNarrow(v.rstring ? v.rstring : L"") << "\"";
+        break;
+    case VALUE_KIND_NAME:
+        out << ": name: [ " << v.rlname[0] << ", " << v.rlname[1] << " ]";
+        break;
+    case VALUE_KIND_LONG:
+        out << ": long: " << v.rlong;
+        break;
+    case VALUE_KIND_BINARY:
+        out << ": binary: [ " << v.rbinary.clen << " ]";
+        break;
+    default:
+        out << ": unknown";
+        break;
     }
     return out.str();
 }
@@ -262,7 +282,8 @@ std::string FormatItem(const sds_resbuf* item)
 std::string DumpList(const sds_resbuf* list, const char* separator)
 {
     std::string text;
-    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+    {
         text += FormatItem(rb);
         text += separator ? separator : "";
     }

@@ -13,7 +13,8 @@ void AppendMembers(const CSdsSelSet& set, std::vector<CSdsEntityName>& out, bool
     const int counted = sds_sslength(set.GetName(), &length);
     if (counted != SDS_OK)
         CSdsException::Throw(counted);
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; i < length; ++i)
+    {
         CSdsEntityName member;
         set.GetEntity(i, member);
         if (!onlyExisting || EntityExists(member))
@@ -35,17 +36,19 @@ bool CSdsSelSet::Select(int mode, const CSdsResBufOwner& points, int reserved, c
     static const wchar_t* const modes[] = {L"CP", L"F", L"X"};
     if (mode < SELECT_CROSSING_POLYGON || mode > SELECT_WHOLE_DRAWING)
         return false;
-    if (!IsEmpty()) {
+    if (!IsEmpty())
+    {
         // a set held from before is let go, even one the host no longer knows
         sds_ssfree(m_name);
         m_name = CSdsEntityName();
     }
     const bool whole = mode == SELECT_WHOLE_DRAWING;
     CSdsEntityName made;
-    const int result = sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter,
-                                 made);
+    const int result =
+        sds_ssget(modes[mode], whole ? nullptr : points.GetList(), nullptr, whole ? nullptr : filter, made);
     ThrowUnlessFoundOrNone(result);
-    if (result == SDS_ERROR) {
+    if (result == SDS_ERROR)
+    {
         // nothing selected, unless the host failed; a host need not say so,
         // but the whole drawing selects nothing only when it holds nothing
         if (whole && DrawingHasEntity())
@@ -108,16 +111,21 @@ void CSdsSelSet::RemoveAt(int index)
 
 void CSdsSelSet::Free(bool eraseMembers)
 {
-    if (eraseMembers) {
-        try {
-            for (int i = GetLength() - 1; i >= 0; --i) {
+    if (eraseMembers)
+    {
+        try
+        {
+            for (int i = GetLength() - 1; i >= 0; --i)
+            {
                 CSdsEntityName member;
                 GetEntity(i, member);
                 CSdsEntity entity;
                 if (OpenEntityOfType(member, "", entity))
                     entity.Erase();
             }
-        } catch (...) {
+        }
+        catch (...)
+        {
             // the refusal is the caller's news; the set goes all the same
             if (sds_ssfree(m_name) == SDS_OK)
                 m_name = CSdsEntityName();
@@ -143,11 +151,16 @@ CSdsAutoSelSet::~CSdsAutoSelSet()
 {
     if (IsEmpty())
         return;
-    try {
+    try
+    {
         Free(m_eraseMembers);
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         e->Delete();
-    } catch (...) {
+    }
+    catch (...)
+    {
     }
 }
 
@@ -172,7 +185,8 @@ void GetPickfirstEntities(std::vector<CSdsEntityName>& out, bool onlyExisting)
     CSdsAutoSelSet selected(false);
     CSdsAutoSelSet gripped(false);
     GetPickfirstSets(selected, gripped);
-    if (!selected.IsEmpty()) {
+    if (!selected.IsEmpty())
+    {
         AppendMembers(selected, out, onlyExisting);
         selected.Free(false);
     }
@@ -183,7 +197,8 @@ void GetPickfirstEntities(std::vector<CSdsEntityName>& out, bool onlyExisting)
 void CollectSelectedEntities(int flags, std::vector<CSdsEntityName>& out, bool onlyExisting)
 {
     out.clear();
-    if (flags & COLLECT_WHOLE_DRAWING) {
+    if (flags & COLLECT_WHOLE_DRAWING)
+    {
         CSdsAutoSelSet all(false);
         if (all.Select(SELECT_WHOLE_DRAWING))
             AppendMembers(all, out, onlyExisting);

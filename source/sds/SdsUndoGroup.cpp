@@ -18,11 +18,14 @@ public:
         // A quiet command line is a nicety: an echo the host will not read
         // or switch off stays as it is, and the undo command runs all the
         // same (a group left open would take the user's next commands).
-        try {
+        try
+        {
             if (m_owed < 0)
                 m_owed = GetSysVarBool("CMDECHO") ? 1 : 0;
             SetSysVarBool("CMDECHO", false);
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
     }
@@ -30,12 +33,17 @@ public:
     {
         if (m_tried)
             return;
-        try {
+        try
+        {
             Restore();
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             // already on the way out with another failure: that one is reported
             e->Delete();
-        } catch (...) {
+        }
+        catch (...)
+        {
         }
     }
     // Restores now, so that a failure to do so is raised.
@@ -58,18 +66,24 @@ CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
 {
     if (!beginNow)
         return;
-    try {
+    try
+    {
         Begin();
-    } catch (CSdsException*) {
+    }
+    catch (CSdsException*)
+    {
         // the group opened and what followed failed: no destructor runs for
         // a scope that never began, so it is closed here (paying the echo
         // still owed)
-        try {
+        try
+        {
             if (m_open)
                 End();
             else
                 PayOwedEcho();
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
         throw;
@@ -78,18 +92,28 @@ CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
 
 CSdsUndoGroup::~CSdsUndoGroup()
 {
-    try {
+    try
+    {
         if (m_open)
             End();
-    } catch (CSdsException* e) {
-        e->Delete();
-    } catch (...) {
     }
-    try {
-        PayOwedEcho();
-    } catch (CSdsException* e) {
+    catch (CSdsException* e)
+    {
         e->Delete();
-    } catch (...) {
+    }
+    catch (...)
+    {
+    }
+    try
+    {
+        PayOwedEcho();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
     }
 }
 

@@ -17,10 +17,7 @@ public:
     double z = 0.0;
 
     // Every component within 1e-11 of 0.
-    bool IsZero() const
-    {
-        return std::fabs(x) <= 1e-11 && std::fabs(y) <= 1e-11 && std::fabs(z) <= 1e-11;
-    }
+    bool IsZero() const { return std::fabs(x) <= 1e-11 && std::fabs(y) <= 1e-11 && std::fabs(z) <= 1e-11; }
     void SetZ(double value) { z = value; }
 
     CSdsVector operator+(const CSdsVector& other) const { return CSdsVector(x + other.x, y + other.y, z + other.z); }
@@ -150,8 +147,14 @@ inline bool CSdsVector::DiffersFrom(const CSdsVector& other) const
     return !ValuesEqual(x, other.x, 1e-11) || !ValuesEqual(y, other.y, 1e-11) || !ValuesEqual(z, other.z, 1e-11);
 }
 
-inline double DotProduct(const CSdsVector& u, const CSdsVector& v) { return u.Dot(v); }
-inline CSdsVector CrossProduct(const CSdsVector& u, const CSdsVector& v) { return u.Cross(v); }
+inline double DotProduct(const CSdsVector& u, const CSdsVector& v)
+{
+    return u.Dot(v);
+}
+inline CSdsVector CrossProduct(const CSdsVector& u, const CSdsVector& v)
+{
+    return u.Cross(v);
+}
 
 inline double CSdsVector::SignedAngleTo(const CSdsVector& v, double tolerance) const
 {

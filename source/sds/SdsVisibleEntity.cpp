@@ -22,7 +22,8 @@ bool IsMarker(const sds_resbuf* item, const char* text)
 // The first (102 "{ACAD_XDICTIONARY") item, or null.
 sds_resbuf* FindXdictOpen(const CSdsResBufOwner& list)
 {
-    for (int n = 0;; ++n) {
+    for (int n = 0;; ++n)
+    {
         sds_resbuf* item = list.FindNthItem(102, n);
         if (!item)
             return nullptr;
@@ -117,11 +118,14 @@ bool CSdsVisibleEntity::IsVisible() const
 bool CSdsVisibleEntity::SetVisible(bool visible)
 {
     const CSdsResBufOwner list = EntGet();
-    if (sds_resbuf* item = list.FindItem(60)) {
+    if (sds_resbuf* item = list.FindItem(60))
+    {
         if ((item->resval.rint == 0) == visible)
             return false;
         item->resval.rint = visible ? 0 : 1;
-    } else {
+    }
+    else
+    {
         if (visible)
             return false;
         if (list.IsEmpty())
@@ -137,7 +141,8 @@ void CSdsVisibleEntity::CreateExtensionDictionary(CSdsDictionary& dictionary)
     const CSdsResBufOwner list = EntGet();
     if (list.IsEmpty())
         CSdsException::Throw(SDS_ERROR);
-    if (FindXdictOpen(list)) {
+    if (FindXdictOpen(list))
+    {
         // one extension dictionary per entity: a second triple would never be read
         if (!GetExtensionDictionary(dictionary))
             CSdsException::Throw(SDS_ERROR);
@@ -150,8 +155,9 @@ void CSdsVisibleEntity::CreateExtensionDictionary(CSdsDictionary& dictionary)
     CSdsDictionary made;
     made.Create();
     CSdsResBufOwner triple(true, sds_buildlist(102, NarrowToWide(kXdictOpen).c_str(), 360, made.GetName(), 102,
-                                                     NarrowToWide(kXdictClose).c_str(), SDS_LIST_END));
-    if (triple.IsEmpty()) {
+                                               NarrowToWide(kXdictClose).c_str(), SDS_LIST_END));
+    if (triple.IsEmpty())
+    {
         made.Erase();
         CSdsException::Throw(SDS_ERROR);
     }
@@ -160,10 +166,14 @@ void CSdsVisibleEntity::CreateExtensionDictionary(CSdsDictionary& dictionary)
     last->rbnext = place->rbnext;
     place->rbnext = triple.Detach();
     const int result = ModifyEntity(list.GetList(), 1);
-    if (result != SDS_OK) {
-        try {
+    if (result != SDS_OK)
+    {
+        try
+        {
             made.Erase();
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
         CSdsException::Throw(result);
@@ -202,7 +212,8 @@ void CSdsVisibleEntity::AddToPickfirstSet()
     CSdsAutoSelSet selected(false);
     CSdsAutoSelSet grips(false);
     GetPickfirstSets(selected, grips);
-    if (!selected.IsEmpty()) {
+    if (!selected.IsEmpty())
+    {
         if (selected.IsMember(GetName()))
             return;
         selected.Add(GetName());

@@ -11,7 +11,8 @@ template <class Visit>
 bool WalkTable(const char* table, Visit visit)
 {
     const CSdsWideText wideTable = NarrowToWide(table);
-    for (int rewind = 1;; rewind = 0) {
+    for (int rewind = 1;; rewind = 0)
+    {
         const CSdsResBufOwner record(true, sds_tblnext(wideTable, rewind));
         if (record.IsEmpty())
             return false;

@@ -28,7 +28,8 @@ void ListBlockDefs(std::vector<TBlockDef>& out)
     out.clear();
     std::vector<CSdsEntityName> names;
     ListBlocks(names);
-    for (const CSdsEntityName& name : names) {
+    for (const CSdsEntityName& name : names)
+    {
         TBlockDef block;
         if (OpenEntityOfType(name, "BLOCK", block))
             out.push_back(block);

@@ -17,7 +17,8 @@ public:
     explicit CHostVariable(const char* name) : m_name(name)
     {
         const int result = sds_getvar(NarrowToWide(name), &m_value);
-        if (result != SDS_OK) {
+        if (result != SDS_OK)
+        {
             m_value.restype = 0; // nothing handed out
             CSdsException::Throw(result);
         }
@@ -73,9 +74,12 @@ void SetSysVarInt(const char* name, int value)
 {
     const CHostVariable variable(name);
     sds_resbuf rb = Item(variable.As(SDS_ARG_SHORT, SDS_ARG_LONG).restype);
-    if (rb.restype == SDS_ARG_LONG) {
+    if (rb.restype == SDS_ARG_LONG)
+    {
         rb.resval.rlong = value;
-    } else {
+    }
+    else
+    {
         // a value the variable cannot hold must not arrive cut to 16 bits
         if (value < std::numeric_limits<short>::min() || value > std::numeric_limits<short>::max())
             CSdsException::Throw(SDS_ERROR);

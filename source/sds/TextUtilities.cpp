@@ -13,11 +13,15 @@ void Split(const std::basic_string<Char>& text, Char separator, std::vector<std:
 {
     out.clear();
     std::basic_string<Char> piece;
-    for (Char ch : text) {
-        if (ch == separator) {
+    for (Char ch : text)
+    {
+        if (ch == separator)
+        {
             out.push_back(piece);
             piece.clear();
-        } else {
+        }
+        else
+        {
             piece += ch;
         }
     }
@@ -29,7 +33,8 @@ template <class Char>
 void Join(const std::vector<std::basic_string<Char>>& items, Char separator, std::basic_string<Char>& out)
 {
     out.clear();
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < items.size(); ++i)
+    {
         if (i)
             out += separator;
         out += items[i];
@@ -52,7 +57,8 @@ template <class Char>
 int CompareUnits(const Char* a, const Char* b)
 {
     using Unit = typename std::make_unsigned<Char>::type;
-    for (;; ++a, ++b) {
+    for (;; ++a, ++b)
+    {
         const Unit ua = static_cast<Unit>(*a), ub = static_cast<Unit>(*b);
         if (ua != ub)
             return ua < ub ? -1 : 1;
@@ -76,7 +82,8 @@ bool LoadResource(HINSTANCE module, UINT id, std::basic_string<Char>& out, Load 
     int size = 256;
     std::vector<Char> buffer(static_cast<size_t>(size), Char(0));
     int result = load(module, id, buffer.data(), size);
-    while (result > 0 && size - result <= 1) {
+    while (result > 0 && size - result <= 1)
+    {
         size += 256;
         buffer.assign(static_cast<size_t>(size), Char(0));
         result = load(module, id, buffer.data(), size);
@@ -92,11 +99,14 @@ bool DirectoryOf(const std::basic_string<Char>& path, std::basic_string<Char>& o
     const size_t slash = path.find_last_of(static_cast<Char>('/'));
     if (slash != std::basic_string<Char>::npos && (cut == std::basic_string<Char>::npos || slash > cut))
         cut = slash;
-    if (cut == std::basic_string<Char>::npos) {
+    if (cut == std::basic_string<Char>::npos)
+    {
         // a bare file name, or a drive alone
         const size_t colon = path.find(static_cast<Char>(':'));
         out = colon == std::basic_string<Char>::npos ? std::basic_string<Char>() : path.substr(0, colon + 1);
-    } else {
+    }
+    else
+    {
         out = path.substr(0, cut + 1);
     }
     if (out.empty() || out.back() != static_cast<Char>('\\'))
@@ -109,11 +119,13 @@ bool DirectoryOf(const std::basic_string<Char>& path, std::basic_string<Char>& o
 bool ExecutableFileName(std::wstring& out)
 {
     std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
+    for (;;)
+    {
         const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0)
             return false;
-        if (n < buffer.size()) {
+        if (n < buffer.size())
+        {
             out.assign(buffer.data(), n);
             return true;
         }
@@ -279,7 +291,8 @@ static bool CopyBounded(Char* destination, size_t size, const Char* source)
     size_t n = 0;
     while (source && source[n])
         ++n;
-    if (n >= size) {
+    if (n >= size)
+    {
         destination[0] = Char(0);
         return false;
     }

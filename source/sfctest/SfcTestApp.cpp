@@ -106,8 +106,10 @@ int CSfcTestApp::OnLoad()
     AfxGetModuleState()->m_dwVersion = 0x601;
     ComputeDpiScale();
 
-    for (size_t code = 0; code < m_commands.size(); ++code) {
-        if (sds_defun(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code)) != SDS_OK) {
+    for (size_t code = 0; code < m_commands.size(); ++code)
+    {
+        if (sds_defun(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code)) != SDS_OK)
+        {
             // withdraw what was registered before the refusal, newest first
             for (size_t back = code; back-- > 0;)
                 sds_undef(NarrowToWide(m_commands[back].name.c_str()), static_cast<int>(back));
@@ -133,9 +135,12 @@ void CSfcTestApp::RunSettingsStep(Step step)
 {
     // The settings never stop a load, an unload or a host event: what cannot
     // be read or written leaves the values as they are (the user has been told).
-    try {
+    try
+    {
         step();
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         e->Delete();
     }
 }
@@ -150,7 +155,8 @@ int CSfcTestApp::OnUnload()
 {
     if (m_configuration)
         RunSettingsStep([this] { m_configuration->SaveToIni(); });
-    if (m_registered) {
+    if (m_registered)
+    {
         for (size_t code = 0; code < m_commands.size(); ++code)
             sds_undef(NarrowToWide(m_commands[code].name.c_str()), static_cast<int>(code));
         m_registered = false;
@@ -179,11 +185,13 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
     for (const char* undo : kUndoCommands)
         if (name == undo)
             return SDS_OK;
-    if (CompareText(name.c_str(), "ENTPROP", false) == 0 || CompareText(name.c_str(), "_ENTPROP", false) == 0) {
+    if (CompareText(name.c_str(), "ENTPROP", false) == 0 || CompareText(name.c_str(), "_ENTPROP", false) == 0)
+    {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         std::vector<CSdsEntityName> picked;
         GetPickfirstEntities(picked, false);
-        for (const CSdsEntityName& entity : picked) {
+        for (const CSdsEntityName& entity : picked)
+        {
             CTakeoffCommands worker;
             // a take-off object got our dialog: the host's own must not follow
             if (worker.ShowObjectProperties(entity))
@@ -195,7 +203,8 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
 
 int CSfcTestApp::OnNotify12(const std::string&)
 {
-    if (m_configuration) {
+    if (m_configuration)
+    {
         RunSettingsStep([this] { m_configuration->Init(false); });
         ApplyDrawingSettings();
     }
@@ -226,32 +235,110 @@ void CSfcTestApp::ReportUnhandledException()
     ShowResMessageBox(IDS_COMMAND_FAILED);
 }
 
-int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleArea>(); }
-int CSfcTestApp::CmdRect2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleArea>(); }
-int CSfcTestApp::CmdObjList(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowObjectsList>(); }
-int CSfcTestApp::CmdConf(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowConfiguration>(); }
-int CSfcTestApp::CmdLists(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowLists>(); }
-int CSfcTestApp::CmdLay(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowLayersManager>(); }
-int CSfcTestApp::CmdExtraObj(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowExtraObjects>(); }
-int CSfcTestApp::CmdCopy(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::CopyObjects>(); }
-int CSfcTestApp::CmdTrian3d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleVolume>(); }
-int CSfcTestApp::CmdRect3d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleVolume>(); }
-int CSfcTestApp::CmdLine(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasurePolylineLength>(); }
-int CSfcTestApp::CmdClArea2d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureClosedArea>(); }
-int CSfcTestApp::CmdClArea3d(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureClosedAreaVolume>(); }
-int CSfcTestApp::CmdPoints(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::CountPoints>(); }
-int CSfcTestApp::CmdSegm(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureSegments>(); }
-int CSfcTestApp::CmdExport(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowExport>(); }
-int CSfcTestApp::CmdRectP(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasurePathSurface>(); }
-int CSfcTestApp::CmdTrapP(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTrapezoidSurface>(); }
-int CSfcTestApp::CmdLineP(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureLinesAtPoints>(); }
-int CSfcTestApp::CmdHelp(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowHelp>(); }
-int CSfcTestApp::CmdVer(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowAbout>(); }
-int CSfcTestApp::CmdClone(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::CloneObject>(); }
-int CSfcTestApp::CmdGRate(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::ShowGradientRates>(); }
-int CSfcTestApp::CmdRectG(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureRectangleSlopeArea>(); }
-int CSfcTestApp::CmdTriAnG(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureTriangleSlopeArea>(); }
-int CSfcTestApp::CmdClAreaG(CSdsResBufOwner*) { return RunCommand<&CTakeoffCommands::MeasureClosedSlopeArea>(); }
+int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureTriangleArea>();
+}
+int CSfcTestApp::CmdRect2d(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureRectangleArea>();
+}
+int CSfcTestApp::CmdObjList(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowObjectsList>();
+}
+int CSfcTestApp::CmdConf(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowConfiguration>();
+}
+int CSfcTestApp::CmdLists(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowLists>();
+}
+int CSfcTestApp::CmdLay(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowLayersManager>();
+}
+int CSfcTestApp::CmdExtraObj(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowExtraObjects>();
+}
+int CSfcTestApp::CmdCopy(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::CopyObjects>();
+}
+int CSfcTestApp::CmdTrian3d(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureTriangleVolume>();
+}
+int CSfcTestApp::CmdRect3d(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureRectangleVolume>();
+}
+int CSfcTestApp::CmdLine(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasurePolylineLength>();
+}
+int CSfcTestApp::CmdClArea2d(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureClosedArea>();
+}
+int CSfcTestApp::CmdClArea3d(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureClosedAreaVolume>();
+}
+int CSfcTestApp::CmdPoints(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::CountPoints>();
+}
+int CSfcTestApp::CmdSegm(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureSegments>();
+}
+int CSfcTestApp::CmdExport(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowExport>();
+}
+int CSfcTestApp::CmdRectP(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasurePathSurface>();
+}
+int CSfcTestApp::CmdTrapP(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureTrapezoidSurface>();
+}
+int CSfcTestApp::CmdLineP(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureLinesAtPoints>();
+}
+int CSfcTestApp::CmdHelp(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowHelp>();
+}
+int CSfcTestApp::CmdVer(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowAbout>();
+}
+int CSfcTestApp::CmdClone(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::CloneObject>();
+}
+int CSfcTestApp::CmdGRate(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::ShowGradientRates>();
+}
+int CSfcTestApp::CmdRectG(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureRectangleSlopeArea>();
+}
+int CSfcTestApp::CmdTriAnG(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureTriangleSlopeArea>();
+}
+int CSfcTestApp::CmdClAreaG(CSdsResBufOwner*)
+{
+    return RunCommand<&CTakeoffCommands::MeasureClosedSlopeArea>();
+}
 
 int CSfcTestApp::CmdProperts(CSdsResBufOwner*)
 {
@@ -264,7 +351,8 @@ int CSfcTestApp::CmdProperts(CSdsResBufOwner*)
     prompt.insert(0, "\n");
     sds_name entity = {0, 0};
     sds_point picked = {0, 0, 0};
-    if (sds_entsel(NarrowToWide(prompt.c_str()), entity, picked) == SDS_OK) {
+    if (sds_entsel(NarrowToWide(prompt.c_str()), entity, picked) == SDS_OK)
+    {
         CTakeoffCommands worker;
         worker.ShowObjectProperties(entity);
         sds_retvoid();

@@ -13,8 +13,8 @@ class CConfiguration;
 class CSdsResBufOwner;
 
 // Constants of the application.
-extern const std::string APP_RECORD_KEY;    // key of every typed record in a drawing
-extern const CString APP_PRECISION_TEXT;    // decimals of the options dialog's lengths
+extern const std::string APP_RECORD_KEY; // key of every typed record in a drawing
+extern const CString APP_PRECISION_TEXT; // decimals of the options dialog's lengths
 
 class CSfcTestApp : public CSdsApp
 {

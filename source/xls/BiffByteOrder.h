@@ -9,12 +9,18 @@
 
 namespace YExcel
 {
-inline uint8_t GetU8(const uint8_t* p) { return p[0]; }
-inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint8_t GetU8(const uint8_t* p)
+{
+    return p[0];
+}
+inline uint16_t GetU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t GetU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 inline uint64_t GetU64(const uint8_t* p)
 {
@@ -28,7 +34,10 @@ inline double GetDouble(const uint8_t* p)
     return value;
 }
 
-inline void PutU8(uint8_t* p, uint8_t v) { p[0] = v; }
+inline void PutU8(uint8_t* p, uint8_t v)
+{
+    p[0] = v;
+}
 inline void PutU16(uint8_t* p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v);

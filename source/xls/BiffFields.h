@@ -31,20 +31,27 @@ public:
     void Field(double value) { PutDouble(Advance(8), value); }
     void Field(CBiffShortString& text) { m_at += text.WriteToBuffer(m_at); }
     void Field(CBiffLongString& text) { m_at += text.WriteToBuffer(m_at); }
-    template <class T, size_t N> void Field(T (&values)[N])
+    template <class T, size_t N>
+    void Field(T (&values)[N])
     {
         for (T& value : values)
             Field(value);
     }
     // An entry made of fields of its own (T::StoredFields).
-    template <class T> void Field(T& entry) { entry.StoredFields(*this); }
+    template <class T>
+    void Field(T& entry)
+    {
+        entry.StoredFields(*this);
+    }
 
     // The entries of one list, or of lists kept side by side: entry i is
     // element i of each list, the first list giving the count and a shorter
     // list written as zeros.
-    template <class T, class... Rest> void Run(std::vector<T>& first, std::vector<Rest>&... rest)
+    template <class T, class... Rest>
+    void Run(std::vector<T>& first, std::vector<Rest>&... rest)
     {
-        for (size_t i = 0; i < first.size(); ++i) {
+        for (size_t i = 0; i < first.size(); ++i)
+        {
             Field(first[i]);
             (FieldOrZero(rest, i), ...);
         }
@@ -57,7 +64,8 @@ private:
         m_at += bytes;
         return at;
     }
-    template <class T> void FieldOrZero(std::vector<T>& list, size_t i)
+    template <class T>
+    void FieldOrZero(std::vector<T>& list, size_t i)
     {
         T zero{};
         Field(i < list.size() ? list[i] : zero);
@@ -80,14 +88,20 @@ public:
     // A text counts where the run does: it takes what the data has left.
     void Field(CBiffShortString& text) { m_size += m_countRun ? static_cast<size_t>(text.ComputeSize()) : 0; }
     void Field(CBiffLongString& text) { m_size += m_countRun ? static_cast<size_t>(text.ComputeSize()) : 0; }
-    template <class T, size_t N> void Field(T (&values)[N])
+    template <class T, size_t N>
+    void Field(T (&values)[N])
     {
         for (T& value : values)
             Field(value);
     }
-    template <class T> void Field(T& entry) { entry.StoredFields(*this); }
+    template <class T>
+    void Field(T& entry)
+    {
+        entry.StoredFields(*this);
+    }
 
-    template <class T, class... Rest> void Run(std::vector<T>& first, std::vector<Rest>&...)
+    template <class T, class... Rest>
+    void Run(std::vector<T>& first, std::vector<Rest>&...)
     {
         if (m_countRun)
             m_size += first.size() * (EntrySize<T>() + ... + EntrySize<Rest>());
@@ -96,7 +110,8 @@ public:
     size_t Size() const { return m_size; }
 
     // The bytes one element of a list takes.
-    template <class T> static size_t EntrySize()
+    template <class T>
+    static size_t EntrySize()
     {
         T probe{};
         BiffFieldCounter counter;
@@ -126,20 +141,28 @@ public:
     void Field(double& value) { Take(value, 8, GetDouble); }
     void Field(CBiffShortString& text) { ReadText(text); }
     void Field(CBiffLongString& text) { ReadText(text); }
-    template <class T, size_t N> void Field(T (&values)[N])
+    template <class T, size_t N>
+    void Field(T (&values)[N])
     {
         for (T& value : values)
             Field(value);
     }
-    template <class T> void Field(T& entry) { entry.StoredFields(*this); }
+    template <class T>
+    void Field(T& entry)
+    {
+        entry.StoredFields(*this);
+    }
 
     // As many whole entries as the bytes left for the run hold.
-    template <class T, class... Rest> void Run(std::vector<T>& first, std::vector<Rest>&... rest)
+    template <class T, class... Rest>
+    void Run(std::vector<T>& first, std::vector<Rest>&... rest)
     {
-        const size_t count = m_runBytes / (BiffFieldCounter::EntrySize<T>() + ... + BiffFieldCounter::EntrySize<Rest>());
+        const size_t count =
+            m_runBytes / (BiffFieldCounter::EntrySize<T>() + ... + BiffFieldCounter::EntrySize<Rest>());
         first.resize(count);
         (rest.resize(count), ...);
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i)
+        {
             Field(first[i]);
             (Field(rest[i]), ...);
         }
@@ -150,16 +173,19 @@ public:
     size_t Left() const { return static_cast<size_t>(m_end - m_at); }
 
 private:
-    template <class T> void Take(T& value, size_t bytes, T (*get)(const uint8_t*))
+    template <class T>
+    void Take(T& value, size_t bytes, T (*get)(const uint8_t*))
     {
-        if (m_failed || Left() < bytes) {
+        if (m_failed || Left() < bytes)
+        {
             m_failed = true;
             return;
         }
         value = get(m_at);
         m_at += bytes;
     }
-    template <class Text> void ReadText(Text& text)
+    template <class Text>
+    void ReadText(Text& text)
     {
         if (m_failed)
             return;
@@ -178,14 +204,16 @@ private:
 
 // ---- the record's side: reading, writing and sizing by the list ----
 
-template <class Self> size_t Record::FieldsSize(Self& self)
+template <class Self>
+size_t Record::FieldsSize(Self& self)
 {
     BiffFieldCounter counter;
     self.StoredFields(counter);
     return counter.Size();
 }
 
-template <class Self> int Record::ReadFields(Self& self, const uint8_t* p, size_t available, Leftover leftover)
+template <class Self>
+int Record::ReadFields(Self& self, const uint8_t* p, size_t available, Leftover leftover)
 {
     BiffFieldCounter outsideRun(false);
     self.StoredFields(outsideRun);
@@ -195,7 +223,8 @@ template <class Self> int Record::ReadFields(Self& self, const uint8_t* p, size_
     return TakeFields(self, outsideRun.Size(), leftover) ? consumed : -1;
 }
 
-template <class Self> int Record::ReadPaddedFields(Self& self, const uint8_t* p, size_t available, uint32_t shortest)
+template <class Self>
+int Record::ReadPaddedFields(Self& self, const uint8_t* p, size_t available, uint32_t shortest)
 {
     const int consumed = ReadData(p, available, shortest);
     if (consumed < 0)
@@ -207,7 +236,8 @@ template <class Self> int Record::ReadPaddedFields(Self& self, const uint8_t* p,
     return TakeFields(self, size, Leftover::kIgnored) ? consumed : -1;
 }
 
-template <class Self> bool Record::TakeFields(Self& self, size_t outsideRun, Leftover leftover)
+template <class Self>
+bool Record::TakeFields(Self& self, size_t outsideRun, Leftover leftover)
 {
     BiffFieldReader reader(m_data.data(), m_dataSize, outsideRun);
     self.StoredFields(reader);
@@ -217,20 +247,23 @@ template <class Self> bool Record::TakeFields(Self& self, size_t outsideRun, Lef
     return true;
 }
 
-template <class Self> int Record::WriteFields(Self& self, uint8_t* p)
+template <class Self>
+int Record::WriteFields(Self& self, uint8_t* p)
 {
     BiffFieldWriter writer(PrepareData(static_cast<uint32_t>(FieldsSize(self))));
     self.StoredFields(writer);
     return Record::WriteToBuffer(p);
 }
 
-template <class Self> int Record::SizeByFields(Self& self)
+template <class Self>
+int Record::SizeByFields(Self& self)
 {
     m_dataSize = static_cast<uint32_t>(FieldsSize(self));
     return static_cast<int>(m_dataSize);
 }
 
-template <class Self> void Record::SizeFixedRecord(Self& self)
+template <class Self>
+void Record::SizeFixedRecord(Self& self)
 {
     SizeByFields(self);
     m_recordSize = RecordSizeFor(m_dataSize, m_partBoundaries);

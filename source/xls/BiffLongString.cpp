@@ -15,7 +15,8 @@ namespace
 {
 bool BeyondLatin1(const char16_t* text, size_t length)
 {
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < length; ++i)
+    {
         if (text[i] > 0xFF)
             return true;
     }
@@ -24,7 +25,8 @@ bool BeyondLatin1(const char16_t* text, size_t length)
 
 bool NarrowBeyondLatin1(const char* text, size_t length)
 {
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < length; ++i)
+    {
         if (Cp1250ToUtf16(static_cast<unsigned char>(text[i])) > 0xFF)
             return true;
     }
@@ -73,37 +75,52 @@ int CBiffLongString::CharacterCount() const
     return static_cast<int>(IsWide() ? m_wide.size() : m_narrow.size());
 }
 
-bool CBiffLongString::IsWrittenWide() const { return m_beyondLatin1; }
+bool CBiffLongString::IsWrittenWide() const
+{
+    return m_beyondLatin1;
+}
 
 int CBiffLongString::CharacterBytes() const
 {
     return CharacterCount() * (IsWrittenWide() ? 2 : 1);
 }
 
-int CBiffLongString::ComputeSize() const { return 3 + CharacterBytes(); }
+int CBiffLongString::ComputeSize() const
+{
+    return 3 + CharacterBytes();
+}
 
 int CBiffLongString::WriteToBuffer(uint8_t* p)
 {
     m_flags = IsWide() ? 1 : 0;
     const size_t count = static_cast<size_t>(CharacterCount());
     YExcel::PutU16(p, static_cast<uint16_t>(count));
-    if (!IsWrittenWide()) {
+    if (!IsWrittenWide())
+    {
         p[2] = 0;
-        if (IsWide()) {
+        if (IsWide())
+        {
             for (size_t i = 0; i < count; ++i)
                 p[3 + i] = static_cast<uint8_t>(m_wide[i]);
-        } else if (m_narrowBeyondAscii) {
+        }
+        else if (m_narrowBeyondAscii)
+        {
             for (size_t i = 0; i < count; ++i)
                 p[3 + i] = static_cast<uint8_t>(Cp1250ToUtf16(static_cast<unsigned char>(m_narrow[i])));
-        } else if (count) {
+        }
+        else if (count)
+        {
             std::memcpy(p + 3, m_narrow.data(), count);
         }
         return static_cast<int>(3 + count);
     }
     p[2] = 1;
-    if (IsWide()) {
+    if (IsWide())
+    {
         YExcel::PutUnits(p + 3, m_wide.data(), count);
-    } else {
+    }
+    else
+    {
         for (size_t i = 0; i < count; ++i)
             YExcel::PutU16(p + 3 + 2 * i, Cp1250ToUtf16(static_cast<unsigned char>(m_narrow[i])));
     }
@@ -119,13 +136,15 @@ int CBiffLongString::ReadHeader(const uint8_t* p, size_t available, size_t& char
     size_t used = 3;
     m_runCount = 0;
     m_phoneticSize = 0;
-    if (flags & 0x08) {
+    if (flags & 0x08)
+    {
         if (available - used < 2)
             return -1;
         m_runCount = static_cast<int16_t>(YExcel::GetU16(p + used));
         used += 2;
     }
-    if (flags & 0x04) {
+    if (flags & 0x04)
+    {
         if (available - used < 4)
             return -1;
         m_phoneticSize = static_cast<int32_t>(YExcel::GetU32(p + used));
@@ -193,17 +212,23 @@ int CBiffLongString::AppendPiece(bool pieceWide, const uint8_t* chars, size_t av
         m_flags = pieceWide ? 1 : 0;
     if (pieceWide && !IsWide())
         WidenNarrow();
-    if (IsWide()) {
+    if (IsWide())
+    {
         const size_t old = m_wide.size();
         m_wide.resize(old + count);
-        if (pieceWide) {
+        if (pieceWide)
+        {
             YExcel::GetUnits(chars, m_wide.data() + old, count);
             m_beyondLatin1 = m_beyondLatin1 || BeyondLatin1(m_wide.data() + old, count);
-        } else {
+        }
+        else
+        {
             for (size_t i = 0; i < count; ++i)
                 m_wide[old + i] = chars[i];
         }
-    } else {
+    }
+    else
+    {
         m_narrow.insert(m_narrow.end(), chars, chars + count);
         if (!IsAsciiText(reinterpret_cast<const char*>(chars), count))
             WidenNarrow();

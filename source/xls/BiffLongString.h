@@ -10,7 +10,10 @@
 class CBiffLongString
 {
 public:
-    enum { kMaxCharacters = 65535 };
+    enum
+    {
+        kMaxCharacters = 65535
+    };
 
     CBiffLongString();
 
@@ -47,7 +50,7 @@ public:
     // Bytes of rich-text runs and phonetic block after the characters.
     size_t TrailingBytes() const;
 
-    uint8_t m_flags;  // 0xFF until set or read
+    uint8_t m_flags; // 0xFF until set or read
     int16_t m_runCount;
     int32_t m_phoneticSize;
 
@@ -57,5 +60,5 @@ private:
     std::vector<char16_t> m_wide;
     std::vector<char> m_narrow;
     bool m_narrowBeyondAscii;
-    bool m_beyondLatin1;  // some character needs the UTF-16 form
+    bool m_beyondLatin1; // some character needs the UTF-16 form
 };

@@ -6,7 +6,9 @@
 #include "BiffTextLimits.h"
 #include "Windows1250.h"
 
-CBiffShortString::CBiffShortString() : m_flag(0) {}
+CBiffShortString::CBiffShortString() : m_flag(0)
+{
+}
 
 void CBiffShortString::SetNarrowText(const char* text)
 {
@@ -30,9 +32,15 @@ void CBiffShortString::Release()
     m_narrow.clear();
 }
 
-const char* CBiffShortString::NarrowText() const { return m_flag == 0 ? m_narrow.c_str() : nullptr; }
+const char* CBiffShortString::NarrowText() const
+{
+    return m_flag == 0 ? m_narrow.c_str() : nullptr;
+}
 
-const char16_t* CBiffShortString::WideText() const { return m_flag != 0 ? m_wide.c_str() : nullptr; }
+const char16_t* CBiffShortString::WideText() const
+{
+    return m_flag != 0 ? m_wide.c_str() : nullptr;
+}
 
 int CBiffShortString::CharacterCount() const
 {
@@ -59,16 +67,22 @@ int CBiffShortString::ReadFromBuffer(const uint8_t* p, size_t available)
     if (count * width > available - 2)
         return -1;
     Release();
-    if (flag == 0 && IsAsciiText(reinterpret_cast<const char*>(p + 2), count)) {
+    if (flag == 0 && IsAsciiText(reinterpret_cast<const char*>(p + 2), count))
+    {
         m_flag = 0;
         m_narrow.assign(reinterpret_cast<const char*>(p + 2), count);
-    } else {
+    }
+    else
+    {
         m_flag = 1;
         m_wide.resize(count);
-        if (flag == 0) {
+        if (flag == 0)
+        {
             for (size_t i = 0; i < count; ++i)
-                m_wide[i] = p[2 + i];  // Latin-1
-        } else {
+                m_wide[i] = p[2 + i]; // Latin-1
+        }
+        else
+        {
             YExcel::GetUnits(p + 2, &m_wide[0], count);
         }
     }
@@ -79,7 +93,8 @@ int CBiffShortString::WriteToBuffer(uint8_t* p) const
 {
     const size_t count = static_cast<size_t>(CharacterCount());
     p[0] = static_cast<uint8_t>(count);
-    if (!WritesWide()) {
+    if (!WritesWide())
+    {
         p[1] = 0;
         std::copy(m_narrow.begin(), m_narrow.end(), p + 2);
         return static_cast<int>(2 + count);

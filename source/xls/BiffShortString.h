@@ -8,7 +8,10 @@
 class CBiffShortString
 {
 public:
-    enum { kMaxCharacters = 255 };
+    enum
+    {
+        kMaxCharacters = 255
+    };
 
     CBiffShortString();
 

@@ -6,7 +6,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 // A folder or a device under the name is no file to replace.
 bool NamesOtherThanFile(const char* path)
@@ -32,24 +33,33 @@ bool WideToUtf8(const wchar_t* wide, std::string& out)
     out.clear();
     if (!wide)
         return false;
-    for (; *wide; ++wide) {
+    for (; *wide; ++wide)
+    {
         std::uint32_t c = static_cast<std::uint32_t>(*wide);
-        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && wide[1] >= 0xDC00 && wide[1] < 0xE000) {
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && wide[1] >= 0xDC00 && wide[1] < 0xE000)
+        {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[1]) - 0xDC00);
             ++wide;
         }
         if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
             return false;
-        if (c < 0x80) {
+        if (c < 0x80)
+        {
             out += static_cast<char>(c);
-        } else if (c < 0x800) {
+        }
+        else if (c < 0x800)
+        {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
+        }
+        else if (c < 0x10000)
+        {
             out += static_cast<char>(0xE0 | (c >> 12));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
+        }
+        else
+        {
             out += static_cast<char>(0xF0 | (c >> 18));
             out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -74,8 +84,9 @@ template <typename Stream>
 void OpenStream(Stream& stream, const CBlockFile::FileName& name, std::ios::openmode mode)
 {
 #ifdef _WIN32
-    if (name.isWide) {
-        stream.open(name.wide.c_str(), mode);  // the run-time library's wide open
+    if (name.isWide)
+    {
+        stream.open(name.wide.c_str(), mode); // the run-time library's wide open
         return;
     }
 #endif
@@ -119,7 +130,8 @@ bool ReplaceNamed(const CBlockFile::FileName& from, const CBlockFile::FileName& 
     RemoveNamed(aside);
     if (!RenameNamed(to, aside))
         return false;
-    if (!RenameNamed(from, to)) {
+    if (!RenameNamed(from, to))
+    {
         RenameNamed(aside, to);
         return false;
     }
@@ -129,8 +141,7 @@ bool ReplaceNamed(const CBlockFile::FileName& from, const CBlockFile::FileName& 
 
 } // namespace
 
-CBlockFile::CBlockFile()
-    : m_mode(0), m_blockSize(DEFAULT_BLOCK_SIZE), m_blockCount(0), m_fileSize(0)
+CBlockFile::CBlockFile() : m_mode(0), m_blockSize(DEFAULT_BLOCK_SIZE), m_blockCount(0), m_fileSize(0)
 {
 }
 
@@ -206,13 +217,15 @@ bool CBlockFile::OpenNamed(const FileName& name, int mode)
     if ((mode & (modeRead | modeWrite)) == 0)
         return false;
     OpenStream(m_stream, name, StreamMode(mode));
-    if (!m_stream.is_open()) {
+    if (!m_stream.is_open())
+    {
         m_stream.clear();
         return false;
     }
     m_stream.seekg(0, std::ios::end);
     const std::streamoff end = m_stream.tellg();
-    if (end < 0) {
+    if (end < 0)
+    {
         Close();
         return false;
     }
@@ -256,7 +269,8 @@ bool CBlockFile::WriteReplacingNamed(const FileName& name, const char* suffix,
                                      const std::function<bool(const FileName& beside)>& write)
 {
     const FileName beside = name.WithSuffix(suffix);
-    if (!write(beside) || !ReplaceNamed(beside, name)) {
+    if (!write(beside) || !ReplaceNamed(beside, name))
+    {
         RemoveNamed(beside);
         return false;
     }
@@ -306,7 +320,8 @@ bool CBlockFile::ReadBlock(std::uint32_t n, void* buffer)
     m_stream.clear();
     m_stream.seekg(static_cast<std::streamoff>(n) * m_blockSize, std::ios::beg);
     m_stream.read(static_cast<char*>(buffer), m_blockSize);
-    if (!m_stream || m_stream.gcount() != static_cast<std::streamsize>(m_blockSize)) {
+    if (!m_stream || m_stream.gcount() != static_cast<std::streamsize>(m_blockSize))
+    {
         m_stream.clear();
         return false;
     }
@@ -326,7 +341,8 @@ bool CBlockFile::WriteBlocks(std::uint32_t n, const void* data, std::uint32_t co
     m_stream.seekp(static_cast<std::streamoff>(n) * m_blockSize, std::ios::beg);
     m_stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(count) * m_blockSize);
     m_stream.flush();
-    if (!m_stream) {
+    if (!m_stream)
+    {
         m_stream.clear();
         return false;
     }
@@ -347,7 +363,7 @@ bool CBlockFile::SwapBlocks(std::uint32_t a, std::uint32_t b)
         return true;
     std::vector<char> first(m_blockSize), second(m_blockSize);
     const int savedMode = m_mode;
-    m_mode |= modeRead;   // the stream is always opened for update when writing
+    m_mode |= modeRead; // the stream is always opened for update when writing
     const bool read = ReadBlock(a, first.data()) && ReadBlock(b, second.data());
     m_mode = savedMode;
     return read && WriteBlock(a, second.data()) && WriteBlock(b, first.data());
@@ -357,12 +373,14 @@ bool CBlockFile::MoveBlock(std::uint32_t from, std::uint32_t to)
 {
     if (!IsOpen() || !(m_mode & modeWrite) || from >= m_blockCount || to >= m_blockCount)
         return false;
-    while (from < to) {
+    while (from < to)
+    {
         if (!SwapBlocks(from, from + 1))
             return false;
         ++from;
     }
-    while (from > to) {
+    while (from > to)
+    {
         if (!SwapBlocks(from, from - 1))
             return false;
         --from;
@@ -396,7 +414,8 @@ bool CBlockFile::EraseBlocks(const std::vector<std::uint32_t>& blocks)
     if (!IsOpen() || !(m_mode & modeWrite))
         return false;
     std::vector<bool> erased(m_blockCount, false);
-    for (std::uint32_t n : blocks) {
+    for (std::uint32_t n : blocks)
+    {
         if (n >= m_blockCount || erased[n])
             return false;
         erased[n] = true;
@@ -408,20 +427,22 @@ bool CBlockFile::EraseBlocks(const std::vector<std::uint32_t>& blocks)
 // name, so that a failure at any step leaves the old file whole.
 bool CBlockFile::RewriteWithout(const std::vector<bool>& erased, std::uint32_t erasedCount)
 {
-    const std::uint64_t newSize = m_fileSize - std::min<std::uint64_t>(m_fileSize,
-        static_cast<std::uint64_t>(erasedCount) * m_blockSize);
+    const std::uint64_t newSize =
+        m_fileSize - std::min<std::uint64_t>(m_fileSize, static_cast<std::uint64_t>(erasedCount) * m_blockSize);
     std::vector<char> bytes;
     bytes.reserve(static_cast<std::size_t>(newSize));
     std::vector<char> block(m_blockSize);
     m_stream.clear();
-    for (std::uint32_t n = 0; n < m_blockCount; ++n) {
+    for (std::uint32_t n = 0; n < m_blockCount; ++n)
+    {
         if (erased[n])
             continue;
         const std::uint64_t offset = static_cast<std::uint64_t>(n) * m_blockSize;
         const std::uint64_t available = std::min<std::uint64_t>(m_blockSize, m_fileSize - offset);
         m_stream.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
         m_stream.read(block.data(), static_cast<std::streamsize>(available));
-        if (!m_stream) {
+        if (!m_stream)
+        {
             m_stream.clear();
             return false;
         }

@@ -11,8 +11,15 @@
 class CBlockFile
 {
 public:
-    enum { modeRead = 1, modeWrite = 2 };
-    enum { DEFAULT_BLOCK_SIZE = 512 };
+    enum
+    {
+        modeRead = 1,
+        modeWrite = 2
+    };
+    enum
+    {
+        DEFAULT_BLOCK_SIZE = 512
+    };
 
     CBlockFile();
     ~CBlockFile();

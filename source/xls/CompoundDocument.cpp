@@ -9,7 +9,8 @@
 
 using namespace CompoundFileParts;
 
-namespace {
+namespace
+{
 
 typedef CCompoundDocument CD;
 
@@ -18,14 +19,20 @@ bool WideToUtf16(const wchar_t* wide, std::u16string& out)
     out.clear();
     if (!wide)
         return false;
-    for (; *wide; ++wide) {
+    for (; *wide; ++wide)
+    {
         const std::uint32_t c = static_cast<std::uint32_t>(*wide);
-        if (sizeof(wchar_t) == 2 || c < 0x10000) {
+        if (sizeof(wchar_t) == 2 || c < 0x10000)
+        {
             out.push_back(static_cast<char16_t>(c));
-        } else if (c <= 0x10FFFF) {
+        }
+        else if (c <= 0x10FFFF)
+        {
             out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
+        }
+        else
+        {
             return false;
         }
     }
@@ -35,13 +42,17 @@ bool WideToUtf16(const wchar_t* wide, std::u16string& out)
 std::wstring Utf16ToWide(const std::u16string& text)
 {
     std::wstring out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
         const std::uint32_t c = text[i];
-        if (sizeof(wchar_t) > 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()
-            && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (sizeof(wchar_t) > 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+        {
             out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
             ++i;
-        } else {
+        }
+        else
+        {
             out.push_back(static_cast<wchar_t>(c));
         }
     }
@@ -52,7 +63,8 @@ std::wstring Utf16ToWide(const std::u16string& text)
 bool WideToCp1250(const std::u16string& wide, std::string& out)
 {
     out.clear();
-    for (char16_t unit : wide) {
+    for (char16_t unit : wide)
+    {
         char byte;
         if (!Utf16ToCp1250(unit, byte))
             return false;
@@ -141,7 +153,8 @@ bool CCompoundDocument::StartNewFile()
     m_root.reset(new EntryNode(nullptr, root.get(), 0));
     m_entries.push_back(std::move(root));
     m_current = m_root.get();
-    if (!WriteHeader() || !WriteSectorTables() || WriteDirectory() != CD_DONE) {
+    if (!WriteHeader() || !WriteSectorTables() || WriteDirectory() != CD_DONE)
+    {
         Close();
         return false;
     }
@@ -152,7 +165,8 @@ bool CCompoundDocument::LoadOpenedFile(int mode)
 {
     if (!(mode & CBlockFile::modeWrite))
         m_readOnly = true;
-    if (!LoadHeader() || !LoadSectorTables() || LoadDirectory() != CD_DONE) {
+    if (!LoadHeader() || !LoadSectorTables() || LoadDirectory() != CD_DONE)
+    {
         Close();
         return false;
     }
@@ -190,25 +204,32 @@ int CCompoundDocument::WriteStreamAt(const std::u16string& path, const unsigned 
     // Refused before anything changes when the file could not hold the result.
     std::uint64_t extra = 0;
     std::vector<std::int32_t> chain;
-    if (newKind == Regular) {
+    if (newKind == Regular)
+    {
         std::uint64_t have = 0;
         if (oldKind == Regular && CollectChain(entry->startSector, Regular, chain) == CD_DONE)
             have = chain.size();
         const std::uint64_t needed = Blocks(newLength, SECTOR_SIZE);
         extra = needed > have ? needed - have : 0;
-    } else if (newLength > 0) {
+    }
+    else if (newLength > 0)
+    {
         std::uint64_t have = 0;
         if (CollectChain(m_entries[0]->startSector, Regular, chain) == CD_DONE)
             have = chain.size();
-        const std::uint64_t needed = Blocks(static_cast<std::uint64_t>(EntrySize(m_entries[0].get()))
-            + static_cast<std::uint64_t>(Blocks(newLength, MINI_SECTOR_SIZE)) * MINI_SECTOR_SIZE, SECTOR_SIZE) + 2;
+        const std::uint64_t needed =
+            Blocks(static_cast<std::uint64_t>(EntrySize(m_entries[0].get())) +
+                       static_cast<std::uint64_t>(Blocks(newLength, MINI_SECTOR_SIZE)) * MINI_SECTOR_SIZE,
+                   SECTOR_SIZE) +
+            2;
         extra = needed > have ? needed - have : 0;
     }
     if (!HasRoomFor(extra))
         return CD_TOO_LARGE;
 
     int result;
-    if (oldKind != newKind && entry->startSector != SECTOR_END_OF_CHAIN) {
+    if (oldKind != newKind && entry->startSector != SECTOR_END_OF_CHAIN)
+    {
         if ((result = WriteChain(nullptr, 0, entry->startSector, oldKind)) != CD_DONE)
             return result;
     }
@@ -229,11 +250,13 @@ int CCompoundDocument::ReadStreamAt(const std::u16string& path, std::vector<unsi
         return CD_NO_STREAM;
     const std::uint32_t size = EntrySize(node->entry);
     const int result = ReadChain(node->entry->startSector, data, size >= MINI_STREAM_CUTOFF ? Regular : Mini);
-    if (result != CD_DONE) {
+    if (result != CD_DONE)
+    {
         data.clear();
         return result;
     }
-    if (data.size() < size) {
+    if (data.size() < size)
+    {
         data.clear();
         return CD_CORRUPT;
     }
@@ -243,7 +266,8 @@ int CCompoundDocument::ReadStreamAt(const std::u16string& path, std::vector<unsi
 
 int CCompoundDocument::GetStreamSizeAt(const std::u16string& path, std::uint32_t& size)
 {
-    if (path == u"\\") {
+    if (path == u"\\")
+    {
         size = EntrySize(m_entries[0].get());
         return CD_DONE;
     }
@@ -259,7 +283,8 @@ int CCompoundDocument::GetStreamSizeAt(const std::u16string& path, std::uint32_t
 // an 8-bit path is widened with the run-time library's conversion and then takes the
 // wide road.
 
-namespace {
+namespace
+{
 
 int CheckedPath(int ready, const wchar_t* path, std::u16string& converted)
 {
@@ -392,7 +417,8 @@ int CCompoundDocument::ListStorage(std::vector<std::wstring>& names, const wchar
     if (!IsOpen())
         return CD_NOT_OPEN;
     EntryNode* saved = m_current;
-    if (path) {
+    if (path)
+    {
         std::u16string converted;
         if (!WideToUtf16(path, converted))
             return CD_BAD_PATH;
@@ -436,14 +462,25 @@ int CCompoundDocument::WriteStream(const wchar_t* path, const void* data, std::s
 
 int CCompoundDocument::WriteStream(const char* path, const void* data, std::size_t length)
 {
-    return OnWidePath(CheckWritable(), path,
-                      [&](const wchar_t* wide) { return WriteStream(wide, data, length); });
+    return OnWidePath(CheckWritable(), path, [&](const wchar_t* wide) { return WriteStream(wide, data, length); });
 }
 
-int CCompoundDocument::WriteStream(const wchar_t* path, const std::vector<unsigned char>& data) { return WriteStream(path, data.data(), data.size()); }
-int CCompoundDocument::WriteStream(const char* path, const std::vector<unsigned char>& data) { return WriteStream(path, data.data(), data.size()); }
-int CCompoundDocument::WriteStream(const wchar_t* path, const std::vector<char>& data) { return WriteStream(path, data.data(), data.size()); }
-int CCompoundDocument::WriteStream(const char* path, const std::vector<char>& data) { return WriteStream(path, data.data(), data.size()); }
+int CCompoundDocument::WriteStream(const wchar_t* path, const std::vector<unsigned char>& data)
+{
+    return WriteStream(path, data.data(), data.size());
+}
+int CCompoundDocument::WriteStream(const char* path, const std::vector<unsigned char>& data)
+{
+    return WriteStream(path, data.data(), data.size());
+}
+int CCompoundDocument::WriteStream(const wchar_t* path, const std::vector<char>& data)
+{
+    return WriteStream(path, data.data(), data.size());
+}
+int CCompoundDocument::WriteStream(const char* path, const std::vector<char>& data)
+{
+    return WriteStream(path, data.data(), data.size());
+}
 
 int CCompoundDocument::ReadStream(const wchar_t* path, std::vector<unsigned char>& data)
 {
@@ -459,10 +496,22 @@ int CCompoundDocument::ReadStream(const char* path, std::vector<unsigned char>& 
     return OnWidePath(CheckOpen(), path, [&](const wchar_t* wide) { return ReadStream(wide, data); });
 }
 
-int CCompoundDocument::ReadStream(const wchar_t* path, std::vector<char>& data) { return ReadIntoChars(*this, path, data); }
-int CCompoundDocument::ReadStream(const char* path, std::vector<char>& data) { return ReadIntoChars(*this, path, data); }
-int CCompoundDocument::ReadStream(const wchar_t* path, void* buffer, std::size_t capacity) { return ReadIntoBuffer(*this, path, buffer, capacity); }
-int CCompoundDocument::ReadStream(const char* path, void* buffer, std::size_t capacity) { return ReadIntoBuffer(*this, path, buffer, capacity); }
+int CCompoundDocument::ReadStream(const wchar_t* path, std::vector<char>& data)
+{
+    return ReadIntoChars(*this, path, data);
+}
+int CCompoundDocument::ReadStream(const char* path, std::vector<char>& data)
+{
+    return ReadIntoChars(*this, path, data);
+}
+int CCompoundDocument::ReadStream(const wchar_t* path, void* buffer, std::size_t capacity)
+{
+    return ReadIntoBuffer(*this, path, buffer, capacity);
+}
+int CCompoundDocument::ReadStream(const char* path, void* buffer, std::size_t capacity)
+{
+    return ReadIntoBuffer(*this, path, buffer, capacity);
+}
 
 int CCompoundDocument::GetStreamSize(const wchar_t* path, std::uint32_t& size)
 {

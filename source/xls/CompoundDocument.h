@@ -114,7 +114,7 @@ public:
         std::uint16_t majorVersion;
         std::uint16_t byteOrder;
         std::uint16_t sectorShift;
-        std::uint32_t miniSectorShift;      // with the reserved half-word above it
+        std::uint32_t miniSectorShift; // with the reserved half-word above it
         unsigned char reserved[4];
         std::uint32_t directorySectorCount;
         std::uint32_t fatSectorCount;
@@ -131,15 +131,15 @@ public:
 
         FileHeader();
         void ComputeSectorSizes();
-        void Write(unsigned char* image) const;   // 512 bytes
+        void Write(unsigned char* image) const; // 512 bytes
         void Read(const unsigned char* image);
     };
 
     struct DirectoryEntry
     {
         char16_t name[32];
-        std::uint16_t nameLength;   // bytes, terminator included
-        std::uint8_t type;          // 1 storage, 2 stream, 5 root
+        std::uint16_t nameLength; // bytes, terminator included
+        std::uint8_t type;        // 1 storage, 2 stream, 5 root
         std::uint8_t colour;
         std::int32_t leftSibling;
         std::int32_t rightSibling;
@@ -152,7 +152,7 @@ public:
         std::int32_t size;
 
         DirectoryEntry();
-        void Write(unsigned char* image) const;   // 128 bytes
+        void Write(unsigned char* image) const; // 128 bytes
         void Read(const unsigned char* image);
         std::u16string Name() const;
     };
@@ -170,7 +170,11 @@ public:
     };
 
 private:
-    enum SectorKind { Regular, Mini };
+    enum SectorKind
+    {
+        Regular,
+        Mini
+    };
 
     // Life of the file and streams at paths (CompoundDocument.cpp).
     bool StartNewFile();

@@ -9,7 +9,8 @@
 
 using namespace CompoundFileParts;
 
-namespace {
+namespace
+{
 
 // The format's order of siblings: a shorter name first, names of one length by their
 // upper-cased units.
@@ -32,7 +33,8 @@ CCompoundDocument::EntryNode::~EntryNode()
 {
     std::vector<std::unique_ptr<EntryNode>> pending;
     pending.swap(children);
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         std::unique_ptr<EntryNode> node = std::move(pending.back());
         pending.pop_back();
         for (auto& child : node->children)
@@ -44,7 +46,8 @@ CCompoundDocument::EntryNode::~EntryNode()
 CCompoundDocument::EntryNode* CCompoundDocument::EntryNode::FindByIndex(int wanted)
 {
     std::vector<EntryNode*> stack(1, this);
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
         EntryNode* node = stack.back();
         stack.pop_back();
         if (node->index == wanted)
@@ -63,14 +66,18 @@ bool CCompoundDocument::CompareEntryNames(const std::u16string& a, const std::u1
     return !NameBefore(b, a);
 }
 
-void CCompoundDocument::SplitPath(const std::u16string& path, std::u16string& parent, std::u16string& last, bool& hasParent)
+void CCompoundDocument::SplitPath(const std::u16string& path, std::u16string& parent, std::u16string& last,
+                                  bool& hasParent)
 {
     const std::size_t separator = path.rfind(u'\\');
-    if (separator != std::u16string::npos && separator > 0) {
+    if (separator != std::u16string::npos && separator > 0)
+    {
         hasParent = true;
         parent = path.substr(0, separator);
         last = path.substr(separator + 1);
-    } else {
+    }
+    else
+    {
         hasParent = false;
         parent.clear();
         last = (!path.empty() && path[0] == u'\\') ? path.substr(1) : path;
@@ -94,17 +101,20 @@ void CCompoundDocument::LinkChildren(EntryNode* node)
 {
     std::vector<std::unique_ptr<EntryNode>>& children = node->children;
     const std::size_t n = children.size();
-    if (n == 0) {
+    if (n == 0)
+    {
         node->entry->child = kNoEntry;
         return;
     }
     const std::size_t m = n / 2;
     node->entry->child = children[m]->index;
-    for (std::size_t i = 0; i <= m; ++i) {
+    for (std::size_t i = 0; i <= m; ++i)
+    {
         children[i]->entry->leftSibling = i == 0 ? kNoEntry : children[i - 1]->index;
         children[i]->entry->rightSibling = kNoEntry;
     }
-    for (std::size_t i = m; i < n; ++i) {
+    for (std::size_t i = m; i < n; ++i)
+    {
         children[i]->entry->rightSibling = i + 1 < n ? children[i + 1]->index : kNoEntry;
         if (i > m)
             children[i]->entry->leftSibling = kNoEntry;
@@ -114,7 +124,8 @@ void CCompoundDocument::LinkChildren(EntryNode* node)
 void CCompoundDocument::LinkAllChildren()
 {
     std::vector<EntryNode*> stack(1, m_root.get());
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
         EntryNode* node = stack.back();
         stack.pop_back();
         if (node->entry->type != 2)
@@ -127,7 +138,8 @@ void CCompoundDocument::LinkAllChildren()
 void CCompoundDocument::ShiftEntryIndices(int from, int delta)
 {
     std::vector<EntryNode*> stack(1, m_root.get());
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
         EntryNode* node = stack.back();
         stack.pop_back();
         if (node->index >= from)
@@ -167,11 +179,12 @@ int CCompoundDocument::LoadDirectory()
     std::vector<std::int32_t> parentOf(slots, -1);
     std::vector<bool> seen(slots, false);
     std::vector<std::int32_t> reached;
-    std::vector<std::pair<std::int32_t, std::int32_t>> pending;   // (parent slot, slot)
+    std::vector<std::pair<std::int32_t, std::int32_t>> pending; // (parent slot, slot)
     seen[0] = true;
     if (raw[0].child != kNoEntry)
         pending.push_back(std::make_pair(0, raw[0].child));
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         const std::int32_t parent = pending.back().first;
         const std::int32_t slot = pending.back().second;
         pending.pop_back();
@@ -179,8 +192,8 @@ int CCompoundDocument::LoadDirectory()
             return CD_CORRUPT;
         const DirectoryEntry& entry = raw[static_cast<std::size_t>(slot)];
         seen[static_cast<std::size_t>(slot)] = true;
-        if ((entry.type != 1 && entry.type != 2) || entry.name[0] == 0
-            || std::find(entry.name, entry.name + 32, char16_t(0)) == entry.name + 32)
+        if ((entry.type != 1 && entry.type != 2) || entry.name[0] == 0 ||
+            std::find(entry.name, entry.name + 32, char16_t(0)) == entry.name + 32)
             return CD_CORRUPT;
         if (entry.type == 2 && entry.child != kNoEntry)
             return CD_CORRUPT;
@@ -209,15 +222,18 @@ int CCompoundDocument::LoadDirectory()
     std::vector<EntryNode*> nodes(reached.size() + 1, nullptr);
     std::vector<std::unique_ptr<EntryNode>> owned(reached.size() + 1);
     nodes[0] = m_root.get();
-    for (std::size_t i = 0; i < reached.size(); ++i) {
+    for (std::size_t i = 0; i < reached.size(); ++i)
+    {
         std::unique_ptr<DirectoryEntry> entry(new DirectoryEntry(raw[static_cast<std::size_t>(reached[i])]));
         SetEntryName(*entry, entry->Name());
         owned[i + 1].reset(new EntryNode(nullptr, entry.get(), static_cast<int>(i + 1)));
         nodes[i + 1] = owned[i + 1].get();
         m_entries.push_back(std::move(entry));
     }
-    for (std::size_t i = 0; i < reached.size(); ++i) {
-        EntryNode* parent = nodes[static_cast<std::size_t>(indexOf[static_cast<std::size_t>(parentOf[static_cast<std::size_t>(reached[i])])])];
+    for (std::size_t i = 0; i < reached.size(); ++i)
+    {
+        EntryNode* parent = nodes[static_cast<std::size_t>(
+            indexOf[static_cast<std::size_t>(parentOf[static_cast<std::size_t>(reached[i])])])];
         owned[i + 1]->parent = parent;
         parent->children.push_back(std::move(owned[i + 1]));
     }
@@ -236,8 +252,8 @@ int CCompoundDocument::CheckStreamChains() const
     std::vector<bool> used(m_fat.size(), false);
     std::vector<std::int32_t> chain;
     auto own = [&](std::int32_t sector) {
-        if (sector < 0 || static_cast<std::uint64_t>(sector) >= sectors
-            || static_cast<std::size_t>(sector) >= used.size() || used[static_cast<std::size_t>(sector)])
+        if (sector < 0 || static_cast<std::uint64_t>(sector) >= sectors ||
+            static_cast<std::size_t>(sector) >= used.size() || used[static_cast<std::size_t>(sector)])
             return false;
         used[static_cast<std::size_t>(sector)] = true;
         return true;
@@ -248,8 +264,10 @@ int CCompoundDocument::CheckStreamChains() const
     for (std::int32_t sector : m_difSectors)
         if (!own(sector))
             return CD_CORRUPT;
-    const std::int32_t owners[] = { m_header.firstDirectorySector, m_header.firstMiniFatSector, m_entries[0]->startSector };
-    for (std::int32_t start : owners) {
+    const std::int32_t owners[] = {m_header.firstDirectorySector, m_header.firstMiniFatSector,
+                                   m_entries[0]->startSector};
+    for (std::int32_t start : owners)
+    {
         if (CollectChain(start, Regular, chain) != CD_DONE)
             return CD_CORRUPT;
         for (std::int32_t sector : chain)
@@ -261,20 +279,25 @@ int CCompoundDocument::CheckStreamChains() const
         return CD_CORRUPT;
     const std::uint64_t miniSectors = EntrySize(root) / MINI_SECTOR_SIZE;
     std::vector<bool> miniUsed(m_miniFat.size(), false);
-    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+    for (std::size_t i = 1; i < m_entries.size(); ++i)
+    {
         const DirectoryEntry* entry = m_entries[i].get();
         if (entry->type != 2)
             continue;
         const std::uint32_t size = EntrySize(entry);
         const bool regular = size >= MINI_STREAM_CUTOFF;
-        if (CollectChain(entry->startSector, regular ? Regular : Mini, chain) != CD_DONE
-            || chain.size() < Blocks(size, regular ? SECTOR_SIZE : MINI_SECTOR_SIZE))
+        if (CollectChain(entry->startSector, regular ? Regular : Mini, chain) != CD_DONE ||
+            chain.size() < Blocks(size, regular ? SECTOR_SIZE : MINI_SECTOR_SIZE))
             return CD_CORRUPT;
-        for (std::int32_t sector : chain) {
-            if (regular) {
+        for (std::int32_t sector : chain)
+        {
+            if (regular)
+            {
                 if (!own(sector))
                     return CD_CORRUPT;
-            } else {
+            }
+            else
+            {
                 if (static_cast<std::uint64_t>(sector) >= miniSectors || miniUsed[static_cast<std::size_t>(sector)])
                     return CD_CORRUPT;
                 miniUsed[static_cast<std::size_t>(sector)] = true;
@@ -297,18 +320,21 @@ int CCompoundDocument::ChangeStorageTo(const std::u16string& path)
 {
     if (path == u".")
         return CD_DONE;
-    if (path == u"..") {
+    if (path == u"..")
+    {
         if (m_current->parent)
             m_current = m_current->parent;
         return CD_DONE;
     }
     EntryNode* node = m_current;
     std::size_t position = 0;
-    if (!path.empty() && path[0] == u'\\') {
+    if (!path.empty() && path[0] == u'\\')
+    {
         node = m_root.get();
         position = 1;
     }
-    while (position < path.size()) {
+    while (position < path.size())
+    {
         std::size_t separator = path.find(u'\\', position);
         if (separator == std::u16string::npos)
             separator = path.size();
@@ -338,22 +364,27 @@ CCompoundDocument::EntryNode* CCompoundDocument::FindEntry(const std::u16string&
     return node;
 }
 
-CCompoundDocument::EntryNode* CCompoundDocument::AddEntry(EntryNode* storage, const std::u16string& name, std::uint8_t type, int& result)
+CCompoundDocument::EntryNode* CCompoundDocument::AddEntry(EntryNode* storage, const std::u16string& name,
+                                                          std::uint8_t type, int& result)
 {
-    if (name.empty()) {
+    if (name.empty())
+    {
         result = CD_EMPTY_NAME;
         return nullptr;
     }
-    if (name.size() > MAX_NAME_LENGTH) {
+    if (name.size() > MAX_NAME_LENGTH)
+    {
         result = CD_NAME_TOO_LONG;
         return nullptr;
     }
-    if (FindChild(storage, name)) {
+    if (FindChild(storage, name))
+    {
         result = CD_DUPLICATE_NAME;
         return nullptr;
     }
     // A new directory sector may be needed.
-    if (!HasRoomFor(1)) {
+    if (!HasRoomFor(1))
+    {
         result = CD_TOO_LARGE;
         return nullptr;
     }
@@ -366,7 +397,8 @@ CCompoundDocument::EntryNode* CCompoundDocument::AddEntry(EntryNode* storage, co
     ShiftEntryIndices(static_cast<int>(position), 1);
     std::unique_ptr<EntryNode> node(new EntryNode(storage, entry.get(), static_cast<int>(position)));
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
-    auto place = std::find_if(storage->children.begin(), storage->children.end(),
+    auto place = std::find_if(
+        storage->children.begin(), storage->children.end(),
         [position](const std::unique_ptr<EntryNode>& child) { return child->index > static_cast<int>(position); });
     EntryNode* added = node.get();
     storage->children.insert(place, std::move(node));
@@ -384,19 +416,23 @@ int CCompoundDocument::MakeEntry(const std::u16string& path, std::uint8_t type)
     bool hasParent = false;
     SplitPath(path, parent, last, hasParent);
     int result = CD_DONE;
-    if (last.empty()) {
+    if (last.empty())
+    {
         m_current = saved;
         return CD_EMPTY_NAME;
     }
-    if (hasParent && ChangeStorageTo(parent) != CD_DONE) {
+    if (hasParent && ChangeStorageTo(parent) != CD_DONE)
+    {
         // Every missing storage on the way is made, each in its parent.
         EntryNode* node = m_current;
         std::size_t position = 0;
-        if (parent[0] == u'\\') {
+        if (parent[0] == u'\\')
+        {
             node = m_root.get();
             position = 1;
         }
-        while (position <= parent.size()) {
+        while (position <= parent.size())
+        {
             std::size_t separator = parent.find(u'\\', position);
             if (separator == std::u16string::npos)
                 separator = parent.size();
@@ -406,7 +442,8 @@ int CCompoundDocument::MakeEntry(const std::u16string& path, std::uint8_t type)
                 child = AddEntry(node, name, 1, result);
             else if (child->entry->type != 1)
                 result = CD_DUPLICATE_NAME;
-            if (result != CD_DONE) {
+            if (result != CD_DONE)
+            {
                 m_current = saved;
                 return result;
             }
@@ -428,7 +465,7 @@ void CCompoundDocument::RemoveNode(EntryNode* node)
         m_current = parent;
     ShiftEntryIndices(index + 1, -1);
     auto place = std::find_if(parent->children.begin(), parent->children.end(),
-        [node](const std::unique_ptr<EntryNode>& child) { return child.get() == node; });
+                              [node](const std::unique_ptr<EntryNode>& child) { return child.get() == node; });
     parent->children.erase(place);
     m_entries.erase(m_entries.begin() + index);
     LinkAllChildren();
@@ -466,10 +503,12 @@ int CCompoundDocument::RemoveStorageTreeAt(const std::u16string& path)
     // Children before their storage, streams' sectors released first.
     std::vector<EntryNode*> order;
     std::vector<std::pair<EntryNode*, bool>> stack(1, std::make_pair(top, false));
-    while (!stack.empty()) {
+    while (!stack.empty())
+    {
         auto item = stack.back();
         stack.pop_back();
-        if (item.second) {
+        if (item.second)
+        {
             order.push_back(item.first);
             continue;
         }
@@ -477,7 +516,8 @@ int CCompoundDocument::RemoveStorageTreeAt(const std::u16string& path)
         for (auto& child : item.first->children)
             stack.push_back(std::make_pair(child.get(), false));
     }
-    for (EntryNode* node : order) {
+    for (EntryNode* node : order)
+    {
         DirectoryEntry* entry = node->entry;
         if (entry->type != 2)
             continue;

@@ -10,10 +10,9 @@
 using namespace CompoundFileParts;
 
 CCompoundDocument::FileHeader::FileHeader()
-    : minorVersion(0x003B), majorVersion(3), byteOrder(0xFFFE), sectorShift(9),
-      miniSectorShift(6), directorySectorCount(0), fatSectorCount(1), firstDirectorySector(1),
-      transactionSignature(0), miniStreamCutoff(MINI_STREAM_CUTOFF),
-      firstMiniFatSector(SECTOR_END_OF_CHAIN), miniFatSectorCount(0),
+    : minorVersion(0x003B), majorVersion(3), byteOrder(0xFFFE), sectorShift(9), miniSectorShift(6),
+      directorySectorCount(0), fatSectorCount(1), firstDirectorySector(1), transactionSignature(0),
+      miniStreamCutoff(MINI_STREAM_CUTOFF), firstMiniFatSector(SECTOR_END_OF_CHAIN), miniFatSectorCount(0),
       firstDifSector(SECTOR_END_OF_CHAIN), difSectorCount(0), sectorSize(0), miniSectorSize(0)
 {
     std::memcpy(signature, kSignature, sizeof(signature));
@@ -81,8 +80,8 @@ void CCompoundDocument::FileHeader::Read(const unsigned char* image)
 }
 
 CCompoundDocument::DirectoryEntry::DirectoryEntry()
-    : nameLength(0), type(0), colour(1), leftSibling(kNoEntry), rightSibling(kNoEntry),
-      child(kNoEntry), stateBits(0), startSector(SECTOR_END_OF_CHAIN), size(0)
+    : nameLength(0), type(0), colour(1), leftSibling(kNoEntry), rightSibling(kNoEntry), child(kNoEntry), stateBits(0),
+      startSector(SECTOR_END_OF_CHAIN), size(0)
 {
     std::memset(name, 0, sizeof(name));
     std::memset(classId, 0, sizeof(classId));

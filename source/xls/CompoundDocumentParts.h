@@ -9,9 +9,10 @@
 #include <cstring>
 #include <string>
 
-namespace CompoundFileParts {
+namespace CompoundFileParts
+{
 
-constexpr unsigned char kSignature[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
+constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::uint32_t kEntriesPerSector = 4;
 constexpr std::uint32_t kEntrySize = 128;
 constexpr std::uint32_t kLinksPerSector = 128;

@@ -9,7 +9,8 @@
 
 using namespace CompoundFileParts;
 
-namespace {
+namespace
+{
 
 typedef CCompoundDocument CD;
 
@@ -36,7 +37,8 @@ void RenumberTable(std::vector<std::int32_t>& table, const std::vector<std::int3
     for (std::int32_t s : sorted)
         if (s >= 0 && s < size)
             removed[static_cast<std::size_t>(s)] = true;
-    for (std::int32_t i = 0; i < size; ++i) {
+    for (std::int32_t i = 0; i < size; ++i)
+    {
         if (removed[static_cast<std::size_t>(i)])
             continue;
         std::int32_t value = table[static_cast<std::size_t>(i)];
@@ -47,8 +49,10 @@ void RenumberTable(std::vector<std::int32_t>& table, const std::vector<std::int3
             value = CD::SECTOR_END_OF_CHAIN;
         table[static_cast<std::size_t>(i)] = value;
     }
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-        if (*it >= 0 && *it < size) {
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+    {
+        if (*it >= 0 && *it < size)
+        {
             table.erase(table.begin() + *it);
             table.push_back(CD::SECTOR_FREE);
         }
@@ -72,13 +76,13 @@ bool CCompoundDocument::LoadHeader()
     if (std::memcmp(m_header.signature, kSignature, 8) != 0)
         return false;
     // Only version 3 is taken: 512-byte sectors, 64-byte mini sectors.
-    if (m_header.majorVersion != 3 || m_header.byteOrder != 0xFFFE || m_header.sectorShift != 9
-        || (m_header.miniSectorShift & 0xFFFF) != 6 || m_header.miniStreamCutoff != MINI_STREAM_CUTOFF)
+    if (m_header.majorVersion != 3 || m_header.byteOrder != 0xFFFE || m_header.sectorShift != 9 ||
+        (m_header.miniSectorShift & 0xFFFF) != 6 || m_header.miniStreamCutoff != MINI_STREAM_CUTOFF)
         return false;
     const std::uint32_t sectors = m_file.GetBlockCount() - 1;
     const std::uint32_t fatCount = m_header.fatSectorCount;
-    if (fatCount == 0 || fatCount > sectors || m_header.difSectorCount > sectors
-        || DifSectorsFor(fatCount) > m_header.difSectorCount)
+    if (fatCount == 0 || fatCount > sectors || m_header.difSectorCount > sectors ||
+        DifSectorsFor(fatCount) > m_header.difSectorCount)
         return false;
     // The FAT sectors: the header's slots, then the DIF sectors' lists along their chain.
     std::vector<bool> taken(sectors, false);
@@ -90,17 +94,20 @@ bool CCompoundDocument::LoadHeader()
     };
     m_fatSectors.clear();
     m_difSectors.clear();
-    for (std::uint32_t i = 0; i < fatCount && i < static_cast<std::uint32_t>(DIF_SLOTS); ++i) {
+    for (std::uint32_t i = 0; i < fatCount && i < static_cast<std::uint32_t>(DIF_SLOTS); ++i)
+    {
         if (!take(m_header.difSlots[i]))
             return false;
         m_fatSectors.push_back(m_header.difSlots[i]);
     }
     std::int32_t dif = m_header.firstDifSector;
-    for (std::uint32_t r = 0; r < m_header.difSectorCount; ++r) {
+    for (std::uint32_t r = 0; r < m_header.difSectorCount; ++r)
+    {
         if (!take(dif) || !m_file.ReadBlock(static_cast<std::uint32_t>(dif) + 1, m_block.data()))
             return false;
         m_difSectors.push_back(dif);
-        for (std::uint32_t k = 0; k < FAT_SECTORS_PER_DIF && m_fatSectors.size() < fatCount; ++k) {
+        for (std::uint32_t k = 0; k < FAT_SECTORS_PER_DIF && m_fatSectors.size() < fatCount; ++k)
+        {
             const std::int32_t sector = ReadLittleEndian<std::int32_t>(m_block.data(), 4 * k);
             if (!take(sector))
                 return false;
@@ -114,10 +121,13 @@ bool CCompoundDocument::LoadHeader()
         m_header.difSlots[i] = SECTOR_FREE;
     if (m_header.firstDirectorySector < 0 || static_cast<std::uint32_t>(m_header.firstDirectorySector) >= sectors)
         return false;
-    if (m_header.miniFatSectorCount == 0) {
+    if (m_header.miniFatSectorCount == 0)
+    {
         m_header.firstMiniFatSector = SECTOR_END_OF_CHAIN;
-    } else if (m_header.firstMiniFatSector < 0 || static_cast<std::uint32_t>(m_header.firstMiniFatSector) >= sectors
-               || m_header.miniFatSectorCount > sectors) {
+    }
+    else if (m_header.firstMiniFatSector < 0 || static_cast<std::uint32_t>(m_header.firstMiniFatSector) >= sectors ||
+             m_header.miniFatSectorCount > sectors)
+    {
         return false;
     }
     m_header.ComputeSectorSizes();
@@ -129,7 +139,8 @@ bool CCompoundDocument::LoadSectorTables()
 {
     m_fat.clear();
     m_fat.reserve(m_fatSectors.size() * kLinksPerSector);
-    for (std::int32_t sector : m_fatSectors) {
+    for (std::int32_t sector : m_fatSectors)
+    {
         if (!m_file.ReadBlock(static_cast<std::uint32_t>(sector) + 1, m_block.data()))
             return false;
         for (std::uint32_t k = 0; k < kLinksPerSector; ++k)
@@ -141,8 +152,8 @@ bool CCompoundDocument::LoadSectorTables()
             return false;
     // A FAT or DIF sector that the table does not mark would be handed out as a data sector.
     auto mark = [&](std::int32_t sector, std::int32_t kind) {
-        if (sector >= size || (m_fat[static_cast<std::size_t>(sector)] != kind
-                               && m_fat[static_cast<std::size_t>(sector)] != SECTOR_FREE))
+        if (sector >= size ||
+            (m_fat[static_cast<std::size_t>(sector)] != kind && m_fat[static_cast<std::size_t>(sector)] != SECTOR_FREE))
             return false;
         m_fat[static_cast<std::size_t>(sector)] = kind;
         return true;
@@ -154,12 +165,14 @@ bool CCompoundDocument::LoadSectorTables()
         if (!mark(sector, SECTOR_DIF))
             return false;
     m_miniFat.clear();
-    if (m_header.miniFatSectorCount > 0) {
+    if (m_header.miniFatSectorCount > 0)
+    {
         std::vector<std::int32_t> chain;
-        if (CollectChain(m_header.firstMiniFatSector, Regular, chain) != CD_DONE
-            || chain.size() != m_header.miniFatSectorCount)
+        if (CollectChain(m_header.firstMiniFatSector, Regular, chain) != CD_DONE ||
+            chain.size() != m_header.miniFatSectorCount)
             return false;
-        for (std::int32_t sector : chain) {
+        for (std::int32_t sector : chain)
+        {
             if (!m_file.ReadBlock(static_cast<std::uint32_t>(sector) + 1, m_block.data()))
                 return false;
             for (std::uint32_t k = 0; k < kLinksPerSector; ++k)
@@ -177,7 +190,8 @@ void CCompoundDocument::SyncHeaderSlots()
 {
     m_header.fatSectorCount = static_cast<std::uint32_t>(m_fatSectors.size());
     for (int i = 0; i < DIF_SLOTS; ++i)
-        m_header.difSlots[i] = static_cast<std::size_t>(i) < m_fatSectors.size() ? m_fatSectors[static_cast<std::size_t>(i)] : SECTOR_FREE;
+        m_header.difSlots[i] =
+            static_cast<std::size_t>(i) < m_fatSectors.size() ? m_fatSectors[static_cast<std::size_t>(i)] : SECTOR_FREE;
     m_header.difSectorCount = static_cast<std::uint32_t>(m_difSectors.size());
     m_header.firstDifSector = m_difSectors.empty() ? SECTOR_END_OF_CHAIN : m_difSectors.front();
 }
@@ -200,14 +214,17 @@ bool CCompoundDocument::WriteHeader()
 bool CCompoundDocument::WriteSectorTables()
 {
     std::vector<unsigned char> image(SECTOR_SIZE, 0);
-    for (std::size_t i = 0; i < m_fatSectors.size(); ++i) {
+    for (std::size_t i = 0; i < m_fatSectors.size(); ++i)
+    {
         for (std::uint32_t k = 0; k < kLinksPerSector; ++k)
             WriteLittleEndian(image.data(), m_fat[kLinksPerSector * i + k], 4 * k);
         if (!m_file.WriteBlock(static_cast<std::uint32_t>(m_fatSectors[i]) + 1, image.data()))
             return false;
     }
-    for (std::size_t j = 0; j < m_difSectors.size(); ++j) {
-        for (std::uint32_t k = 0; k < FAT_SECTORS_PER_DIF; ++k) {
+    for (std::size_t j = 0; j < m_difSectors.size(); ++j)
+    {
+        for (std::uint32_t k = 0; k < FAT_SECTORS_PER_DIF; ++k)
+        {
             const std::size_t i = DIF_SLOTS + FAT_SECTORS_PER_DIF * j + k;
             WriteLittleEndian(image.data(), i < m_fatSectors.size() ? m_fatSectors[i] : SECTOR_FREE, 4 * k);
         }
@@ -216,12 +233,14 @@ bool CCompoundDocument::WriteSectorTables()
         if (!m_file.WriteBlock(static_cast<std::uint32_t>(m_difSectors[j]) + 1, image.data()))
             return false;
     }
-    if (m_header.miniFatSectorCount > 0) {
+    if (m_header.miniFatSectorCount > 0)
+    {
         std::vector<std::int32_t> chain;
-        if (CollectChain(m_header.firstMiniFatSector, Regular, chain) != CD_DONE
-            || chain.size() != m_header.miniFatSectorCount)
+        if (CollectChain(m_header.firstMiniFatSector, Regular, chain) != CD_DONE ||
+            chain.size() != m_header.miniFatSectorCount)
             return false;
-        for (std::size_t j = 0; j < chain.size(); ++j) {
+        for (std::size_t j = 0; j < chain.size(); ++j)
+        {
             for (std::uint32_t k = 0; k < kLinksPerSector; ++k)
                 WriteLittleEndian(image.data(), m_miniFat[kLinksPerSector * j + k], 4 * k);
             if (!m_file.WriteBlock(static_cast<std::uint32_t>(chain[j]) + 1, image.data()))
@@ -252,7 +271,8 @@ bool CCompoundDocument::HasRoomFor(std::uint64_t extraSectors) const
     const std::uint64_t used = UsedSectorCount() + extraSectors;
     std::uint64_t fatSectors = m_fatSectors.size();
     std::uint64_t difSectors = m_difSectors.size();
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 16; ++round)
+    {
         const std::uint64_t added = (fatSectors - m_fatSectors.size()) + (difSectors - m_difSectors.size());
         const std::uint64_t needed = std::max<std::uint64_t>(1, (used + added + kLinksPerSector - 1) / kLinksPerSector);
         const std::uint64_t neededDif = std::max<std::uint64_t>(difSectors, DifSectorsFor(needed));
@@ -270,12 +290,15 @@ int CCompoundDocument::AllocateSector(SectorKind kind, std::int32_t& sector)
     // whole table for every sector it takes.
     std::vector<std::int32_t>& table = Table(kind);
     std::size_t& hint = kind == Regular ? m_fatHint : m_miniFatHint;
-    auto free = std::find(table.begin() + static_cast<std::ptrdiff_t>(std::min(hint, table.size())), table.end(), SECTOR_FREE);
-    if (free == table.end()) {
+    auto free =
+        std::find(table.begin() + static_cast<std::ptrdiff_t>(std::min(hint, table.size())), table.end(), SECTOR_FREE);
+    if (free == table.end())
+    {
         const int result = GrowSectorTable(kind);
         if (result != CD_DONE)
             return result;
-        free = std::find(table.begin() + static_cast<std::ptrdiff_t>(std::min(hint, table.size())), table.end(), SECTOR_FREE);
+        free = std::find(table.begin() + static_cast<std::ptrdiff_t>(std::min(hint, table.size())), table.end(),
+                         SECTOR_FREE);
         if (free == table.end())
             return CD_CORRUPT;
     }
@@ -288,14 +311,16 @@ int CCompoundDocument::AllocateSector(SectorKind kind, std::int32_t& sector)
 int CCompoundDocument::GrowSectorTable(SectorKind kind)
 {
     std::vector<unsigned char> unused(SECTOR_SIZE, 0xFF);
-    if (kind == Regular) {
+    if (kind == Regular)
+    {
         // Past the header's 109 slots the FAT sectors are listed in DIF sectors; a new
         // DIF sector goes at the end of the file just before the FAT sector it names.
         const bool newDif = DifSectorsFor(m_fatSectors.size() + 1) > m_difSectors.size();
         const std::int32_t sector = static_cast<std::int32_t>(m_fat.size());
         if (m_fat.size() + (newDif ? 2 : 1) > MAX_SECTORS)
             return CD_TOO_LARGE;
-        if (newDif) {
+        if (newDif)
+        {
             if (!m_file.WriteBlock(static_cast<std::uint32_t>(sector) + 1, unused.data()))
                 return CD_FILE_ERROR;
             m_difSectors.push_back(sector);
@@ -312,7 +337,8 @@ int CCompoundDocument::GrowSectorTable(SectorKind kind)
     }
     // Further mini FAT sectors are taken at the end of the file and chained in the FAT.
     std::vector<std::int32_t> chain;
-    if (m_header.miniFatSectorCount > 0) {
+    if (m_header.miniFatSectorCount > 0)
+    {
         const int result = CollectChain(m_header.firstMiniFatSector, Regular, chain);
         if (result != CD_DONE)
             return result;
@@ -346,7 +372,8 @@ int CCompoundDocument::CollectChain(std::int32_t start, SectorKind kind, std::ve
     chain.clear();
     const std::vector<std::int32_t>& table = Table(kind);
     std::int32_t sector = start;
-    while (sector != SECTOR_END_OF_CHAIN) {
+    while (sector != SECTOR_END_OF_CHAIN)
+    {
         if (sector < 0 || static_cast<std::size_t>(sector) >= table.size() || chain.size() >= table.size())
             return CD_CORRUPT;
         chain.push_back(sector);
@@ -368,7 +395,8 @@ void CCompoundDocument::AdjustForRemovedSectors(const std::vector<std::int32_t>&
     if (m_header.miniFatSectorCount > 0)
         lower(m_header.firstMiniFatSector);
     lower(m_header.firstDirectorySector);
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    {
         DirectoryEntry* entry = m_entries[i].get();
         if (i == 0 || (entry->type == 2 && EntrySize(entry) >= MINI_STREAM_CUTOFF))
             lower(entry->startSector);
@@ -397,11 +425,13 @@ int CCompoundDocument::RemoveRegularSectors(const std::vector<std::int32_t>& sec
 
 int CCompoundDocument::ShrinkFat()
 {
-    while (m_fatSectors.size() > 1 && TrailingFree(m_fat) >= kLinksPerSector) {
+    while (m_fatSectors.size() > 1 && TrailingFree(m_fat) >= kLinksPerSector)
+    {
         m_fat.resize(m_fat.size() - kLinksPerSector);
         std::vector<std::int32_t> released(1, m_fatSectors.back());
         m_fatSectors.pop_back();
-        if (DifSectorsFor(m_fatSectors.size()) < m_difSectors.size()) {
+        if (DifSectorsFor(m_fatSectors.size()) < m_difSectors.size())
+        {
             released.push_back(m_difSectors.back());
             m_difSectors.pop_back();
         }
@@ -417,7 +447,8 @@ int CCompoundDocument::FreeSectors(const std::vector<std::int32_t>& sectors, Sec
 {
     m_fatHint = 0;
     m_miniFatHint = 0;
-    if (kind == Regular) {
+    if (kind == Regular)
+    {
         const int result = RemoveRegularSectors(sectors);
         return result == CD_DONE ? ShrinkFat() : result;
     }
@@ -439,7 +470,8 @@ int CCompoundDocument::FreeSectors(const std::vector<std::int32_t>& sectors, Sec
     stream.resize(static_cast<std::size_t>(miniSectors) * MINI_SECTOR_SIZE, 0);
     std::vector<unsigned char> kept;
     kept.reserve(stream.size());
-    for (std::uint32_t k = 0; k < miniSectors; ++k) {
+    for (std::uint32_t k = 0; k < miniSectors; ++k)
+    {
         if (std::binary_search(sorted.begin(), sorted.end(), static_cast<std::int32_t>(k)))
             continue;
         kept.insert(kept.end(), stream.begin() + static_cast<std::ptrdiff_t>(k) * MINI_SECTOR_SIZE,
@@ -452,14 +484,16 @@ int CCompoundDocument::FreeSectors(const std::vector<std::int32_t>& sectors, Sec
     root->size = static_cast<std::int32_t>(kept.size());
 
     RenumberTable(m_miniFat, sorted);
-    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+    for (std::size_t i = 1; i < m_entries.size(); ++i)
+    {
         DirectoryEntry* entry = m_entries[i].get();
         if (entry->type == 2 && EntrySize(entry) < MINI_STREAM_CUTOFF && entry->startSector >= 0)
             entry->startSector -= CountBelow(sorted, entry->startSector);
     }
 
     std::vector<std::int32_t> released;
-    while (m_header.miniFatSectorCount > 0 && TrailingFree(m_miniFat) >= kLinksPerSector) {
+    while (m_header.miniFatSectorCount > 0 && TrailingFree(m_miniFat) >= kLinksPerSector)
+    {
         std::vector<std::int32_t> chain;
         result = CollectChain(m_header.firstMiniFatSector, Regular, chain);
         if (result != CD_DONE)
@@ -489,9 +523,11 @@ int CCompoundDocument::ReadChain(std::int32_t start, std::vector<unsigned char>&
     int result = CollectChain(start, kind, chain);
     if (result != CD_DONE)
         return result;
-    if (kind == Regular) {
+    if (kind == Regular)
+    {
         buffer.resize(chain.size() * SECTOR_SIZE);
-        for (std::size_t i = 0; i < chain.size(); ++i) {
+        for (std::size_t i = 0; i < chain.size(); ++i)
+        {
             const std::uint32_t block = static_cast<std::uint32_t>(chain[i]) + 1;
             if (block >= m_file.GetBlockCount())
                 return CD_CORRUPT;
@@ -505,7 +541,8 @@ int CCompoundDocument::ReadChain(std::int32_t start, std::vector<unsigned char>&
     if (result != CD_DONE)
         return result;
     buffer.resize(chain.size() * MINI_SECTOR_SIZE);
-    for (std::size_t i = 0; i < chain.size(); ++i) {
+    for (std::size_t i = 0; i < chain.size(); ++i)
+    {
         const std::size_t offset = static_cast<std::size_t>(chain[i]) * MINI_SECTOR_SIZE;
         if (offset + MINI_SECTOR_SIZE > stream.size())
             return CD_CORRUPT;
@@ -518,7 +555,8 @@ int CCompoundDocument::ReadMiniStream(std::vector<unsigned char>& buffer)
 {
     const DirectoryEntry* root = m_entries[0].get();
     const std::uint32_t size = EntrySize(root);
-    if (root->startSector == SECTOR_END_OF_CHAIN) {
+    if (root->startSector == SECTOR_END_OF_CHAIN)
+    {
         buffer.clear();
         return size == 0 ? CD_DONE : CD_CORRUPT;
     }
@@ -540,11 +578,13 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
     std::vector<std::int32_t> chain;
     int result;
 
-    if (kind == Regular) {
+    if (kind == Regular)
+    {
         if ((result = CollectChain(start, Regular, chain)) != CD_DONE)
             return result;
         const std::uint32_t needed = Blocks(length, SECTOR_SIZE);
-        if (chain.size() > needed) {
+        if (chain.size() > needed)
+        {
             std::vector<std::int32_t> tail(chain.begin() + needed, chain.end());
             if (needed == 0)
                 start = SECTOR_END_OF_CHAIN;
@@ -555,7 +595,8 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
             if ((result = CollectChain(start, Regular, chain)) != CD_DONE)
                 return result;
         }
-        while (chain.size() < needed) {
+        while (chain.size() < needed)
+        {
             std::int32_t sector = 0;
             if ((result = AllocateSector(Regular, sector)) != CD_DONE)
                 return result;
@@ -568,17 +609,21 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
         // Whole sectors go out in runs of consecutive sectors, one write each; the last,
         // partial sector is padded with zeros.
         const std::uint32_t whole = length / SECTOR_SIZE;
-        for (std::uint32_t i = 0; i < whole;) {
+        for (std::uint32_t i = 0; i < whole;)
+        {
             std::uint32_t run = 1;
             while (i + run < whole && chain[i + run] == chain[i] + static_cast<std::int32_t>(run))
                 ++run;
-            if (!m_file.WriteBlocks(static_cast<std::uint32_t>(chain[i]) + 1, data + static_cast<std::size_t>(i) * SECTOR_SIZE, run))
+            if (!m_file.WriteBlocks(static_cast<std::uint32_t>(chain[i]) + 1,
+                                    data + static_cast<std::size_t>(i) * SECTOR_SIZE, run))
                 return CD_FILE_ERROR;
             i += run;
         }
-        if (whole < needed) {
+        if (whole < needed)
+        {
             std::vector<unsigned char> block(SECTOR_SIZE, 0);
-            std::memcpy(block.data(), data + static_cast<std::size_t>(whole) * SECTOR_SIZE, length - whole * SECTOR_SIZE);
+            std::memcpy(block.data(), data + static_cast<std::size_t>(whole) * SECTOR_SIZE,
+                        length - whole * SECTOR_SIZE);
             if (!m_file.WriteBlock(static_cast<std::uint32_t>(chain[whole]) + 1, block.data()))
                 return CD_FILE_ERROR;
         }
@@ -588,7 +633,8 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
     DirectoryEntry* root = m_entries[0].get();
     if (root->startSector == SECTOR_END_OF_CHAIN && root->size != 0)
         return CD_CORRUPT;
-    if (length > 0 && root->startSector == SECTOR_END_OF_CHAIN) {
+    if (length > 0 && root->startSector == SECTOR_END_OF_CHAIN)
+    {
         // The mini stream's first sector, empty for now.
         std::int32_t sector = 0;
         if ((result = AllocateSector(Regular, sector)) != CD_DONE)
@@ -602,7 +648,8 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
         return result;
     const std::uint32_t needed = Blocks(length, MINI_SECTOR_SIZE);
     std::vector<unsigned char> stream;
-    if (chain.size() > needed) {
+    if (chain.size() > needed)
+    {
         std::vector<std::int32_t> tail(chain.begin() + needed, chain.end());
         if (needed == 0)
             start = SECTOR_END_OF_CHAIN;
@@ -617,7 +664,8 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
         return CD_DONE;
     if ((result = ReadMiniStream(stream)) != CD_DONE)
         return result;
-    while (chain.size() < needed) {
+    while (chain.size() < needed)
+    {
         std::int32_t sector = 0;
         if ((result = AllocateSector(Mini, sector)) != CD_DONE)
             return result;
@@ -627,7 +675,8 @@ int CCompoundDocument::WriteChain(const unsigned char* data, std::uint32_t lengt
             SetSectorLink(chain.back(), sector, Mini);
         chain.push_back(sector);
     }
-    for (std::uint32_t i = 0; i < needed; ++i) {
+    for (std::uint32_t i = 0; i < needed; ++i)
+    {
         const std::size_t offset = static_cast<std::size_t>(chain[i]) * MINI_SECTOR_SIZE;
         if (stream.size() < offset + MINI_SECTOR_SIZE)
             stream.resize(offset + MINI_SECTOR_SIZE, 0);

@@ -12,13 +12,17 @@
 #include <type_traits>
 #include <vector>
 
-namespace LittleEndianDetail {
+namespace LittleEndianDetail
+{
 
 template <typename T>
-struct UnsignedOf {
-    typedef typename std::conditional<sizeof(T) == 1, std::uint8_t,
-        typename std::conditional<sizeof(T) == 2, std::uint16_t,
-        typename std::conditional<sizeof(T) == 4, std::uint32_t, std::uint64_t>::type>::type>::type type;
+struct UnsignedOf
+{
+    typedef typename std::conditional<
+        sizeof(T) == 1, std::uint8_t,
+        typename std::conditional<
+            sizeof(T) == 2, std::uint16_t,
+            typename std::conditional<sizeof(T) == 4, std::uint32_t, std::uint64_t>::type>::type>::type type;
 };
 
 inline std::size_t Width(std::size_t natural, std::size_t bytes)

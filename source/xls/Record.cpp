@@ -8,7 +8,9 @@
 
 namespace YExcel
 {
-Record::Record() : m_recordType(0), m_dataSize(0), m_recordSize(kRecordHeaderSize) {}
+Record::Record() : m_recordType(0), m_dataSize(0), m_recordSize(kRecordHeaderSize)
+{
+}
 
 Record::Record(uint16_t recordType, uint32_t dataSize)
     : m_recordType(recordType), m_dataSize(dataSize), m_recordSize(RecordSizeFor(dataSize, {}))
@@ -36,7 +38,8 @@ int Record::SkipSubstream(const uint8_t* p, size_t available)
 {
     size_t position = 0;
     int depth = 0;
-    do {
+    do
+    {
         const int type = PeekType(p + position, available - position);
         if (type < 0)
             return -1;
@@ -56,10 +59,11 @@ int Record::ReadSubstream(const uint8_t* p, size_t available,
                           const std::function<int(int type, const uint8_t* at, size_t left)>& readRecord)
 {
     size_t position = 0;
-    for (;;) {
+    for (;;)
+    {
         const int type = PeekType(p + position, available - position);
         if (type < 0)
-            return -1;  // the substream ends without its EOF
+            return -1; // the substream ends without its EOF
         if (type == kEofType)
             break;
         const int consumed = readRecord(type, p + position, available - position);
@@ -94,7 +98,8 @@ int Record::ReadFromBuffer(const uint8_t* p, size_t available)
     m_data.assign(p + kRecordHeaderSize, p + consumed);
     m_partBoundaries.clear();
     // A CONTINUE right after the record belongs to it.
-    while (available - consumed >= kRecordHeaderSize && GetU16(p + consumed) == kContinueType) {
+    while (available - consumed >= kRecordHeaderSize && GetU16(p + consumed) == kContinueType)
+    {
         const size_t partSize = GetU16(p + consumed + 2);
         if (partSize > available - consumed - kRecordHeaderSize)
             return -1;
@@ -113,18 +118,23 @@ int Record::WriteToBuffer(uint8_t* p)
     if (m_data.size() < m_dataSize)
         m_data.resize(m_dataSize);
     std::vector<uint32_t> starts;
-    if (!m_partBoundaries.empty()) {
-        for (uint32_t b : m_partBoundaries) {
+    if (!m_partBoundaries.empty())
+    {
+        for (uint32_t b : m_partBoundaries)
+        {
             if (b <= m_dataSize)
                 starts.push_back(b);
         }
-    } else {
+    }
+    else
+    {
         for (uint32_t b = kMaxPartDataSize; b < m_dataSize; b += kMaxPartDataSize)
             starts.push_back(b);
     }
     uint8_t* out = p;
     uint32_t begin = 0;
-    for (size_t part = 0; part <= starts.size(); ++part) {
+    for (size_t part = 0; part <= starts.size(); ++part)
+    {
         const uint32_t end = part < starts.size() ? starts[part] : m_dataSize;
         PutU16(out, part == 0 ? m_recordType : static_cast<uint16_t>(kContinueType));
         PutU16(out + 2, static_cast<uint16_t>(end - begin));
@@ -136,9 +146,15 @@ int Record::WriteToBuffer(uint8_t* p)
     return static_cast<int>(out - p);
 }
 
-int Record::ComputeDataSize() { return static_cast<int>(m_dataSize); }
+int Record::ComputeDataSize()
+{
+    return static_cast<int>(m_dataSize);
+}
 
-int Record::ComputeRecordSize() { return m_recordSize; }
+int Record::ComputeRecordSize()
+{
+    return m_recordSize;
+}
 
 int Record::ReadData(const uint8_t* p, size_t available, uint32_t minimumDataSize)
 {
@@ -174,8 +190,8 @@ uint8_t* Record::PrepareData(uint32_t dataSize)
 }
 
 BOF::BOF()
-    : Record(kBofType, 0), m_version(0x0600), m_substreamType(0), m_buildIdentifier(0x19A0),
-      m_buildYear(0x07CD), m_historyFlags(0xC0C9), m_lowestVersion(0x0306)
+    : Record(kBofType, 0), m_version(0x0600), m_substreamType(0), m_buildIdentifier(0x19A0), m_buildYear(0x07CD),
+      m_historyFlags(0xC0C9), m_lowestVersion(0x0306)
 {
     SizeFixedRecord(*this);
 }
@@ -186,7 +202,12 @@ int BOF::ReadFromBuffer(const uint8_t* p, size_t available)
     return ReadPaddedFields(*this, p, available, 4);
 }
 
-int BOF::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int BOF::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
-YEOF::YEOF() : Record(kEofType, 0) {}
+YEOF::YEOF() : Record(kEofType, 0)
+{
+}
 } // namespace YExcel

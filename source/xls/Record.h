@@ -12,7 +12,7 @@ namespace YExcel
 {
 enum : uint16_t
 {
-    kMaxPartDataSize = 8224,  // data bytes of one part, CONTINUE parts alike
+    kMaxPartDataSize = 8224, // data bytes of one part, CONTINUE parts alike
     kRecordHeaderSize = 4,
     kContinueType = 60,
     kBofType = 2057,
@@ -59,7 +59,8 @@ public:
     // Reads a record that nobody keeps, CONTINUE parts included: its bytes or -1.
     static int SkipRecord(const uint8_t* p, size_t available);
     // Reads the record at p into a new element of records.
-    template <class R> static int ReadAppended(std::vector<R>& records, const uint8_t* p, size_t available)
+    template <class R>
+    static int ReadAppended(std::vector<R>& records, const uint8_t* p, size_t available)
     {
         records.emplace_back();
         return records.back().ReadFromBuffer(p, available);
@@ -78,22 +79,32 @@ protected:
     // Records that list their fields in a member template StoredFields(fields)
     // read, write and size themselves by that list (BiffFields.h); self is the
     // record itself.
-    enum class Leftover { kIgnored, kRefused };
-    template <class Self> static size_t FieldsSize(Self& self);
+    enum class Leftover
+    {
+        kIgnored,
+        kRefused
+    };
+    template <class Self>
+    static size_t FieldsSize(Self& self);
     // The data size of the list, kept: a computed record's ComputeDataSize.
-    template <class Self> int SizeByFields(Self& self);
+    template <class Self>
+    int SizeByFields(Self& self);
     // A fixed record's constructor: its sizes from the list.
-    template <class Self> void SizeFixedRecord(Self& self);
+    template <class Self>
+    void SizeFixedRecord(Self& self);
     // Data shorter than the fields outside the list's run is refused, as are
     // bytes left after the last field with Leftover::kRefused.
     template <class Self>
     int ReadFields(Self& self, const uint8_t* p, size_t available, Leftover leftover = Leftover::kIgnored);
     // Data of at least shortest bytes is taken, the fields past its end as zeros.
-    template <class Self> int ReadPaddedFields(Self& self, const uint8_t* p, size_t available, uint32_t shortest);
-    template <class Self> int WriteFields(Self& self, uint8_t* p);
+    template <class Self>
+    int ReadPaddedFields(Self& self, const uint8_t* p, size_t available, uint32_t shortest);
+    template <class Self>
+    int WriteFields(Self& self, uint8_t* p);
 
 private:
-    template <class Self> bool TakeFields(Self& self, size_t outsideRun, Leftover leftover);
+    template <class Self>
+    bool TakeFields(Self& self, size_t outsideRun, Leftover leftover);
 };
 
 // Beginning of a substream: workbook globals (type 5) or worksheet (type 16).
@@ -104,7 +115,8 @@ public:
     int ReadFromBuffer(const uint8_t* p, size_t available) override;
     int WriteToBuffer(uint8_t* p) override;
 
-    template <class Fields> void StoredFields(Fields& fields)
+    template <class Fields>
+    void StoredFields(Fields& fields)
     {
         fields.Field(m_version);
         fields.Field(m_substreamType);

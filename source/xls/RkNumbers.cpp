@@ -31,9 +31,15 @@ double FromBits(uint64_t bits)
 }
 } // namespace
 
-uint32_t IntToRk(int32_t n) { return static_cast<uint32_t>(n) * 4u + 2u; }
+uint32_t IntToRk(int32_t n)
+{
+    return static_cast<uint32_t>(n) * 4u + 2u;
+}
 
-bool IntFitsRk(int32_t n) { return n >= kRkIntegerMin && n <= kRkIntegerMax; }
+bool IntFitsRk(int32_t n)
+{
+    return n >= kRkIntegerMin && n <= kRkIntegerMax;
+}
 
 uint32_t DoubleToRk(double x)
 {
@@ -76,7 +82,13 @@ int32_t RkToInt(uint32_t rk)
     return value;
 }
 
-bool RkIsInteger(uint32_t rk) { return (rk & 2u) != 0; }
+bool RkIsInteger(uint32_t rk)
+{
+    return (rk & 2u) != 0;
+}
 
-bool RkIsDouble(uint32_t rk) { return !RkIsInteger(rk); }
+bool RkIsDouble(uint32_t rk)
+{
+    return !RkIsInteger(rk);
+}
 } // namespace YExcel

@@ -7,7 +7,9 @@
 
 namespace YExcel
 {
-Workbook::SharedStringTable::SharedStringTable() : Record(252, 8), m_totalCount(0), m_uniqueCount(0) {}
+Workbook::SharedStringTable::SharedStringTable() : Record(252, 8), m_totalCount(0), m_uniqueCount(0)
+{
+}
 
 int Workbook::SharedStringTable::ComputeDataSize()
 {
@@ -17,7 +19,10 @@ int Workbook::SharedStringTable::ComputeDataSize()
     return static_cast<int>(m_dataSize);
 }
 
-int Workbook::SharedStringTable::ComputeRecordSize() { return ComputedRecordSize(); }
+int Workbook::SharedStringTable::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
 int Workbook::SharedStringTable::WriteToBuffer(uint8_t* p)
 {
@@ -27,7 +32,8 @@ int Workbook::SharedStringTable::WriteToBuffer(uint8_t* p)
     uint8_t* d = m_data.data();
     PutU32(d, m_totalCount);
     PutU32(d + 4, m_uniqueCount);
-    WriteStrings(d, m_strings.size(), boundaries, [this](size_t i, uint8_t* out) { return m_strings[i].WriteToBuffer(out); });
+    WriteStrings(d, m_strings.size(), boundaries,
+                 [this](size_t i, uint8_t* out) { return m_strings[i].WriteToBuffer(out); });
     m_partBoundaries = boundaries;
     return Record::WriteToBuffer(p);
 }
@@ -70,7 +76,8 @@ bool Workbook::SharedStringTable::ReadStrings()
     m_wideText.reserve(end);
     CBiffLongString header;
     size_t position = 8;
-    for (uint32_t s = 0; s < m_uniqueCount; ++s) {
+    for (uint32_t s = 0; s < m_uniqueCount; ++s)
+    {
         size_t count = 0;
         const int headerSize = header.ReadHeader(d + position, end - position, count);
         if (headerSize < 0)
@@ -91,9 +98,11 @@ bool Workbook::SharedStringTable::ReadStrings()
             stringWide = true;
         };
         position += static_cast<size_t>(headerSize);
-        while (count > 0) {
+        while (count > 0)
+        {
             size_t partEnd = nextBoundary(position);
-            if (partEnd == position && position < end) {
+            if (partEnd == position && position < end)
+            {
                 // A new part: the string goes on after its flag byte.
                 wide = (d[position] & 0x01) != 0;
                 ++position;
@@ -106,14 +115,20 @@ bool Workbook::SharedStringTable::ReadStrings()
             const uint8_t* chars = d + position;
             if (wide && !stringWide)
                 widen();
-            if (stringWide) {
-                if (wide) {
+            if (stringWide)
+            {
+                if (wide)
+                {
                     for (size_t i = 0; i < take; ++i)
                         m_wideText.push_back(static_cast<char16_t>(GetU16(chars + 2 * i)));
-                } else {
+                }
+                else
+                {
                     m_wideText.insert(m_wideText.end(), chars, chars + take);
                 }
-            } else {
+            }
+            else
+            {
                 bool ascii = true;
                 for (size_t i = 0; i < take; ++i)
                     ascii = ascii && chars[i] < 0x80;

@@ -10,17 +10,27 @@
 #include <cstddef>
 #include <string>
 
-inline char16_t Cp1250ToUtf16(unsigned char byte) { return AfxUtf16From1250(byte); }
+inline char16_t Cp1250ToUtf16(unsigned char byte)
+{
+    return AfxUtf16From1250(byte);
+}
 
 // False when the code page lacks the unit.
-inline bool Utf16ToCp1250(char16_t unit, char& byte) { return Afx1250FromUtf16(unit, byte); }
+inline bool Utf16ToCp1250(char16_t unit, char& byte)
+{
+    return Afx1250FromUtf16(unit, byte);
+}
 
-inline std::u16string Cp1250ToUtf16(const char* text, size_t length) { return AfxUtf16From1250(text, length); }
+inline std::u16string Cp1250ToUtf16(const char* text, size_t length)
+{
+    return AfxUtf16From1250(text, length);
+}
 
 // True when every byte is below 0x80, where Windows-1250 and Latin-1 agree.
 inline bool IsAsciiText(const char* text, size_t length)
 {
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < length; ++i)
+    {
         if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     }
@@ -28,4 +38,7 @@ inline bool IsAsciiText(const char* text, size_t length)
 }
 
 // Below zero when a comes first.
-inline int CompareUpperCase(const std::u16string& a, const std::u16string& b) { return AfxCompareUpperUtf16(a, b); }
+inline int CompareUpperCase(const std::u16string& a, const std::u16string& b)
+{
+    return AfxCompareUpperUtf16(a, b);
+}

@@ -13,27 +13,45 @@ Workbook::Window1::Window1()
     SizeFixedRecord(*this);
 }
 
-int Workbook::Window1::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Workbook::Window1::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Workbook::Window1::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Workbook::Window1::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- FONT ----
 
 Workbook::Font::Font()
-    : Record(49, 0), m_height(200), m_options(0), m_colourIndex(0x7FFF), m_weight(400), m_escapement(0),
-      m_underline(0), m_family(0), m_characterSet(0), m_reserved(0)
+    : Record(49, 0), m_height(200), m_options(0), m_colourIndex(0x7FFF), m_weight(400), m_escapement(0), m_underline(0),
+      m_family(0), m_characterSet(0), m_reserved(0)
 {
     m_name.SetWideText(u"Arial");
     ComputedRecordSize();
 }
 
-int Workbook::Font::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Workbook::Font::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Workbook::Font::ComputeDataSize() { return SizeByFields(*this); }
+int Workbook::Font::ComputeDataSize()
+{
+    return SizeByFields(*this);
+}
 
-int Workbook::Font::ComputeRecordSize() { return ComputedRecordSize(); }
+int Workbook::Font::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
-int Workbook::Font::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Workbook::Font::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- XF ----
 
@@ -44,9 +62,15 @@ Workbook::XF::XF()
     SizeFixedRecord(*this);
 }
 
-int Workbook::XF::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Workbook::XF::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Workbook::XF::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Workbook::XF::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- STYLE ----
 
@@ -55,13 +79,25 @@ Workbook::Style::Style() : Record(659, 0), m_styleWord(0x8000), m_builtInIdentif
     ComputedRecordSize();
 }
 
-int Workbook::Style::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Workbook::Style::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Workbook::Style::ComputeDataSize() { return SizeByFields(*this); }
+int Workbook::Style::ComputeDataSize()
+{
+    return SizeByFields(*this);
+}
 
-int Workbook::Style::ComputeRecordSize() { return ComputedRecordSize(); }
+int Workbook::Style::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
-int Workbook::Style::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Workbook::Style::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- BOUNDSHEET ----
 
@@ -71,42 +107,81 @@ Workbook::BoundSheet::BoundSheet() : Record(133, 0), m_streamPosition(0), m_visi
     ComputedRecordSize();
 }
 
-int Workbook::BoundSheet::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Workbook::BoundSheet::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Workbook::BoundSheet::ComputeDataSize() { return SizeByFields(*this); }
+int Workbook::BoundSheet::ComputeDataSize()
+{
+    return SizeByFields(*this);
+}
 
-int Workbook::BoundSheet::ComputeRecordSize() { return ComputedRecordSize(); }
+int Workbook::BoundSheet::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
-int Workbook::BoundSheet::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Workbook::BoundSheet::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- EXTSST ----
 
-Workbook::ExtSST::ExtSST() : Record(255, 0), m_stringsPerBucket(0) { ComputedRecordSize(); }
+Workbook::ExtSST::ExtSST() : Record(255, 0), m_stringsPerBucket(0)
+{
+    ComputedRecordSize();
+}
 
-int Workbook::ExtSST::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Workbook::ExtSST::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Workbook::ExtSST::ComputeDataSize() { return SizeByFields(*this); }
+int Workbook::ExtSST::ComputeDataSize()
+{
+    return SizeByFields(*this);
+}
 
-int Workbook::ExtSST::ComputeRecordSize() { return ComputedRecordSize(); }
+int Workbook::ExtSST::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
-int Workbook::ExtSST::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Workbook::ExtSST::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- the globals ----
 
-Workbook::Workbook() { m_bof.m_substreamType = 5; }
+Workbook::Workbook()
+{
+    m_bof.m_substreamType = 5;
+}
 
 int Workbook::ReadFromBuffer(const uint8_t* p, size_t available)
 {
     return Record::ReadSubstream(p, available, [&](int type, const uint8_t* at, size_t left) {
-        switch (type) {
-        case kBofType: return at == p ? m_bof.ReadFromBuffer(at, left) : -1;
-        case 61: return m_window.ReadFromBuffer(at, left);
-        case 49: return Record::ReadAppended(m_fonts, at, left);
-        case 224: return Record::ReadAppended(m_formats, at, left);
-        case 659: return Record::ReadAppended(m_styles, at, left);
-        case 133: return Record::ReadAppended(m_sheets, at, left);
-        case 252: return m_sharedStrings.ReadFromBuffer(at, left);
-        default: return Record::SkipRecord(at, left);
+        switch (type)
+        {
+        case kBofType:
+            return at == p ? m_bof.ReadFromBuffer(at, left) : -1;
+        case 61:
+            return m_window.ReadFromBuffer(at, left);
+        case 49:
+            return Record::ReadAppended(m_fonts, at, left);
+        case 224:
+            return Record::ReadAppended(m_formats, at, left);
+        case 659:
+            return Record::ReadAppended(m_styles, at, left);
+        case 133:
+            return Record::ReadAppended(m_sheets, at, left);
+        case 252:
+            return m_sharedStrings.ReadFromBuffer(at, left);
+        default:
+            return Record::SkipRecord(at, left);
         }
     });
 }
@@ -142,5 +217,8 @@ int Workbook::ComputeRecordSize()
     return size + m_sharedStrings.ComputeRecordSize() + m_eof.ComputeRecordSize();
 }
 
-int Workbook::ComputeDataSize() { return ComputeRecordSize(); }
+int Workbook::ComputeDataSize()
+{
+    return ComputeRecordSize();
+}
 } // namespace YExcel

@@ -24,7 +24,8 @@ public:
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_horizontalPosition);
             fields.Field(m_verticalPosition);
@@ -57,7 +58,8 @@ public:
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_height);
             fields.Field(m_options);
@@ -90,7 +92,8 @@ public:
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_fontIndex);
             fields.Field(m_formatIndex);
@@ -127,13 +130,17 @@ public:
         bool IsBuiltIn() const { return (m_styleWord & 0x8000) != 0; }
 
         // A built-in style names itself by number, any other by its text.
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_styleWord);
-            if (IsBuiltIn()) {
+            if (IsBuiltIn())
+            {
                 fields.Field(m_builtInIdentifier);
                 fields.Field(m_outlineLevel);
-            } else {
+            }
+            else
+            {
                 fields.Field(m_name);
             }
         }
@@ -147,14 +154,18 @@ public:
     class BoundSheet : public Record
     {
     public:
-        enum { kMaxNameCharacters = 31 };  // what a spreadsheet accepts as a sheet name
+        enum
+        {
+            kMaxNameCharacters = 31
+        }; // what a spreadsheet accepts as a sheet name
         BoundSheet();
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_streamPosition);
             fields.Field(m_visibility);
@@ -182,15 +193,15 @@ public:
 
         uint32_t m_totalCount;
         uint32_t m_uniqueCount;
-        std::vector<CBiffLongString> m_strings;  // the strings to write
+        std::vector<CBiffLongString> m_strings; // the strings to write
 
         // The strings read, all in two blocks (one for texts of ASCII letters only, one
         // for UTF-16), each followed by a terminating zero; m_strings stays empty.
         size_t LoadedCount() const { return m_loaded.size(); }
         bool LoadedIsWide(size_t i) const { return m_loaded[i].wide; }
         size_t LoadedLength(size_t i) const { return m_loaded[i].length; }
-        const char* LoadedNarrow(size_t i) const;       // nullptr for a UTF-16 string
-        const char16_t* LoadedWide(size_t i) const;     // nullptr for an ASCII one
+        const char* LoadedNarrow(size_t i) const;   // nullptr for a UTF-16 string
+        const char16_t* LoadedWide(size_t i) const; // nullptr for an ASCII one
         // Lets the loaded strings go once the cells hold their copies.
         void ReleaseLoaded();
         // Hands the two blocks of loaded texts over (their buffers, so that pointers into
@@ -201,7 +212,8 @@ public:
         // strings elsewhere follows them too. stringBytes(i) is the written size of string
         // i (3 + its character bytes), stringWide(i) whether its characters are UTF-16.
         template <class Bytes, class Wide>
-        static uint32_t PlaceBoundaries(size_t count, Bytes stringBytes, Wide stringWide, std::vector<uint32_t>& boundaries);
+        static uint32_t PlaceBoundaries(size_t count, Bytes stringBytes, Wide stringWide,
+                                        std::vector<uint32_t>& boundaries);
         // writeString(i, out) writes string i whole and answers its size; the flag byte of
         // every boundary inside a string is inserted here. d holds the data size.
         template <class Write>
@@ -210,7 +222,7 @@ public:
     private:
         struct LoadedString
         {
-            uint32_t offset;  // into the block of its width
+            uint32_t offset; // into the block of its width
             uint32_t length;
             bool wide;
         };
@@ -231,7 +243,8 @@ public:
         int ComputeRecordSize() override;
 
         // A bucket is a stream position, an offset and a reserved word.
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_stringsPerBucket);
             fields.Run(m_streamPositions, m_offsets, m_reserved);
@@ -258,7 +271,7 @@ public:
     std::vector<Style> m_styles;
     std::vector<BoundSheet> m_sheets;
     SharedStringTable m_sharedStrings;
-    ExtSST m_extSst;  // never written: nothing keeps it up to date
+    ExtSST m_extSst; // never written: nothing keeps it up to date
     YEOF m_eof;
 };
 template <class Bytes, class Wide>
@@ -270,29 +283,34 @@ uint32_t Workbook::SharedStringTable::PlaceBoundaries(size_t count, Bytes string
     boundaries.clear();
     uint32_t size = 8;
     uint32_t limit = kMaxPartDataSize;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         const uint32_t whole = stringBytes(i);
         const bool wide = stringWide(i);
-        if (size + whole <= limit) {
+        if (size + whole <= limit)
+        {
             size += whole;
             continue;
         }
-        if (limit - size < 12) {
+        if (limit - size < 12)
+        {
             // Too little room for a header and a few characters: a new part.
             boundaries.push_back(size);
             limit = size + kMaxPartDataSize;
-            if (size + whole <= limit) {
+            if (size + whole <= limit)
+            {
                 size += whole;
                 continue;
             }
         }
         uint32_t boundary = limit;
         if (wide && (limit - size) % 2 == 0)
-            boundary = limit - 1;  // the first piece ends on a whole character
+            boundary = limit - 1; // the first piece ends on a whole character
         boundaries.push_back(boundary);
         uint32_t rest = size + whole - boundary;
         const uint32_t capacity = wide ? kMaxPartDataSize - 2 : kMaxPartDataSize - 1;
-        while (rest > capacity) {
+        while (rest > capacity)
+        {
             boundary += 1 + capacity;
             boundaries.push_back(boundary);
             rest -= capacity;
@@ -308,8 +326,9 @@ void Workbook::SharedStringTable::WriteStrings(uint8_t* d, size_t count, const s
                                                Write writeString)
 {
     size_t position = 8;
-    size_t next = 0;  // the first boundary not yet passed
-    for (size_t i = 0; i < count; ++i) {
+    size_t next = 0; // the first boundary not yet passed
+    for (size_t i = 0; i < count; ++i)
+    {
         // A boundary right in front of the string needs no flag byte.
         while (next < boundaries.size() && boundaries[next] <= position)
             ++next;
@@ -322,7 +341,8 @@ void Workbook::SharedStringTable::WriteStrings(uint8_t* d, size_t count, const s
             ++inside;
         // From the last piece back, each piece moves on past its flag byte.
         size_t end = position + written + inside;
-        for (size_t j = inside; j > 0; --j) {
+        for (size_t j = inside; j > 0; --j)
+        {
             const size_t cut = boundaries[next + j - 1];
             const size_t from = cut - (j - 1);
             std::memmove(d + cut + 1, d + from, end - (cut + 1));

@@ -7,7 +7,8 @@ namespace YExcel
 // ---- INDEX ----
 
 Worksheet::Index::Index()
-    : Record(523, 0), m_reserved1(0), m_firstUsedRow(0), m_lastUsedRowPlusOne(0), m_reserved2(0), m_dbCellPositions(1, 0)
+    : Record(523, 0), m_reserved1(0), m_firstUsedRow(0), m_lastUsedRowPlusOne(0), m_reserved2(0),
+      m_dbCellPositions(1, 0)
 {
     ComputedRecordSize();
 }
@@ -17,11 +18,20 @@ int Worksheet::Index::ReadFromBuffer(const uint8_t* p, size_t available)
     return ReadFields(*this, p, available, Leftover::kRefused);
 }
 
-int Worksheet::Index::ComputeDataSize() { return SizeByFields(*this); }
+int Worksheet::Index::ComputeDataSize()
+{
+    return SizeByFields(*this);
+}
 
-int Worksheet::Index::ComputeRecordSize() { return ComputedRecordSize(); }
+int Worksheet::Index::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
-int Worksheet::Index::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Worksheet::Index::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- DIMENSIONS ----
 
@@ -32,9 +42,15 @@ Worksheet::Dimensions::Dimensions()
     SizeFixedRecord(*this);
 }
 
-int Worksheet::Dimensions::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int Worksheet::Dimensions::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int Worksheet::Dimensions::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Worksheet::Dimensions::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- WINDOW2 ----
 
@@ -51,7 +67,10 @@ int Worksheet::Window2::ReadFromBuffer(const uint8_t* p, size_t available)
     return ReadPaddedFields(*this, p, available, 10);
 }
 
-int Worksheet::Window2::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int Worksheet::Window2::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- ROW ----
 
@@ -64,49 +83,80 @@ RowBlock::Row::Row()
     SizeFixedRecord(*this);
 }
 
-int RowBlock::Row::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int RowBlock::Row::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int RowBlock::Row::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int RowBlock::Row::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- DBCELL ----
 
-RowBlock::DBCell::DBCell() : Record(215, 0), m_firstRowOffset(0) { ComputedRecordSize(); }
+RowBlock::DBCell::DBCell() : Record(215, 0), m_firstRowOffset(0)
+{
+    ComputedRecordSize();
+}
 
-int RowBlock::DBCell::ReadFromBuffer(const uint8_t* p, size_t available) { return ReadFields(*this, p, available); }
+int RowBlock::DBCell::ReadFromBuffer(const uint8_t* p, size_t available)
+{
+    return ReadFields(*this, p, available);
+}
 
-int RowBlock::DBCell::ComputeDataSize() { return SizeByFields(*this); }
+int RowBlock::DBCell::ComputeDataSize()
+{
+    return SizeByFields(*this);
+}
 
-int RowBlock::DBCell::ComputeRecordSize() { return ComputedRecordSize(); }
+int RowBlock::DBCell::ComputeRecordSize()
+{
+    return ComputedRecordSize();
+}
 
-int RowBlock::DBCell::WriteToBuffer(uint8_t* p) { return WriteFields(*this, p); }
+int RowBlock::DBCell::WriteToBuffer(uint8_t* p)
+{
+    return WriteFields(*this, p);
+}
 
 // ---- row block ----
 
 int RowBlock::ReadFromBuffer(const uint8_t* p, size_t available)
 {
     size_t position = 0;
-    for (;;) {
+    for (;;)
+    {
         const int type = Record::PeekType(p + position, available - position);
         if (type < 0)
             return -1;
         if (type == kEofType)
-            break;  // a writer that keeps no DBCELL: the sheet's EOF ends the block
+            break; // a writer that keeps no DBCELL: the sheet's EOF ends the block
         int consumed;
-        if (type == kBofType) {
+        if (type == kBofType)
+        {
             consumed = Record::SkipSubstream(p + position, available - position);
-        } else if (type == 520) {
+        }
+        else if (type == 520)
+        {
             m_rows.emplace_back();
             consumed = m_rows.back().ReadFromBuffer(p + position, available - position);
-        } else if (CellBlock::IsCellType(type)) {
+        }
+        else if (CellBlock::IsCellType(type))
+        {
             m_cells.emplace_back();
             consumed = m_cells.back().ReadFromBuffer(p + position, available - position);
-        } else if (type == 215) {
+        }
+        else if (type == 215)
+        {
             consumed = m_dbCell.ReadFromBuffer(p + position, available - position);
             if (consumed < 0)
                 return -1;
             position += static_cast<size_t>(consumed);
             break;
-        } else {
+        }
+        else
+        {
             consumed = Record::SkipRecord(p + position, available - position);
         }
         if (consumed <= 0)
@@ -139,13 +189,13 @@ int RowBlock::ComputeSize()
 
 // ---- cell table ----
 
-int Worksheet::CellTable::ReadFromBuffer(const uint8_t* p, size_t available,
-                                         const std::function<bool(RowBlock&)>* sink)
+int Worksheet::CellTable::ReadFromBuffer(const uint8_t* p, size_t available, const std::function<bool(RowBlock&)>* sink)
 {
     size_t position = 0;
     m_rowBlocks.reserve(1000);
     // Some writers leave out the ROW records: a block may begin with its first cell.
-    for (;;) {
+    for (;;)
+    {
         const int type = Record::PeekType(p + position, available - position);
         if (type != 520 && !RowBlock::CellBlock::IsCellType(type))
             break;
@@ -178,7 +228,10 @@ int Worksheet::CellTable::ComputeSize()
 
 // ---- worksheet ----
 
-Worksheet::Worksheet() { m_bof.m_substreamType = 16; }
+Worksheet::Worksheet()
+{
+    m_bof.m_substreamType = 16;
+}
 
 int Worksheet::ReadFromBuffer(const uint8_t* p, size_t available)
 {
@@ -191,18 +244,22 @@ int Worksheet::ReadFromBuffer(const uint8_t* p, size_t available, const std::fun
     int dimensionsRead = 0;
     auto blockSink = [&]() { return sink && dimensionsRead == 1 ? &sink : nullptr; };
     return Record::ReadSubstream(p, available, [&](int type, const uint8_t* at, size_t left) {
-        switch (type) {
+        switch (type)
+        {
         case kBofType:
             // A BOF inside the sheet opens an embedded substream (a chart): stepped over.
             return at == p ? m_bof.ReadFromBuffer(at, left) : Record::SkipSubstream(at, left);
-        case 523: return m_index.ReadFromBuffer(at, left);
+        case 523:
+            return m_index.ReadFromBuffer(at, left);
         case 512: {
             const int consumed = m_dimensions.ReadFromBuffer(at, left);
             ++dimensionsRead;
             return consumed;
         }
-        case 574: return m_window.ReadFromBuffer(at, left);
-        case 520: return m_cellTable.ReadFromBuffer(at, left, blockSink());
+        case 574:
+            return m_window.ReadFromBuffer(at, left);
+        case 520:
+            return m_cellTable.ReadFromBuffer(at, left, blockSink());
         default:
             if (RowBlock::CellBlock::IsCellType(type))
                 return m_cellTable.ReadFromBuffer(at, left, blockSink());
@@ -228,5 +285,8 @@ int Worksheet::ComputeRecordSize()
            m_cellTable.ComputeSize() + m_window.ComputeRecordSize() + m_eof.ComputeRecordSize();
 }
 
-int Worksheet::ComputeDataSize() { return ComputeRecordSize(); }
+int Worksheet::ComputeDataSize()
+{
+    return ComputeRecordSize();
+}
 } // namespace YExcel

@@ -25,7 +25,8 @@ public:
         int ComputeDataSize() override;
         int ComputeRecordSize() override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_reserved1);
             fields.Field(m_firstUsedRow);
@@ -49,7 +50,8 @@ public:
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_firstUsedRow);
             fields.Field(m_lastUsedRowPlusOne);
@@ -68,12 +70,16 @@ public:
     class Window2 : public Record
     {
     public:
-        enum : uint16_t { kSelected = 0x0200 };
+        enum : uint16_t
+        {
+            kSelected = 0x0200
+        };
         Window2();
         int ReadFromBuffer(const uint8_t* p, size_t available) override;
         int WriteToBuffer(uint8_t* p) override;
 
-        template <class Fields> void StoredFields(Fields& fields)
+        template <class Fields>
+        void StoredFields(Fields& fields)
         {
             fields.Field(m_options);
             fields.Field(m_firstVisibleRow);
@@ -110,7 +116,8 @@ public:
                 int ReadFromBuffer(const uint8_t* p, size_t available) override;
                 int WriteToBuffer(uint8_t* p) override;
 
-                template <class Fields> void StoredFields(Fields& fields)
+                template <class Fields>
+                void StoredFields(Fields& fields)
                 {
                     fields.Field(m_rowIndex);
                     fields.Field(m_firstColumn);
@@ -139,13 +146,14 @@ public:
                 int ComputeDataSize() override;
                 int ComputeRecordSize() override;
 
-                template <class Fields> void StoredFields(Fields& fields)
+                template <class Fields>
+                void StoredFields(Fields& fields)
                 {
                     fields.Field(m_firstRowOffset);
                     fields.Run(m_rowOffsets);
                 }
 
-                uint32_t m_firstRowOffset;  // back from the DBCELL to the first ROW
+                uint32_t m_firstRowOffset; // back from the DBCELL to the first ROW
                 std::vector<uint16_t> m_rowOffsets;
             };
 
@@ -154,7 +162,8 @@ public:
             {
             public:
                 // The row, column and format that begin the record of a single cell.
-                template <class Cell, class Fields> static void CellFields(Cell& cell, Fields& fields)
+                template <class Cell, class Fields>
+                static void CellFields(Cell& cell, Fields& fields)
                 {
                     fields.Field(cell.m_row);
                     fields.Field(cell.m_column);
@@ -164,11 +173,15 @@ public:
                 class Blank : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 513 };
+                    enum : uint16_t
+                    {
+                        kType = 513
+                    };
                     Blank();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         CellFields(*this, fields);
                     }
@@ -178,11 +191,15 @@ public:
                 class BoolErr : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 517 };
+                    enum : uint16_t
+                    {
+                        kType = 517
+                    };
                     BoolErr();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         CellFields(*this, fields);
                         fields.Field(m_value);
@@ -196,11 +213,15 @@ public:
                 class LabelSST : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 253 };
+                    enum : uint16_t
+                    {
+                        kType = 253
+                    };
                     LabelSST();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         CellFields(*this, fields);
                         fields.Field(m_stringIndex);
@@ -212,14 +233,18 @@ public:
                 class MulBlank : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 190 };
+                    enum : uint16_t
+                    {
+                        kType = 190
+                    };
                     MulBlank();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
                     int ComputeDataSize() override;
                     int ComputeRecordSize() override;
                     // The last column closes the list of formats.
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         fields.Field(m_row);
                         fields.Field(m_firstColumn);
@@ -233,7 +258,8 @@ public:
 
                 struct XFRK
                 {
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         fields.Field(m_xfIndex);
                         fields.Field(m_rk);
@@ -246,13 +272,17 @@ public:
                 class MulRK : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 189 };
+                    enum : uint16_t
+                    {
+                        kType = 189
+                    };
                     MulRK();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
                     int ComputeDataSize() override;
                     int ComputeRecordSize() override;
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         fields.Field(m_row);
                         fields.Field(m_firstColumn);
@@ -267,11 +297,15 @@ public:
                 class Number : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 515 };
+                    enum : uint16_t
+                    {
+                        kType = 515
+                    };
                     Number();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         CellFields(*this, fields);
                         fields.Field(m_value);
@@ -283,11 +317,15 @@ public:
                 class RK : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 638 };
+                    enum : uint16_t
+                    {
+                        kType = 638
+                    };
                     RK();
                     int ReadFromBuffer(const uint8_t* p, size_t available) override;
                     int WriteToBuffer(uint8_t* p) override;
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         CellFields(*this, fields);
                         fields.Field(m_rk);
@@ -301,10 +339,14 @@ public:
                 class Formula : public Record
                 {
                 public:
-                    enum : uint16_t { kType = 6 };
+                    enum : uint16_t
+                    {
+                        kType = 6
+                    };
 
                     // The cells that begin each record that may follow a formula.
-                    template <class Range, class Fields> static void RangeFields(Range& range, Fields& fields)
+                    template <class Range, class Fields>
+                    static void RangeFields(Range& range, Fields& fields)
                     {
                         fields.Field(range.m_firstRow);
                         fields.Field(range.m_lastRow);
@@ -315,13 +357,17 @@ public:
                     class Array : public Record
                     {
                     public:
-                        enum : uint16_t { kType = 545 };
+                        enum : uint16_t
+                        {
+                            kType = 545
+                        };
                         Array();
                         int ReadFromBuffer(const uint8_t* p, size_t available) override;
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
-                        template <class Fields> void StoredFields(Fields& fields)
+                        template <class Fields>
+                        void StoredFields(Fields& fields)
                         {
                             RangeFields(*this, fields);
                             fields.Field(m_options);
@@ -338,13 +384,17 @@ public:
                     class ShrFmla : public Record
                     {
                     public:
-                        enum : uint16_t { kType = 188 };
+                        enum : uint16_t
+                        {
+                            kType = 188
+                        };
                         ShrFmla();
                         int ReadFromBuffer(const uint8_t* p, size_t available) override;
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
-                        template <class Fields> void StoredFields(Fields& fields)
+                        template <class Fields>
+                        void StoredFields(Fields& fields)
                         {
                             RangeFields(*this, fields);
                             fields.Field(m_value);
@@ -362,18 +412,25 @@ public:
                     class ShrFmla1 : public ShrFmla
                     {
                     public:
-                        enum : uint16_t { kType = 1212 };
+                        enum : uint16_t
+                        {
+                            kType = 1212
+                        };
                         ShrFmla1();
                     };
 
                     class Table : public Record
                     {
                     public:
-                        enum : uint16_t { kType = 54 };
+                        enum : uint16_t
+                        {
+                            kType = 54
+                        };
                         Table();
                         int ReadFromBuffer(const uint8_t* p, size_t available) override;
                         int WriteToBuffer(uint8_t* p) override;
-                        template <class Fields> void StoredFields(Fields& fields)
+                        template <class Fields>
+                        void StoredFields(Fields& fields)
                         {
                             RangeFields(*this, fields);
                             fields.Field(m_options);
@@ -388,13 +445,20 @@ public:
                     class String : public Record
                     {
                     public:
-                        enum : uint16_t { kType = 519 };
+                        enum : uint16_t
+                        {
+                            kType = 519
+                        };
                         String();
                         int ReadFromBuffer(const uint8_t* p, size_t available) override;
                         int WriteToBuffer(uint8_t* p) override;
                         int ComputeDataSize() override;
                         int ComputeRecordSize() override;
-                        template <class Fields> void StoredFields(Fields& fields) { fields.Run(m_bytes); }
+                        template <class Fields>
+                        void StoredFields(Fields& fields)
+                        {
+                            fields.Run(m_bytes);
+                        }
                         // The record's bytes as read: its text may end on an odd byte.
                         std::vector<uint8_t> m_bytes;
                     };
@@ -406,7 +470,8 @@ public:
                     int ComputeRecordSize() override;
 
                     // The formula's own record; the attached ones follow it.
-                    template <class Fields> void StoredFields(Fields& fields)
+                    template <class Fields>
+                    void StoredFields(Fields& fields)
                     {
                         CellFields(*this, fields);
                         fields.Field(m_result);
@@ -420,7 +485,7 @@ public:
                     uint16_t m_options;
                     uint16_t m_value;
                     std::vector<uint8_t> m_formula;
-                    int16_t m_attachedKind;  // record type of the attached record, -1 none
+                    int16_t m_attachedKind; // record type of the attached record, -1 none
                     Array m_array;
                     ShrFmla m_shrFmla;
                     ShrFmla1 m_shrFmla1;
@@ -448,18 +513,21 @@ public:
                 int16_t Kind() const { return m_kind; }
 
                 // Makes the cell a fresh record of kind T and answers it.
-                template <class T> T& Make()
+                template <class T>
+                T& Make()
                 {
                     m_record.reset(new T());
                     m_kind = static_cast<int16_t>(T::kType);
                     return static_cast<T&>(*m_record);
                 }
                 // The cell's record when it is of kind T, else null.
-                template <class T> T* Get()
+                template <class T>
+                T* Get()
                 {
                     return m_kind == static_cast<int16_t>(T::kType) ? static_cast<T*>(m_record.get()) : nullptr;
                 }
-                template <class T> const T* Get() const
+                template <class T>
+                const T* Get() const
                 {
                     return m_kind == static_cast<int16_t>(T::kType) ? static_cast<const T*>(m_record.get()) : nullptr;
                 }
@@ -482,8 +550,7 @@ public:
         // Reads row blocks while the next record is a ROW record. Each block read is
         // handed to the sink when one is given; a sink that answers false ends the read
         // as malformed.
-        int ReadFromBuffer(const uint8_t* p, size_t available,
-                           const std::function<bool(RowBlock&)>* sink = nullptr);
+        int ReadFromBuffer(const uint8_t* p, size_t available, const std::function<bool(RowBlock&)>* sink = nullptr);
         int WriteToBuffer(uint8_t* p);
         int ComputeSize();
 

@@ -6,9 +6,14 @@
 #include <cstring>
 #include <ios>
 
-CXlsCell::CXlsCell() : m_kind(kindEmpty), m_ownsText(false), m_textLength(0), m_doubleValue(0.0) {}
+CXlsCell::CXlsCell() : m_kind(kindEmpty), m_ownsText(false), m_textLength(0), m_doubleValue(0.0)
+{
+}
 
-CXlsCell::CXlsCell(const CXlsCell& other) : CXlsCell() { *this = other; }
+CXlsCell::CXlsCell(const CXlsCell& other) : CXlsCell()
+{
+    *this = other;
+}
 
 CXlsCell::CXlsCell(CXlsCell&& other) noexcept
     : m_kind(other.m_kind), m_ownsText(other.m_ownsText), m_textLength(other.m_textLength)
@@ -27,7 +32,8 @@ CXlsCell& CXlsCell::operator=(const CXlsCell& other)
         SetText(other.m_text);
     else if (other.m_kind == kindWideText)
         SetWideText(other.m_wideText);
-    else {
+    else
+    {
         ReleaseText();
         m_kind = other.m_kind;
         CopyValueBytes(other);
@@ -50,15 +56,22 @@ CXlsCell& CXlsCell::operator=(CXlsCell&& other) noexcept
     return *this;
 }
 
-CXlsCell::~CXlsCell() { ReleaseText(); }
+CXlsCell::~CXlsCell()
+{
+    ReleaseText();
+}
 
 // The value's bytes as they are, whichever member holds them (a floating-point copy
 // could quiet a signalling NaN's pattern).
-void CXlsCell::CopyValueBytes(const CXlsCell& other) { std::memcpy(&m_doubleValue, &other.m_doubleValue, sizeof m_doubleValue); }
+void CXlsCell::CopyValueBytes(const CXlsCell& other)
+{
+    std::memcpy(&m_doubleValue, &other.m_doubleValue, sizeof m_doubleValue);
+}
 
 void CXlsCell::ReleaseText()
 {
-    if (m_ownsText) {
+    if (m_ownsText)
+    {
         if (m_kind == kindText)
             delete[] m_text;
         else
@@ -103,7 +116,8 @@ void CXlsCell::SetDouble(uint64_t bits)
 
 void CXlsCell::SetText(const char* text)
 {
-    if (!text || !*text) {
+    if (!text || !*text)
+    {
         Clear();
         return;
     }
@@ -117,7 +131,8 @@ void CXlsCell::SetText(const char* text)
 
 void CXlsCell::SetWideText(const char16_t* text)
 {
-    if (!text || !*text) {
+    if (!text || !*text)
+    {
         Clear();
         return;
     }
@@ -165,12 +180,14 @@ void CXlsCell::Clear()
 
 bool CXlsCell::GetInt(int& value) const
 {
-    if (m_kind == kindInt) {
+    if (m_kind == kindInt)
+    {
         value = m_intValue;
         return true;
     }
     // Beyond the int range a double has no int form to give.
-    if (m_kind == kindDouble && m_doubleValue > -2147483649.0 && m_doubleValue < 2147483648.0) {
+    if (m_kind == kindDouble && m_doubleValue > -2147483649.0 && m_doubleValue < 2147483648.0)
+    {
         value = static_cast<int>(m_doubleValue);
         return true;
     }
@@ -185,11 +202,13 @@ int CXlsCell::GetInt() const
 
 bool CXlsCell::GetDouble(double& value) const
 {
-    if (m_kind == kindDouble) {
+    if (m_kind == kindDouble)
+    {
         value = m_doubleValue;
         return true;
     }
-    if (m_kind == kindInt) {
+    if (m_kind == kindInt)
+    {
         value = m_intValue;
         return true;
     }
@@ -234,15 +253,25 @@ bool CXlsCell::GetWideText(std::u16string& text) const
     return true;
 }
 
-const char* CXlsCell::TextPointer() const { return m_kind == kindText ? m_text : nullptr; }
+const char* CXlsCell::TextPointer() const
+{
+    return m_kind == kindText ? m_text : nullptr;
+}
 
-const char16_t* CXlsCell::WideTextPointer() const { return m_kind == kindWideText ? m_wideText : nullptr; }
+const char16_t* CXlsCell::WideTextPointer() const
+{
+    return m_kind == kindWideText ? m_wideText : nullptr;
+}
 
-int CXlsCell::TextLength() const { return m_kind == kindText || m_kind == kindWideText ? m_textLength : 0; }
+int CXlsCell::TextLength() const
+{
+    return m_kind == kindText || m_kind == kindWideText ? m_textLength : 0;
+}
 
 void CXlsCell::WriteToStream(std::ostream& stream) const
 {
-    switch (m_kind) {
+    switch (m_kind)
+    {
     case kindInt:
         stream << m_intValue;
         break;

@@ -21,7 +21,10 @@ public:
         kindWideText = 4,
     };
     // A spreadsheet cell holds at most this many characters; longer texts are cut.
-    enum { kMaxTextLength = 32767 };
+    enum
+    {
+        kMaxTextLength = 32767
+    };
 
     CXlsCell();
     // A copy owns its text; a move takes the text as it is held.
@@ -35,13 +38,16 @@ public:
 
     void SetInt(int value);
     void SetDouble(double value);
-    void SetDouble(uint64_t bits);  // the raw IEEE 754 pattern
+    void SetDouble(uint64_t bits); // the raw IEEE 754 pattern
     // An empty or null text empties the cell.
     void SetText(const char* text);
     void SetWideText(const char16_t* text);
 #if WCHAR_MAX == 0xFFFF
     // Where wchar_t is UTF-16 (Windows) the platform's wide strings are taken as they are.
-    void SetWideText(const wchar_t* text) { SetWideText(reinterpret_cast<const char16_t*>(text)); }
+    void SetWideText(const wchar_t* text)
+    {
+        SetWideText(reinterpret_cast<const char16_t*>(text));
+    }
 #endif
     void Clear();
 
@@ -79,12 +85,12 @@ private:
 
     // Sixteen bytes a cell: a sheet of many cells costs little more than its texts.
     uint8_t m_kind;
-    bool m_ownsText;        // the text is the cell's own block, not a loaded one
-    uint16_t m_textLength;  // characters, terminator not counted
+    bool m_ownsText;       // the text is the cell's own block, not a loaded one
+    uint16_t m_textLength; // characters, terminator not counted
     union {
         int m_intValue;
         double m_doubleValue;
-        const char* m_text;          // terminated
-        const char16_t* m_wideText;  // terminated
+        const char* m_text;         // terminated
+        const char16_t* m_wideText; // terminated
     };
 };

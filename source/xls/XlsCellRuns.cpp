@@ -36,10 +36,13 @@ void PlaceBlocks(RecordSizes& sizes, SheetPlan& plan)
     plan.dbCellPositions.assign(blocks, 0);
     RowBlock::DBCell dbCell;
     uint64_t position = 0;
-    for (size_t k = 0; k < blocks; ++k) {
+    for (size_t k = 0; k < blocks; ++k)
+    {
         uint32_t rowCount = 0;
-        for (size_t r = plan.BlockFirstRow(k); r < plan.BlockEndRow(k); ++r) {
-            if (plan.rowBytes[r]) {
+        for (size_t r = plan.BlockFirstRow(k); r < plan.BlockEndRow(k); ++r)
+        {
+            if (plan.rowBytes[r])
+            {
                 ++rowCount;
                 position += sizes.Row() + plan.rowBytes[r];
             }
@@ -58,7 +61,8 @@ void RowOffsets(uint32_t rowsSize, const std::vector<uint32_t>& rowStarts, std::
         return;
     RowBlock::Row row;
     int64_t from = -(static_cast<int64_t>(rowsSize) - row.ComputeRecordSize());
-    for (size_t j = 0; j < rowStarts.size(); ++j) {
+    for (size_t j = 0; j < rowStarts.size(); ++j)
+    {
         if (rowStarts[j] == kNoCells)
             continue;
         offsets[j] = static_cast<uint16_t>(static_cast<int64_t>(rowStarts[j]) - from);

@@ -41,7 +41,8 @@ private:
 //   visitor.Rk(column, rk)                 a lone RK-able number
 //   visitor.Number(column, value)          a number no RK holds exactly
 //   visitor.MulRk(column, count, rks)      count RK-able numbers from column on
-template <class Visitor> void VisitRow(const CXlsWorksheet& sheet, int r, Visitor& visitor)
+template <class Visitor>
+void VisitRow(const CXlsWorksheet& sheet, int r, Visitor& visitor)
 {
     const int columns = sheet.ColumnCount();
     uint32_t values[CXlsWorksheet::kMaxColumns];
@@ -50,16 +51,19 @@ template <class Visitor> void VisitRow(const CXlsWorksheet& sheet, int r, Visito
             values[i] = toRk(*sheet.PeekCell(r, c + i));
         return values;
     };
-    for (int c = 0; c < columns;) {
+    for (int c = 0; c < columns;)
+    {
         const CXlsCell* cell = sheet.PeekCell(r, c);
-        if (!cell || cell->ValueKind() == CXlsCell::kindEmpty) {
+        if (!cell || cell->ValueKind() == CXlsCell::kindEmpty)
+        {
             ++c;
             continue;
         }
         // How far a run of cells of the same numeric form goes.
         auto runOf = [&](auto sameForm) {
             int end = c + 1;
-            while (end < columns) {
+            while (end < columns)
+            {
                 const CXlsCell* next = sheet.PeekCell(r, end);
                 if (!next || !sameForm(*next))
                     break;
@@ -67,10 +71,12 @@ template <class Visitor> void VisitRow(const CXlsWorksheet& sheet, int r, Visito
             }
             return end - c;
         };
-        switch (cell->ValueKind()) {
+        switch (cell->ValueKind())
+        {
         case CXlsCell::kindInt: {
             // Ints beyond the RK range stay exact as a NUMBER.
-            if (!YExcel::IntFitsRk(cell->GetInt())) {
+            if (!YExcel::IntFitsRk(cell->GetInt()))
+            {
                 visitor.Number(c, cell->GetInt());
                 ++c;
                 break;
@@ -89,11 +95,16 @@ template <class Visitor> void VisitRow(const CXlsWorksheet& sheet, int r, Visito
             const bool rkForm = YExcel::CanStoreAsRk(cell->GetDouble());
             const int run = rkForm ? runOf([](const CXlsCell& next) {
                 return next.ValueKind() == CXlsCell::kindDouble && YExcel::CanStoreAsRk(next.GetDouble());
-            }) : 1;
-            if (run >= 2) {
-                visitor.MulRk(c, run, runValues(c, run, [](const CXlsCell& x) { return YExcel::DoubleToRk(x.GetDouble()); }));
+            })
+                                   : 1;
+            if (run >= 2)
+            {
+                visitor.MulRk(c, run,
+                              runValues(c, run, [](const CXlsCell& x) { return YExcel::DoubleToRk(x.GetDouble()); }));
                 c += run;
-            } else {
+            }
+            else
+            {
                 if (rkForm)
                     visitor.Rk(c, YExcel::DoubleToRk(cell->GetDouble()));
                 else
@@ -114,13 +125,13 @@ template <class Visitor> void VisitRow(const CXlsWorksheet& sheet, int r, Visito
 struct SheetPlan
 {
     bool anyCell = false;
-    uint32_t firstRow = 0;       // of the first row with a cell record (0 without any)
-    uint16_t firstColumn = 0;    // of the leftmost cell record (0 without any)
+    uint32_t firstRow = 0;    // of the first row with a cell record (0 without any)
+    uint16_t firstColumn = 0; // of the leftmost cell record (0 without any)
     // The cell record bytes of every row of the grid; a row without any takes no ROW record.
     std::vector<uint32_t> rowBytes;
     // Per block of 32 rows, where its DBCELL begins, counted from the first block's start.
     std::vector<uint32_t> dbCellPositions;
-    uint64_t cellTableSize = 0;  // every block with its DBCELL
+    uint64_t cellTableSize = 0; // every block with its DBCELL
 
     size_t BlockCount() const { return dbCellPositions.size(); }
     size_t BlockFirstRow(size_t block) const { return static_cast<size_t>(kRowsPerBlock) * block; }
@@ -138,7 +149,8 @@ void PlaceBlocks(RecordSizes& sizes, SheetPlan& plan);
 void RowOffsets(uint32_t rowsSize, const std::vector<uint32_t>& rowStarts, std::vector<uint16_t>& offsets);
 
 // Plans a sheet; onLabel (cell) is called for every text cell in the order of the records.
-template <class OnLabel> void PlanSheet(const CXlsWorksheet& sheet, RecordSizes& sizes, SheetPlan& plan, OnLabel onLabel)
+template <class OnLabel>
+void PlanSheet(const CXlsWorksheet& sheet, RecordSizes& sizes, SheetPlan& plan, OnLabel onLabel)
 {
     struct Measure
     {
@@ -157,19 +169,33 @@ template <class OnLabel> void PlanSheet(const CXlsWorksheet& sheet, RecordSizes&
             onLabel(cell);
             bytes += sizes.Label();
         }
-        void Rk(int c, uint32_t) { Note(c); bytes += sizes.Rk(); }
-        void Number(int c, double) { Note(c); bytes += sizes.Number(); }
-        void MulRk(int c, int run, const uint32_t*) { Note(c); bytes += sizes.MulRk(run); }
+        void Rk(int c, uint32_t)
+        {
+            Note(c);
+            bytes += sizes.Rk();
+        }
+        void Number(int c, double)
+        {
+            Note(c);
+            bytes += sizes.Number();
+        }
+        void MulRk(int c, int run, const uint32_t*)
+        {
+            Note(c);
+            bytes += sizes.MulRk(run);
+        }
     };
     const int rows = sheet.RowCount();
     plan = SheetPlan();
     plan.rowBytes.assign(static_cast<size_t>(rows), 0);
     uint16_t firstColumn = CXlsWorksheet::kMaxColumns;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
+    {
         Measure measure{sizes, onLabel, 0, -1};
         VisitRow(sheet, r, measure);
         plan.rowBytes[static_cast<size_t>(r)] = measure.bytes;
-        if (measure.firstColumn >= 0) {
+        if (measure.firstColumn >= 0)
+        {
             if (!plan.anyCell)
                 plan.firstRow = static_cast<uint32_t>(r);
             plan.anyCell = true;

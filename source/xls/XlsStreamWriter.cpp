@@ -34,18 +34,22 @@ bool SameText(const CXlsCell& a, const CXlsCell& b, bool wide, uint32_t length)
 }
 } // namespace
 
-CXlsStreamWriter::CXlsStreamWriter(CXlsWorkbook& workbook) : m_workbook(workbook) {}
+CXlsStreamWriter::CXlsStreamWriter(CXlsWorkbook& workbook) : m_workbook(workbook)
+{
+}
 
 uint32_t CXlsStreamWriter::SharedIndex(const CXlsCell& cell)
 {
     const bool wide = cell.ValueKind() == CXlsCell::kindWideText;
     const uint32_t length = static_cast<uint32_t>(cell.TextLength());
     const uint32_t hash = HashText(cell, wide, length);
-    if ((m_texts.size() + 1) * 2 > m_slots.size()) {
+    if ((m_texts.size() + 1) * 2 > m_slots.size())
+    {
         // Grown by re-placing the kept indices; their texts are not hashed again.
         std::vector<uint32_t> slots(m_slots.empty() ? 4096 : m_slots.size() * 2, 0);
         m_hashes.reserve(m_texts.size());
-        for (uint32_t i = 0; i < m_texts.size(); ++i) {
+        for (uint32_t i = 0; i < m_texts.size(); ++i)
+        {
             size_t at = m_hashes[i] & (slots.size() - 1);
             while (slots[at])
                 at = (at + 1) & (slots.size() - 1);
@@ -54,18 +58,23 @@ uint32_t CXlsStreamWriter::SharedIndex(const CXlsCell& cell)
         m_slots.swap(slots);
     }
     size_t at = hash & (m_slots.size() - 1);
-    while (const uint32_t slot = m_slots[at]) {
+    while (const uint32_t slot = m_slots[at])
+    {
         const Text& text = m_texts[slot - 1];
-        if (m_hashes[slot - 1] == hash && text.wide == wide && text.length == length && SameText(*text.cell, cell, wide, length))
+        if (m_hashes[slot - 1] == hash && text.wide == wide && text.length == length &&
+            SameText(*text.cell, cell, wide, length))
             return slot - 1;
         at = (at + 1) & (m_slots.size() - 1);
     }
     bool writtenWide = false;
-    if (wide) {
+    if (wide)
+    {
         const char16_t* units = cell.WideTextPointer();
         for (uint32_t i = 0; i < length && !writtenWide; ++i)
             writtenWide = units[i] > 0xFF;
-    } else {
+    }
+    else
+    {
         const char* bytes = cell.TextPointer();
         for (uint32_t i = 0; i < length && !writtenWide; ++i)
             writtenWide = Cp1250ToUtf16(static_cast<unsigned char>(bytes[i])) > 0xFF;
@@ -76,7 +85,10 @@ uint32_t CXlsStreamWriter::SharedIndex(const CXlsCell& cell)
     return static_cast<uint32_t>(m_texts.size() - 1);
 }
 
-uint32_t CXlsStreamWriter::TextBytes(const Text& text) const { return 3 + text.length * (text.writtenWide ? 2 : 1); }
+uint32_t CXlsStreamWriter::TextBytes(const Text& text) const
+{
+    return 3 + text.length * (text.writtenWide ? 2 : 1);
+}
 
 // The form CBiffLongString writes: count, flag, characters one byte each when all fit in
 // Latin-1, else UTF-16.
@@ -85,12 +97,16 @@ uint32_t CXlsStreamWriter::WriteText(const Text& text, unsigned char* out) const
     YExcel::PutU16(out, static_cast<uint16_t>(text.length));
     out[2] = text.writtenWide ? 1 : 0;
     unsigned char* chars = out + 3;
-    for (uint32_t i = 0; i < text.length; ++i) {
+    for (uint32_t i = 0; i < text.length; ++i)
+    {
         const char16_t unit = text.wide ? text.cell->WideTextPointer()[i]
                                         : Cp1250ToUtf16(static_cast<unsigned char>(text.cell->TextPointer()[i]));
-        if (text.writtenWide) {
+        if (text.writtenWide)
+        {
             YExcel::PutU16(chars + 2 * i, static_cast<uint16_t>(unit));
-        } else {
+        }
+        else
+        {
             chars[i] = static_cast<unsigned char>(unit);
         }
     }
@@ -108,7 +124,8 @@ uint64_t CXlsStreamWriter::Plan()
 
     // The sheets' sizes come first: the globals name where each sheet begins.
     XlsCellRuns::RecordSizes sizes;
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         XlsCellRuns::PlanSheet(m_workbook.m_sheets[s], sizes, m_sheets[s].cells, [this](const CXlsCell& cell) {
             m_cellStrings.push_back(SharedIndex(cell));
             ++m_totalCount;
@@ -120,7 +137,8 @@ uint64_t CXlsStreamWriter::Plan()
         [this](size_t i) { return m_texts[i].writtenWide; }, m_boundaries);
 
     YExcel::Workbook& globals = m_workbook.m_globals;
-    uint64_t globalsSize = static_cast<uint64_t>(globals.m_bof.ComputeRecordSize()) + globals.m_window.ComputeRecordSize();
+    uint64_t globalsSize =
+        static_cast<uint64_t>(globals.m_bof.ComputeRecordSize()) + globals.m_window.ComputeRecordSize();
     for (auto& font : globals.m_fonts)
         globalsSize += static_cast<uint64_t>(font.ComputeRecordSize());
     for (auto& format : globals.m_formats)
@@ -129,16 +147,18 @@ uint64_t CXlsStreamWriter::Plan()
         globalsSize += static_cast<uint64_t>(style.ComputeRecordSize());
     for (auto& entry : globals.m_sheets)
         globalsSize += static_cast<uint64_t>(entry.ComputeRecordSize());
-    globalsSize += m_sstDataSize + 4u * (1u + m_boundaries.size()) + static_cast<uint64_t>(globals.m_eof.ComputeRecordSize());
+    globalsSize +=
+        m_sstDataSize + 4u * (1u + m_boundaries.size()) + static_cast<uint64_t>(globals.m_eof.ComputeRecordSize());
     m_globalsSize = globalsSize;
 
     Worksheet fresh;
     uint64_t position = globalsSize;
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         SheetPlan& plan = m_sheets[s];
         fresh.m_index.m_dbCellPositions.assign(plan.cells.BlockCount(), 0);
-        const uint64_t head = static_cast<uint64_t>(fresh.m_bof.ComputeRecordSize()) + fresh.m_index.ComputeRecordSize() +
-                              fresh.m_dimensions.ComputeRecordSize();
+        const uint64_t head = static_cast<uint64_t>(fresh.m_bof.ComputeRecordSize()) +
+                              fresh.m_index.ComputeRecordSize() + fresh.m_dimensions.ComputeRecordSize();
         plan.dbCellPositions = plan.cells.dbCellPositions;
         for (uint32_t& dbCell : plan.dbCellPositions)
             dbCell = static_cast<uint32_t>(position + head + dbCell);
@@ -162,7 +182,8 @@ uint64_t CXlsStreamWriter::WriteSharedStrings(unsigned char* out)
         data, m_texts.size(), m_boundaries, [this](size_t i, unsigned char* at) { return WriteText(m_texts[i], at); });
     unsigned char* to = out;
     uint32_t begin = 0;
-    for (size_t part = 0; part <= m_boundaries.size(); ++part) {
+    for (size_t part = 0; part <= m_boundaries.size(); ++part)
+    {
         const uint32_t end = part < m_boundaries.size() ? m_boundaries[part] : m_sstDataSize;
         YExcel::PutU16(to, part == 0 ? 252 : static_cast<uint16_t>(YExcel::kContinueType));
         YExcel::PutU16(to + 2, static_cast<uint16_t>(end - begin));
@@ -240,7 +261,8 @@ uint64_t CXlsStreamWriter::Write(unsigned char* buffer)
     RowBlock::Row rowRecord;
     RowBlock::DBCell dbCell;
     std::vector<uint32_t> rowStarts;
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         const CXlsWorksheet& facade = m_workbook.m_sheets[s];
         const SheetPlan& plan = m_sheets[s];
         const XlsCellRuns::SheetPlan& cells = plan.cells;
@@ -260,13 +282,15 @@ uint64_t CXlsStreamWriter::Write(unsigned char* buffer)
         emit.out += sheet.m_bof.WriteToBuffer(emit.out);
         emit.out += sheet.m_index.WriteToBuffer(emit.out);
         emit.out += sheet.m_dimensions.WriteToBuffer(emit.out);
-        for (size_t k = 0; k < cells.BlockCount(); ++k) {
+        for (size_t k = 0; k < cells.BlockCount(); ++k)
+        {
             const size_t first = cells.BlockFirstRow(k);
             const size_t last = cells.BlockEndRow(k);
             uint32_t rowsSize = 0;
             uint32_t blockCells = 0;
             rowStarts.clear();
-            for (size_t r = first; r < last; ++r) {
+            for (size_t r = first; r < last; ++r)
+            {
                 if (!rowBytes[r])
                     continue;
                 rowRecord.m_rowIndex = static_cast<uint16_t>(r);
@@ -277,7 +301,8 @@ uint64_t CXlsStreamWriter::Write(unsigned char* buffer)
             }
             emit.out += rowsSize;
             XlsCellRuns::RowOffsets(rowsSize, rowStarts, dbCell.m_rowOffsets);
-            for (size_t r = first; r < last; ++r) {
+            for (size_t r = first; r < last; ++r)
+            {
                 if (!rowBytes[r])
                     continue;
                 emit.row = static_cast<uint16_t>(r);

@@ -28,16 +28,16 @@ public:
 private:
     struct Text
     {
-        const CXlsCell* cell;   // the first cell holding it
+        const CXlsCell* cell; // the first cell holding it
         uint32_t length;
-        bool wide;              // held as UTF-16 (the same text held 8-bit is another string)
-        bool writtenWide;       // a character beyond Latin-1
+        bool wide;        // held as UTF-16 (the same text held 8-bit is another string)
+        bool writtenWide; // a character beyond Latin-1
     };
     struct SheetPlan
     {
         XlsCellRuns::SheetPlan cells;
-        std::vector<uint32_t> dbCellPositions;   // in the stream
-        uint64_t start = 0;   // the sheet's BOF in the stream
+        std::vector<uint32_t> dbCellPositions; // in the stream
+        uint64_t start = 0;                    // the sheet's BOF in the stream
         uint64_t size = 0;
     };
     uint32_t SharedIndex(const CXlsCell& cell);
@@ -47,9 +47,9 @@ private:
 
     CXlsWorkbook& m_workbook;
     std::vector<Text> m_texts;
-    std::vector<uint32_t> m_hashes;         // of m_texts, kept for growing m_slots
-    std::vector<uint32_t> m_slots;          // open addressing over m_texts, 0 empty, else index + 1
-    std::vector<uint32_t> m_cellStrings;    // the string of every text cell, in save order
+    std::vector<uint32_t> m_hashes;      // of m_texts, kept for growing m_slots
+    std::vector<uint32_t> m_slots;       // open addressing over m_texts, 0 empty, else index + 1
+    std::vector<uint32_t> m_cellStrings; // the string of every text cell, in save order
     uint32_t m_totalCount = 0;
     std::vector<uint32_t> m_boundaries;
     uint32_t m_sstDataSize = 0;

@@ -49,7 +49,10 @@ std::u16string WideForm(const CBiffShortString& name)
     return Cp1250ToUtf16(narrow, std::char_traits<char>::length(narrow));
 }
 
-std::u16string WideForm(const std::string& name) { return Cp1250ToUtf16(name.data(), name.size()); }
+std::u16string WideForm(const std::string& name)
+{
+    return Cp1250ToUtf16(name.data(), name.size());
+}
 
 // The characters a sheet name may not hold, and no apostrophe at either end: spreadsheet
 // programs rename such sheets when they open the file.
@@ -60,11 +63,13 @@ bool IsAllowedSheetName(const std::u16string& name)
     return name.find_first_of(u":\\/?*[]") == std::u16string::npos;
 }
 
-template <class Text> int IndexOfSheetNamed(const std::vector<YExcel::Workbook::BoundSheet>& sheets, const Text* name)
+template <class Text>
+int IndexOfSheetNamed(const std::vector<YExcel::Workbook::BoundSheet>& sheets, const Text* name)
 {
     if (!name)
         return -1;
-    for (size_t i = 0; i < sheets.size(); ++i) {
+    for (size_t i = 0; i < sheets.size(); ++i)
+    {
         if (SameName(sheets[i].m_name, name))
             return static_cast<int>(i);
     }
@@ -74,7 +79,10 @@ template <class Text> int IndexOfSheetNamed(const std::vector<YExcel::Workbook::
 
 CXlsWorkbook::CXlsWorkbook() = default;
 
-CXlsWorkbook::CXlsWorkbook(const char* path) { LoadFromFile(path); }
+CXlsWorkbook::CXlsWorkbook(const char* path)
+{
+    LoadFromFile(path);
+}
 
 CXlsWorkbook::~CXlsWorkbook()
 {
@@ -108,7 +116,8 @@ void CXlsWorkbook::RebuildFacades()
 {
     m_sheets.clear();
     m_sheets.reserve(m_sheetRecords.size());
-    for (size_t i = 0; i < m_sheetRecords.size(); ++i) {
+    for (size_t i = 0; i < m_sheetRecords.size(); ++i)
+    {
         m_sheets.emplace_back(this, static_cast<int>(i));
         m_sheets.back().LoadCellsFromRecords();
     }
@@ -123,15 +132,22 @@ CXlsWorksheet* CXlsWorkbook::SheetAt(int index)
     return &m_sheets[static_cast<size_t>(index)];
 }
 
-int CXlsWorkbook::FindSheetIndex(const char* name) const { return IndexOfSheetNamed(m_globals.m_sheets, name); }
+int CXlsWorkbook::FindSheetIndex(const char* name) const
+{
+    return IndexOfSheetNamed(m_globals.m_sheets, name);
+}
 
-int CXlsWorkbook::FindSheetIndex(const char16_t* name) const { return IndexOfSheetNamed(m_globals.m_sheets, name); }
+int CXlsWorkbook::FindSheetIndex(const char16_t* name) const
+{
+    return IndexOfSheetNamed(m_globals.m_sheets, name);
+}
 
 bool CXlsWorkbook::HasSheetNamed(const std::u16string& name) const
 {
     // Spreadsheet programs take names that differ only in letter case, or only in the
     // width they are held in, for one name.
-    for (const YExcel::Workbook::BoundSheet& sheet : m_globals.m_sheets) {
+    for (const YExcel::Workbook::BoundSheet& sheet : m_globals.m_sheets)
+    {
         if (CompareUpperCase(WideForm(sheet.m_name), name) == 0)
             return true;
     }
@@ -157,13 +173,14 @@ CXlsWorksheet* CXlsWorkbook::FindSheet(const char16_t* name)
 
 CXlsWorksheet* CXlsWorkbook::AddNumberedSheet(int index)
 {
-    for (int number = SheetCount() + 1;; ++number) {
+    for (int number = SheetCount() + 1;; ++number)
+    {
         char name[32];
         std::snprintf(name, sizeof name, "Sheet%d", number);
         if (CXlsWorksheet* sheet = AddSheet(name, index))
             return sheet;
         if (!HasSheetNamed(WideForm(std::string(name))))
-            return nullptr;  // refused for another reason than the name
+            return nullptr; // refused for another reason than the name
     }
 }
 
@@ -179,7 +196,8 @@ CXlsWorksheet* CXlsWorkbook::InsertSheet(int index)
     m_sheets.insert(m_sheets.begin() + index, CXlsWorksheet(this, index));
     for (size_t i = static_cast<size_t>(index); i < m_sheets.size(); ++i)
         m_sheets[i].SetSheetIndex(static_cast<int>(i));
-    m_sheetRecords[static_cast<size_t>(index)].m_window.m_options &= static_cast<uint16_t>(~Worksheet::Window2::kSelected);
+    m_sheetRecords[static_cast<size_t>(index)].m_window.m_options &=
+        static_cast<uint16_t>(~Worksheet::Window2::kSelected);
     return &m_sheets[static_cast<size_t>(index)];
 }
 
@@ -221,9 +239,15 @@ bool CXlsWorkbook::RemoveSheet(int index)
     return true;
 }
 
-bool CXlsWorkbook::RemoveSheet(const char* name) { return RemoveSheet(FindSheetIndex(name)); }
+bool CXlsWorkbook::RemoveSheet(const char* name)
+{
+    return RemoveSheet(FindSheetIndex(name));
+}
 
-bool CXlsWorkbook::RemoveSheet(const char16_t* name) { return RemoveSheet(FindSheetIndex(name)); }
+bool CXlsWorkbook::RemoveSheet(const char16_t* name)
+{
+    return RemoveSheet(FindSheetIndex(name));
+}
 
 bool CXlsWorkbook::RenameSheet(int index, const char* name)
 {
@@ -304,7 +328,8 @@ bool CXlsWorkbook::SaveToFile(const char* path)
     // Written whole beside the target first, so that a failure leaves the old file.
     const bool replaced = CBlockFile::WriteReplacing(path, [&](const char* beside) {
         bool written = m_document.Create(beside) && m_document.MakeStream(kStreamName) == CCompoundDocument::CD_DONE;
-        if (written) {
+        if (written)
+        {
             const int result = m_document.WriteStream(kStreamName, stream);
             if (result == CCompoundDocument::CD_TOO_LARGE)
                 m_lastSaveError = saveTooLarge;
@@ -312,7 +337,8 @@ bool CXlsWorkbook::SaveToFile(const char* path)
         }
         return m_document.Close() && written;
     });
-    if (!replaced) {
+    if (!replaced)
+    {
         if (m_lastSaveError == saveDone)
             m_lastSaveError = saveCannotWrite;
         return false;
@@ -324,7 +350,8 @@ bool CXlsWorkbook::SaveToFile(const char* path)
 
 bool CXlsWorkbook::SaveToOpenFile()
 {
-    if (!m_document.IsOpen()) {
+    if (!m_document.IsOpen())
+    {
         m_lastSaveError = saveCannotWrite;
         return false;
     }
@@ -391,28 +418,37 @@ void CXlsWorkbook::BuildRecordsFromCells()
     sst.m_uniqueCount = 0;
     std::unordered_map<std::string, uint32_t> narrowIndex;
     std::unordered_map<std::u16string, uint32_t> wideIndex;
-    std::vector<uint32_t> cellStrings;   // the string of every text cell, in record order
+    std::vector<uint32_t> cellStrings; // the string of every text cell, in record order
     auto sharedIndex = [&](const CXlsCell& cell) {
         ++sst.m_totalCount;
         uint32_t index;
-        if (cell.ValueKind() == CXlsCell::kindText) {
+        if (cell.ValueKind() == CXlsCell::kindText)
+        {
             const std::string text(cell.TextPointer());
             auto found = narrowIndex.find(text);
-            if (found == narrowIndex.end()) {
+            if (found == narrowIndex.end())
+            {
                 index = sst.m_uniqueCount++;
                 sst.m_strings.emplace_back().SetNarrowText(text.data(), text.size());
                 narrowIndex.emplace(text, index);
-            } else {
+            }
+            else
+            {
                 index = found->second;
             }
-        } else {
+        }
+        else
+        {
             const std::u16string text(cell.WideTextPointer());
             auto found = wideIndex.find(text);
-            if (found == wideIndex.end()) {
+            if (found == wideIndex.end())
+            {
                 index = sst.m_uniqueCount++;
                 sst.m_strings.emplace_back().SetWideText(text.data(), text.size());
                 wideIndex.emplace(text, index);
-            } else {
+            }
+            else
+            {
                 index = found->second;
             }
         }
@@ -461,7 +497,8 @@ void CXlsWorkbook::BuildRecordsFromCells()
     XlsCellRuns::RecordSizes sizes;
     XlsCellRuns::SheetPlan plan;
     m_sheetRecords.assign(m_sheets.size(), Worksheet());
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         const CXlsWorksheet& facade = m_sheets[s];
         Worksheet& sheet = m_sheetRecords[s];
         const size_t firstString = cellStrings.size();
@@ -480,10 +517,12 @@ void CXlsWorkbook::BuildRecordsFromCells()
         sheet.m_index.m_dbCellPositions.assign(plan.BlockCount(), 0);
 
         Builder builder{nullptr, 0, &cellStrings, firstString};
-        for (size_t k = 0; k < plan.BlockCount(); ++k) {
+        for (size_t k = 0; k < plan.BlockCount(); ++k)
+        {
             RowBlock& block = sheet.m_cellTable.m_rowBlocks[k];
             builder.block = &block;
-            for (size_t r = plan.BlockFirstRow(k); r < plan.BlockEndRow(k); ++r) {
+            for (size_t r = plan.BlockFirstRow(k); r < plan.BlockEndRow(k); ++r)
+            {
                 if (!plan.rowBytes[r])
                     continue;
                 block.m_rows.emplace_back();
@@ -500,7 +539,8 @@ void CXlsWorkbook::BuildRecordsFromCells()
 void CXlsWorkbook::UpdateSheetPositions()
 {
     uint32_t position = static_cast<uint32_t>(m_globals.ComputeRecordSize());
-    for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i) {
+    for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i)
+    {
         m_globals.m_sheets[i].m_streamPosition = position;
         position += static_cast<uint32_t>(m_sheetRecords[i].ComputeRecordSize());
     }
@@ -510,19 +550,22 @@ void CXlsWorkbook::UpdateStreamOffsets()
 {
     // A DBCELL holds one offset per ROW: its size, and so every position after it, follows
     // the rows before any position is placed.
-    for (Worksheet& sheet : m_sheetRecords) {
+    for (Worksheet& sheet : m_sheetRecords)
+    {
         for (RowBlock& block : sheet.m_cellTable.m_rowBlocks)
             block.m_dbCell.m_rowOffsets.resize(block.m_rows.size());
     }
     UpdateSheetPositions();
     std::vector<uint32_t> rowStarts;
-    for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i) {
+    for (size_t i = 0; i < m_sheetRecords.size() && i < m_globals.m_sheets.size(); ++i)
+    {
         Worksheet& sheet = m_sheetRecords[i];
         uint32_t position = m_globals.m_sheets[i].m_streamPosition + sheet.m_bof.ComputeRecordSize() +
                             sheet.m_index.ComputeRecordSize() + sheet.m_dimensions.ComputeRecordSize();
         std::vector<RowBlock>& blocks = sheet.m_cellTable.m_rowBlocks;
         sheet.m_index.m_dbCellPositions.resize(blocks.size());
-        for (size_t k = 0; k < blocks.size(); ++k) {
+        for (size_t k = 0; k < blocks.size(); ++k)
+        {
             RowBlock& block = blocks[k];
             uint32_t rows = 0;
             for (RowBlock::Row& row : block.m_rows)
@@ -534,7 +577,8 @@ void CXlsWorkbook::UpdateStreamOffsets()
             rowStarts.assign(block.m_rows.size(), XlsCellRuns::kNoCells);
             uint32_t start = 0;
             size_t cursor = 0;
-            for (size_t j = 0; j < block.m_rows.size(); ++j) {
+            for (size_t j = 0; j < block.m_rows.size(); ++j)
+            {
                 const int rowIndex = block.m_rows[j].m_rowIndex;
                 while (cursor < block.m_cells.size() && block.m_cells[cursor].Row() < rowIndex)
                     start += static_cast<uint32_t>(block.m_cells[cursor++].ComputeRecordSize());
@@ -563,7 +607,8 @@ void CXlsWorkbook::BuildExtSst()
 {
     YExcel::Workbook::SharedStringTable& sst = m_globals.m_sharedStrings;
     YExcel::Workbook::ExtSST& ext = m_globals.m_extSst;
-    uint32_t sstPosition = static_cast<uint32_t>(m_globals.m_bof.ComputeRecordSize() + m_globals.m_window.ComputeRecordSize());
+    uint32_t sstPosition =
+        static_cast<uint32_t>(m_globals.m_bof.ComputeRecordSize() + m_globals.m_window.ComputeRecordSize());
     for (auto& font : m_globals.m_fonts)
         sstPosition += static_cast<uint32_t>(font.ComputeRecordSize());
     for (auto& format : m_globals.m_formats)
@@ -583,14 +628,17 @@ void CXlsWorkbook::BuildExtSst()
     size_t part = 0;
     uint32_t partStart = 0;
     uint32_t partStream = sstPosition;
-    for (size_t i = 0; i < sst.m_strings.size(); ++i) {
+    for (size_t i = 0; i < sst.m_strings.size(); ++i)
+    {
         // Move on to the part the string begins in.
-        while (part < boundaries.size() && boundaries[part] <= dataOffset) {
+        while (part < boundaries.size() && boundaries[part] <= dataOffset)
+        {
             partStream += 4 + (boundaries[part] - partStart);
             partStart = boundaries[part];
             ++part;
         }
-        if (i % 10 == 0) {
+        if (i % 10 == 0)
+        {
             const uint32_t inRecord = 4 + (dataOffset - partStart);
             ext.m_streamPositions.push_back(partStream + inRecord);
             ext.m_offsets.push_back(static_cast<uint16_t>(inRecord));
@@ -618,7 +666,8 @@ bool CXlsWorkbook::LoadFromFile(const char* path)
         !m_document.Open(path, CBlockFile::modeRead))
         return false;
     std::vector<unsigned char> stream;
-    if (m_document.ReadStream(kStreamName, stream) != CCompoundDocument::CD_DONE || stream.empty()) {
+    if (m_document.ReadStream(kStreamName, stream) != CCompoundDocument::CD_DONE || stream.empty())
+    {
         m_document.Close();
         return false;
     }
@@ -626,7 +675,8 @@ bool CXlsWorkbook::LoadFromFile(const char* path)
     // The records hold what the grid needs: the stream goes before the grid grows.
     std::vector<unsigned char>().swap(stream);
     loaded = loaded && FillGridFromRecords();
-    if (!loaded) {
+    if (!loaded)
+    {
         m_document.Close();
         return false;
     }
@@ -644,19 +694,22 @@ bool CXlsWorkbook::ReadRecords(const unsigned char* data, size_t length)
     m_fillGridWhileParsing = true;
     const int parsed = data ? ParseWorkbookStream(data, length) : -1;
     m_fillGridWhileParsing = false;
-    if (parsed < 0) {
+    if (parsed < 0)
+    {
         Reset();
         return false;
     }
     // Only worksheets have substreams we keep; their entries must match them one to one.
     std::vector<YExcel::Workbook::BoundSheet> worksheets;
-    for (YExcel::Workbook::BoundSheet& entry : m_globals.m_sheets) {
+    for (YExcel::Workbook::BoundSheet& entry : m_globals.m_sheets)
+    {
         if (entry.m_sheetType == 0)
             worksheets.push_back(entry);
     }
     m_globals.m_sheets = worksheets;
     bool sound = !m_sheetRecords.empty() && m_globals.m_sheets.size() == m_sheetRecords.size();
-    for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
+    for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i)
+    {
         const Worksheet::Index& index = m_sheetRecords[i].m_index;
         sound = index.m_lastUsedRowPlusOne <= static_cast<uint32_t>(CXlsWorksheet::kMaxRows) &&
                 index.m_firstUsedRow <= index.m_lastUsedRowPlusOne &&
@@ -673,7 +726,8 @@ bool CXlsWorkbook::FillGridFromRecords()
 {
     bool sound = true;
     m_sheets.reserve(m_sheetRecords.size());
-    for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i) {
+    for (size_t i = 0; sound && i < m_sheetRecords.size(); ++i)
+    {
         // A sheet read while the stream was parsed has its facade and most of its cells.
         if (i == m_sheets.size())
             m_sheets.emplace_back(this, static_cast<int>(i));
@@ -684,7 +738,8 @@ bool CXlsWorkbook::FillGridFromRecords()
     m_globals.m_sharedStrings.TakeLoadedTexts(m_loadedTexts, m_loadedWideTexts);
     if (sound)
         TrimLoadedTexts();
-    if (!sound) {
+    if (!sound)
+    {
         Reset();
         return false;
     }
@@ -709,37 +764,44 @@ int CXlsWorkbook::ParseWorkbookStream(const unsigned char* data, size_t length)
 {
     size_t position = 0;
     bool globalsRead = false;
-    while (position < length) {
+    while (position < length)
+    {
         if (YExcel::Record::PeekType(data + position, length - position) != YExcel::kBofType)
             break;
         YExcel::BOF bof;
         if (bof.ReadFromBuffer(data + position, length - position) < 0)
             return -1;
         int consumed;
-        if (bof.m_substreamType == 5) {
+        if (bof.m_substreamType == 5)
+        {
             // The globals come first, once.
             if (globalsRead)
                 return -1;
             consumed = m_globals.ReadFromBuffer(data + position, length - position);
             globalsRead = true;
-        } else if (bof.m_substreamType == 16) {
+        }
+        else if (bof.m_substreamType == 16)
+        {
             if (!globalsRead)
                 return -1;
             m_sheetRecords.emplace_back();
-            if (m_fillGridWhileParsing && m_sheets.size() + 1 == m_sheetRecords.size()) {
+            if (m_fillGridWhileParsing && m_sheets.size() + 1 == m_sheetRecords.size())
+            {
                 // Each row block's cells go to the grid as soon as the block is read: the
                 // records of the whole sheet are never in memory at once.
                 m_sheets.emplace_back(this, static_cast<int>(m_sheetRecords.size() - 1));
                 CXlsWorksheet& facade = m_sheets.back();
                 const std::function<bool(YExcel::Worksheet::CellTable::RowBlock&)> sink =
-                    [&facade](YExcel::Worksheet::CellTable::RowBlock& block) {
-                        return facade.LoadRowBlock(block);
-                    };
+                    [&facade](YExcel::Worksheet::CellTable::RowBlock& block) { return facade.LoadRowBlock(block); };
                 consumed = m_sheetRecords.back().ReadFromBuffer(data + position, length - position, sink);
-            } else {
+            }
+            else
+            {
                 consumed = m_sheetRecords.back().ReadFromBuffer(data + position, length - position);
             }
-        } else {
+        }
+        else
+        {
             consumed = YExcel::Record::SkipSubstream(data + position, length - position);
         }
         if (consumed <= 0)

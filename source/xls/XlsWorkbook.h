@@ -17,7 +17,7 @@ class CXlsWorkbook
 {
 public:
     CXlsWorkbook();
-    explicit CXlsWorkbook(const char* path);  // loads the file; check SheetCount
+    explicit CXlsWorkbook(const char* path); // loads the file; check SheetCount
     ~CXlsWorkbook();
     CXlsWorkbook(const CXlsWorkbook&) = delete;
     CXlsWorkbook& operator=(const CXlsWorkbook&) = delete;
@@ -29,9 +29,9 @@ public:
     enum SaveError
     {
         saveDone = 0,
-        saveNoSheets,     // a workbook without a sheet is no workbook
-        saveTooLarge,     // the stream would pass what the file format can hold
-        saveCannotWrite   // the file could not be created, written or put in place
+        saveNoSheets,   // a workbook without a sheet is no workbook
+        saveTooLarge,   // the stream would pass what the file format can hold
+        saveCannotWrite // the file could not be created, written or put in place
     };
 
     // False whenever the file was not written whole. The file is written beside the

@@ -12,10 +12,13 @@ using CellBlock = YExcel::Worksheet::CellTable::RowBlock::CellBlock;
 
 void SetCellText(CXlsCell& cell, const CBiffLongString& text)
 {
-    if (text.IsWide()) {
+    if (text.IsWide())
+    {
         std::u16string wide(text.WideCharacters().begin(), text.WideCharacters().end());
         cell.SetWideText(wide.c_str());
-    } else {
+    }
+    else
+    {
         std::string narrow(text.NarrowCharacters().begin(), text.NarrowCharacters().end());
         cell.SetText(narrow.c_str());
     }
@@ -24,14 +27,16 @@ void SetCellText(CXlsCell& cell, const CBiffLongString& text)
 void LoadFormulaResult(const CellBlock::Formula& formula, CXlsCell& cell)
 {
     const uint8_t* result = formula.m_result;
-    if (result[6] != 0xFF || result[7] != 0xFF) {
+    if (result[6] != 0xFF || result[7] != 0xFF)
+    {
         double value;
-        std::memcpy(&value, result, sizeof value);  // little-endian like the file
+        std::memcpy(&value, result, sizeof value); // little-endian like the file
         cell.SetDouble(value);
         return;
     }
-    switch (result[0]) {
-    case 0: {  // a text, in the STRING record that follows
+    switch (result[0])
+    {
+    case 0: { // a text, in the STRING record that follows
         CBiffLongString text;
         const std::vector<uint8_t>& bytes = formula.m_string.m_bytes;
         if (bytes.empty() || text.ReadFromBuffer(bytes.data(), bytes.size()) < 0)
@@ -39,10 +44,10 @@ void LoadFormulaResult(const CellBlock::Formula& formula, CXlsCell& cell)
         SetCellText(cell, text);
         break;
     }
-    case 1:  // TRUE or FALSE, as a BOOLERR cell loads
+    case 1: // TRUE or FALSE, as a BOOLERR cell loads
         cell.SetInt(result[2]);
         break;
-    default:  // an error value or an empty result
+    default: // an error value or an empty result
         break;
     }
 }
@@ -65,14 +70,17 @@ CXlsCell* CXlsWorksheet::CellAt(int row, int column)
 {
     if (row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns)
         return nullptr;
-    if (column >= m_columnCount) {
+    if (column >= m_columnCount)
+    {
         m_columnCount = column + 1;
-        for (std::vector<CXlsCell>& cells : m_cells) {
+        for (std::vector<CXlsCell>& cells : m_cells)
+        {
             if (!cells.empty())
                 cells.resize(static_cast<size_t>(m_columnCount));
         }
     }
-    if (row >= m_rowCount) {
+    if (row >= m_rowCount)
+    {
         m_rowCount = row + 1;
         m_cells.resize(static_cast<size_t>(m_rowCount));
     }
@@ -97,34 +105,52 @@ bool CXlsWorksheet::RemoveCell(int row, int column)
     return true;
 }
 
-const char* CXlsWorksheet::GetName() const { return m_workbook->GetSheetName(m_sheetIndex); }
+const char* CXlsWorksheet::GetName() const
+{
+    return m_workbook->GetSheetName(m_sheetIndex);
+}
 
-const char16_t* CXlsWorksheet::GetWideName() const { return m_workbook->GetSheetWideName(m_sheetIndex); }
+const char16_t* CXlsWorksheet::GetWideName() const
+{
+    return m_workbook->GetSheetWideName(m_sheetIndex);
+}
 
-bool CXlsWorksheet::Rename(const char* name) { return m_workbook->RenameSheet(m_sheetIndex, name); }
+bool CXlsWorksheet::Rename(const char* name)
+{
+    return m_workbook->RenameSheet(m_sheetIndex, name);
+}
 
-bool CXlsWorksheet::Rename(const char16_t* name) { return m_workbook->RenameSheet(m_sheetIndex, name); }
+bool CXlsWorksheet::Rename(const char16_t* name)
+{
+    return m_workbook->RenameSheet(m_sheetIndex, name);
+}
 
 void CXlsWorksheet::WriteDelimitedText(std::ostream& stream, char delimiter, char qualifier) const
 {
-    for (int r = 0; r < m_rowCount; ++r) {
+    for (int r = 0; r < m_rowCount; ++r)
+    {
         const std::vector<CXlsCell>& cells = m_cells[static_cast<size_t>(r)];
-        for (int c = 0; c < m_columnCount; ++c) {
+        for (int c = 0; c < m_columnCount; ++c)
+        {
             if (c > 0)
                 stream << delimiter;
             if (cells.empty())
                 continue;
             const CXlsCell& cell = cells[static_cast<size_t>(c)];
-            if (cell.ValueKind() == CXlsCell::kindText && qualifier != '\0') {
+            if (cell.ValueKind() == CXlsCell::kindText && qualifier != '\0')
+            {
                 std::string quoted(1, qualifier);
-                for (const char* p = cell.TextPointer(); *p; ++p) {
+                for (const char* p = cell.TextPointer(); *p; ++p)
+                {
                     quoted += *p;
                     if (*p == qualifier)
                         quoted += qualifier;
                 }
                 quoted += qualifier;
                 stream << quoted;
-            } else {
+            }
+            else
+            {
                 cell.WriteToStream(stream);
             }
         }
@@ -166,7 +192,8 @@ bool CXlsWorksheet::FinishLoadingCells()
     if (!m_loading && !BeginLoadingCells())
         return false;
     YExcel::Worksheet& sheet = m_workbook->m_sheetRecords[static_cast<size_t>(m_sheetIndex)];
-    for (YExcel::Worksheet::CellTable::RowBlock& block : sheet.m_cellTable.m_rowBlocks) {
+    for (YExcel::Worksheet::CellTable::RowBlock& block : sheet.m_cellTable.m_rowBlocks)
+    {
         if (!LoadRowBlock(block))
             return false;
     }
@@ -177,7 +204,8 @@ bool CXlsWorksheet::FinishLoadingCells()
 void CXlsWorksheet::MoveLoadedTexts(const char* oldBlock, const char* newBlock, const char16_t* oldWideBlock,
                                     const char16_t* newWideBlock)
 {
-    for (std::vector<CXlsCell>& cells : m_cells) {
+    for (std::vector<CXlsCell>& cells : m_cells)
+    {
         for (CXlsCell& cell : cells)
             cell.MoveLoadedText(oldBlock, newBlock, oldWideBlock, newWideBlock);
     }
@@ -201,7 +229,8 @@ bool CXlsWorksheet::LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block)
                column >= static_cast<int>(dims.m_firstUsedColumn) && column < m_columnCount;
     };
     auto setRk = [](CXlsCell& cell, uint32_t rk) {
-        if (!YExcel::RkIsInteger(rk)) {
+        if (!YExcel::RkIsInteger(rk))
+        {
             cell.SetDouble(YExcel::RkToDouble(rk));
             return;
         }
@@ -215,10 +244,12 @@ bool CXlsWorksheet::LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block)
             cell.SetDouble(hundredths / 100.0);
     };
 
-    for (CellBlock& record : block.m_cells) {
+    for (CellBlock& record : block.m_cells)
+    {
         const int row = record.Row();
         const int column = record.Column();
-        switch (record.Kind()) {
+        switch (record.Kind())
+        {
         case CellBlock::BoolErr::kType: {
             const CellBlock::BoolErr* cell = record.Get<CellBlock::BoolErr>();
             if (!inside(row, column))
@@ -253,11 +284,14 @@ bool CXlsWorksheet::LoadRowBlock(YExcel::Worksheet::CellTable::RowBlock& block)
             // The cell points into the table's block, where a zero ends every string; the
             // workbook keeps the block for as long as it keeps the cells.
             CXlsCell& cell = GridCell(row, column);
-            if (strings.LoadedIsWide(index)) {
+            if (strings.LoadedIsWide(index))
+            {
                 const char16_t* text = strings.LoadedWide(index);
                 if (!cell.ShareLoadedText(text))
                     cell.SetWideText(text);
-            } else {
+            }
+            else
+            {
                 const char* text = strings.LoadedNarrow(index);
                 if (!cell.ShareLoadedText(text))
                     cell.SetText(text);

@@ -13,7 +13,11 @@ class CXlsWorkbook;
 class CXlsWorksheet
 {
 public:
-    enum { kMaxRows = 65536, kMaxColumns = 256 };
+    enum
+    {
+        kMaxRows = 65536,
+        kMaxColumns = 256
+    };
 
     CXlsWorksheet(CXlsWorkbook* workbook, int sheetIndex);
 

@@ -69,7 +69,7 @@ COLORREF Sys(int index)
 {
     return GetSysColor(index) & 0xFFFFFF;
 }
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------ check box --
 
@@ -78,7 +78,7 @@ TEST(CheckBoxDrawing, BoxSizeFollowsTheRowHeight)
     struct Case
     {
         int rowHeight;
-        int box;  // s; 0: no box at all
+        int box; // s; 0: no box at all
     } cases[] = {{20, 12}, {30, 12}, {15, 8}, {13, 6}, {12, 0}, {8, 0}};
     for (const Case& c : cases)
     {
@@ -108,9 +108,9 @@ TEST(CheckBoxDrawing, CrossTickAndDotMarkTheValue)
         const char* name;
         int style;
         int height;
-        bool runsOutRight;  // the tick passes the box's right edge
-    } cases[] = {{"cross", 0, 20, false}, {"small cross", 0, 15, false}, {"tick", 0x1000, 20, true},
-                 {"dot", 0x400, 20, false}};
+        bool runsOutRight; // the tick passes the box's right edge
+    } cases[] = {
+        {"cross", 0, 20, false}, {"small cross", 0, 15, false}, {"tick", 0x1000, 20, true}, {"dot", 0x400, 20, false}};
     for (const Case& c : cases)
     {
         for (int value = 0; value <= 1; ++value)
@@ -181,7 +181,7 @@ TEST(CheckBoxDrawing, LabelFollowsTheBoxUnlessAlignedAlone)
     {
         int style;
         short alignment;
-        int boxLeft;  // -1: whatever; label ink expected right of the box
+        int boxLeft; // -1: whatever; label ink expected right of the box
         bool label;
     } cases[] = {{0, 0, 3, true}, {0x800, 4, 119 / 2 - 12 / 2, false}, {0x800, 2, 120 - 1 - 12 - 6, false}};
     for (const Case& c : cases)
@@ -261,7 +261,7 @@ TEST(ArrowDrawing, GlyphsSitAroundTheCentre)
     struct Case
     {
         int style;
-        int left, right;  // ink columns relative to the centre x
+        int left, right; // ink columns relative to the centre x
     } cases[] = {{0, -1, 3}, {0x10, -1, 3}, {0x20, -2, 2}, {0x40, -4, 6}, {0x80, -5, 5}};
     for (const Case& c : cases)
     {
@@ -441,7 +441,8 @@ TEST(ExpandDrawing, ButtonFaceCornersAndSigns)
     EXPECT_EQ(afxtest::Rgb(RGB(160, 176, 192)), picture.At(left + 1, top));
     EXPECT_EQ(afxtest::Rgb(RGB(144, 160, 192)), picture.At(left + 9, top));
     // Expanded: a minus only.
-    EXPECT_EQ(Text({left + 3, top + 5, left + 8, top + 6}), Text(InkBox(picture, kBlack, {left + 1, top + 1, left + 10, top + 10})));
+    EXPECT_EQ(Text({left + 3, top + 5, left + 8, top + 6}),
+              Text(InkBox(picture, kBlack, {left + 1, top + 1, left + 10, top + 10})));
     // The caption in the header blue, the underline below.
     EXPECT_GT(picture.Count(afxtest::Rgb(RGB(55, 104, 185)), {left + 19, 0, 119, 29}), 5);
     EXPECT_EQ(afxtest::Rgb(RGB(123, 163, 224)), picture.At(60, 28));
@@ -451,7 +452,8 @@ TEST(ExpandDrawing, ButtonFaceCornersAndSigns)
     Canvas second(130, 30);
     grid.Draw(second.dc, 0, 30, 1, &expand);
     picture = second.Picture();
-    EXPECT_EQ(Text({left + 3, top + 3, left + 8, top + 8}), Text(InkBox(picture, kBlack, {left + 1, top + 1, left + 10, top + 10})));
+    EXPECT_EQ(Text({left + 3, top + 3, left + 8, top + 8}),
+              Text(InkBox(picture, kBlack, {left + 1, top + 1, left + 10, top + 10})));
     EXPECT_EQ(afxtest::Rgb(RGB(49, 106, 197)), picture.At(100, 5));
     EXPECT_GT(picture.Count(afxtest::Rgb(kWhite), {left + 19, 0, 119, 27}), 5);
 }

@@ -24,7 +24,7 @@ const UINT IDD_GRID = 2000;
 struct Event
 {
     int type, column, row, message;
-    std::string text;  // the choice for 101 and 103, the value otherwise
+    std::string text; // the choice for 101 and 103, the value otherwise
     bool operator==(const Event& o) const
     {
         return type == o.type && column == o.column && row == o.row && message == o.message && text == o.text;
@@ -116,10 +116,19 @@ TEST(CheckBoxToggling, ValuesWrapIntoTheStates)
 {
     const double huge = 1e300;
     const ToggleCase cases[] = {
-        {0, 0, 1},       {1, 0, 0},          {1.7, 0, 0},         {-1, 0, 0},
+        {0, 0, 1},
+        {1, 0, 0},
+        {1.7, 0, 0},
+        {-1, 0, 0},
         // Negative and huge values stay inside the states.
-        {-2, 0, 1},      {-2, 0x2000, 2},    {-7, 0x2000, 0},     {huge, 0, 1},
-        {-huge, 0, 1},   {0, 0x2000, 1},     {1, 0x2000, 2},      {2, 0x2000, 0},
+        {-2, 0, 1},
+        {-2, 0x2000, 2},
+        {-7, 0x2000, 0},
+        {huge, 0, 1},
+        {-huge, 0, 1},
+        {0, 0x2000, 1},
+        {1, 0x2000, 2},
+        {2, 0x2000, 0},
         {std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const ToggleCase& c : cases)
@@ -144,7 +153,7 @@ TEST(CheckBoxToggling, ClicksInTheBoxOnlyAndOnlyOnTheWayDown)
     grid.SetCellText(1, 2, "0");
     grid.SetCellAuxText(1, 2, "Label");
     CUGCellType* type = grid.GetCellTypeAt(2);
-    RECT cell = {75, 40, 150, 60};  // height 20: the box is (78, 44, 90, 56)
+    RECT cell = {75, 40, 150, 60}; // height 20: the box is (78, 44, 90, 56)
     struct Step
     {
         const char* what;
@@ -153,7 +162,7 @@ TEST(CheckBoxToggling, ClicksInTheBoxOnlyAndOnlyOnTheWayDown)
         int answer;
         double value;
     } steps[] = {
-        {"label", 1, {120, 50}, 0, 0},   {"box", 1, {80, 50}, 1, 1},    {"release", 0, {80, 50}, 0, 1},
+        {"label", 1, {120, 50}, 0, 0},   {"box", 1, {80, 50}, 1, 1},       {"release", 0, {80, 50}, 0, 1},
         {"box edge", 1, {89, 55}, 1, 0}, {"past edge", 1, {90, 50}, 0, 0}, {"above", 1, {80, 43}, 0, 0},
     };
     for (const Step& s : steps)
@@ -322,12 +331,12 @@ TEST(DropListPopup, KeysMoveTheHighlightAndEnterChooses)
                       .Do([&](CDialog&) { initial = w.grid.m_CUGPopupBox.GetHighlighted(); })
                       .Capture("droplist-popup")
                       .Key(VK_DOWN)
-                      .Key(VK_DOWN)  // already on the last line: stays
+                      .Key(VK_DOWN) // already on the last line: stays
                       .Key(VK_RETURN));
     EXPECT_EQ(1, w.PressEnter(0, 1));
     EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
     EXPECT_TRUE(driver.AllScriptsUsed());
-    EXPECT_EQ(1, initial);  // the cell's text is the second choice
+    EXPECT_EQ(1, initial); // the cell's text is the second choice
     EXPECT_EQ("gamma", w.grid.CellText(0, 1));
     const std::vector<Event> expected = {
         {1, 0, 1, 100, "3"}, {1, 0, 1, 102, "2"}, {1, 0, 1, 101, "gamma"}, {1, 0, 1, 103, "gamma"}};
@@ -385,7 +394,7 @@ TEST(DropListPopup, GridAnswersZeroToOpeningOrSelecting)
         w.grid.answerOpening = 0;
         afxtest::DialogDriver driver;
         w.PressEnter(0, 1);
-        EXPECT_TRUE(driver.Failures().empty());  // no popup came up
+        EXPECT_TRUE(driver.Failures().empty()); // no popup came up
         EXPECT_EQ(1u, w.grid.events.size());
         EXPECT_EQ(-1, w.Type()->ShowPopup() == 1 ? -1 : 0);
     }
@@ -556,7 +565,9 @@ TEST(DropListPopup, PlacementAgainstTheDesktop)
         RECT expected;
     } cases[] = {
         {"below", {100, 100}, {100, 120, 100 + 79, 120 + height3}},
-        {"above at the bottom", {100, desktop.bottom - 30}, {100, desktop.bottom - 30 - height3, 179, desktop.bottom - 30}},
+        {"above at the bottom",
+         {100, desktop.bottom - 30},
+         {100, desktop.bottom - 30 - height3, 179, desktop.bottom - 30}},
         {"right edge", {desktop.right - 40, 100}, {desktop.right - 79, 120, desktop.right, 120 + height3}},
         {"left of the screen", {-30, 100}, {0, 120, 79, 120 + height3}},
     };
@@ -812,4 +823,4 @@ TEST(ExpandRows, RightClickReportsEventZeroWithThePoint)
     ASSERT_EQ(1u, o.grid.events.size());
     EXPECT_EQ((Event{o.index, 0, 0, 0, std::to_string(reinterpret_cast<LONG_PTR>(&point))}), o.grid.events[0]);
 }
-}  // namespace
+} // namespace

@@ -241,11 +241,15 @@ TEST_F(DropListWindow, EnterOpensThePopupOfTheCurrentCell)
         std::string text;
         std::vector<std::string> events;
     } cases[] = {
-        {"down, enter", [](afxtest::DialogScript& s) { s.Key(VK_DOWN).Key(VK_RETURN); }, "gamma",
+        {"down, enter",
+         [](afxtest::DialogScript& s) { s.Key(VK_DOWN).Key(VK_RETURN); },
+         "gamma",
          {"1,0,3,100,3", "1,0,3,102,2", "1,0,3,101,gamma", "1,0,3,103,gamma"}},
         {"escape", [](afxtest::DialogScript& s) { s.Key(VK_DOWN).Key(VK_ESCAPE); }, "beta", {"1,0,3,100,3"}},
-        {"click outside", [](afxtest::DialogScript& s) { s.Mouse(0, WM_LBUTTONDOWN, -20, -20, MK_LBUTTON); },
-         "beta", {"1,0,3,100,3"}},
+        {"click outside",
+         [](afxtest::DialogScript& s) { s.Mouse(0, WM_LBUTTONDOWN, -20, -20, MK_LBUTTON); },
+         "beta",
+         {"1,0,3,100,3"}},
     };
     for (const Case& c : cases)
     {
@@ -293,7 +297,8 @@ TEST_F(TypeWindow, ButtonPressLeaveReenterAndReleaseOutside)
         const char* what;
         LPARAM at;
         int pressed;
-    } moves[] = {{"leave", At(2, 1, 50, 10), 0}, {"re-enter", At(1, 1, 30, 5), 1}, {"leave again", At(1, 4, 50, 10), 0}};
+    } moves[] = {
+        {"leave", At(2, 1, 50, 10), 0}, {"re-enter", At(1, 1, 30, 5), 1}, {"leave again", At(1, 4, 50, 10), 0}};
     for (const Move& m : moves)
     {
         Post(WM_MOUSEMOVE, MK_LBUTTON, m.at);

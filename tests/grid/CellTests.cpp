@@ -22,7 +22,7 @@ std::string Shown(CUGCell& cell)
     const char* text = cell.GetDisplayText();
     return text ? text : "(null)";
 }
-}
+} // namespace
 
 TEST_F(CellTest, FreshCellHasTheDefaultMaskAndGetterDefaults)
 {
@@ -30,7 +30,7 @@ TEST_F(CellTest, FreshCellHasTheDefaultMaskAndGetterDefaults)
     CUGCell cell;
     EXPECT_EQ(0x8008788u, cell.GetPropertyMask());
     EXPECT_EQ(CELLVALUE_STRING, cell.GetDataType());
-    EXPECT_EQ(0, cell.GetUserValue());        // set to -1, but its bit is clear
+    EXPECT_EQ(0, cell.GetUserValue()); // set to -1, but its bit is clear
     EXPECT_EQ(0, cell.GetCellTypeIndex());
     EXPECT_EQ(nullptr, cell.GetDisplayText());
     EXPECT_EQ(nullptr, cell.GetAuxText());
@@ -70,7 +70,7 @@ struct NumberCase
 {
     const char* locale;
     double value;
-    int decimals;  // -1: none set
+    int decimals; // -1: none set
     const char* shown;
 };
 
@@ -95,11 +95,20 @@ TEST_P(NumberDisplay, FormatsInTheUsersLocale)
 INSTANTIATE_TEST_SUITE_P(
     Cell, NumberDisplay,
     ::testing::Values(NumberCase{"pl-PL", 0.5, -1, "0,5"}, NumberCase{"pl-PL", 12, -1, "12"},
-                      NumberCase{"pl-PL", 0, -1, "0"}, NumberCase{"pl-PL", 1234.5, 2, "1\xA0" "234,50"},
-                      NumberCase{"pl-PL", -1234567.125, 3, "-1\xA0" "234\xA0" "567,125"},
+                      NumberCase{"pl-PL", 0, -1, "0"},
+                      NumberCase{"pl-PL", 1234.5, 2,
+                                 "1\xA0"
+                                 "234,50"},
+                      NumberCase{"pl-PL", -1234567.125, 3,
+                                 "-1\xA0"
+                                 "234\xA0"
+                                 "567,125"},
                       NumberCase{"pl-PL", 1.23456789, -1, "1,234568"}, NumberCase{"pl-PL", 1e-7, -1, "0"},
                       NumberCase{"pl-PL", 0.1 + 0.2, -1, "0,3"},
-                      NumberCase{"pl-PL", 1234567.0, -1, "1\xA0" "234\xA0" "567"},
+                      NumberCase{"pl-PL", 1234567.0, -1,
+                                 "1\xA0"
+                                 "234\xA0"
+                                 "567"},
                       NumberCase{"pl-PL", -0.25, -1, "-0,25"}, NumberCase{"pl-PL", 2.46, 1, "2,5"},
                       NumberCase{"en-US", 0.5, -1, "0.5"}, NumberCase{"en-US", 1234.5, 2, "1,234.50"},
                       NumberCase{"en-US", 100, -1, "100"}, NumberCase{"en-US", 1e20, -1, "100,000,000,000,000,000,000"},
@@ -113,7 +122,7 @@ TEST_F(CellTest, HugeNumbersAndDecimalCountsStayInBounds)
     cell.SetNumberValue(1e300);
     const std::string huge = Shown(cell);
     EXPECT_EQ('1', huge[0]);
-    EXPECT_EQ(301u + 100u, huge.size());  // 301 digits and 100 separators
+    EXPECT_EQ(301u + 100u, huge.size()); // 301 digits and 100 separators
     cell.SetDecimalCount(1000);
     EXPECT_EQ(1000, cell.GetDecimalCount());
     const std::string withDecimals = Shown(cell);
@@ -190,17 +199,20 @@ TEST_P(LocaleNumberParse, WholeTextOrFailure)
     EXPECT_DOUBLE_EQ(c.result == 0 ? c.value : -99, value) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cell, LocaleNumberParse,
-    ::testing::Values(ParseCase{"pl-PL", "1234,5", 0, 1234.5}, ParseCase{"pl-PL", "1\xA0" "234,50 z\xB3", 0, 1234.5},
-                      ParseCase{"pl-PL", " -0,25 ", 0, -0.25}, ParseCase{"pl-PL", "12x", 1, 0},
-                      ParseCase{"pl-PL", "abc", 1, 0}, ParseCase{"pl-PL", "", 1, 0}, ParseCase{"pl-PL", "-", 1, 0},
-                      ParseCase{"pl-PL", "1.5", 0, 1.5}, ParseCase{"pl-PL", "1234.5", 0, 1234.5},
-                      ParseCase{"pl-PL", "1.234,5", 1, 0}, ParseCase{"pl-PL", "1,2,3", 1, 0},
-                      ParseCase{"pl-PL", "1e5", 1, 0}, ParseCase{"pl-PL", "0x10", 1, 0},
-                      ParseCase{"en-US", "1,234.5", 0, 1234.5}, ParseCase{"en-US", "$12.25", 0, 12.25},
-                      ParseCase{"en-US", "12 3", 1, 0}, ParseCase{"en-US", "+.5", 0, 0.5},
-                      ParseCase{"en-US", "inf", 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Cell, LocaleNumberParse,
+                         ::testing::Values(ParseCase{"pl-PL", "1234,5", 0, 1234.5},
+                                           ParseCase{"pl-PL",
+                                                     "1\xA0"
+                                                     "234,50 z\xB3",
+                                                     0, 1234.5},
+                                           ParseCase{"pl-PL", " -0,25 ", 0, -0.25}, ParseCase{"pl-PL", "12x", 1, 0},
+                                           ParseCase{"pl-PL", "abc", 1, 0}, ParseCase{"pl-PL", "", 1, 0},
+                                           ParseCase{"pl-PL", "-", 1, 0}, ParseCase{"pl-PL", "1.5", 0, 1.5},
+                                           ParseCase{"pl-PL", "1234.5", 0, 1234.5}, ParseCase{"pl-PL", "1.234,5", 1, 0},
+                                           ParseCase{"pl-PL", "1,2,3", 1, 0}, ParseCase{"pl-PL", "1e5", 1, 0},
+                                           ParseCase{"pl-PL", "0x10", 1, 0}, ParseCase{"en-US", "1,234.5", 0, 1234.5},
+                                           ParseCase{"en-US", "$12.25", 0, 12.25}, ParseCase{"en-US", "12 3", 1, 0},
+                                           ParseCase{"en-US", "+.5", 0, 0.5}, ParseCase{"en-US", "inf", 1, 0}));
 
 TEST_F(CellTest, BoolValues)
 {
@@ -234,7 +246,9 @@ TEST_F(CellTest, ChangeDataTypeToNumberParsesOrChangesNothing)
     EXPECT_EQ(0, cell.ChangeDataType(CELLVALUE_NUMBER));
     EXPECT_EQ(CELLVALUE_NUMBER, cell.GetDataType());
     EXPECT_EQ(1234.5, cell.GetNumberValue());
-    EXPECT_EQ("1\xA0" "234,5", Shown(cell));
+    EXPECT_EQ("1\xA0"
+              "234,5",
+              Shown(cell));
 
     CUGCell bad;
     bad.SetString("12x");

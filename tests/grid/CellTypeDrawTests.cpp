@@ -136,16 +136,16 @@ TEST(CellBorder, MasksDrawTheirSidesAndInsetTheInnerRectangle)
     {
         short mask;
         int gridLines;
-        int left, top, right, bottom;  // thickness in the cell's pen
-        int greyRight, greyBottom;     // grid-line sides in the grid's pen
+        int left, top, right, bottom; // thickness in the cell's pen
+        int greyRight, greyBottom;    // grid-line sides in the grid's pen
     };
     const Case cases[] = {
-        {0x1, 0, 1, 0, 0, 0, 0, 0},       {0x2, 0, 0, 1, 0, 0, 0, 0},     {0x4, 0, 0, 0, 1, 0, 0, 0},
-        {0x8, 0, 0, 0, 0, 1, 0, 0},       {0xF, 0, 1, 1, 1, 1, 0, 0},     {0x10, 0, 2, 0, 0, 0, 0, 0},
-        {0x20, 0, 0, 2, 0, 0, 0, 0},      {0x40, 0, 0, 0, 2, 0, 0, 0},    {0x80, 0, 0, 0, 0, 2, 0, 0},
-        {0x100, 0, 3, 0, 0, 0, 0, 0},     {0x200, 0, 0, 3, 0, 0, 0, 0},   {0x400, 0, 0, 0, 3, 0, 0, 0},
-        {0x800, 0, 0, 0, 0, 3, 0, 0},     {0x111, 0, 3, 0, 0, 0, 0, 0},   {0x1, 1, 1, 0, 0, 0, 1, 1},
-        {0x4, 1, 0, 0, 1, 0, 0, 1},       {0xF0, 1, 2, 2, 2, 2, 0, 0},
+        {0x1, 0, 1, 0, 0, 0, 0, 0},   {0x2, 0, 0, 1, 0, 0, 0, 0},   {0x4, 0, 0, 0, 1, 0, 0, 0},
+        {0x8, 0, 0, 0, 0, 1, 0, 0},   {0xF, 0, 1, 1, 1, 1, 0, 0},   {0x10, 0, 2, 0, 0, 0, 0, 0},
+        {0x20, 0, 0, 2, 0, 0, 0, 0},  {0x40, 0, 0, 0, 2, 0, 0, 0},  {0x80, 0, 0, 0, 0, 2, 0, 0},
+        {0x100, 0, 3, 0, 0, 0, 0, 0}, {0x200, 0, 0, 3, 0, 0, 0, 0}, {0x400, 0, 0, 0, 3, 0, 0, 0},
+        {0x800, 0, 0, 0, 0, 3, 0, 0}, {0x111, 0, 3, 0, 0, 0, 0, 0}, {0x1, 1, 1, 0, 0, 0, 1, 1},
+        {0x4, 1, 0, 0, 1, 0, 0, 1},   {0xF0, 1, 2, 2, 2, 2, 0, 0},
     };
     const COLORREF red = RGB(255, 0, 0);
     CPen pen(PS_SOLID, 1, red);
@@ -236,8 +236,8 @@ TEST(CellText, AlignmentPlacesTheTextByTheMargin)
         short alignment;
         int margin;
     };
-    const Case cases[] = {{0x1, 4}, {0x1, 10}, {0x2, 4}, {0x2, 10}, {0x4, 4}, {0x4, 20},
-                          {0x11, 4}, {0x21, 4}, {0x12, 6}, {0x24, 4}};
+    const Case cases[] = {{0x1, 4},  {0x1, 10}, {0x2, 4},  {0x2, 10}, {0x4, 4},
+                          {0x4, 20}, {0x11, 4}, {0x21, 4}, {0x12, 6}, {0x24, 4}};
     const char* text = "HIH";
     for (const Case& c : cases)
     {
@@ -267,7 +267,7 @@ TEST(CellText, AlignmentPlacesTheTextByTheMargin)
         EXPECT_GE(ink.left, x);
         EXPECT_LE(ink.left, x + 2);
         EXPECT_LE(ink.right, x + extent.cx);
-        EXPECT_GE(ink.right, x + extent.cx - 4);  // the last glyph's right bearing
+        EXPECT_GE(ink.right, x + extent.cx - 4); // the last glyph's right bearing
         EXPECT_GE(ink.top, y);
         EXPECT_LE(ink.bottom, y + extent.cy);
         EXPECT_EQ(afxtest::Rgb(kFill), picture.At(0, 0));
@@ -286,9 +286,9 @@ TEST(CellText, ColoursFollowSelectionCurrentModeAndDisabledLook)
         COLORREF ink, fill;
     };
     const Case cases[] = {
-        {0, 0, 1, 0, kInk, kFill},   {1, 0, 1, 0, kSelInk, kSelFill}, {0, 1, 1, 0, kInk, kFill},
+        {0, 0, 1, 0, kInk, kFill},       {1, 0, 1, 0, kSelInk, kSelFill}, {0, 1, 1, 0, kInk, kFill},
         {0, 1, 2, 0, kSelInk, kSelFill}, {0, 1, 3, 0, kSelInk, kSelFill}, {0, 0, 2, 0, kInk, kFill},
-        {0, 0, 1, 1, grey, kFill},   {1, 0, 1, 1, grey, kFill},      {0, 1, 2, 1, grey, kFill},
+        {0, 0, 1, 1, grey, kFill},       {1, 0, 1, 1, grey, kFill},       {0, 1, 2, 1, grey, kFill},
     };
     for (const Case& c : cases)
     {
@@ -377,7 +377,7 @@ TEST(CellText, WrappedAndEllipsisTextKeepTheirAlignment)
     {
         int style;
         short alignment;
-        int inkLeftMin, inkLeftMax, inkRightMin, inkRightMax;  // -1: not checked
+        int inkLeftMin, inkLeftMax, inkRightMin, inkRightMax; // -1: not checked
         bool atTop;
     };
     const int lineHeight = [] {
@@ -459,12 +459,11 @@ TEST(CellBitmap, BitmapsAreCentredOrShrunkAndPushTheTextRight)
         RECT expected;
     };
     const Case cases[] = {
-        {10, 10, 20, {2, 5, 12, 15}},
-        {10, 16, 20, {2, 2, 12, 18}},
-        {30, 30, 20, {2, 2, 2 + 15, 18}},  // 16 high, (16*100/30)*30/100 = 15 wide
-        {20, 40, 24, {2, 2, 2 + 10, 22}},  // 20 high, (20*100/40)*20/100 = 10 wide
-        {200, 10, 20, {2, 5, 98, 15}},     // never wider than the cell less the margins
-        {400, 40, 24, {2, 2, 98, 22}},     // shrunk to 200 wide, then cut, not squeezed
+        {10, 10, 20, {2, 5, 12, 15}},     {10, 16, 20, {2, 2, 12, 18}},
+        {30, 30, 20, {2, 2, 2 + 15, 18}}, // 16 high, (16*100/30)*30/100 = 15 wide
+        {20, 40, 24, {2, 2, 2 + 10, 22}}, // 20 high, (20*100/40)*20/100 = 10 wide
+        {200, 10, 20, {2, 5, 98, 15}},    // never wider than the cell less the margins
+        {400, 40, 24, {2, 2, 98, 22}},    // shrunk to 200 wide, then cut, not squeezed
     };
     for (const Case& c : cases)
     {
@@ -484,7 +483,7 @@ TEST(CellBitmap, BitmapsAreCentredOrShrunkAndPushTheTextRight)
         if (width < 90)
         {
             const RECT ink = InkBox(picture, kInk, CRect(0, 0, 100, c.rowHeight));
-            const int textStart = width + 4 + 4;  // bitmap, its margins, the text margin
+            const int textStart = width + 4 + 4; // bitmap, its margins, the text margin
             EXPECT_GE(ink.left, textStart);
             EXPECT_LE(ink.left, textStart + 2);
         }
@@ -568,8 +567,7 @@ TEST(CellOverflow, LeftAlignedTextRunsOnIntoEmptyNeighbours)
     const afxtest::Picture whole = reference.Picture();
     for (int x = 0; x < 160; ++x)
         for (int y = 0; y < 20; ++y)
-            ASSERT_EQ(whole.At(x, y) == afxtest::Rgb(kRed), picture.At(x, y) == afxtest::Rgb(kRed))
-                << x << "," << y;
+            ASSERT_EQ(whole.At(x, y) == afxtest::Rgb(kRed), picture.At(x, y) == afxtest::Rgb(kRed)) << x << "," << y;
     // Each cell with text or continued text asks for its right neighbour to
     // be painted after it.
     for (int c = 1; c < 4; ++c)
@@ -582,7 +580,7 @@ TEST(CellOverflow, StopsAtTextAndIsAbsentForUnalignedStyledOrJoinedCells)
     {
         const char* name;
         void (*change)(DrawGrid&);
-        int reachesColumn;  // last column with red ink
+        int reachesColumn; // last column with red ink
     };
     const Case cases[] = {
         {"next has text", [](DrawGrid& g) { g.SetCellText(2, 0, "I"); }, 1},
@@ -640,7 +638,7 @@ TEST(CellOverflow, TextEndingBeforeACellLeavesItAlone)
 {
     DrawGrid grid(3, 1, 40, 20);
     grid.EnableGridLines(0);
-    grid.SetCellText(0, 0, "HHHHHHH");  // a little over one column
+    grid.SetCellText(0, 0, "HHHHHHH"); // a little over one column
     grid.SetCellFillColor(0, 0, kSelFill);
     grid.SetCellText(1, 0, "");
     grid.SetCellText(2, 0, "");
@@ -691,12 +689,13 @@ TEST(CellMeasure, BestSizeIsTheTextExtentPlusMarginsAndTheBitmap)
     struct Case
     {
         const char* text;
-        int bitmapWidth, bitmapHeight;  // 0: no bitmap
+        int bitmapWidth, bitmapHeight; // 0: no bitmap
         int cellHeight;
     };
     const Case cases[] = {
-        {nullptr, 0, 0, 20},  {"", 0, 0, 20},          {"Wide text", 0, 0, 20}, {"R&D", 0, 0, 20},
-        {"x", 10, 10, 20},    {"D\xb3ugo\x9c\x9c", 16, 8, 20},  {nullptr, 10, 20, 30},
+        {nullptr, 0, 0, 20},   {"", 0, 0, 20},    {"Wide text", 0, 0, 20},
+        {"R&D", 0, 0, 20},     {"x", 10, 10, 20}, {"D\xb3ugo\x9c\x9c", 16, 8, 20},
+        {nullptr, 10, 20, 30},
     };
     for (const Case& c : cases)
     {
@@ -838,9 +837,8 @@ TEST(CellTypeSlots, TheBaseAnswersItsDefaultsAndForwardsEventsToTheGrid)
     EXPECT_EQ(-1, own.OnReserved14(0, 0));
     EXPECT_EQ(0, own.OnClick(0, 0, 1, &rect, &point) + own.OnRightClick(0, 0, 1, &rect, &point) +
                      own.OnDoubleClick(0, 0, &rect, &point) + own.OnKeyPressed(0, 0, &key) +
-                     own.OnKeyReleased(0, 0, &key) + own.OnCharTyped(0, 0, &key) +
-                     own.OnPointerMove(0, 0, &point, 0) + own.DrawFocusFrame(nullptr, &rect, 0, 0) +
-                     own.OnSysColorChange() + own.OnCustomMessage(7));
+                     own.OnKeyReleased(0, 0, &key) + own.OnCharTyped(0, 0, &key) + own.OnPointerMove(0, 0, &point, 0) +
+                     own.DrawFocusFrame(nullptr, &rect, 0, 0) + own.OnSysColorChange() + own.OnCustomMessage(7));
     EXPECT_EQ(static_cast<UINT>(VK_RETURN), key);
     int width = 50;
     own.OnColumnWidthSet(0, 0, &width);

@@ -65,7 +65,7 @@ TEST(GridReadChain, EachLayerWinsOverTheOneBefore)
         columnDefault.SetFillColor(kColumnFill);
         ASSERT_EQ(0, grid.SetColumnDefaultCell(1, &columnDefault));
         CUGCell stored;
-        stored.SetPropertyMask(0);  // a new cell carries default properties
+        stored.SetPropertyMask(0); // a new cell carries default properties
         stored.SetString("x");
         if (c.storeFill)
             stored.SetFillColor(kStoredFill);
@@ -84,7 +84,7 @@ TEST(GridReadChain, RowsPastTheCountReadDefaultsOnlyWithoutTheHook)
 {
     HookGrid grid;
     MakeGrid(grid, 2, 2);
-    grid.reads.clear();  // the first current cell was read for its cell type
+    grid.reads.clear(); // the first current cell was read for its cell type
     CUGCell columnDefault;
     columnDefault.SetFillColor(kColumnFill);
     grid.SetColumnDefaultCell(0, &columnDefault);
@@ -109,7 +109,7 @@ TEST(GridReadChain, HookSeesTheDataSourceColumn)
 {
     HookGrid grid;
     MakeGrid(grid, 3, 1);
-    grid.reads.clear();  // the first current cell was read for its cell type
+    grid.reads.clear(); // the first current cell was read for its cell type
     grid.SetDataSourceColumn(2, 7);
     CUGCell read;
     grid.ReadCell(2, 0, &read);
@@ -131,10 +131,9 @@ TEST(GridReadChain, HeadingThemeParts)
     const Case cases[] = {
         {0, -2, 32},  // outermost heading row
         {-2, -2, 32}, // corner: the row wins
-        {0, -1, 0},  // inner heading row: the heading default's part
+        {0, -1, 0},   // inner heading row: the heading default's part
         {-2, 0, 64},  // outermost side column
-        {-1, 0, 0},
-        {-2, -1, 64},
+        {-1, 0, 0},   {-2, -1, 64},
     };
     CUGCell headingDefault;
     grid.GetHeadingDefaultCell(&headingDefault);
@@ -174,7 +173,7 @@ TEST(GridWrites, RangeOfWrites)
 {
     HookGrid grid;
     MakeGrid(grid, 2, 2);
-    grid.reads.clear();  // the first current cell was read for its cell type
+    grid.reads.clear(); // the first current cell was read for its cell type
     grid.SetTopHeadingRowCount(1);
     grid.SetSideHeadingColumnCount(1);
     CUGCell cell;
@@ -184,9 +183,9 @@ TEST(GridWrites, RangeOfWrites)
         int column, row, answer;
     };
     const Case cases[] = {
-        {2, 0, 1},  // the column count
-        {0, 2, 0},  // the row count: the source grows the row
-        {0, 3, 1},  // beyond it
+        {2, 0, 1}, // the column count
+        {0, 2, 0}, // the row count: the source grows the row
+        {0, 3, 1}, // beyond it
         {-1, -1, 0}, {-2, 0, 1}, {0, -2, 1},
     };
     for (const Case& c : cases)
@@ -222,14 +221,14 @@ TEST(GridWrites, DeleteRangeAndCopy)
     MakeGrid(grid, 3, 3);
     CUGCell cell;
     cell.SetString("r");
-    EXPECT_EQ(2, grid.WriteCellRange(1, 1, 3, 2, &cell));  // column 3 is outside, in two rows
-    EXPECT_EQ(2, grid.WriteCellRange(0, 3, 1, 4, &cell));  // row 4 is two past the end
+    EXPECT_EQ(2, grid.WriteCellRange(1, 1, 3, 2, &cell)); // column 3 is outside, in two rows
+    EXPECT_EQ(2, grid.WriteCellRange(0, 3, 1, 4, &cell)); // row 4 is two past the end
     CString text;
     EXPECT_EQ(0, grid.CopyCellText(2, 1, &text));
     EXPECT_STREQ("r", (const char*)text);
     EXPECT_EQ(0, grid.CopyStoredCell(0, 0, 1, 1));
     EXPECT_STREQ("r", grid.GetCellText(0, 0));
-    EXPECT_EQ(1, grid.CopyStoredCell(0, 0, 0, 2));  // nothing stored there
+    EXPECT_EQ(1, grid.CopyStoredCell(0, 0, 0, 2)); // nothing stored there
     EXPECT_EQ(0, grid.DeleteCellValue(0, 0));
     EXPECT_EQ(nullptr, grid.GetCellText(0, 0));
     EXPECT_EQ(1, grid.DeleteCellValue(3, 0));
@@ -375,7 +374,7 @@ TEST(GridJoins, RefusedBlocks)
     EXPECT_EQ(1, grid.JoinCells(0, 0, 0, 3));
     EXPECT_EQ(1, grid.JoinCells(-2, 0, 0, 0));
     CUGCell cell;
-    EXPECT_EQ(1, grid.ReadStoredCell(0, 0, &cell));  // nothing was written
+    EXPECT_EQ(1, grid.ReadStoredCell(0, 0, &cell)); // nothing was written
 }
 
 // Texts read one after another: nothing of one cell shows through in the next
@@ -419,8 +418,8 @@ TEST(GridText, ReadsOneAfterAnotherShowOnlyTheirOwnCell)
         int column, row;
         const char* expected;
     } cases[] = {
-        {0, 0, nullptr}, {1, 0, "tekst"}, {0, 2, ""}, {0, 1, "formatted"}, {1, 1, nullptr},
-        {2, 0, "default"}, {1, 2, ""}, {0, 0, nullptr}, {2, 2, "default"},
+        {0, 0, nullptr},   {1, 0, "tekst"}, {0, 2, ""},      {0, 1, "formatted"}, {1, 1, nullptr},
+        {2, 0, "default"}, {1, 2, ""},      {0, 0, nullptr}, {2, 2, "default"},
     };
     CString text;
     for (const Case& c : cases)

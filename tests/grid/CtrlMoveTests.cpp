@@ -36,10 +36,7 @@ public:
     {
         log->push_back("ds.col(" + Args({oldColumn, newColumn}) + ")");
     }
-    int OnCanChangeCurrentCell(int oldColumn, int oldRow, int newColumn, int newRow) override
-    {
-        return canChange;
-    }
+    int OnCanChangeCurrentCell(int oldColumn, int oldRow, int newColumn, int newRow) override { return canChange; }
     std::vector<std::string>* log;
     int canChange = 1;
 };
@@ -170,10 +167,7 @@ public:
         }
         typeIndex = index;
     }
-    ~SharedLogGrid() override
-    {
-        m_GI->m_defDataSource = m_GI->m_CUGMem;
-    }
+    ~SharedLogGrid() override { m_GI->m_defDataSource = m_GI->m_CUGMem; }
     RecordingSource source;
     RecordingType type;
     int typeIndex = 0;
@@ -203,7 +197,7 @@ TEST(GridMoves, VetoesAnswerTwoAndMoveNothing)
     {
         const char* name;
         int allowChange, allowScroll, sourceAnswer;
-        int column, row;  // where to go
+        int column, row; // where to go
         int answer;
     };
     const Case cases[] = {
@@ -305,9 +299,9 @@ TEST(GridMoves, JoinsAreSteppedOverInBothDirections)
     struct Case
     {
         const char* name;
-        int first, last;  // joined rows in column 0
+        int first, last; // joined rows in column 0
         int from;
-        int direction;  // MoveCurrentRow code
+        int direction; // MoveCurrentRow code
         int expected;
     };
     const Case cases[] = {
@@ -360,14 +354,14 @@ TEST(GridMoves, TheViewFollowsTheTarget)
     tall.SetRowHeight(10, 150);
     tall.RecomputeView();
     EXPECT_EQ(0, tall.GotoRow(11));
-    EXPECT_EQ(9, tall.GetFirstVisibleRow());  // 20 + 150 + 20 fit in 200, 20 more do not
+    EXPECT_EQ(9, tall.GetFirstVisibleRow()); // 20 + 150 + 20 fit in 200, 20 more do not
 
     // Locked rows stay; the view scrolls below them.
     MoveGrid locked;
     locked.SetLockedRows(2);
     locked.RecomputeView();
     EXPECT_EQ(0, locked.GotoRow(20));
-    EXPECT_EQ(13, locked.GetFirstVisibleRow());  // 160 free pixels: rows 13 to 20
+    EXPECT_EQ(13, locked.GetFirstVisibleRow()); // 160 free pixels: rows 13 to 20
     locked.log.clear();
     EXPECT_EQ(0, locked.GotoRow(1));
     EXPECT_EQ(13, locked.GetFirstVisibleRow());
@@ -395,9 +389,15 @@ TEST(GridMoves, PagesAndDirectionCodes)
     };
     // 20-pixel rows, 200 free pixels: a page is 10 rows.
     const Case rows[] = {
-        {"one down", 5, 1, 6},    {"one up", 5, 0, 4},       {"page down", 5, 3, 15},
-        {"page up", 15, 2, 5},    {"page up at the top", 3, 2, 0}, {"page down near the end", 95, 3, 99},
-        {"first", 50, 4, 0},      {"last", 50, 5, 99},       {"unknown code", 50, 9, 50},
+        {"one down", 5, 1, 6},
+        {"one up", 5, 0, 4},
+        {"page down", 5, 3, 15},
+        {"page up", 15, 2, 5},
+        {"page up at the top", 3, 2, 0},
+        {"page down near the end", 95, 3, 99},
+        {"first", 50, 4, 0},
+        {"last", 50, 5, 99},
+        {"unknown code", 50, 9, 50},
     };
     for (const Case& c : rows)
     {

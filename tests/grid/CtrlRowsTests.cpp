@@ -166,11 +166,17 @@ TEST(GridColumnShape, AddInsertAndRemoveMoveCellsWidthsDefaultsAndSourceColumns)
     const std::vector<std::string> unchanged = {"c0/d0/50/0", "c1/d1/60/1", "c2/d2/70/2"};
     const Case cases[] = {
         {"add", [](CUGCtrl& g) { return g.AddColumn(); }, 0, {"c0/d0/50/0", "c1/d1/60/1", "c2/d2/70/2", "//40/3"}},
-        {"insert before 1", [](CUGCtrl& g) { return g.InsertColumnBefore(1); }, 0,
+        {"insert before 1",
+         [](CUGCtrl& g) { return g.InsertColumnBefore(1); },
+         0,
          {"c0/d0/50/0", "//40/1", "c1/d1/60/2", "c2/d2/70/3"}},
-        {"insert before 0", [](CUGCtrl& g) { return g.InsertColumnBefore(0); }, 0,
+        {"insert before 0",
+         [](CUGCtrl& g) { return g.InsertColumnBefore(0); },
+         0,
          {"//40/0", "c0/d0/50/1", "c1/d1/60/2", "c2/d2/70/3"}},
-        {"insert before the last", [](CUGCtrl& g) { return g.InsertColumnBefore(2); }, 0,
+        {"insert before the last",
+         [](CUGCtrl& g) { return g.InsertColumnBefore(2); },
+         0,
          {"c0/d0/50/0", "c1/d1/60/1", "//40/2", "c2/d2/70/3"}},
         {"insert past the end", [](CUGCtrl& g) { return g.InsertColumnBefore(3); }, 1, unchanged},
         {"insert before -1", [](CUGCtrl& g) { return g.InsertColumnBefore(-1); }, 1, unchanged},
@@ -358,11 +364,11 @@ TEST(GridRangeFrame, FramesTheCurrentCellTheOneBlockOrNoMore)
     {
         const char* name;
         int multiple;
-        std::vector<RECT> ranges;  // selected with SelectCellRange
-        RECT framed;               // where the frame must be
-        bool outer;                // outer frame and handle
+        std::vector<RECT> ranges; // selected with SelectCellRange
+        RECT framed;              // where the frame must be
+        bool outer;               // outer frame and handle
     };
-    const RECT current = {60, 20, 120, 40};  // cell (1, 1)
+    const RECT current = {60, 20, 120, 40}; // cell (1, 1)
     const Case cases[] = {
         {"rangeframe_current", 0, {}, current, true},
         {"rangeframe_one_block", 1, {RECT{1, 2, 2, 4}}, RECT{60, 40, 180, 100}, true},

@@ -196,13 +196,10 @@ TEST(GridSizes, HeadingTotalsScaleTheirRowsAndColumns)
     };
     // Rows and columns listed from the one next to the cells outwards.
     const Case cases[] = {
-        {{20, 20}, 50, {25, 25}},
-        {{20, 20}, 45, {23, 23}},   // 22.5 rounds up
-        {{10, 30}, 20, {5, 15}},
-        {{20}, 7, {7}},
-        {{0, 0}, 30, {0, 30}},      // nothing to scale by: the outermost takes it
-        {{0, 0, 0}, 12, {0, 0, 12}},
-        {{0}, 9, {9}},
+        {{20, 20}, 50, {25, 25}},    {{20, 20}, 45, {23, 23}}, // 22.5 rounds up
+        {{10, 30}, 20, {5, 15}},     {{20}, 7, {7}},
+        {{0, 0}, 30, {0, 30}}, // nothing to scale by: the outermost takes it
+        {{0, 0, 0}, 12, {0, 0, 12}}, {{0}, 9, {9}},
         {{20, 20}, 0, {0, 0}},
     };
     for (const Case& c : cases)

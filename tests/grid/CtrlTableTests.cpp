@@ -214,7 +214,7 @@ TEST(GridDataSources, RemovedSourcesColumnsFallBackToTheSheetsOwn)
     EXPECT_EQ("theirs", StoredText(grid, 0, 0));
 
     EXPECT_EQ(0, grid.RemoveDataSource(index));
-    source.reset();  // its owner lets it go; nothing may reach it now
+    source.reset(); // its owner lets it go; nothing may reach it now
     EXPECT_EQ("own", StoredText(grid, 1, 0));
     EXPECT_EQ("", StoredText(grid, 0, 0));
     EXPECT_EQ(0, grid.GetDefaultDataSourceIndex());
@@ -296,7 +296,7 @@ TEST(GridColumns, MovedColumnsKeepTheirInfo)
     EXPECT_EQ(0, grid.MoveColumn(1, 1, 1));
     EXPECT_EQ(0, grid.MoveColumn(0, 3, 1));
     EXPECT_EQ((std::vector<int>{1, 2, 0, 3}),
-              (std::vector<int>{grid.GetDataSourceColumn(0), grid.GetDataSourceColumn(1),
-                                grid.GetDataSourceColumn(2), grid.GetDataSourceColumn(3)}));
+              (std::vector<int>{grid.GetDataSourceColumn(0), grid.GetDataSourceColumn(1), grid.GetDataSourceColumn(2),
+                                grid.GetDataSourceColumn(3)}));
     EXPECT_EQ(10, grid.ColumnWidth(2));
 }

@@ -87,8 +87,7 @@ TEST(GridAttach, PlaceholderBecomesTheGridWithTheDialogFonts)
     EXPECT_EQ(WS_CLIPCHILDREN | WS_TABSTOP, grid.GetStyle() & (WS_CLIPCHILDREN | WS_TABSTOP));
 
     LOGFONTA dialogFont = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog.hwnd, WM_GETFONT, 0, 0)), sizeof(dialogFont),
-               &dialogFont);
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog.hwnd, WM_GETFONT, 0, 0)), sizeof(dialogFont), &dialogFont);
     LOGFONTA normal = {};
     LOGFONTA bold = {};
     ASSERT_NE(nullptr, grid.GetFontAt(0));
@@ -105,8 +104,7 @@ TEST(GridAttach, PlaceholderBecomesTheGridWithTheDialogFonts)
     EXPECT_EQ(grid.GetFontAt(1), heading.GetFontObject());
 
     // The seven children, the hint and the two editors.
-    const int ids[] = {UG_ID_GRID, UG_ID_TOPHDG, UG_ID_SIDEHDG, UG_ID_CNRBTN, UG_ID_TAB, UG_ID_VSCROLL,
-                       UG_ID_HSCROLL};
+    const int ids[] = {UG_ID_GRID, UG_ID_TOPHDG, UG_ID_SIDEHDG, UG_ID_CNRBTN, UG_ID_TAB, UG_ID_VSCROLL, UG_ID_HSCROLL};
     for (int id : ids)
     {
         HWND child = GetDlgItem(grid.m_hWnd, id);

@@ -457,16 +457,18 @@ TEST_F(DragDrop, ADragOutThatIsNotDroppedDeliversNothing)
         const char* name;
         bool press;
         std::vector<std::function<bool()>> steps;
-        bool clickStaysQueued;  // the release is left for the window it belongs to
+        bool clickStaysQueued; // the release is left for the window it belongs to
     };
     const Case cases[] = {
-        {"released where it was pressed", true,
+        {"released where it was pressed",
+         true,
          {[] {
              SendMouse(MOUSEEVENTF_LEFTUP);
              return true;
          }},
          true},
-        {"right button joins in", true,
+        {"right button joins in",
+         true,
          {[&] {
               MoveCursor(target);
               return true;
@@ -478,7 +480,8 @@ TEST_F(DragDrop, ADragOutThatIsNotDroppedDeliversNothing)
               return true;
           }},
          false},
-        {"Esc", true,
+        {"Esc",
+         true,
          {[&] {
               MoveCursor(target);
               return true;
@@ -551,7 +554,8 @@ TEST_F(DragDrop, TextDroppedOnTheCellAreaIsPastedAtTheCellUnderTheCursor)
 TEST_F(DragDrop, DroppedTextWithoutItsClosingZeroEndsWithItsBlock)
 {
     ASSERT_EQ(grid.EnableDropTarget(1), 0);
-    const char letters[] = "Ceg\xb3""a";  // "Cegła" in Windows-1250
+    const char letters[] = "Ceg\xb3"
+                           "a"; // "Cegła" in Windows-1250
     const size_t length = std::strlen(letters);
     HGLOBAL block = afxtest::TextBlock(letters, false);
     ASSERT_NE(block, nullptr);
@@ -575,10 +579,10 @@ TEST_F(DragDrop, RefusedDropsPasteNothingAndMoveNothing)
     struct Case
     {
         const char* name;
-        int vetoColumn;     // the program's drag-over answer is "none" there
-        int acceptDrop;     // the program's answer to the drop itself
-        bool text;          // whether the data offers CF_TEXT
-        DWORD effect;       // what the drag loop reports
+        int vetoColumn; // the program's drag-over answer is "none" there
+        int acceptDrop; // the program's answer to the drop itself
+        bool text;      // whether the data offers CF_TEXT
+        DWORD effect;   // what the drag loop reports
     };
     const Case cases[] = {
         {"vetoed while dragged over", column, DROPEFFECT_COPY, true, DROPEFFECT_NONE},
@@ -641,14 +645,11 @@ TEST_F(DragDrop, ACursorHeldNearTheCellAreasEdgeScrollsTheGrid)
     {
         const char* name;
         int x, y;
-        int columnStep, rowStep;  // the direction the grid moves, if at all
+        int columnStep, rowStep; // the direction the grid moves, if at all
     };
     const Case cases[] = {
-        {"left edge", 4, h / 2, -1, 0},
-        {"right edge", w - 4, h / 2, 1, 0},
-        {"top edge", w / 2, 4, 0, -1},
-        {"bottom edge", w / 2, h - 4, 0, 1},
-        {"middle", w / 2, h / 2, 0, 0},
+        {"left edge", 4, h / 2, -1, 0},      {"right edge", w - 4, h / 2, 1, 0}, {"top edge", w / 2, 4, 0, -1},
+        {"bottom edge", w / 2, h - 4, 0, 1}, {"middle", w / 2, h / 2, 0, 0},
     };
     for (const Case& k : cases)
     {

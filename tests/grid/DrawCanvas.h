@@ -77,4 +77,4 @@ inline std::string Text(const RECT& r)
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom) + ")";
 }
-}  // namespace drawtest
+} // namespace drawtest

@@ -95,7 +95,11 @@ TEST(EditMask, ApplyForcesTextThroughTheMask)
         // Stops where the positions end, however long the text.
         {"00-00", "123456789", "12-34"},
         {"0", "\xB9\xB9\xB9", ""},
-        {"LL", "\xB9" "b7", "\xB9" "b"},
+        {"LL",
+         "\xB9"
+         "b7",
+         "\xB9"
+         "b"},
         {"\\000", "99", "099"},
         {"(000)", "12", "(12"},
     };

@@ -263,7 +263,8 @@ TEST_F(Editors, TypedCharactersPassTheGridsCheck)
     CUGEdit& editor = grid.m_defEditCtrl;
     StartEdit(grid, &editor, 0, 0, "");
     // x is refused, a becomes b; Tab, Enter and Esc characters never arrive.
-    Type(&editor, "xa\tc\r\x1b" "d");
+    Type(&editor, "xa\tc\r\x1b"
+                  "d");
     EXPECT_EQ("bcd", TextOf(&editor));
     EXPECT_EQ((std::vector<UINT>{'x', 'a', 'c', 'd'}), grid.checks);
 
@@ -372,14 +373,12 @@ TEST_F(Editors, FocusLeavingTheGridCancelsWhenAsked)
     {
         const char* what;
         int cancelOnLoss;
-        int target;  // 0 the dialog's OK button, 1 another top-level window, 2 the grid
+        int target; // 0 the dialog's OK button, 1 another top-level window, 2 the grid
         int cancelled;
     };
     const Case cases[] = {
-        {"button, option off", 0, 0, 0},
-        {"button, option on", 1, 0, 1},
-        {"other window, option on", 1, 1, 1},
-        {"other window, option off", 0, 1, 0},
+        {"button, option off", 0, 0, 0},         {"button, option on", 1, 0, 1},
+        {"other window, option on", 1, 1, 1},    {"other window, option off", 0, 1, 0},
         {"the grid itself, option on", 1, 2, 0},
     };
     const char* cls = AfxRegisterWndClass(0);
@@ -476,7 +475,10 @@ TEST_F(Editors, MaskedEditorTakesOnlyWhatTheMaskAllows)
     const Case cases[] = {
         {"the editor types the dash", "00-00", "123", "12-3"},
         {"a letter at a digit is refused", "00-00", "1x2", "12"},
-        {"a Polish letter is no digit", "00-00", "1\xB9" "2", "12"},
+        {"a Polish letter is no digit", "00-00",
+         "1\xB9"
+         "2",
+         "12"},
         {"a Polish letter is a letter", "LL", "\xB9\xA3", "\xB9\xA3"},
         {"nothing beyond the positions", "00", "1234", "12"},
         {"an escaped literal is typed by the editor", "\\000", "12", "012"},
@@ -509,7 +511,8 @@ TEST_F(Editors, MaskedEditorLimitsAndFiltersPastedText)
     StartEdit(grid, &editor, 2, 0, "", "00-00");
     ASSERT_TRUE(OpenClipboard(editor.m_hWnd));
     EmptyClipboard();
-    const char pasted[] = "1a2b3\xB9" "4";
+    const char pasted[] = "1a2b3\xB9"
+                          "4";
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(pasted));
     memcpy(GlobalLock(memory), pasted, sizeof(pasted));
     GlobalUnlock(memory);

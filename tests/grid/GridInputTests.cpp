@@ -80,10 +80,7 @@ public:
         ++moves;
     }
     void OnCellAreaKeyDown(UINT* key, int) override { log.push_back("key(" + std::to_string(*key) + ")"); }
-    void OnCellAreaChar(UINT* character, int) override
-    {
-        log.push_back("char(" + std::to_string(*character) + ")");
-    }
+    void OnCellAreaChar(UINT* character, int) override { log.push_back("char(" + std::to_string(*character) + ")"); }
     void OnCellAreaFocusGained(int section) override { log.push_back("focus(" + std::to_string(section) + ")"); }
     void OnCellAreaFocusLost(int section, CWnd* newFocus) override
     {
@@ -109,10 +106,7 @@ public:
     {
         log.push_back("tracking(" + Args({oldRect->left, oldRect->top, newRect->left, newRect->top}) + ")");
     }
-    void OnCellWrite(int column, int row, CUGCell*) override
-    {
-        log.push_back("write(" + Args({column, row}) + ")");
-    }
+    void OnCellWrite(int column, int row, CUGCell*) override { log.push_back("write(" + Args({column, row}) + ")"); }
 
     HWND Cells() const { return ::GetDlgItem(m_hWnd, UG_ID_GRID); }
     HWND Editor() const { return m_editCtrl ? m_editCtrl->GetSafeHwnd() : nullptr; }
@@ -196,7 +190,7 @@ struct Later
     static UINT message;
     static WPARAM wParam;
     static LPARAM lParam;
-    static int action;  // 0 post the message, 1 take the capture away, 2 quit
+    static int action; // 0 post the message, 1 take the capture away, 2 quit
     static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD)
     {
         KillTimer(nullptr, id);
@@ -262,8 +256,8 @@ TEST_F(GridInput, KeysMoveTheCurrentCell)
     };
     // 200 - 20 (heading) - bar: a page of the cell area is at least 8 rows.
     const Case cases[] = {
-        {VK_DOWN, false, "0,1"}, {VK_RIGHT, false, "1,1"}, {VK_END, false, "2,1"},  {VK_HOME, false, "0,1"},
-        {VK_END, true, "0,39"},  {VK_UP, false, "0,38"},   {VK_HOME, true, "0,0"},  {VK_LEFT, false, "0,0"},
+        {VK_DOWN, false, "0,1"}, {VK_RIGHT, false, "1,1"}, {VK_END, false, "2,1"}, {VK_HOME, false, "0,1"},
+        {VK_END, true, "0,39"},  {VK_UP, false, "0,38"},   {VK_HOME, true, "0,0"}, {VK_LEFT, false, "0,0"},
     };
     for (const Case& c : cases)
     {
@@ -366,7 +360,7 @@ TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
     EXPECT_GE(held, 300u);
     // Between steps the loop waits: the thread is mostly idle while held.
     EXPECT_LT((ThreadCpuSeconds() - cpuBefore) * 1000.0, held / 2.0);
-    const int steps = grid.GetCurrentRow();  // the current cell stays at the block's origin
+    const int steps = grid.GetCurrentRow(); // the current cell stays at the block's origin
     EXPECT_EQ(1, steps);
     ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
     EXPECT_GT(bottom, 8) << "scrolled on past the view";
@@ -433,17 +427,14 @@ TEST_F(GridInput, DragStepPastEachEdge)
     {
         const char* name;
         int mode;
-        int dx, dy;  // past the left or top edge when negative, the right or bottom edge when positive
+        int dx, dy; // past the left or top edge when negative, the right or bottom edge when positive
         int column, row;
     } cases[] = {
-        {"left", 0, -30, 0, 9, 20},
-        {"right", 0, 30, 0, 11, 20},
-        {"up", 0, 0, -30, 10, 19},
-        {"down", 0, 0, 30, 10, 21},
-        {"far left", 2, -100, 0, 6, 20},   // (1 + 1)^2
-        {"far right", 2, 100, 0, 15, 20},  // (100/75 + 1)^2 = 5.4
-        {"far up", 2, 0, -50, 10, 11},     // (2 + 1)^2
-        {"far down", 2, 0, 30, 10, 26},    // (30/20 + 1)^2 = 6.25
+        {"left", 0, -30, 0, 9, 20},       {"right", 0, 30, 0, 11, 20},     {"up", 0, 0, -30, 10, 19},
+        {"down", 0, 0, 30, 10, 21},       {"far left", 2, -100, 0, 6, 20}, // (1 + 1)^2
+        {"far right", 2, 100, 0, 15, 20},                                  // (100/75 + 1)^2 = 5.4
+        {"far up", 2, 0, -50, 10, 11},                                     // (2 + 1)^2
+        {"far down", 2, 0, 30, 10, 26},                                    // (30/20 + 1)^2 = 6.25
     };
     for (const Case& c : cases)
     {
@@ -518,7 +509,7 @@ TEST_F(GridInput, HeadingEditorCoversItsHeadingCell)
     {
         int column, row;
         UINT section;
-        RECT expected;  // in the heading window, one pixel in at the right and the bottom
+        RECT expected; // in the heading window, one pixel in at the right and the bottom
     } cases[] = {
         {1, -1, UG_ID_TOPHDG, {60, 0, 119, headingHeight - 1}},
         {-1, 3, UG_ID_SIDEHDG, {0, 60, 29, 79}},
@@ -610,7 +601,9 @@ TEST_F(GridInput, EndingWritesOnlyChangedTextConvertedToTheCellsType)
         grid.ReadCell(1, 1, &typed);
         EXPECT_EQ(CELLVALUE_NUMBER, typed.GetDataType());
         EXPECT_DOUBLE_EQ(1234.6, typed.GetNumberValue());
-        EXPECT_STREQ("1\xA0" "234,6", grid.GetCellText(1, 1));
+        EXPECT_STREQ("1\xA0"
+                     "234,6",
+                     grid.GetCellText(1, 1));
     }
     EXPECT_EQ(0, grid.BeginEditAt(1, 1, 0));
     EXPECT_EQ(1, grid.EndEdit("12,5", 0, 0, 0, 0));
@@ -672,9 +665,9 @@ TEST_F(GridInput, MovingOnReportsInOrderAndWrapsAround)
         const char* expected;
     };
     const Case cases[] = {
-        {0, 39, 0, 40, "0,0"},  // Enter on the last row
-        {0, 0, 0, -1, "0,39"},  // up from the first row
-        {0, 7, -1, 7, "2,7"},   // Shift+Tab from the first column
+        {0, 39, 0, 40, "0,0"}, // Enter on the last row
+        {0, 0, 0, -1, "0,39"}, // up from the first row
+        {0, 7, -1, 7, "2,7"},  // Shift+Tab from the first column
         {1, 7, 1, 8, "1,8"},
     };
     for (const Case& c : cases)
@@ -753,11 +746,11 @@ TEST_F(GridInput, ArrowKeysStepOverJoinedCells)
         const char* expected;
     };
     const Step steps[] = {
-        {VK_DOWN, "1,10"},   // onto the block's origin
-        {VK_DOWN, "1,13"},   // past its last row
-        {VK_UP, "1,12"},     // back into it from below
-        {VK_UP, "1,9"},      // out above it
-        {VK_RIGHT, "2,9"},   {VK_DOWN, "2,10"}, {VK_LEFT, "0,10"},  // across it sideways
+        {VK_DOWN, "1,10"},                                       // onto the block's origin
+        {VK_DOWN, "1,13"},                                       // past its last row
+        {VK_UP, "1,12"},                                         // back into it from below
+        {VK_UP, "1,9"},                                          // out above it
+        {VK_RIGHT, "2,9"}, {VK_DOWN, "2,10"}, {VK_LEFT, "0,10"}, // across it sideways
     };
     for (const Step& s : steps)
     {

@@ -72,9 +72,8 @@ public:
     }
     int CountOf(int column, int row) const
     {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const DrawCall& c) {
-            return c.column == column && c.row == row;
-        }));
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                              [&](const DrawCall& c) { return c.column == column && c.row == row; }));
     }
     std::vector<DrawCall> calls;
     std::function<void(int, int)> onDraw;
@@ -143,10 +142,7 @@ public:
         Pump();
         FullPaint();
     }
-    ~Painted()
-    {
-        DestroyWindow(dialog);
-    }
+    ~Painted() { DestroyWindow(dialog); }
     HWND Cells() const { return grid.m_CUGGrid->m_hWnd; }
     CUGGridInfo* Sheet() const { return grid.m_GI; }
     // A real paint message for the whole cell area.
@@ -231,7 +227,7 @@ TEST_P(CellPlacement, EveryVisibleCellIsDrawnOnceWhereTheGeometrySays)
     p.grid.SetLockedRows(v.lockedRows);
     p.Sheet()->m_leftCol = v.leftColumn;
     p.Sheet()->m_topRow = v.topRow;
-    p.grid.SetColumnWidth(v.leftColumn + 1, 0);  // a hidden column is skipped
+    p.grid.SetColumnWidth(v.leftColumn + 1, 0); // a hidden column is skipped
     p.Forget();
     p.FullPaint();
     const afxtest::Picture picture = p.Picture();
@@ -255,8 +251,8 @@ TEST_P(CellPlacement, EveryVisibleCellIsDrawnOnceWhereTheGeometrySays)
         EXPECT_EQ(afxtest::Rgb(ColourOf(c.column, c.row, c.selected, c.current)), p.PixelAtCentre(picture, shown))
             << c.column << "," << c.row;
         int column = -1, row = -1;
-        EXPECT_EQ(0, p.grid.CellFromPoint((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2, &column,
-                                          &row));
+        EXPECT_EQ(0,
+                  p.grid.CellFromPoint((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2, &column, &row));
         EXPECT_EQ(std::make_pair(c.column, c.row), std::make_pair(column, row));
     }
     // The last visible column and row are the ones cut by the edges.
@@ -370,14 +366,13 @@ TEST(CellAreaGeometry, RectanglesAndPointsFollowTheLockedAndScrolledParts)
         int answer;
     };
     const Case cases[] = {
-        {0, 0, {0, 0, 40, 20}, 0},      // locked corner
-        {3, 0, {40, 0, 80, 20}, 0},     // first scrolled column in the locked row
-        {4, 5, {80, 40, 120, 60}, 0},   // scrolled part
-        {2, 5, {40, 40, 40, 60}, 0},    // scrolled out: empty at the locked edge
-        {4, 2, {80, 20, 120, 20}, 0},   // row scrolled out
-        {-1, 5, {0, 40, 40, 60}, 0},    // heading cells: in their heading windows
-        {4, -1, {80, 0, 120, 20}, 0},
-        {-1, 2, {0, 0, 0, 0}, 1},       // scrolled out: no heading shows them
+        {0, 0, {0, 0, 40, 20}, 0},                              // locked corner
+        {3, 0, {40, 0, 80, 20}, 0},                             // first scrolled column in the locked row
+        {4, 5, {80, 40, 120, 60}, 0},                           // scrolled part
+        {2, 5, {40, 40, 40, 60}, 0},                            // scrolled out: empty at the locked edge
+        {4, 2, {80, 20, 120, 20}, 0},                           // row scrolled out
+        {-1, 5, {0, 40, 40, 60}, 0},                            // heading cells: in their heading windows
+        {4, -1, {80, 0, 120, 20}, 0}, {-1, 2, {0, 0, 0, 0}, 1}, // scrolled out: no heading shows them
         {2, -1, {0, 0, 0, 0}, 1},
     };
     for (const Case& c : cases)
@@ -400,8 +395,13 @@ TEST(CellAreaGeometry, RectanglesAndPointsFollowTheLockedAndScrolledParts)
         int x, y, answer, column, row;
     };
     const PointCase points[] = {
-        {0, 0, 0, 0, 0},      {39, 19, 0, 0, 0},   {40, 20, 0, 3, 4}, {85, 45, 0, 4, 5},
-        {-1, 5, 1, -1, -1},   {5, -1, 1, -1, -1},  {gi->m_gridWidth, 5, 1, -1, -1},
+        {0, 0, 0, 0, 0},
+        {39, 19, 0, 0, 0},
+        {40, 20, 0, 3, 4},
+        {85, 45, 0, 4, 5},
+        {-1, 5, 1, -1, -1},
+        {5, -1, 1, -1, -1},
+        {gi->m_gridWidth, 5, 1, -1, -1},
     };
     for (const PointCase& c : points)
     {
@@ -473,7 +473,7 @@ TEST(CellAreaJoins, ABlockHalfUnderTheLockedColumnsStaysOutOfThem)
     Painted p;
     ASSERT_EQ(0, p.grid.JoinCells(1, 1, 2, 3));
     p.grid.SetLockedColumns(1);
-    p.Sheet()->m_leftCol = 2;  // the block's origin column is scrolled out
+    p.Sheet()->m_leftCol = 2; // the block's origin column is scrolled out
     p.Forget();
     p.FullPaint();
     const afxtest::Picture picture = p.Picture();
@@ -541,8 +541,7 @@ TEST(CellAreaCurrent, FocusFrameOnlyWithFocusAndWithoutAnEdit)
         changed += focused.At(x, cell.top) != unfocused.At(x, cell.top);
     EXPECT_GT(changed, 5);
     // Only the frame changed.
-    EXPECT_EQ(unfocused.At((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2),
-              p.PixelAtCentre(focused, cell));
+    EXPECT_EQ(unfocused.At((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), p.PixelAtCentre(focused, cell));
 
     p.grid.m_editInProgress = 1;
     p.Forget();
@@ -569,9 +568,9 @@ TEST(CellAreaCurrent, WholeRowFrameRunsFromTheLeftToTheEdgeOrTheLastColumn)
         int columns, extendToEdge, right;
     };
     const Case cases[] = {
-        {10, 1, gi->m_gridWidth},  // the row runs past the edge: frame ends there
-        {10, 0, 400},              // or at the last column, out of sight
-        {3, 1, 120},               // the row ends early: frame ends with it
+        {10, 1, gi->m_gridWidth}, // the row runs past the edge: frame ends there
+        {10, 0, 400},             // or at the last column, out of sight
+        {3, 1, 120},              // the row ends early: frame ends with it
     };
     for (const Case& c : cases)
     {
@@ -633,8 +632,7 @@ TEST(CellAreaRepaint, InvalidatedCellsAndRepaintCallsDrawOnlyThoseCellsAndTheCur
          {{2, 2}, {3, 2}, {2, 3}, {3, 3}, {0, 0}}},
         {"RepaintCell", [](Painted& q) { q.grid.RepaintCell(4, 5); }, {{4, 5}, {0, 0}}},
         {"SelectSingleCell", [](Painted& q) { q.grid.SelectSingleCell(2, 6); }, {{2, 6}, {0, 0}}},
-        {"RepaintRange", [](Painted& q) { q.grid.RepaintRange(1, 2, 2, 3); },
-         {{1, 2}, {2, 2}, {1, 3}, {2, 3}, {0, 0}}},
+        {"RepaintRange", [](Painted& q) { q.grid.RepaintRange(1, 2, 2, 3); }, {{1, 2}, {2, 2}, {1, 3}, {2, 3}, {0, 0}}},
         {"PaintRectNow",
          [](Painted& q) {
              RECT r = q.CellRect(1, 1);
@@ -703,7 +701,7 @@ TEST(CellAreaRepaint, UntrustedPixelsFallBackToAFullRepaint)
     {
         const char* name;
         bool full;
-        std::function<HWND(Painted&)> cover;  // answers a window to destroy afterwards
+        std::function<HWND(Painted&)> cover; // answers a window to destroy afterwards
     };
     const Case cases[] = {
         {"nothing above the grid", false, [](Painted&) -> HWND { return nullptr; }},
@@ -711,15 +709,15 @@ TEST(CellAreaRepaint, UntrustedPixelsFallBackToAFullRepaint)
          [](Painted& q) {
              RECT r;
              GetWindowRect(q.Cells(), &r);
-             return CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, r.left + 20, r.top + 20, 60, 40, nullptr,
-                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+             return CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, r.left + 20, r.top + 20, 60, 40,
+                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
          }},
         {"a popup beside the dialog", false,
          [](Painted& q) {
              RECT r;
              GetWindowRect(q.dialog, &r);
-             return CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, r.right + 20, r.top, 60, 40, nullptr,
-                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+             return CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, r.right + 20, r.top, 60, 40,
+                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
          }},
         {"a sibling above the cell area", true,
          [](Painted& q) {
@@ -855,20 +853,19 @@ TEST_P(CellAreaScroll, OnlyTheUncoveredCellsAreDrawnAndThePictureMatchesAFullPai
     EXPECT_EQ(0, differing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shifts, CellAreaScroll,
-    ::testing::Values(ScrollCase{"right", 0, 0, 0, 0, 1, 0, false, false},
-                      ScrollCase{"left", 0, 0, 3, 0, 1, 0, false, false},
-                      ScrollCase{"down", 0, 0, 0, 0, 0, 2, false, false},
-                      ScrollCase{"up", 0, 0, 0, 6, 0, 5, false, false},
-                      ScrollCase{"diagonal", 0, 0, 2, 3, 3, 5, false, false},
-                      ScrollCase{"locked_right", 1, 2, 1, 2, 2, 2, false, false},
-                      ScrollCase{"locked_down", 1, 2, 1, 2, 1, 4, false, false},
-                      ScrollCase{"locked_both_back", 2, 1, 4, 5, 3, 3, false, false},
-                      ScrollCase{"focused", 0, 0, 0, 0, 1, 1, false, true},
-                      ScrollCase{"buffered", 0, 0, 0, 0, 2, 3, true, false},
-                      ScrollCase{"buffered_locked_focused", 1, 1, 3, 3, 2, 4, true, true}),
-    [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shifts, CellAreaScroll,
+                         ::testing::Values(ScrollCase{"right", 0, 0, 0, 0, 1, 0, false, false},
+                                           ScrollCase{"left", 0, 0, 3, 0, 1, 0, false, false},
+                                           ScrollCase{"down", 0, 0, 0, 0, 0, 2, false, false},
+                                           ScrollCase{"up", 0, 0, 0, 6, 0, 5, false, false},
+                                           ScrollCase{"diagonal", 0, 0, 2, 3, 3, 5, false, false},
+                                           ScrollCase{"locked_right", 1, 2, 1, 2, 2, 2, false, false},
+                                           ScrollCase{"locked_down", 1, 2, 1, 2, 1, 4, false, false},
+                                           ScrollCase{"locked_both_back", 2, 1, 4, 5, 3, 3, false, false},
+                                           ScrollCase{"focused", 0, 0, 0, 0, 1, 1, false, true},
+                                           ScrollCase{"buffered", 0, 0, 0, 0, 2, 3, true, false},
+                                           ScrollCase{"buffered_locked_focused", 1, 1, 3, 3, 2, 4, true, true}),
+                         [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 TEST(CellAreaScrollFar, AShiftWiderThanTheAreaRedrawsEverything)
 {
@@ -1029,12 +1026,15 @@ TEST(CellAreaNormalType, TheNormalTypeDrawsTextsAndGridLinesWithAndWithoutTheBit
                 p.grid.SetCellText(col, row, (std::to_string(row + 1) + "." + std::to_string(col + 1)).c_str());
         p.grid.SetLockedColumns(1);
         p.grid.JoinCells(2, 3, 3, 4);
-        p.grid.SetCellText(2, 3, "z\xB3\xB9" "czone");  // code page 1250
+        p.grid.SetCellText(2, 3,
+                           "z\xB3\xB9"
+                           "czone"); // code page 1250
         p.grid.GotoCell(4, 2);
         SetFocus(p.Cells());
         ASSERT_EQ(0, p.grid.SetDoubleBufferMode(buffered));
         p.FullPaint();
-        afxtest::CaptureWindow(p.dialog).Save(buffered ? "grid_paint_normal_30x10_buffered" : "grid_paint_normal_30x10");
+        afxtest::CaptureWindow(p.dialog).Save(buffered ? "grid_paint_normal_30x10_buffered"
+                                                       : "grid_paint_normal_30x10");
         const afxtest::Picture picture = p.Picture();
         pictures[buffered] = picture.pixels;
 

@@ -106,8 +106,8 @@ public:
     }
     void OnRowHeadingClick(int column, int row, int down, RECT* rect, POINT*, int) override
     {
-        log.push_back("row click " + std::to_string(column) + " " + std::to_string(row) + " " +
-                      std::to_string(down) + " " + Rect(rect));
+        log.push_back("row click " + std::to_string(column) + " " + std::to_string(row) + " " + std::to_string(down) +
+                      " " + Rect(rect));
     }
     void OnRowHeadingDoubleClick(int column, int row, RECT*, POINT*, int) override
     {
@@ -115,8 +115,7 @@ public:
     }
     void OnRowHeadingRightClick(int column, int row, int down, RECT*, POINT*, int) override
     {
-        log.push_back("row right " + std::to_string(column) + " " + std::to_string(row) + " " +
-                      std::to_string(down));
+        log.push_back("row right " + std::to_string(column) + " " + std::to_string(row) + " " + std::to_string(down));
     }
     void OnCornerClick(int down, RECT*, POINT*, int processed) override
     {
@@ -238,7 +237,7 @@ TEST_F(Headings, DividersShowTheSizingCursor)
     struct Case
     {
         const char* what;
-        int window;  // 0 top heading, 1 side heading, 2 corner
+        int window; // 0 top heading, 1 side heading, 2 corner
         int sizingMode;
         int refusedColumn;
         int x;
@@ -266,7 +265,7 @@ TEST_F(Headings, DividersShowTheSizingCursor)
         CWnd* wnd = c.window == 0 ? top : c.window == 1 ? side : corner;
         grid.SetUserSizingMode(c.sizingMode);
         grid.refusedColumn = c.refusedColumn;
-        Mouse(wnd, WM_MOUSEMOVE, 30, 9);  // away from every divider first
+        Mouse(wnd, WM_MOUSEMOVE, 30, 9); // away from every divider first
         EXPECT_EQ(c.cursor, CursorAfterMove(wnd, c.x, c.y)) << c.what;
     }
 }
@@ -388,9 +387,9 @@ TEST_F(Headings, CornerSizesBothHeadings)
     Mouse(corner, WM_LBUTTONDBLCLK, 10, 5, MK_LBUTTON);
     Mouse(corner, WM_RBUTTONDOWN, 10, 5, MK_RBUTTON);
     Mouse(corner, WM_RBUTTONUP, 10, 5);
-    EXPECT_EQ((std::vector<std::string>{"corner 1 0", "corner 0 0", "corner double", "corner right 1",
-                                        "corner right 0"}),
-              grid.log);
+    EXPECT_EQ(
+        (std::vector<std::string>{"corner 1 0", "corner 0 0", "corner double", "corner right 1", "corner right 0"}),
+        grid.log);
 }
 
 TEST_F(Headings, ClicksReachTheGridWithTheHeadingCell)
@@ -439,7 +438,7 @@ TEST_F(Headings, DraggedColumnMovesWhereItIsDropped)
     struct Case
     {
         const char* what;
-        std::vector<int> path;  // x positions while the button is held
+        std::vector<int> path; // x positions while the button is held
         bool refuse;
         const char* order;
         std::vector<std::string> log;
@@ -465,8 +464,7 @@ TEST_F(Headings, DraggedColumnMovesWhereItIsDropped)
                 else
                 {
                     for (int from = column + 1; from < 4; ++from)
-                        if (std::string(grid.GetCellText(from, -1)) ==
-                            std::string(1, static_cast<char>('A' + column)))
+                        if (std::string(grid.GetCellText(from, -1)) == std::string(1, static_cast<char>('A' + column)))
                             grid.MoveColumn(from, column, 1);
                     break;
                 }
@@ -514,9 +512,7 @@ TEST_F(Headings, HeadingsDrawTheirCellsThroughTheCellType)
     side->UpdateWindow();
     corner->Invalidate(FALSE);
     corner->UpdateWindow();
-    auto drawn = [&](const std::string& cell) {
-        return std::count(framed.drawn.begin(), framed.drawn.end(), cell);
-    };
+    auto drawn = [&](const std::string& cell) { return std::count(framed.drawn.begin(), framed.drawn.end(), cell); };
     // The joined block once, the hidden column never, the corner as -1, -1.
     EXPECT_EQ(1, drawn("0,-2"));
     EXPECT_EQ(0, drawn("1,-2"));

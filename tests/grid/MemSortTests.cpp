@@ -46,8 +46,7 @@ std::string Tags(CUGMem& mem, int count)
     {
         CUGCell cell;
         all += r ? "," : "";
-        all += mem.ReadCell(kTagColumn, r, &cell) == 0 ? std::to_string(static_cast<int>(cell.GetNumberValue()))
-                                                       : "?";
+        all += mem.ReadCell(kTagColumn, r, &cell) == 0 ? std::to_string(static_cast<int>(cell.GetNumberValue())) : "?";
     }
     return all;
 }
@@ -63,10 +62,10 @@ std::string Join(const std::vector<int>& values)
 struct SortCase
 {
     const char* name;
-    std::vector<std::vector<std::string>> rows;  // cells of columns 0, 1, ...
+    std::vector<std::vector<std::string>> rows; // cells of columns 0, 1, ...
     std::vector<int> columns;
     int flags;
-    const char* order;  // old row of each row after the sort
+    const char* order; // old row of each row after the sort
 };
 
 void PrintTo(const SortCase& c, std::ostream* out)
@@ -107,38 +106,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SortCase{"EqualTextsKeepTheirOrder", {{"B"}, {"A"}, {"B"}, {"A"}}, {0}, 0, "1,3,0,2"},
         SortCase{"DescendingKeepsEqualRowsInOrderToo", {{"B"}, {"A"}, {"B"}, {"A"}}, {0}, 2, "0,2,1,3"},
-        SortCase{"TextsByBytesCapitalsFirst", {{"b"}, {"B"}, {"a"}, {"A"}, {"ab"}, {"\xB9"}, {"z"}}, {0}, 0,
+        SortCase{"TextsByBytesCapitalsFirst",
+                 {{"b"}, {"B"}, {"a"}, {"A"}, {"ab"}, {"\xB9"}, {"z"}},
+                 {0},
+                 0,
                  "3,1,2,4,0,6,5"},
         SortCase{"TextDigitsAreNotNumbers", {{"10"}, {"9"}, {"100"}, {"2"}}, {0}, 0, "0,2,3,1"},
         SortCase{"NumbersByValue", {{"#10"}, {"#9"}, {"#-1.5"}, {"#100"}, {"#9"}}, {0}, 0, "2,1,4,0,3"},
         SortCase{"NumbersDescending", {{"#10"}, {"#9"}, {"#-1.5"}, {"#100"}, {"#9"}}, {0}, 2, "3,0,1,4,2"},
         SortCase{"BoolsAsNumbers", {{"?1"}, {"?0"}, {"?1"}, {"?0"}}, {0}, 0, "1,3,0,2"},
-        SortCase{"BlanksAndEmptyTextsLastInTheirOrder", {{""}, {"b"}, {"~"}, {"a"}, {""}, {"c"}}, {0}, 0,
-                 "3,1,5,0,2,4"},
+        SortCase{
+            "BlanksAndEmptyTextsLastInTheirOrder", {{""}, {"b"}, {"~"}, {"a"}, {""}, {"c"}}, {0}, 0, "3,1,5,0,2,4"},
         SortCase{"BlanksFirstDescending", {{""}, {"b"}, {"~"}, {"a"}, {""}, {"c"}}, {0}, 2, "0,2,4,5,1,3"},
         SortCase{"NoRowHasTheColumn", {{"c"}, {"a"}, {"b"}}, {4}, 0, "0,1,2"},
         SortCase{"SecondColumnBreaksTies",
-                 {{"B", "#2"}, {"A", "#9"}, {"B", "#1"}, {"A", "#3"}, {"B", "#2"}}, {0, 1}, 0, "3,1,2,0,4"},
+                 {{"B", "#2"}, {"A", "#9"}, {"B", "#1"}, {"A", "#3"}, {"B", "#2"}},
+                 {0, 1},
+                 0,
+                 "3,1,2,0,4"},
         SortCase{"ColumnsInTheGivenOrder",
-                 {{"B", "#2"}, {"A", "#9"}, {"B", "#1"}, {"A", "#3"}, {"B", "#2"}}, {1, 0}, 0, "2,0,4,3,1"},
+                 {{"B", "#2"}, {"A", "#9"}, {"B", "#1"}, {"A", "#3"}, {"B", "#2"}},
+                 {1, 0},
+                 0,
+                 "2,0,4,3,1"},
         SortCase{"DescendingAppliesToEveryColumn",
-                 {{"B", "#2"}, {"A", "#9"}, {"B", "#1"}, {"A", "#3"}, {"B", "#2"}}, {0, 1}, 2, "0,4,2,1,3"},
+                 {{"B", "#2"}, {"A", "#9"}, {"B", "#1"}, {"A", "#3"}, {"B", "#2"}},
+                 {0, 1},
+                 2,
+                 "0,4,2,1,3"},
         // Two blanks count as the later row coming after: the next column is
         // never asked, so such rows stay as they were.
         SortCase{"BlankFirstColumnsLeaveTheRestUnsorted",
-                 {{"", "c"}, {"x", "b"}, {"", "a"}, {"", "b"}, {"w", "z"}}, {0, 1}, 0, "4,1,0,2,3"},
-        SortCase{"EqualInEveryColumnKeepOrder", {{"a", "b"}, {"a", "b"}, {"a", "a"}, {"a", "b"}}, {0, 1}, 0,
-                 "2,0,1,3"},
+                 {{"", "c"}, {"x", "b"}, {"", "a"}, {"", "b"}, {"w", "z"}},
+                 {0, 1},
+                 0,
+                 "4,1,0,2,3"},
+        SortCase{"EqualInEveryColumnKeepOrder", {{"a", "b"}, {"a", "b"}, {"a", "a"}, {"a", "b"}}, {0, 1}, 0, "2,0,1,3"},
         SortCase{"SameColumnTwice", {{"b"}, {"a"}, {"b"}}, {0, 0}, 0, "1,0,2"},
         SortCase{"OneRow", {{"a"}}, {0}, 0, "0"},
         SortCase{"OtherFlagBitsChangeNothing", {{"B"}, {"A"}, {"B"}, {"A"}}, {0}, 1 | 4 | 8, "1,3,0,2"},
         // Gaps in a column of numbers: the numbers in order, the gaps after
         // them (before them descending), not met as zeros.
         SortCase{"NumbersWithGaps", {{"#5"}, {""}, {"#7"}, {"#3"}, {"~"}, {"#-2"}}, {0}, 0, "5,3,0,2,1,4"},
-        SortCase{"NumbersWithGapsDescending", {{"#5"}, {""}, {"#7"}, {"#3"}, {"~"}, {"#-2"}}, {0}, 2,
-                 "1,4,2,0,3,5"},
-        SortCase{"NumbersWithGapsThenText", {{"#1", "b"}, {"", "a"}, {"#1", "a"}, {"", "c"}}, {0, 1}, 0,
-                 "2,0,1,3"}),
+        SortCase{"NumbersWithGapsDescending", {{"#5"}, {""}, {"#7"}, {"#3"}, {"~"}, {"#-2"}}, {0}, 2, "1,4,2,0,3,5"},
+        SortCase{"NumbersWithGapsThenText", {{"#1", "b"}, {"", "a"}, {"#1", "a"}, {"", "c"}}, {0, 1}, 0, "2,0,1,3"}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.name; });
 
 namespace
@@ -164,7 +175,7 @@ TEST_F(MemSortRows, WholeRowsMoveWithHeadingsAndNegativeColumnsAndHoles)
     Write(-1, 0, "side 0");
     Write(0, 0, "c");
     Write(5, 0, "far 0");
-    Write(7, 1, "only far 1");  // no sort cell: blank
+    Write(7, 1, "only far 1"); // no sort cell: blank
     Write(-1, 2, "side 2");
     Write(0, 2, "a");
     // Row 3 exists with no cells at all.
@@ -219,14 +230,14 @@ TEST_F(MemSortRows, LongSortsAgreeWithTheStableOrderOfTheRules)
     {
         const char* name;
         int rows;
-        int distinct;  // distinct first-column texts
-        int mode;      // 0 random, 1 ascending, 2 descending, 3 runs
+        int distinct; // distinct first-column texts
+        int mode;     // 0 random, 1 ascending, 2 descending, 3 runs
         int blanksPerMille;
     };
     const Shape shapes[] = {
-        {"random few keys", 3000, 7, 0, 0},   {"random many keys", 3000, 2500, 0, 50},
-        {"already sorted", 2500, 300, 1, 0},  {"reversed", 2500, 300, 2, 0},
-        {"sorted runs", 2600, 1000, 3, 20},   {"all equal", 1500, 1, 0, 0},
+        {"random few keys", 3000, 7, 0, 0},  {"random many keys", 3000, 2500, 0, 50},
+        {"already sorted", 2500, 300, 1, 0}, {"reversed", 2500, 300, 2, 0},
+        {"sorted runs", 2600, 1000, 3, 20},  {"all equal", 1500, 1, 0, 0},
         {"mostly blank", 1200, 5, 0, 900},
     };
     for (const Shape& shape : shapes)
@@ -376,14 +387,14 @@ TEST(DefaultComparison, CellsWithoutTextRankAfterEveryOtherKind)
     number.SetNumberValue(12);
     flag.SetBoolValue(1);
     text.SetString("x");
-    emptyNumber.ChangeDataType(CELLVALUE_NUMBER);  // a number type, no value
+    emptyNumber.ChangeDataType(CELLVALUE_NUMBER); // a number type, no value
     struct Row
     {
         const char* name;
         CUGCell* cell;
     };
-    const Row kinds[] = {{"negative", &negative}, {"zero", &zero}, {"number", &number}, {"bool", &flag},
-                         {"text", &text}};
+    const Row kinds[] = {
+        {"negative", &negative}, {"zero", &zero}, {"number", &number}, {"bool", &flag}, {"text", &text}};
     for (const Row& kind : kinds)
     {
         SCOPED_TRACE(kind.name);

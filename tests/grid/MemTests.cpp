@@ -26,7 +26,7 @@ protected:
         return all;
     }
 };
-}
+} // namespace
 
 TEST_F(MemTest, WritingGrowsRowsAndCellsOnDemand)
 {
@@ -34,8 +34,8 @@ TEST_F(MemTest, WritingGrowsRowsAndCellsOnDemand)
     EXPECT_EQ(6, mem.GetStoredRowCount());
     EXPECT_EQ(5, mem.CountRows());
     CUGCell cell;
-    EXPECT_EQ(1, mem.ReadCell(0, 2, &cell));  // the row exists, with no cells
-    EXPECT_EQ(1, mem.ReadCell(0, 5, &cell));  // the node exists, with no cell
+    EXPECT_EQ(1, mem.ReadCell(0, 2, &cell)); // the row exists, with no cells
+    EXPECT_EQ(1, mem.ReadCell(0, 5, &cell)); // the node exists, with no cell
     EXPECT_EQ(1, mem.ReadCell(4, 5, &cell));
     EXPECT_EQ(1, mem.ReadCell(0, 6, &cell));
     EXPECT_EQ("x", Read(3, 5));
@@ -94,7 +94,7 @@ TEST_F(MemTest, InsertAndRemoveRows)
 
     EXPECT_EQ(0, mem.RemoveRow(1));
     EXPECT_EQ("0,1,2,3", Column(0, 4));
-    EXPECT_EQ(0, mem.RemoveRow(77));  // never stored
+    EXPECT_EQ(0, mem.RemoveRow(77)); // never stored
     EXPECT_EQ(0, mem.RemoveRow(3));
     EXPECT_EQ(2, mem.CountRows());
 
@@ -163,9 +163,13 @@ TEST_F(MemTest, SearchWrapsAroundAndLeavesTheCallersText)
 {
     FakeGrid grid(2, 4);
     mem.SetGrid(&grid);
-    Write(0, 0, "\xA3\xF3" "d\x9F");   // Windows-1250 texts
+    Write(0, 0,
+          "\xA3\xF3"
+          "d\x9F"); // Windows-1250 texts
     Write(0, 1, "Krak\xF3w");
-    Write(1, 2, "\xB3\xF3" "d\x9F nad");
+    Write(1, 2,
+          "\xB3\xF3"
+          "d\x9F nad");
     Write(0, 3, "x");
 
     struct Case
@@ -174,12 +178,18 @@ TEST_F(MemTest, SearchWrapsAroundAndLeavesTheCallersText)
         int flags, startColumn, startRow, result, column, row;
     };
     const Case cases[] = {
-        {"\xB3\xF3" "d\x9F", 1 | 2, 0, 3, 0, 0, 0},     // substring, any case, from the last row wraps to row 0
-        {"\xB3\xF3" "d\x9F", 1, 0, 3, 1, 0, 3},         // case kept: "Łódź" does not contain "łódź"
-        {"KRAK\xD3W", 2, 0, 0, 0, 0, 1},               // whole text, any case
-        {"Krak", 0, 0, 0, 1, 0, 0},                    // whole text must match
-        {"\xB3\xF3" "d\x9F", 1 | 8, 0, 0, 0, 1, 2},     // all columns, from (0,0) onwards
-        {"x", 4, 0, 0, 0, 0, 3},                        // backwards from row 0 wraps to the last row
+        {"\xB3\xF3"
+         "d\x9F",
+         1 | 2, 0, 3, 0, 0, 0}, // substring, any case, from the last row wraps to row 0
+        {"\xB3\xF3"
+         "d\x9F",
+         1, 0, 3, 1, 0, 3},              // case kept: "Łódź" does not contain "łódź"
+        {"KRAK\xD3W", 2, 0, 0, 0, 0, 1}, // whole text, any case
+        {"Krak", 0, 0, 0, 1, 0, 0},      // whole text must match
+        {"\xB3\xF3"
+         "d\x9F",
+         1 | 8, 0, 0, 0, 1, 2},  // all columns, from (0,0) onwards
+        {"x", 4, 0, 0, 0, 0, 3}, // backwards from row 0 wraps to the last row
         {"nowhere", 1 | 8, 0, 0, 1, 0, 0},
     };
     for (const Case& c : cases)
@@ -206,7 +216,7 @@ TEST_F(MemTest, SearchSkipsRowsNotStoredAndStopsWithoutAGrid)
     mem.SetGrid(&grid);
     Write(0, 1, "a");
     int column = 0, row = 1;
-    EXPECT_EQ(0, mem.SearchNext("a", &column, &row, 0));  // comes back round to itself
+    EXPECT_EQ(0, mem.SearchNext("a", &column, &row, 0)); // comes back round to itself
     EXPECT_EQ(1, row);
     CUGMem alone;
     column = row = 0;
@@ -305,7 +315,7 @@ public:
     }
     int calls = 0;
 };
-}
+} // namespace
 
 TEST_F(MemTest, SortAsksTheGridToCompare)
 {
@@ -381,5 +391,5 @@ TEST_F(MemTest, SnapshotsAreTakenAndRestoredInTheStore)
     EXPECT_EQ(0, mem.RestoreCellSnapshot(1, -1));
     EXPECT_EQ(1, mem.RestoreCellSnapshot(5, 5));
     Write(2, 0, "new");
-    EXPECT_EQ(1, mem.RestoreCellSnapshot(2, 0));  // written after the snapshot
+    EXPECT_EQ(1, mem.RestoreCellSnapshot(2, 0)); // written after the snapshot
 }

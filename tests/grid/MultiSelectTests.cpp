@@ -39,7 +39,7 @@ protected:
     FakeGrid grid{10, 20};
     CUGMultiSelect select;
 };
-}
+} // namespace
 
 TEST_F(SelectTest, ClickAndShiftClickEnumerateRowByRow)
 {
@@ -69,8 +69,8 @@ TEST_F(SelectTest, ExtendingRepaintsOnlyWhatChanged)
     grid.repaint.Clear();
     select.ExtendBlock(4, 5);
     EXPECT_EQ(2, grid.repaint.GetRangeCount());
-    EXPECT_TRUE(grid.repaint.Contains(2, 4));  // new rows, across the columns
-    EXPECT_TRUE(grid.repaint.Contains(4, 1));  // new column, across the rows
+    EXPECT_TRUE(grid.repaint.Contains(2, 4)); // new rows, across the columns
+    EXPECT_TRUE(grid.repaint.Contains(4, 1)); // new column, across the rows
     EXPECT_FALSE(grid.repaint.Contains(0, 0));
     EXPECT_EQ(1, CUGMultiSelect().ExtendBlock(1, 1));
 }
@@ -112,7 +112,7 @@ TEST_F(SelectTest, FirstOrLastContainingBlockDecides)
 {
     select.StartBlock(0, 0);
     select.ExtendBlock(2, 2);
-    select.ToggleCell(1, 1);  // second block, deselected
+    select.ToggleCell(1, 1); // second block, deselected
     int index = -1;
     EXPECT_EQ(0, select.IsSelected(1, 1, &index));
     EXPECT_EQ(1, index);
@@ -162,7 +162,7 @@ TEST_F(SelectTest, ClicksKeysAndDrags)
     select.OnKeyMove(2, 2);
     EXPECT_EQ(1, select.GetBlockCount());
     EXPECT_EQ(0, select.IsSelected(9, 9));
-    EXPECT_TRUE(grid.repaint.Contains(9, 9));  // the old selection is repainted
+    EXPECT_TRUE(grid.repaint.Contains(9, 9)); // the old selection is repainted
 
     select.OnDrag(3, 4, 0);
     int l, t, r, b;
@@ -198,9 +198,9 @@ TEST(PaintRangeList, RangesBoundsAndListedCells)
     EXPECT_EQ(1, list.GetBounds(&l, &t, &r, &b));
     EXPECT_EQ((std::vector<int>{2, 1, 7, 3}), (std::vector<int>{l, t, r, b}));
     EXPECT_EQ(1, list.Contains(3, 2));
-    EXPECT_EQ(0, list.Contains(5, 2));  // inside the bounds, in no range
+    EXPECT_EQ(0, list.Contains(5, 2)); // inside the bounds, in no range
     list.WidenFirstRange(0, 0);
-    EXPECT_EQ(0, list.Contains(0, 0));  // the first range grew, the bounds did not
+    EXPECT_EQ(0, list.Contains(0, 0)); // the first range grew, the bounds did not
     EXPECT_EQ(1, list.Contains(2, 1));
     list.AddListedCell(4, 4);
     EXPECT_EQ(1, list.IsCellListed(4, 4));
@@ -231,7 +231,7 @@ TEST(PtrList, IndicesAreStableAndFreeEntriesAreReused)
     EXPECT_EQ(5, list.GetValueAt(0));
     EXPECT_EQ(0, list.SetValueAt(0, 6));
     EXPECT_EQ(6, list.GetValueAt(0));
-    EXPECT_EQ(2, list.SetValueAt(15, 1));  // a free entry
+    EXPECT_EQ(2, list.SetValueAt(15, 1)); // a free entry
     EXPECT_EQ(1, list.SetValueAt(20, 1));
     EXPECT_EQ(1, list.SetValueAt(-1, 1));
     EXPECT_EQ(0, list.GetValueAt(99));

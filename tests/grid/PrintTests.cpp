@@ -170,8 +170,7 @@ afxtest::Picture PrintToPicture(CUGCtrl& grid, int page, int* pages, const std::
     ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     ENHMETAHEADER header = {};
     ::GetEnhMetaFileHeader(recorded, sizeof header, &header);
-    RECT frame = {header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
-                  header.rclBounds.bottom + 1};
+    RECT frame = {header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1, header.rclBounds.bottom + 1};
     ::PlayEnhMetaFile(memory, recorded, &frame);
     afxtest::Picture picture = afxtest::CaptureDC(memory, all);
     picture.Save(name);
@@ -192,7 +191,7 @@ TEST_F(PrintGrid, APrintedPageDrawsItsCellsAndLeavesTheDataAlone)
         for (int c = 0; c < 4; ++c)
             grid.SetCellText(c, r, ("W" + std::to_string(r) + "K" + std::to_string(c)).c_str());
     grid.JoinCells(1, 1, 2, 2);
-    grid.SetRowHeight(3, 0);  // a hidden row prints nothing
+    grid.SetRowHeight(3, 0); // a hidden row prints nothing
     grid.SetPrintOption(1, 1);
     grid.SetPrintOption(2, 1);
     CUGCell before;
@@ -258,7 +257,7 @@ TEST(BitmapToDib, CopiesEveryDepthIntoAPackedDibThatDrawsTheSamePixels)
     struct Case
     {
         const char* name;
-        int bitsPerPixel;  // 0: compatible with the screen
+        int bitsPerPixel; // 0: compatible with the screen
         WORD dibBits;
         DWORD tableEntries;
     };
@@ -269,7 +268,7 @@ TEST(BitmapToDib, CopiesEveryDepthIntoAPackedDibThatDrawsTheSamePixels)
         {"sixteen bits take 24", 16, 24, 0},
         {"the screen's depth takes 24", 0, 24, 0},
     };
-    const int width = 13, height = 7;  // rows that need padding to 4 bytes
+    const int width = 13, height = 7; // rows that need padding to 4 bytes
     CUGCellType type;
     for (const Case& k : cases)
     {
@@ -318,8 +317,8 @@ TEST(BitmapToDib, CopiesEveryDepthIntoAPackedDibThatDrawsTheSamePixels)
                             DIB_RGB_COLORS, SRCCOPY);
         });
         EXPECT_EQ(copied, original);
-        EXPECT_EQ(copied[0], 0u);           // black on the left
-        EXPECT_EQ(copied[12], 0xFFFFFFu);   // white on the right
+        EXPECT_EQ(copied[0], 0u);         // black on the left
+        EXPECT_EQ(copied[12], 0xFFFFFFu); // white on the right
         ::GlobalUnlock(dib);
         ::GlobalFree(dib);
         ::DeleteObject(bitmap);
@@ -418,6 +417,7 @@ public:
 
     bool Added() const { return m_added; }
     HDC CreateDC() const { return ::CreateDCA(nullptr, m_name.c_str(), nullptr, nullptr); }
+
 private:
     std::string m_name;
     std::string m_dataFile;
@@ -438,8 +438,8 @@ int CALLBACK ReadRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPA
     if (record->iType == EMR_EXTTEXTOUTW)
     {
         const auto* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
-        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) +
-                                                             text->emrtext.offString);
+        const auto* chars =
+            reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + text->emrtext.offString);
         page->texts.emplace_back(chars, text->emrtext.nChars);
     }
     else if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
@@ -583,8 +583,8 @@ public:
         COLORREF color;
     };
     // The first cell of each page, across first and then down.
-    const std::vector<Landmark> landmarks = {{0, 0, RGB(255, 0, 0)},  {3, 0, RGB(0, 160, 0)},
-                                             {6, 0, RGB(0, 0, 255)},  {0, 46, RGB(255, 200, 0)},
+    const std::vector<Landmark> landmarks = {{0, 0, RGB(255, 0, 0)},    {3, 0, RGB(0, 160, 0)},
+                                             {6, 0, RGB(0, 0, 255)},    {0, 46, RGB(255, 200, 0)},
                                              {3, 46, RGB(0, 200, 200)}, {6, 46, RGB(200, 0, 200)}};
     static constexpr COLORREF kBitmapColor = RGB(30, 120, 250);
 
@@ -705,10 +705,9 @@ TEST_F(PrintOnA4, RecordedPagesRunAcrossThenDownWithScaledFontsAndJoinsOnce)
             const double column = 200 / 3.79 * PerMmX(picture), row = 20 / 3.78 * PerMmY(picture);
             const double left = 25 * PerMmX(picture), top = 25 * PerMmY(picture);
             auto cellArea = [&](int c, int r, double fromX, double toX) {
-                return std::vector<int>{static_cast<int>(left + (c + fromX) * column) + 1,
-                                        static_cast<int>(top + r * row) + 1,
-                                        static_cast<int>(left + (c + toX) * column) - 1,
-                                        static_cast<int>(top + (r + 1) * row) - 1};
+                return std::vector<int>{
+                    static_cast<int>(left + (c + fromX) * column) + 1, static_cast<int>(top + r * row) + 1,
+                    static_cast<int>(left + (c + toX) * column) - 1, static_cast<int>(top + (r + 1) * row) - 1};
             };
             // A check box is drawn on paper, the ticked one with more ink.
             const std::vector<int> ticked = cellArea(0, 2, 0, 0.2), empty = cellArea(0, 3, 0, 0.2);
@@ -798,7 +797,8 @@ TEST_F(PrintOnA4, TextRunningIntoEmptyNeighboursPrintsWhole)
     auto ink = [&](int c) {
         int marks = 0;
         for (int y = static_cast<int>(top) + 2; y < static_cast<int>(top + row) - 2; ++y)
-            for (int x = static_cast<int>(left + c * column) + 2; x < static_cast<int>(left + (c + 1) * column) - 2; ++x)
+            for (int x = static_cast<int>(left + c * column) + 2; x < static_cast<int>(left + (c + 1) * column) - 2;
+                 ++x)
                 marks += (picture.At(x, y) & 0xFF) < 0xC0;
         return marks;
     };
@@ -807,7 +807,9 @@ TEST_F(PrintOnA4, TextRunningIntoEmptyNeighboursPrintsWhole)
     EXPECT_GT(ink(2), 20);
     EXPECT_GT(ink(3), 20);
     // Origin and three continuations, each clipped to its cell.
-    EXPECT_EQ(std::count(records.texts.begin(), records.texts.end(), std::wstring(L"Bardzo dlugi opis, ktory biegnie dalej i dalej")), 4);
+    EXPECT_EQ(std::count(records.texts.begin(), records.texts.end(),
+                         std::wstring(L"Bardzo dlugi opis, ktory biegnie dalej i dalej")),
+              4);
     EXPECT_EQ(std::count(records.texts.begin(), records.texts.end(), std::wstring(L"END")), 1);
     // The neighbours only show the text: they stay empty.
     CString text;

@@ -38,10 +38,7 @@ struct TabChange
 struct MenuOpened
 {
     int column, row, section;
-    bool operator==(const MenuOpened& o) const
-    {
-        return column == o.column && row == o.row && section == o.section;
-    }
+    bool operator==(const MenuOpened& o) const { return column == o.column && row == o.row && section == o.section; }
 };
 
 void PrintTo(const TabChange& t, std::ostream* os)
@@ -258,7 +255,7 @@ struct CodeCase
     int start;
     UINT code;
     int position;
-    int expected;  // -1: the largest top row
+    int expected; // -1: the largest top row
 };
 
 class VerticalCodes : public GridHost
@@ -291,8 +288,9 @@ TEST_F(VerticalCodes, EachCodeMovesTheTopRowAndTheThumb)
         const int expected = c.expected < 0 ? grid.m_GI->m_maxTopRow : c.expected;
         EXPECT_EQ(expected, grid.GetFirstVisibleRow());
         EXPECT_EQ(expected, grid.m_CUGVScroll->GetScrollPos());
-        const std::vector<Scrolled> told =
-            expected != c.start ? std::vector<Scrolled>{{GRIDAREA_VSCROLL, c.start, expected}} : std::vector<Scrolled>{};
+        const std::vector<Scrolled> told = expected != c.start
+                                               ? std::vector<Scrolled>{{GRIDAREA_VSCROLL, c.start, expected}}
+                                               : std::vector<Scrolled>{};
         EXPECT_EQ(told, grid.scrolled);
         // A move from a bar is marked as such.
         EXPECT_EQ(4, grid.m_GI->m_moveType);
@@ -317,10 +315,10 @@ TEST_F(VerticalCodes, OneThousandAndOneRowsScaleThePositions)
 {
     Rows(1001);
     VScroll(SB_THUMBPOSITION, 500);
-    EXPECT_EQ(500, grid.GetFirstVisibleRow());  // 500.5, truncated
-    EXPECT_EQ(499, grid.m_CUGVScroll->GetScrollPos());  // 500 x 1000 / 1001
+    EXPECT_EQ(500, grid.GetFirstVisibleRow());         // 500.5, truncated
+    EXPECT_EQ(499, grid.m_CUGVScroll->GetScrollPos()); // 500 x 1000 / 1001
     VScroll(SB_THUMBPOSITION, 900);
-    EXPECT_EQ(900, grid.GetFirstVisibleRow());  // 900.9
+    EXPECT_EQ(900, grid.GetFirstVisibleRow()); // 900.9
     EXPECT_EQ(899, grid.m_CUGVScroll->GetScrollPos());
     VScroll(SB_THUMBPOSITION, 1000);
     EXPECT_EQ(grid.m_GI->m_maxTopRow, grid.GetFirstVisibleRow());
@@ -385,7 +383,7 @@ TEST_F(Horizontal, EachCodeMovesTheLeftColumn)
         int start;
         UINT code;
         int position;
-        int expected;  // -1: the largest left column
+        int expected; // -1: the largest left column
     } cases[] = {
         {"line right", 2, SB_LINERIGHT, 0, 3},
         {"line left", 6, SB_LINELEFT, 0, 5},
@@ -468,7 +466,8 @@ void DragThumb(HWND bar, bool vertical, bool towardsEnd)
     const int span = si.nMax - si.nMin + 1;
     const int thumb = std::max(GetSystemMetrics(SM_CYVTHUMB) / 2,
                                span > 0 ? static_cast<int>(track * static_cast<long long>(si.nPage) / span) / 2 : 0);
-    const int start = arrow + (span > 0 ? static_cast<int>(track * static_cast<long long>(si.nPos - si.nMin) / span) : 0) +
+    const int start = arrow +
+                      (span > 0 ? static_cast<int>(track * static_cast<long long>(si.nPos - si.nMin) / span) : 0) +
                       std::min(thumb, 3);
     const int end = towardsEnd ? length - 1 : 0;
     // The hint follows the pointer itself, not the messages.
@@ -489,7 +488,7 @@ TEST_F(Tips, RealThumbDragsNameOnlyRowsAndColumnsThatExist)
         int rows, columns, locked;
         bool vertical, towardsEnd;
         int lastTip;
-        int view;  // top row or left column at the end; -1: the largest one
+        int view; // top row or left column at the end; -1: the largest one
     } cases[] = {
         {"100 rows to the bottom", 100, 3, 0, true, true, 99, -1},
         {"100,000 rows to the bottom", 100000, 3, 0, true, true, 99999, -1},
@@ -649,7 +648,7 @@ TEST_F(Hint, PlacedByItsAlignmentAndHeldInsideTheGrid)
     CUGHint* hint = grid.m_CUGHint;
     hint->SetText("12", FALSE);
     const int h = hint->GetLineHeight();
-    const int w = 100;  // the minimum width, wider than the text
+    const int w = 100; // the minimum width, wider than the text
     const struct
     {
         int flags, x, y;
@@ -791,7 +790,7 @@ TEST_F(Tabs, AnotherFontMeasuresEveryTabAgain)
     EXPECT_GT(Bar().GetTabWidth(1), before1 + 20);
     const int excess = Bar().GetScrollWidth() + Bar().GetTabWidth(0) + Bar().GetTabWidth(1) - 200;
     EXPECT_EQ(excess > 0 ? excess + 20 : 0, Bar().GetMaxScrollOffset());
-    EXPECT_EQ(0, Bar().SetTabFont(nullptr));  // keeps the font in use
+    EXPECT_EQ(0, Bar().SetTabFont(nullptr)); // keeps the font in use
     EXPECT_GT(Bar().GetTabWidth(0), before0 + 20);
     static CFont small;
     if (!small.m_hObject)
@@ -847,12 +846,12 @@ TEST_F(Tabs, InsertingKeepsTheCurrentTabAndTheColoursOfANewTab)
     ASSERT_EQ(0, Bar().SetCurrentTab(2));
     ASSERT_EQ(1, Bar().GetCurrentTab());
 
-    EXPECT_EQ(0, grid.InsertTab(1, "X", 3));  // before the current tab
+    EXPECT_EQ(0, grid.InsertTab(1, "X", 3)); // before the current tab
     EXPECT_EQ(2, Bar().GetCurrentTab());
     EXPECT_EQ(2, Bar().GetTabId(2));
     EXPECT_EQ(RGB(255, 255, 255), Bar().GetCurrentTabBackColor(1));
 
-    EXPECT_EQ(0, grid.InsertTab(3, "Y", 4));  // at the end: as added
+    EXPECT_EQ(0, grid.InsertTab(3, "Y", 4)); // at the end: as added
     EXPECT_EQ(::GetSysColor(COLOR_WINDOW), Bar().GetCurrentTabBackColor(3));
     EXPECT_EQ(::GetSysColor(COLOR_WINDOWTEXT), Bar().GetTabTextColor(3));
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), Bar().GetTabBackColor(3));
@@ -867,7 +866,7 @@ TEST_F(Tabs, ResultsByIdAndByIndexFollowTheirOwnConventions)
 {
     grid.AddTab("", 7);
     grid.AddTab("Dwa", 8);
-    EXPECT_EQ(10, Bar().GetTabWidth(0));  // an empty label
+    EXPECT_EQ(10, Bar().GetTabWidth(0)); // an empty label
     CString label;
     const struct
     {
@@ -908,7 +907,7 @@ TEST_F(Tabs, LargestOffsetIsTheExcessPlusTwenty)
     const int client = InGrid(Bar().GetSafeHwnd()).right;
     ASSERT_EQ(200, client);
     grid.AddTab("Jeden", 1);
-    EXPECT_EQ(0, Bar().GetMaxScrollOffset());  // fits
+    EXPECT_EQ(0, Bar().GetMaxScrollOffset()); // fits
     for (int i = 2; i <= 8; ++i)
         grid.AddTab(("Arkusz numer " + std::to_string(i)).c_str(), i);
     int sum = 0;
@@ -1030,20 +1029,20 @@ TEST_F(Tabs, RemovingTheCurrentTabMakesTheFirstCurrentWithoutANotification)
     EXPECT_EQ((std::vector<TabChange>{{3, 2, 0, 0}}), grid.tabs);
 
     grid.tabs.clear();
-    EXPECT_EQ(0, grid.RemoveTab(4));  // after the current one
+    EXPECT_EQ(0, grid.RemoveTab(4)); // after the current one
     EXPECT_EQ(2, grid.GetCurrentTab());
-    EXPECT_EQ(0, grid.RemoveTab(1));  // before it
+    EXPECT_EQ(0, grid.RemoveTab(1)); // before it
     EXPECT_EQ(1, grid.GetCurrentTab());
     EXPECT_EQ(3, Bar().GetTabId(1));
     EXPECT_TRUE(grid.tabs.empty());
 
-    EXPECT_EQ(0, grid.RemoveTab(3));  // the current one
+    EXPECT_EQ(0, grid.RemoveTab(3)); // the current one
     EXPECT_EQ(0, grid.GetCurrentTab());
     EXPECT_EQ(2, Bar().GetTabId(0));
     EXPECT_TRUE(grid.tabs.empty()) << "the program removed it: the program knows";
 
     grid.tabs.clear();
-    EXPECT_EQ(0, Bar().DeleteTabAt(0));  // the last one: nothing to choose
+    EXPECT_EQ(0, Bar().DeleteTabAt(0)); // the last one: nothing to choose
     EXPECT_EQ(0, Bar().GetTabCount());
     EXPECT_TRUE(grid.tabs.empty());
 }

@@ -47,8 +47,8 @@ public:
     {
         const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-        ASSERT_TRUE(host.CreateEx(0, cls, "Siatka", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 400, 300,
-                                  nullptr, nullptr));
+        ASSERT_TRUE(host.CreateEx(0, cls, "Siatka", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 400, 300, nullptr,
+                                  nullptr));
         const RECT rect = {0, 0, 400, 300};
         ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, rect, &host, 1));
         grid.SetColumnCount(3, 0);
@@ -184,7 +184,7 @@ struct PasteCase
     const char* name;
     int column, row;
     const char* text;
-    const char* readOnly;  // "c,r" or null
+    const char* readOnly; // "c,r" or null
     const char* cells;
     int left, top, right, bottom;
 };
@@ -349,32 +349,140 @@ TEST_F(Services, FindAndReplaceTouchOnlyMatchesAndStopOnceRound)
 {
     const DWORD down = FR_DOWN;
     const ReplaceCase cases[] = {
-        {"find next moves to the match", {"a|x|", "b|xx|", "c|abc|"}, 1, 0, "ab", "", down | FR_FINDNEXT, 0,
-         "a|x|/b|xx|/c|abc|/", 1, 2},
-        {"whole-cell matching skips a longer text", {"a|x|", "b|abc|", "c|ab|"}, 1, 0, "ab", "",
-         down | FR_FINDNEXT | FR_WHOLEWORD, 0, "a|x|/b|abc|/c|ab|/", 1, 2},
-        {"match case", {"|AB|", "|ab|", "||"}, 1, 2, "ab", "", down | FR_FINDNEXT | FR_MATCHCASE, 0,
-         "|AB|/|ab|/||/", 1, 1},
+        {"find next moves to the match",
+         {"a|x|", "b|xx|", "c|abc|"},
+         1,
+         0,
+         "ab",
+         "",
+         down | FR_FINDNEXT,
+         0,
+         "a|x|/b|xx|/c|abc|/",
+         1,
+         2},
+        {"whole-cell matching skips a longer text",
+         {"a|x|", "b|abc|", "c|ab|"},
+         1,
+         0,
+         "ab",
+         "",
+         down | FR_FINDNEXT | FR_WHOLEWORD,
+         0,
+         "a|x|/b|abc|/c|ab|/",
+         1,
+         2},
+        {"match case",
+         {"|AB|", "|ab|", "||"},
+         1,
+         2,
+         "ab",
+         "",
+         down | FR_FINDNEXT | FR_MATCHCASE,
+         0,
+         "|AB|/|ab|/||/",
+         1,
+         1},
         {"backwards", {"|ab|", "|x|", "|ab|"}, 1, 1, "ab", "", FR_FINDNEXT, 0, "|ab|/|x|/|ab|/", 1, 0},
         {"not found", {"|x|", "|y|", "||"}, 1, 0, "zz", "", down | FR_FINDNEXT, 1, "|x|/|y|/||/", 1, 0},
-        {"empty search text searches nothing", {"|x|", "||", "||"}, 1, 0, "", "", down | FR_FINDNEXT, 1,
-         "|x|/||/||/", 1, 0},
-        {"replace rewrites only the matching part", {"|abc|", "||", "||"}, 1, 0, "b", "x", down | FR_REPLACE, 1,
-         "|axc|/||/||/", 1, 0},
-        {"replace leaves an unmatched current cell", {"|zzz|", "|b|", "||"}, 1, 0, "b", "x", down | FR_REPLACE, 0,
-         "|zzz|/|b|/||/", 1, 1},
-        {"replace all, case ignored, ends", {"|abc|", "|ABC|", "|abcabc|"}, 1, 0, "abc", "ABC",
-         down | FR_REPLACEALL, 0, "|ABC|/|ABC|/|ABCABC|/", 1, 0},
-        {"replace all with the text inside the replacement does not search", {"|a|", "|a|", "|b|"}, 1, 0, "a",
-         "aa", down | FR_REPLACEALL, 0, "|a|/|a|/|b|/", 1, 0},
-        {"replace all with the search text itself does not search", {"|a|", "|a|", "|b|"}, 1, 0, "a", "a",
-         down | FR_REPLACEALL | FR_WHOLEWORD, 0, "|a|/|a|/|b|/", 1, 0},
-        {"replace all, whole cells, with a text holding the search text", {"|b|", "|a|", "|a|"}, 1, 0, "a", "aa",
-         down | FR_REPLACEALL | FR_WHOLEWORD, 0, "|b|/|aa|/|aa|/", 1, 2},
-        {"find next still searches when the replacement holds the search text", {"|x|", "|a|", "|b|"}, 1, 0, "a",
-         "aa", down | FR_FINDNEXT, 0, "|x|/|a|/|b|/", 1, 1},
-        {"replace all spares read-only cells", {"|a|", "|a|", "|a|"}, 1, 0, "a", "b", down | FR_REPLACEALL, 0,
-         "|b|/|a|/|b|/", 1, 0},
+        {"empty search text searches nothing",
+         {"|x|", "||", "||"},
+         1,
+         0,
+         "",
+         "",
+         down | FR_FINDNEXT,
+         1,
+         "|x|/||/||/",
+         1,
+         0},
+        {"replace rewrites only the matching part",
+         {"|abc|", "||", "||"},
+         1,
+         0,
+         "b",
+         "x",
+         down | FR_REPLACE,
+         1,
+         "|axc|/||/||/",
+         1,
+         0},
+        {"replace leaves an unmatched current cell",
+         {"|zzz|", "|b|", "||"},
+         1,
+         0,
+         "b",
+         "x",
+         down | FR_REPLACE,
+         0,
+         "|zzz|/|b|/||/",
+         1,
+         1},
+        {"replace all, case ignored, ends",
+         {"|abc|", "|ABC|", "|abcabc|"},
+         1,
+         0,
+         "abc",
+         "ABC",
+         down | FR_REPLACEALL,
+         0,
+         "|ABC|/|ABC|/|ABCABC|/",
+         1,
+         0},
+        {"replace all with the text inside the replacement does not search",
+         {"|a|", "|a|", "|b|"},
+         1,
+         0,
+         "a",
+         "aa",
+         down | FR_REPLACEALL,
+         0,
+         "|a|/|a|/|b|/",
+         1,
+         0},
+        {"replace all with the search text itself does not search",
+         {"|a|", "|a|", "|b|"},
+         1,
+         0,
+         "a",
+         "a",
+         down | FR_REPLACEALL | FR_WHOLEWORD,
+         0,
+         "|a|/|a|/|b|/",
+         1,
+         0},
+        {"replace all, whole cells, with a text holding the search text",
+         {"|b|", "|a|", "|a|"},
+         1,
+         0,
+         "a",
+         "aa",
+         down | FR_REPLACEALL | FR_WHOLEWORD,
+         0,
+         "|b|/|aa|/|aa|/",
+         1,
+         2},
+        {"find next still searches when the replacement holds the search text",
+         {"|x|", "|a|", "|b|"},
+         1,
+         0,
+         "a",
+         "aa",
+         down | FR_FINDNEXT,
+         0,
+         "|x|/|a|/|b|/",
+         1,
+         1},
+        {"replace all spares read-only cells",
+         {"|a|", "|a|", "|a|"},
+         1,
+         0,
+         "a",
+         "b",
+         down | FR_REPLACEALL,
+         0,
+         "|b|/|a|/|b|/",
+         1,
+         0},
     };
     for (const ReplaceCase& k : cases)
     {
@@ -421,8 +529,8 @@ TEST_F(Services, SortingCarriesRowHeightsWithTheirRowsAndDropsTheSelection)
 {
     grid.SetRowCount(3, 0);
     Fill({"c|", "a|", "b|"});
-    grid.SetRowHeight(0, 0);   // "c" is hidden
-    grid.SetRowHeight(1, 30);  // "a" is tall
+    grid.SetRowHeight(0, 0);  // "c" is hidden
+    grid.SetRowHeight(1, 30); // "a" is tall
     Select(0, 0, 0, 1);
     ASSERT_EQ(grid.SortByColumn(0, 0), 0);
     EXPECT_EQ(All(), "a||/b||/c||/");
@@ -445,8 +553,14 @@ std::vector<unsigned char> Bmp(int width, int height, int bits, int colours)
     const int offset = 14 + 40 + table * 4;
     const int size = offset + stride * (height < 0 ? -height : height);
     std::vector<unsigned char> b(static_cast<size_t>(size), 0x80);
-    auto put16 = [&](int at, int v) { b[at] = v & 0xff; b[at + 1] = (v >> 8) & 0xff; };
-    auto put32 = [&](int at, int v) { put16(at, v & 0xffff); put16(at + 2, (v >> 16) & 0xffff); };
+    auto put16 = [&](int at, int v) {
+        b[at] = v & 0xff;
+        b[at + 1] = (v >> 8) & 0xff;
+    };
+    auto put32 = [&](int at, int v) {
+        put16(at, v & 0xffff);
+        put16(at + 2, (v >> 16) & 0xffff);
+    };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, size);
@@ -586,7 +700,7 @@ TEST_F(Services, TheFindDialogSearchesReplacesAndSaysWhenNothingIsFound)
     grid.GotoCell(0, 0);
     grid.SetFindAllColumns(1);
     ASSERT_EQ(grid.OpenReplaceDialog(), 0);
-    EXPECT_EQ(grid.OpenFindDialog(), 1);  // one at a time
+    EXPECT_EQ(grid.OpenFindDialog(), 1); // one at a time
     Pump();
     HWND dialog = FindDialogWindow();
     ASSERT_NE(dialog, nullptr);
@@ -602,7 +716,7 @@ TEST_F(Services, TheFindDialogSearchesReplacesAndSaysWhenNothingIsFound)
     // Whole cells only: "abc" is no match, and the search wraps back to (0, 0).
     ::SendMessageA(::GetDlgItem(dialog, 0x410), BM_SETCHECK, BST_CHECKED, 0);
     ::SetDlgItemTextA(dialog, 0x481, "AB!");
-    Click(dialog, 0x401);  // replace all
+    Click(dialog, 0x401); // replace all
     Pump();
     EXPECT_EQ(All(), "AB!|x|/x|AB!|/||abc/");
     EXPECT_TRUE(driver.Boxes().empty());
@@ -763,12 +877,12 @@ TEST_F(Drops, ACursorNearAnEdgeScrollsOneStepAtATime)
     };
     const int w = client.right, h = client.bottom;
     const Case cases[] = {
-        {9, h / 2, 2, 10},       // left edge
-        {10, h / 2, 2, 10},      // just inside: no scroll
-        {w - 5, h / 2, 3, 10},   // right edge
-        {w / 2, 5, 3, 9},        // top edge
-        {w / 2, h - 5, 3, 10},   // bottom edge
-        {5, 5, 2, 10},           // a corner scrolls across only
+        {9, h / 2, 2, 10},     // left edge
+        {10, h / 2, 2, 10},    // just inside: no scroll
+        {w - 5, h / 2, 3, 10}, // right edge
+        {w / 2, 5, 3, 9},      // top edge
+        {w / 2, h - 5, 3, 10}, // bottom edge
+        {5, 5, 2, 10},         // a corner scrolls across only
     };
     for (const Case& k : cases)
     {

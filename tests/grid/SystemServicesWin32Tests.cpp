@@ -49,7 +49,7 @@ std::string Escaped(const std::string& text)
     }
     return out;
 }
-}
+} // namespace
 
 struct Win32NumberCase
 {
@@ -70,21 +70,27 @@ TEST_P(Win32NumberDisplay, RealGetNumberFormatShowsTheNumber)
     EXPECT_EQ(Escaped(c.shown), Escaped(Shown(system, c.value, c.decimals))) << NameOf(c.lcid) << " " << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grid, Win32NumberDisplay,
-    ::testing::Values(Win32NumberCase{kPolish, 0.5, -1, "0,5"}, Win32NumberCase{kPolish, 1234.5, 2, "1\xA0" "234,50"},
-                      Win32NumberCase{kPolish, 12, -1, "12"}, Win32NumberCase{kPolish, 0, -1, "0"},
-                      Win32NumberCase{kPolish, 1.23456789, -1, "1,234568"},
-                      Win32NumberCase{kPolish, -1234567.125, 3, "-1\xA0" "234\xA0" "567,125"},
-                      Win32NumberCase{kEnglish, 0.5, -1, "0.5"}, Win32NumberCase{kEnglish, 1234.5, 2, "1,234.50"},
-                      Win32NumberCase{kEnglish, 1e20, -1, "100,000,000,000,000,000,000"}));
+INSTANTIATE_TEST_SUITE_P(Grid, Win32NumberDisplay,
+                         ::testing::Values(Win32NumberCase{kPolish, 0.5, -1, "0,5"},
+                                           Win32NumberCase{kPolish, 1234.5, 2,
+                                                           "1\xA0"
+                                                           "234,50"},
+                                           Win32NumberCase{kPolish, 12, -1, "12"}, Win32NumberCase{kPolish, 0, -1, "0"},
+                                           Win32NumberCase{kPolish, 1.23456789, -1, "1,234568"},
+                                           Win32NumberCase{kPolish, -1234567.125, 3,
+                                                           "-1\xA0"
+                                                           "234\xA0"
+                                                           "567,125"},
+                                           Win32NumberCase{kEnglish, 0.5, -1, "0.5"},
+                                           Win32NumberCase{kEnglish, 1234.5, 2, "1,234.50"},
+                                           Win32NumberCase{kEnglish, 1e20, -1, "100,000,000,000,000,000,000"}));
 
 // The portable services must agree with the real ones wherever the tests of
 // the native build lean on them.
 TEST(PortableAgainstWin32, NumbersShowTheSame)
 {
-    const double values[] = {0.5, -0.5, 12, 1234.5, -1234567.125, 0.1 + 0.2, 1e15, 987654321.0123, 0.000123,
-                             -42, 1.005, 99999.9999};
+    const double values[] = {0.5,  -0.5,           12,       1234.5, -1234567.125, 0.1 + 0.2,
+                             1e15, 987654321.0123, 0.000123, -42,    1.005,        99999.9999};
     const int decimals[] = {-1, 0, 1, 2, 3, 9, 15};
     for (LCID lcid : {kPolish, kEnglish})
     {
@@ -162,7 +168,10 @@ TEST(PortableAgainstWin32, DateTextsAndCurrency)
     }
     CUGWin32System polish(kPolish);
     CUGPortableSystem portable("pl-PL");
-    for (const char* text : {"12,50 z\xB3", "1\xA0" "234,56", "-3,25"})
+    for (const char* text : {"12,50 z\xB3",
+                             "1\xA0"
+                             "234,56",
+                             "-3,25"})
     {
         double a = 0, b = 0;
         ASSERT_TRUE(polish.ParseCurrency(text, a)) << Escaped(text);
@@ -179,7 +188,9 @@ TEST(Win32Cell, ParsesAndChangesTypeWithTheRealLocale)
     CUGWin32System polish(kPolish);
     CUGSystemServicesScope scope(&polish);
     double value = 0;
-    EXPECT_EQ(0, CUGCell::ParseLocaleNumber("1\xA0" "234,5", &value));
+    EXPECT_EQ(0, CUGCell::ParseLocaleNumber("1\xA0"
+                                            "234,5",
+                                            &value));
     EXPECT_EQ(1234.5, value);
     EXPECT_EQ(1, CUGCell::ParseLocaleNumber("12x", &value));
     // The editor shows numbers with a point: it reads back in a comma locale.

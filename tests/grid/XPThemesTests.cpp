@@ -103,26 +103,20 @@ void CallEveryOperation(HWND wnd, HDC dc, const std::function<void()>& check)
         {"DrawElementEdge",
          [&] { return UGXPThemes::DrawElementEdge(wnd, dc, XPCellTypeData, 1, &rect, 0x2000, 15, &out); }},
         {"MeasureElementText",
-         [&] {
-             return UGXPThemes::MeasureElementText(wnd, dc, XPCellTypeTopCol, 1, "Nagłówek", 0, 0, &rect, &out);
-         }},
+         [&] { return UGXPThemes::MeasureElementText(wnd, dc, XPCellTypeTopCol, 1, "Nagłówek", 0, 0, &rect, &out); }},
         {"GetElementMargins",
          [&] { return UGXPThemes::GetElementMargins(wnd, dc, XPCellTypeSideCol, 1, 3602, &rect, &margins); }},
         {"DrawClassBackground",
          [&] { return UGXPThemes::DrawClassBackground(wnd, dc, "BUTTON", 1, 1, &rect, &rect, false); }},
         {"DrawClassBackground (kept)",
          [&] { return UGXPThemes::DrawClassBackground(wnd, dc, "BUTTON", 1, 1, &rect, nullptr, true); }},
-        {"DrawClassText",
-         [&] { return UGXPThemes::DrawClassText(wnd, dc, "BUTTON", 1, 1, "OK", 0, 0, &rect, false); }},
-        {"DrawClassEdge",
-         [&] { return UGXPThemes::DrawClassEdge(wnd, dc, "BUTTON", 1, 1, &rect, 9, 15, &out); }},
+        {"DrawClassText", [&] { return UGXPThemes::DrawClassText(wnd, dc, "BUTTON", 1, 1, "OK", 0, 0, &rect, false); }},
+        {"DrawClassEdge", [&] { return UGXPThemes::DrawClassEdge(wnd, dc, "BUTTON", 1, 1, &rect, 9, 15, &out); }},
         {"MeasureClassText",
          [&] { return UGXPThemes::MeasureClassText(wnd, dc, "BUTTON", 1, 1, "OK", 0, 0, &rect, &out); }},
-        {"GetClassString",
-         [&] { return UGXPThemes::GetClassString("BUTTON", 1, 1, 201, buffer, 8); }},
+        {"GetClassString", [&] { return UGXPThemes::GetClassString("BUTTON", 1, 1, 201, buffer, 8); }},
         {"GetClassRect", [&] { return UGXPThemes::GetClassRect("BUTTON", 1, 1, &out); }},
-        {"GetClassPartSize",
-         [&] { return UGXPThemes::GetClassPartSize("BUTTON", 1, 1, &rect, 1, &size); }},
+        {"GetClassPartSize", [&] { return UGXPThemes::GetClassPartSize("BUTTON", 1, 1, &rect, 1, &size); }},
     };
     for (const auto& c : cases)
     {
@@ -136,7 +130,7 @@ void CallEveryOperation(HWND wnd, HDC dc, const std::function<void()>& check)
         check();
     }
 }
-}  // namespace
+} // namespace
 
 TEST(XPThemesSwitchOff, TheSwitchIsOffAndThemesAreNeverUsable)
 {
@@ -200,7 +194,7 @@ struct LookupCase
     int style;
     int element;
     int state;
-    const char* className;  // null: no entry
+    const char* className; // null: no entry
     int part;
     int stateId;
 };
@@ -255,8 +249,8 @@ TEST(XPThemesTables, LookupAnswersTheEntryOfTheSelectedLook)
     {
         UGXPThemes::SelectElementTable(c.style);
         const UGXPThemeElement* entry = UGXPThemes::LookupElement(c.element, c.state);
-        SCOPED_TRACE("style " + std::to_string(c.style) + ", element " + std::to_string(c.element) +
-                     ", state " + std::to_string(c.state));
+        SCOPED_TRACE("style " + std::to_string(c.style) + ", element " + std::to_string(c.element) + ", state " +
+                     std::to_string(c.state));
         if (!c.className)
         {
             EXPECT_EQ(nullptr, entry);
@@ -275,7 +269,7 @@ TEST(XPThemesTables, LookupAnswersTheEntryOfTheSelectedLook)
 
 TEST(XPThemesTables, EachLookHasFiftyFiveKeysAndTheButtonsAgree)
 {
-    const int elements[] = {0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800,
+    const int elements[] = {0x10,   0x20,   0x40,   0x80,   0x100,   0x200,   0x400,   0x800,
                             0x1000, 0x2000, 0x4000, 0x8000, 0x10000, 0x20000, 0x40000, 0x80000};
     const int states[] = {1, 2, 4, 6, 8, 0x10};
     std::vector<UGXPThemeElement> looks[2];
@@ -314,7 +308,7 @@ TEST(XPThemesTables, AddedEntriesReplaceAndSurviveRefillsUntilTheRelease)
     UGXPThemes::SelectElementTable(0);
     UGXPThemes::AddElement(XPCellTypeData, 1, L"HEADER", 1, 2);
     UGXPThemes::AddElement(XPCellTypeTopCol, 4, L"HEADER", 1, 3);
-    UGXPThemes::AddElement(XPCellTypeCorner, 2, nullptr, 1, 1);  // no class: ignored
+    UGXPThemes::AddElement(XPCellTypeCorner, 2, nullptr, 1, 1); // no class: ignored
 
     // A missing key fills the table again, which must not undo the replacement.
     EXPECT_EQ(nullptr, UGXPThemes::LookupElement(XPCellTypeCorner, 2));
@@ -365,6 +359,5 @@ TEST(XPThemesWrappers, TheReleaseLetsGoOfTheLibraryAndTheCachedThemes)
 TEST(XPThemesSwitchOffDrawing, EveryCallLeavesTheDeviceContextUntouched)
 {
     MemoryCanvas canvas;
-    CallEveryOperation(GetDesktopWindow(), canvas.dc(),
-                       [&] { EXPECT_EQ(0, canvas.ChangedPixels()); });
+    CallEveryOperation(GetDesktopWindow(), canvas.dc(), [&] { EXPECT_EQ(0, canvas.ChangedPixels()); });
 }

@@ -32,8 +32,7 @@ inline void AddFields(CMarkup& xml, const Fields& f)
 
 // One object with the given parameters (none when nParams is 0) and, when
 // szComment is given, a comments block with that one comment.
-inline CString BuildExportDocument(const Fields& object, const Fields* params, int nParams,
-                                   const char* szComment)
+inline CString BuildExportDocument(const Fields& object, const Fields* params, int nParams, const char* szComment)
 {
     CMarkup xml(kProlog);
     xml.AddElement("Kormavent-QuantaraExport");
@@ -67,4 +66,4 @@ inline CString BuildExportDocument(const Fields& object, const Fields* params, i
     xml.LeaveElement();
     return xml.GetDocument();
 }
-}
+} // namespace markup_test

@@ -26,7 +26,7 @@ namespace
         return ::testing::AssertionFailure() << "built index:\n" << a << "parsed index:\n" << b;
     return ::testing::AssertionSuccess();
 }
-}
+} // namespace
 
 TEST(CMarkupBuildTest, PrologAloneHasNoElementAndTakesTheRootAfterIt)
 {
@@ -49,33 +49,38 @@ TEST(CMarkupBuildTest, PrologAloneHasNoElementAndTakesTheRootAfterIt)
 
 TEST(CMarkupBuildTest, ExportDocumentIsOneElementPerLineWithCrLf)
 {
-    const markup_test::Fields object = {"\x8C" "ciana \xBF" "elbetowa", "Opis <1> & \"2\" 'x'", "2*3", "6.00", "m2"};
+    const markup_test::Fields object = {"\x8C"
+                                        "ciana \xBF"
+                                        "elbetowa",
+                                        "Opis <1> & \"2\" 'x'", "2*3", "6.00", "m2"};
     const markup_test::Fields params[] = {{"Wys", "", "", "3.00", "m"}};
     const CString doc = markup_test::BuildExportDocument(object, params, 1, "Uwaga");
-    const std::string expected = std::string(kProlog)
-        + "<Kormavent-QuantaraExport>\r\n"
-          "<Objects>\r\n"
-          "<Object>\r\n"
-          "<Name value=\"\x8C" "ciana \xBF" "elbetowa\"/>\r\n"
-          "<Description value=\"Opis &lt;1&gt; &amp; &quot;2&quot; &apos;x&apos;\"/>\r\n"
-          "<Measure value=\"2*3\"/>\r\n"
-          "<MeasureValue value=\"6.00\"/>\r\n"
-          "<Unit value=\"m2\"/>\r\n"
-          "<ExtraParameters>\r\n"
-          "<ExtraParameter value=\"1\">\r\n"
-          "<Name value=\"Wys\"/>\r\n"
-          "<Description value=\"\"/>\r\n"
-          "<Measure value=\"\"/>\r\n"
-          "<MeasureValue value=\"3.00\"/>\r\n"
-          "<Unit value=\"m\"/>\r\n"
-          "</ExtraParameter>\r\n"
-          "</ExtraParameters>\r\n"
-          "</Object>\r\n"
-          "</Objects>\r\n"
-          "<Comments>\r\n"
-          "<Comment value=\"Uwaga\"/>\r\n"
-          "</Comments>\r\n"
-          "</Kormavent-QuantaraExport>\r\n";
+    const std::string expected = std::string(kProlog) +
+                                 "<Kormavent-QuantaraExport>\r\n"
+                                 "<Objects>\r\n"
+                                 "<Object>\r\n"
+                                 "<Name value=\"\x8C"
+                                 "ciana \xBF"
+                                 "elbetowa\"/>\r\n"
+                                 "<Description value=\"Opis &lt;1&gt; &amp; &quot;2&quot; &apos;x&apos;\"/>\r\n"
+                                 "<Measure value=\"2*3\"/>\r\n"
+                                 "<MeasureValue value=\"6.00\"/>\r\n"
+                                 "<Unit value=\"m2\"/>\r\n"
+                                 "<ExtraParameters>\r\n"
+                                 "<ExtraParameter value=\"1\">\r\n"
+                                 "<Name value=\"Wys\"/>\r\n"
+                                 "<Description value=\"\"/>\r\n"
+                                 "<Measure value=\"\"/>\r\n"
+                                 "<MeasureValue value=\"3.00\"/>\r\n"
+                                 "<Unit value=\"m\"/>\r\n"
+                                 "</ExtraParameter>\r\n"
+                                 "</ExtraParameters>\r\n"
+                                 "</Object>\r\n"
+                                 "</Objects>\r\n"
+                                 "<Comments>\r\n"
+                                 "<Comment value=\"Uwaga\"/>\r\n"
+                                 "</Comments>\r\n"
+                                 "</Kormavent-QuantaraExport>\r\n";
     EXPECT_EQ(doc.str(), expected);
 }
 
@@ -87,14 +92,17 @@ TEST(CMarkupBuildTest, EmptyContainersStayEmptyElements)
     xml.AddElement("Objects");
     xml.AddElement("ExtraObjects");
     xml.LeaveElement();
-    EXPECT_EQ(xml.GetDocument().str(), std::string(kProlog)
-        + "<Root>\r\n<Objects/>\r\n<ExtraObjects/>\r\n</Root>\r\n");
+    EXPECT_EQ(xml.GetDocument().str(), std::string(kProlog) + "<Root>\r\n<Objects/>\r\n<ExtraObjects/>\r\n</Root>\r\n");
     EXPECT_TRUE(IndexEqualsFreshParse(xml));
 }
 
 TEST(CMarkupBuildTest, ChildrenOpenAnEmptyParentOnLinesOfTheirOwn)
 {
-    struct Case { const char* start; const char* expected; } cases[] = {
+    struct Case
+    {
+        const char* start;
+        const char* expected;
+    } cases[] = {
         // an empty element with or without attributes
         {"<a/>", "<a>\r\n<b/>\r\n<c/>\r\n</a>\r\n"},
         {"<a x=\"1\"/>", "<a x=\"1\">\r\n<b/>\r\n<c/>\r\n</a>\r\n"},
@@ -192,7 +200,12 @@ TEST(CMarkupBuildTest, AttributeOnAnElementWithChildrenMovesTheChildren)
 
 TEST(CMarkupBuildTest, EscapingTable)
 {
-    struct Case { const char* text; bool attribute; const char* expected; } cases[] = {
+    struct Case
+    {
+        const char* text;
+        bool attribute;
+        const char* expected;
+    } cases[] = {
         {"<&>", false, "&lt;&amp;&gt;"},
         {"'\"", false, "'\""},
         {"'\"", true, "&apos;&quot;"},
@@ -204,7 +217,10 @@ TEST(CMarkupBuildTest, EscapingTable)
         {"1\r\n2\t3", true, "1&#13;&#10;2&#9;3"},
         {"1\r\n2\t3", false, "1&#13;\n2\t3"}, // a raw CR would reach readers as a line feed
         // what XML cannot carry at all
-        {"a\x01" "b\x1F" "c", false, "a?b?c"},
+        {"a\x01"
+         "b\x1F"
+         "c",
+         false, "a?b?c"},
         {"\x81\x83\x88\x90\x98", true, "?????"},
         {"", true, ""},
     };
@@ -229,7 +245,7 @@ TEST(CMarkupBuildTest, EscapingGrowsWithoutLimit)
 TEST(CMarkupBuildTest, MisuseFailsAndChangesNothing)
 {
     CMarkup xml;
-    EXPECT_FALSE(xml.SetAttribute("v", "1"));       // no current element
+    EXPECT_FALSE(xml.SetAttribute("v", "1")); // no current element
     EXPECT_FALSE(xml.EnterElement());
     EXPECT_FALSE(xml.LeaveElement());
     EXPECT_FALSE(xml.PlaceElement("c", nullptr, false, true));
@@ -238,8 +254,18 @@ TEST(CMarkupBuildTest, MisuseFailsAndChangesNothing)
     const char* const badNames[] = {nullptr, "", "a b", "a>", "<a", "a/", "a=b", "a\"", "a'", "a&b", "a\r\n",
                                     // no XML names: a digit, "-", "." or the middle dot first,
                                     // punctuation, the multiplication sign, a no-break space
-                                    "1a", "-a", ".a", "\xB7" "a", "a;b", "a\xD7" "b", "a\xA0" "b",
-                                    "a\x84", "a\x96" "b", "a\xA7", "a\xB0", "a\x81",
+                                    "1a", "-a", ".a",
+                                    "\xB7"
+                                    "a",
+                                    "a;b",
+                                    "a\xD7"
+                                    "b",
+                                    "a\xA0"
+                                    "b",
+                                    "a\x84",
+                                    "a\x96"
+                                    "b",
+                                    "a\xA7", "a\xB0", "a\x81",
                                     // a colon reads as an undeclared namespace prefix
                                     "a:b", ":a"};
     for (const char* name : badNames)
@@ -257,8 +283,19 @@ TEST(CMarkupBuildTest, MisuseFailsAndChangesNothing)
 TEST(CMarkupBuildTest, XmlNamesAreAcceptedWithTheLettersOfTheCodePage)
 {
     // letters of Windows-1250 and "_", and digits, "-", "." or the middle dot after the first
-    const char* const names[] = {"Kormavent-QuantaraExport", "_1", "b.c", "a1", "a\xB7" "b",
-                                 "\xA3\xF3" "d\xBC", "\x8C" "ciana", "\xD3" "w", "\xFF"};
+    const char* const names[] = {"Kormavent-QuantaraExport",
+                                 "_1",
+                                 "b.c",
+                                 "a1",
+                                 "a\xB7"
+                                 "b",
+                                 "\xA3\xF3"
+                                 "d\xBC",
+                                 "\x8C"
+                                 "ciana",
+                                 "\xD3"
+                                 "w",
+                                 "\xFF"};
     for (const char* name : names)
     {
         CMarkup xml;
@@ -355,7 +392,8 @@ TEST(CMarkupBuildTest, ReservedRoomChangesNeitherTextNorIndex)
             xml.SetAttribute("value", std::to_string(i).c_str());
             xml.EnterElement();
             xml.AddElement("Name");
-            xml.SetAttribute("value", "\x8C" "ciana <&> \"x\"");
+            xml.SetAttribute("value", "\x8C"
+                                      "ciana <&> \"x\"");
             xml.AddElement("Empty");
             xml.LeaveElement();
         }

@@ -19,13 +19,24 @@ public:
     explicit Random(unsigned seed) : m_engine(seed) {}
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_engine); }
     bool OneIn(int n) { return Below(n) == 0; }
-    template <class T, size_t N> const T& Pick(const T (&items)[N]) { return items[Below(static_cast<int>(N))]; }
+    template <class T, size_t N>
+    const T& Pick(const T (&items)[N])
+    {
+        return items[Below(static_cast<int>(N))];
+    }
 
 private:
     std::mt19937 m_engine;
 };
 
-const char* const kNames[] = {"a", "Name", "Object", "x-y", "\xA3\xF3" "d\xBC", "_1", "b.c"};
+const char* const kNames[] = {"a",
+                              "Name",
+                              "Object",
+                              "x-y",
+                              "\xA3\xF3"
+                              "d\xBC",
+                              "_1",
+                              "b.c"};
 
 // Values made of markup characters, Polish letters and line breaks; all of
 // them must come back exactly.
@@ -56,8 +67,8 @@ std::string RandomText(Random& rnd)
         return r;
     CMarkup parsed;
     if (!parsed.SetDocument(xml.GetDocument()))
-        return ::testing::AssertionFailure() << "does not parse: " << parsed.GetError().str()
-                                             << "\n" << xml.GetDocument().str();
+        return ::testing::AssertionFailure() << "does not parse: " << parsed.GetError().str() << "\n"
+                                             << xml.GetDocument().str();
     const std::string a = CMarkupInspector::Describe(xml);
     const std::string b = CMarkupInspector::Describe(parsed);
     if (a != b)
@@ -79,15 +90,13 @@ CString BuildRandomDocument(Random& rnd, bool bWithProlog)
         switch (rnd.Below(8))
         {
         case 0:
-        case 1:
-        {
+        case 1: {
             const std::string text = rnd.OneIn(3) ? RandomText(rnd) : std::string();
             xml.PlaceElement(rnd.Pick(kNames), text.c_str(), rnd.OneIn(3), rnd.OneIn(3));
             break;
         }
         case 2:
-        case 3:
-        {
+        case 3: {
             const int i = CMarkupInspector::Current(xml);
             const std::string v = RandomValue(rnd);
             if (xml.SetAttribute("v", v.c_str()))
@@ -103,8 +112,7 @@ CString BuildRandomDocument(Random& rnd, bool bWithProlog)
         case 6:
             xml.FindElement();
             break;
-        default:
-        {
+        default: {
             // an attribute on some other element, children included
             const int n = CMarkupInspector::FreeIndex(xml);
             if (n > 1 && CMarkupInspector::Current(xml))
@@ -151,9 +159,9 @@ void ExerciseParsedDocument(CMarkup& xml)
 std::string Mutate(Random& rnd, std::string s)
 {
     static const char* const kPieces[] = {
-        "<", ">", "/", "\"", "'", "=", "!", "?", "-", "[", "]", "&", " ", "\r\n",
-        "<!--", "-->", "<?", "?>", "<![CDATA[", "]]>", "<!DOCTYPE", "</", "/>", "<a>", "</a>",
-        "&amp;", "&#", "\xB9", "\x98", "\x01",
+        "<",         ">",  "/",  "\"",   "'",    "=",     "!",  "?",    "-",         "[",
+        "]",         "&",  " ",  "\r\n", "<!--", "-->",   "<?", "?>",   "<![CDATA[", "]]>",
+        "<!DOCTYPE", "</", "/>", "<a>",  "</a>", "&amp;", "&#", "\xB9", "\x98",      "\x01",
     };
     const int nMutations = 1 + rnd.Below(4);
     for (int m = 0; m < nMutations; ++m)
@@ -186,7 +194,7 @@ std::string Mutate(Random& rnd, std::string s)
     }
     return s;
 }
-}
+} // namespace
 
 TEST(CMarkupFuzzTest, RandomEditsKeepTheIndexOfAFreshParse)
 {
@@ -246,8 +254,8 @@ TEST(CMarkupFuzzTest, MutatedTextsNeverBreakTheParser)
 TEST(CMarkupFuzzTest, GeneratedTagSoupNeverBreakTheParser)
 {
     static const char* const kPieces[] = {
-        "<", ">", "</", "/>", "a", "b", " ", "=", "\"", "'", "x", "<!--", "-->", "<?", "?>",
-        "<![CDATA[", "]]>", "<!", "[", "]", "&", ";", "\r\n", "\xB9",
+        "<",   ">",  "</", "/>",        "a",   "b",  " ", "=", "\"", "'", "x",    "<!--",
+        "-->", "<?", "?>", "<![CDATA[", "]]>", "<!", "[", "]", "&",  ";", "\r\n", "\xB9",
     };
     Random rnd(7);
     for (int round = 0; round < 30000; ++round)

@@ -62,10 +62,10 @@ private:
         for (; i; i = m.Pos(i).iElemNext)
         {
             const CMarkup::ElemPos& p = m.Pos(i);
-            out += std::string(static_cast<size_t>(nDepth), ' ') + m.GetTagName(i).str() + " ["
-                + std::to_string(p.nStartL) + "," + std::to_string(p.nStartR) + ","
-                + std::to_string(p.nEndL) + "," + std::to_string(p.nEndR) + "] v=\""
-                + Attribute(m, i, "v").str() + "\" data=\"" + m.GetElementData(i).str() + "\"\n";
+            out += std::string(static_cast<size_t>(nDepth), ' ') + m.GetTagName(i).str() + " [" +
+                   std::to_string(p.nStartL) + "," + std::to_string(p.nStartR) + "," + std::to_string(p.nEndL) + "," +
+                   std::to_string(p.nEndR) + "] v=\"" + Attribute(m, i, "v").str() + "\" data=\"" +
+                   m.GetElementData(i).str() + "\"\n";
             DescribeSiblings(m, p.iElemChild, out, nDepth + 1);
         }
     }
@@ -87,9 +87,9 @@ private:
                 why = "wrong parent of " + where;
             else if (at(p.nStartL) != '<' || at(p.nStartR) != '>')
                 why = "start tag offsets of " + where;
-            else if (p.IsEmptyElement() ? (at(p.nEndL) != '/' || p.nEndR != p.nStartR)
-                                        : (at(p.nEndL) != '<' || at(AfterBlanks(doc, p.nEndL + 1)) != '/'
-                                           || at(p.nEndR) != '>'))
+            else if (p.IsEmptyElement()
+                         ? (at(p.nEndL) != '/' || p.nEndR != p.nStartR)
+                         : (at(p.nEndL) != '<' || at(AfterBlanks(doc, p.nEndL + 1)) != '/' || at(p.nEndR) != '>'))
                 why = "end tag offsets of " + where;
             else if (p.nStartL <= nAfter || (iParent && p.nEndR >= parent.nEndL))
                 why = "order of " + where;

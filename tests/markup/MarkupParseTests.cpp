@@ -15,15 +15,16 @@ std::string Repeat(const std::string& s, int n)
         out += s;
     return out;
 }
-}
+} // namespace
 
 TEST(CMarkupParseTest, BuiltExportDocumentParsesBackToTheSameTree)
 {
-    const markup_test::Fields object = {"Ok\xB3" "adzina", "<&>'\"", "1+2", "3.00", "m"};
+    const markup_test::Fields object = {"Ok\xB3"
+                                        "adzina",
+                                        "<&>'\"", "1+2", "3.00", "m"};
     const markup_test::Fields params[] = {{"p1", "d1", "", "1", "m"}, {"p2", "", "", "2", "szt"}};
     CMarkup xml;
-    ASSERT_TRUE(xml.SetDocument(markup_test::BuildExportDocument(object, params, 2, "c")))
-        << xml.GetError().str();
+    ASSERT_TRUE(xml.SetDocument(markup_test::BuildExportDocument(object, params, 2, "c"))) << xml.GetError().str();
     EXPECT_TRUE(xml.IsWellFormed());
     EXPECT_TRUE(xml.GetError().IsEmpty());
     EXPECT_TRUE(CMarkupInspector::IndexMatchesText(xml));
@@ -59,17 +60,16 @@ TEST(CMarkupParseTest, BuiltExportDocumentParsesBackToTheSameTree)
 
 TEST(CMarkupParseTest, DeclarationsCommentsAndInstructionsAreSkipped)
 {
-    const char* doc =
-        "<?xml version=\"1.0\"?>\n"
-        "<!DOCTYPE r [ <!ELEMENT r ANY> <!ATTLIST r a CDATA \"x\"> ]>\n"
-        "<!-- a comment with <tags> and -- inside -->\n"
-        "<r a='1 > 0' b=\"it's\">\n"
-        "  <?pi in content?>\n"
-        "  <t>one &amp;lt; two &amp; &#13;&#10;&#x41; &bogus; &#300; &#; & end</t>\n"
-        "  <c><![CDATA[<not> & markup]]></c>\n"
-        "  <!-- <x/> -->\n"
-        "  <e/>\n"
-        "</r>\n";
+    const char* doc = "<?xml version=\"1.0\"?>\n"
+                      "<!DOCTYPE r [ <!ELEMENT r ANY> <!ATTLIST r a CDATA \"x\"> ]>\n"
+                      "<!-- a comment with <tags> and -- inside -->\n"
+                      "<r a='1 > 0' b=\"it's\">\n"
+                      "  <?pi in content?>\n"
+                      "  <t>one &amp;lt; two &amp; &#13;&#10;&#x41; &bogus; &#300; &#; & end</t>\n"
+                      "  <c><![CDATA[<not> & markup]]></c>\n"
+                      "  <!-- <x/> -->\n"
+                      "  <e/>\n"
+                      "</r>\n";
     CMarkup xml;
     ASSERT_TRUE(xml.SetDocument(doc)) << xml.GetError().str();
     EXPECT_TRUE(CMarkupInspector::IndexMatchesText(xml));
@@ -105,7 +105,12 @@ TEST(CMarkupParseTest, DeclarationsCommentsAndInstructionsAreSkipped)
 
 TEST(CMarkupParseTest, BracketsInLiteralsCommentsAndInstructionsOfTheDoctypeDoNotCount)
 {
-    struct Case { const char* text; const char* root; const char* children; } cases[] = {
+    struct Case
+    {
+        const char* text;
+        const char* root;
+        const char* children;
+    } cases[] = {
         {"<!DOCTYPE a SYSTEM \"a[.dtd\"><a/>", "a", ""},
         {"<!DOCTYPE r SYSTEM \"x[1.dtd\"><r><b>]</b><c/></r>", "r", "b=] c= "},
         {"<!DOCTYPE r SYSTEM 'x]>'><r/>", "r", ""},
@@ -131,14 +136,13 @@ TEST(CMarkupParseTest, BracketsInLiteralsCommentsAndInstructionsOfTheDoctypeDoNo
 
 TEST(CMarkupParseTest, EntitiesOnlyCountWhenTheyEndInsideTheText)
 {
-    struct Case { const char* element; const char* expected; } cases[] = {
-        {"<a>&lt</a>", "&lt"},
-        {"<a>&amp</a>", "&amp"},
-        {"<a>x&quot;</a>", "x\""},
-        {"<a>&apos;&</a>", "'&"},
-        {"<a>&#9</a>", "&#9"},
-        {"<a>&#x7f;</a>", "\x7f"},
-        {"<a>&#0;</a>", "&#0;"},
+    struct Case
+    {
+        const char* element;
+        const char* expected;
+    } cases[] = {
+        {"<a>&lt</a>", "&lt"}, {"<a>&amp</a>", "&amp"},   {"<a>x&quot;</a>", "x\""}, {"<a>&apos;&</a>", "'&"},
+        {"<a>&#9</a>", "&#9"}, {"<a>&#x7f;</a>", "\x7f"}, {"<a>&#0;</a>", "&#0;"},
     };
     for (const Case& c : cases)
     {
@@ -162,7 +166,11 @@ TEST(CMarkupParseTest, NamesMatchUpToTheirEnd)
 
 TEST(CMarkupParseTest, MalformedTextsFailWithTheirErrorText)
 {
-    struct Case { std::string text; const char* error; } cases[] = {
+    struct Case
+    {
+        std::string text;
+        const char* error;
+    } cases[] = {
         {markup_test::kProlog, "Element tag not found"},
         {"just text", "Element tag not found"},
         {"</a>", "Element tag not found"},
@@ -236,7 +244,12 @@ TEST(CMarkupParseTest, EmptyDocumentIsNoErrorButNotWellFormed)
 
 TEST(CMarkupParseTest, NodeKindsAndWhereTheyEnd)
 {
-    struct Case { const char* text; int kind; int next; } cases[] = {
+    struct Case
+    {
+        const char* text;
+        int kind;
+        int next;
+    } cases[] = {
         {"<?pi x?>tail", CMarkup::MNT_PROCESSING_INSTRUCTION, 8},
         {"<![CDATA[a]]>b]]>", CMarkup::MNT_CDATA_SECTION, 13},
         {"<!--a->-->", CMarkup::MNT_COMMENT, 10},
@@ -289,16 +302,21 @@ TEST(CMarkupParseTest, TokensStopAtDelimitersAndQuotes)
 
 TEST(CMarkupParseTest, AttributesAreFoundInsideTheStartTagOnly)
 {
-    struct Case { const char* element; const char* name; const char* expected; } cases[] = {
+    struct Case
+    {
+        const char* element;
+        const char* name;
+        const char* expected;
+    } cases[] = {
         {"<a b = \"1\" c='2'/>", "b", "1"},
         {"<a b = \"1\" c='2'/>", "c", "2"},
         {"<a d=\"x'y\" e='x\"y'></a>", "d", "x'y"},
         {"<a d=\"x'y\" e='x\"y'></a>", "e", "x\"y"},
         {"<a bv=\"1\" b=\"2\"/>", "b", "2"},
         {"<a b c=\"1\"/>", "c", "1"},
-        {"<a b=c d=\"1\"/>", "b", ""},      // unquoted values are not values
+        {"<a b=c d=\"1\"/>", "b", ""}, // unquoted values are not values
         {"<a b=c d=\"1\"/>", "d", "1"},
-        {"<a><b c=\"1\"/></a>", "c", ""},   // a child's attribute is not the parent's
+        {"<a><b c=\"1\"/></a>", "c", ""}, // a child's attribute is not the parent's
         {"<a t=\"&lt;&#10;&quot;\"/>", "t", "<\n\""},
     };
     for (const Case& c : cases)

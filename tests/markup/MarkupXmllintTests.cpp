@@ -59,13 +59,18 @@ protected:
     std::string m_folder;
     std::string m_file;
 };
-}
+} // namespace
 
 TEST_F(XmllintTest, ExportDocumentWithPolishLettersIsAcceptedAndReadsBack)
 {
     // "Ściana żółta", "Łęg ąź ńć", all Polish letters of the code page
     const markup_test::Fields object = {
-        "\x8C" "ciana \xBF\xF3\xB3ta", "\xA3\xEAg \xB9\x9F \xF1\xE6", "2*3", "6.00", "m\xB3",
+        "\x8C"
+        "ciana \xBF\xF3\xB3ta",
+        "\xA3\xEAg \xB9\x9F \xF1\xE6",
+        "2*3",
+        "6.00",
+        "m\xB3",
     };
     const markup_test::Fields params[] = {
         {"\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF", "", "", "1", "m"},
@@ -93,8 +98,12 @@ TEST_F(XmllintTest, ExportDocumentWithPolishLettersIsAcceptedAndReadsBack)
 
 TEST_F(XmllintTest, CharactersXmlCannotCarryDoNotSpoilTheDocument)
 {
-    const markup_test::Fields object = {"a\x01" "b", "\x81\x83\x88\x90\x98", "\x1F", "", ""};
-    Write(markup_test::BuildExportDocument(object, nullptr, 0, "x\x0B" "y"));
+    const markup_test::Fields object = {"a\x01"
+                                        "b",
+                                        "\x81\x83\x88\x90\x98", "\x1F", "", ""};
+    Write(markup_test::BuildExportDocument(object, nullptr, 0,
+                                           "x\x0B"
+                                           "y"));
     int nStatus = 0;
     const std::string output = Xmllint("--noout", nStatus);
     EXPECT_EQ(nStatus, 0) << output;
@@ -134,8 +143,8 @@ TEST_F(XmllintTest, NamesTheClassAcceptsAreTheNamesTheReaderAccepts)
             accepted.push_back(bElement);
             // written by hand, so that the reader sees the name whatever the class does
             const std::string file = m_folder + "/n" + std::to_string(files.size()) + ".xml";
-            std::ofstream(file, std::ios::binary) << markup_test::kProlog << "<r " << name << "=\"1\"><"
-                                                  << name << "/></r>\r\n";
+            std::ofstream(file, std::ios::binary)
+                << markup_test::kProlog << "<r " << name << "=\"1\"><" << name << "/></r>\r\n";
             files.push_back(file);
             names.push_back(name);
         }

@@ -48,8 +48,8 @@ protected:
         Make("0=ENDBLK");
         insert = Make("0=INSERT 66=1 2=DOOR 10=10,10 41=1 42=1 43=1 50=0");
         width.Create("WIDTH", "90", CSdsVector(12, 11, 0), 1.0, 0.0, 0, "Standard", 0, "0", 256);
-        maker.Create("MAKER", "acme", CSdsVector(13, 10, 0), CSdsVector(14, 10, 0), 0.5, 0.0, 0, "Standard", 0, 2,
-                     0, "0", 256);
+        maker.Create("MAKER", "acme", CSdsVector(13, 10, 0), CSdsVector(14, 10, 0), 0.5, 0.0, 0, "Standard", 0, 2, 0,
+                     "0", 256);
         Make("0=SEQEND");
         after = Make("0=LINE 10=20,20 11=30,20");
         door.SetName(insert);
@@ -92,9 +92,8 @@ TEST_F(AttributeTest, CreateWritesTheItemsInTheirOrder)
 TEST_F(AttributeTest, CreateWithoutAnInsertCollectingIsRefused)
 {
     CSdsAttrib stray;
-    EXPECT_NE(0, RaisedCode([&] {
-                  stray.Create("T", "v", CSdsVector(0, 0, 0), 1.0, 0.0, 0, "Standard", 0, "0", 256);
-              }));
+    EXPECT_NE(0,
+              RaisedCode([&] { stray.Create("T", "v", CSdsVector(0, 0, 0), 1.0, 0.0, 0, "Standard", 0, "0", 256); }));
     EXPECT_TRUE(HoldsNothing(stray));
 }
 
@@ -118,8 +117,8 @@ TEST_F(AttributeTest, SettersWriteOnlyAChange)
          [&] { return width.GetRotation() == 0.5; }},
         {"generation", [&] { return width.SetGenerationFlags(0); }, [&] { return width.SetGenerationFlags(2); },
          [&] { return width.GetGenerationFlags() == 2; }},
-        {"horizontal", [&] { return maker.SetHorizontalAlignment(2); },
-         [&] { return maker.SetHorizontalAlignment(1); }, [&] { return maker.GetHorizontalAlignment() == 1; }},
+        {"horizontal", [&] { return maker.SetHorizontalAlignment(2); }, [&] { return maker.SetHorizontalAlignment(1); },
+         [&] { return maker.GetHorizontalAlignment() == 1; }},
         {"vertical", [&] { return maker.SetVerticalAlignment(0); }, [&] { return maker.SetVerticalAlignment(3); },
          [&] { return maker.GetVerticalAlignment() == 3; }},
         {"style", [&] { return width.SetStyleName("STANDARD"); }, [&] { return width.SetStyleName("Labels"); },
@@ -134,7 +133,8 @@ TEST_F(AttributeTest, SettersWriteOnlyAChange)
          [&] { return width.GetFlags() == 8; }},
     };
     Make("0=STYLE 2=Labels 70=0 40=0 41=1 50=0 71=0 42=1 3=arial.ttf 4=");
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ClearCalls();
         EXPECT_FALSE(c.sameValue()) << c.what;
         EXPECT_EQ(0, Writes()) << c.what;
@@ -368,7 +368,8 @@ TEST_F(InsertCommandTest, AFailedCommandGivesNothing)
         {"command cancelled", "DOOR", SDS_CANCEL},
         {"command refused", "DOOR", SDS_ERROR},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         // an older insert is last in the drawing
         const Name older = Make("0=INSERT 2=DOOR 10=0,0");
         if (c.forced)
@@ -444,13 +445,12 @@ TEST(GeometryHelpers, ArcFromBulge)
     };
     const double quarter = std::tan(kPi / 8);
     const Case cases[] = {
-        {{0, 0, 0}, {2, 0, 0}, 1.0, {1, 0, 0}, 1.0, false},
-        {{2, 0, 0}, {0, 0, 0}, -1.0, {1, 0, 0}, 1.0, true},
-        {{1, 0, 0}, {0, 1, 0}, quarter, {0, 0, 0}, 1.0, false},
-        {{0, 1, 0}, {1, 0, 0}, -quarter, {0, 0, 0}, 1.0, true},
+        {{0, 0, 0}, {2, 0, 0}, 1.0, {1, 0, 0}, 1.0, false},     {{2, 0, 0}, {0, 0, 0}, -1.0, {1, 0, 0}, 1.0, true},
+        {{1, 0, 0}, {0, 1, 0}, quarter, {0, 0, 0}, 1.0, false}, {{0, 1, 0}, {1, 0, 0}, -quarter, {0, 0, 0}, 1.0, true},
         {{3, 0, 0}, {-3, 0, 0}, 1.0, {0, 0, 0}, 3.0, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CSdsVector p1 = c.p1, p2 = c.p2, centre(9, 9, 9);
         double bulge = c.bulge, radius = 0;
         ArcFromBulge(p1, p2, bulge, centre, radius);
@@ -467,8 +467,14 @@ TEST(GeometryHelpers, NormalizeAngle)
     const struct
     {
         double angle, expected;
-    } cases[] = {{-7.0, -7.0 + turn}, {turn, 0.0}, {-turn, 0.0}, {1.0, 1.0}, {-1.0, -1.0},
-                 {7 * kPi, kPi}, {turn * (1 + 1e-12), turn * 1e-12}, {0.0, 0.0}};
+    } cases[] = {{-7.0, -7.0 + turn},
+                 {turn, 0.0},
+                 {-turn, 0.0},
+                 {1.0, 1.0},
+                 {-1.0, -1.0},
+                 {7 * kPi, kPi},
+                 {turn * (1 + 1e-12), turn * 1e-12},
+                 {0.0, 0.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(c.expected, NormalizeAngle(c.angle), 1e-12) << c.angle;
 }
@@ -479,9 +485,9 @@ TEST(GeometryHelpers, IsGreaterOrNearlyEqual)
     {
         double a, b, tolerance;
         bool expected;
-    } cases[] = {{2, 1, 1e-9, true},         {1, 2, 1e-9, false},       {1 - 1e-12, 1, 1e-9, true},
-                 {1 - 1e-6, 1, 1e-9, false}, {-1e-12, 0, 1e-9, true},   {-1e-6, 0, 1e-9, false},
-                 {999.9999999, 1000, 1e-9, true}};
+    } cases[] = {
+        {2, 1, 1e-9, true},      {1, 2, 1e-9, false},     {1 - 1e-12, 1, 1e-9, true},     {1 - 1e-6, 1, 1e-9, false},
+        {-1e-12, 0, 1e-9, true}, {-1e-6, 0, 1e-9, false}, {999.9999999, 1000, 1e-9, true}};
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, IsGreaterOrNearlyEqual(c.a, c.b, c.tolerance)) << c.a << " " << c.b;
 }
@@ -493,17 +499,17 @@ class IntersectTest : public HostDrawingTest
 TEST_F(IntersectTest, IntersectLines)
 {
     CSdsVector at(7, 7, 7);
-    EXPECT_TRUE(IntersectLines(CSdsVector(0, 0, 0), CSdsVector(2, 2, 0), CSdsVector(0, 2, 0), CSdsVector(2, 0, 0),
-                               at, true));
+    EXPECT_TRUE(
+        IntersectLines(CSdsVector(0, 0, 0), CSdsVector(2, 2, 0), CSdsVector(0, 2, 0), CSdsVector(2, 0, 0), at, true));
     EXPECT_TRUE(Near(CSdsVector(1, 1, 0), at));
     // the segments stop short; the lines do not
-    EXPECT_FALSE(IntersectLines(CSdsVector(0, 0, 0), CSdsVector(1, 0, 0), CSdsVector(3, -1, 0),
-                                CSdsVector(3, 1, 0), at, true));
-    EXPECT_TRUE(IntersectLines(CSdsVector(0, 0, 0), CSdsVector(1, 0, 0), CSdsVector(3, -1, 0), CSdsVector(3, 1, 0),
-                               at, false));
+    EXPECT_FALSE(
+        IntersectLines(CSdsVector(0, 0, 0), CSdsVector(1, 0, 0), CSdsVector(3, -1, 0), CSdsVector(3, 1, 0), at, true));
+    EXPECT_TRUE(
+        IntersectLines(CSdsVector(0, 0, 0), CSdsVector(1, 0, 0), CSdsVector(3, -1, 0), CSdsVector(3, 1, 0), at, false));
     EXPECT_TRUE(Near(CSdsVector(3, 0, 0), at));
-    EXPECT_FALSE(IntersectLines(CSdsVector(0, 0, 0), CSdsVector(1, 0, 0), CSdsVector(0, 1, 0), CSdsVector(1, 1, 0),
-                                at, false))
+    EXPECT_FALSE(
+        IntersectLines(CSdsVector(0, 0, 0), CSdsVector(1, 0, 0), CSdsVector(0, 1, 0), CSdsVector(1, 1, 0), at, false))
         << "parallel lines";
 }
 } // namespace

@@ -86,7 +86,8 @@ TEST_F(BlockTest, AnonymousBlockRoundTrip)
 
 TEST_F(BlockTest, CopiesKeepExtensionDictionariesOnlyWithoutStripping)
 {
-    for (bool strip : {false, true}) {
+    for (bool strip : {false, true})
+    {
         CSdsAutoSelSet set(false);
         set.Add(label);
         CSdsBlockDef block;
@@ -138,15 +139,15 @@ TEST_F(BlockTest, FailuresCarryTheCodeOfTheFailingStep)
         const char* hostCall;
         int answer;
     } cases[] = {
-        {"sds_entmakex", SDS_REJECT},  // the header
-        {"sds_entmake", SDS_REJECT},   // a member
-        {"sds_getinput", SDS_CANCEL},  // the final name
+        {"sds_entmakex", SDS_REJECT}, // the header
+        {"sds_entmake", SDS_REJECT},  // a member
+        {"sds_getinput", SDS_CANCEL}, // the final name
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         hosttest::FailNext(c.hostCall, c.answer);
         CSdsBlockDef block;
-        EXPECT_EQ(c.answer, RaisedCode([&] { block.Create(set, CSdsVector(), "*BL", "", "0", false); }))
-            << c.hostCall;
+        EXPECT_EQ(c.answer, RaisedCode([&] { block.Create(set, CSdsVector(), "*BL", "", "0", false); })) << c.hostCall;
         EXPECT_TRUE(HoldsNothing(block)) << c.hostCall;
     }
     // a refused block end
@@ -165,11 +166,13 @@ TEST_F(BlockTest, OnlyTheBareStarAsksForTheAnonymousFlag)
         const char* name;
         int flags;
     } cases[] = {{"*", 1}, {"*BL", 0}, {"okno", 0}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CSdsAutoSelSet empty(false);
         hosttest::FailNext("sds_entmake", SDS_REJECT);
         CSdsBlockDef block;
-        EXPECT_EQ(SDS_REJECT, RaisedCode([&] { block.Create(empty, CSdsVector(1, 2, 0), c.name, "opis", "0", false); }));
+        EXPECT_EQ(SDS_REJECT,
+                  RaisedCode([&] { block.Create(empty, CSdsVector(1, 2, 0), c.name, "opis", "0", false); }));
         Name header;
         sdshost_object_at(sdshost_object_count() - 1, header);
         const hosttest::List list = hosttest::EntGet(header);
@@ -185,10 +188,12 @@ TEST_F(BlockTest, OnlyTheBareStarAsksForTheAnonymousFlag)
 TEST_F(BlockTest, BlocksFromListsAndNestedInserts)
 {
     std::vector<CSdsResBufOwner> lists;
-    lists.emplace_back(true, sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, std::vector<double>{0, 0, 0}.data(),
-                                           11, std::vector<double>{1, 0, 0}.data(), SDS_LIST_END));
-    lists.emplace_back(true, sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, std::vector<double>{0, 1, 0}.data(),
-                                           11, std::vector<double>{1, 1, 0}.data(), SDS_LIST_END));
+    lists.emplace_back(true,
+                       sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, std::vector<double>{0, 0, 0}.data(), 11,
+                                     std::vector<double>{1, 0, 0}.data(), SDS_LIST_END));
+    lists.emplace_back(true,
+                       sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, std::vector<double>{0, 1, 0}.data(), 11,
+                                     std::vector<double>{1, 1, 0}.data(), SDS_LIST_END));
     CSdsBlockDef inner;
     const std::string innerName = inner.CreateFromLists(lists, 1, CSdsVector(), "inner", "", "0");
     EXPECT_EQ("inner", innerName);

@@ -59,7 +59,8 @@ void SavePicture(HBITMAP bitmap, int width, int height, const char* fileName)
     file.bfType = 0x4D42; // "BM"
     file.bfOffBits = sizeof file + sizeof header;
     file.bfSize = file.bfOffBits + bits;
-    if (FILE* out = std::fopen(fileName, "wb")) {
+    if (FILE* out = std::fopen(fileName, "wb"))
+    {
         std::fwrite(&file, sizeof file, 1, out);
         std::fwrite(&header, sizeof header, 1, out);
         std::fwrite(pixels.data(), bits, 1, out);
@@ -83,7 +84,8 @@ TEST_F(DrawingHelpersTest, SnapUsesTheUsersModesWithoutIntersection)
         {0x17FF, "end, mid, cen, po, qua, ins, per, tan, nea, vis, pla"},
         {2048, "off"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.osmode);
         sdshost_clear_transcript();
         sdshost_set_sysvar_int("OSMODE", c.osmode);
@@ -146,7 +148,8 @@ TEST(FitRect, APictureIsCentredAndNeverEnlarged)
         {50, 50, 0, 100, {0, 0, 0, 0}},
         {-5, 50, 100, 100, {0, 0, 0, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const RECT r = FitRect(c.sw, c.sh, c.tw, c.th);
         EXPECT_EQ((std::vector<long>{r.left, r.top, r.right, r.bottom}),
                   (std::vector<long>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))

@@ -60,10 +60,7 @@ protected:
         m_liveBlocks = sdshost_live_blocks();
     }
 
-    static bool Holds(const CSdsEntity& wrapper, const Name& name)
-    {
-        return EntityNamesEqual(wrapper.GetName(), name);
-    }
+    static bool Holds(const CSdsEntity& wrapper, const Name& name) { return EntityNamesEqual(wrapper.GetName(), name); }
 
     Name walls, doors, line, text, insert;
 };
@@ -80,7 +77,8 @@ TEST_F(EntityTest, OpenEntityOfTypeComparesTheTypeExactly)
         {"text", "TEXT", true},    {"text", "text", false},  {"text", "Text", false},   {"line", "LINE", true},
         {"layer", "LAYER", true},  {"layer", "LINE", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::string what = c.what;
         const Name target = what == "insert" ? insert : what == "text" ? text : what == "line" ? line : walls;
         CSdsEntity wrapper;
@@ -169,7 +167,8 @@ TEST_F(EntityTest, EraseForgetsTheEntity)
 
 TEST_F(EntityTest, RefusedEraseRaisesTheHostCodeAndKeepsTheName)
 {
-    for (const int code : {SDS_ERROR, SDS_REJECT, SDS_CANCEL, -5004}) {
+    for (const int code : {SDS_ERROR, SDS_REJECT, SDS_CANCEL, -5004})
+    {
         CCountingEntity wrapper;
         ASSERT_TRUE(OpenEntityOfType(text, "TEXT", wrapper));
         hosttest::FailNext("sds_entdel", code);
@@ -297,16 +296,22 @@ TEST_F(EntityTest, RefusedWriteRaisesTheHostCodeAndLeavesTheEntity)
 TEST_F(EntityTest, PolishNamesTravelInTheAnsiCodePage)
 {
     // "Ściana" in Windows-1250
-    const char* wall = "\x8C" "ciana";
-    ASSERT_FALSE(Make("0=LAYER 2=\xC5\x9A" "ciana 62=7 6=Continuous 70=0").IsNull());
+    const char* wall = "\x8C"
+                       "ciana";
+    ASSERT_FALSE(Make("0=LAYER 2=\xC5\x9A"
+                      "ciana 62=7 6=Continuous 70=0")
+                     .IsNull());
     EXPECT_TRUE(SetEntityLayer(text, wall));
     EXPECT_EQ(wall, GetEntityLayer(text));
     EXPECT_EQ(std::wstring(L"\u015Aciana"), hosttest::EntGet(text).Text(8));
-    EXPECT_TRUE(SetEntityName(doors, "Dzwi\xEA" "ki"));
+    EXPECT_TRUE(SetEntityName(doors, "Dzwi\xEA"
+                                     "ki"));
     EXPECT_EQ(std::wstring(L"Dzwi\u0119ki"), hosttest::EntGet(doors).Text(2));
     // the same names in other letter case are the same names: nothing is written
-    EXPECT_FALSE(SetEntityLayer(text, "\x9C" "CIANA"));
-    EXPECT_FALSE(SetEntityName(doors, "DZWI\xCA" "KI"));
+    EXPECT_FALSE(SetEntityLayer(text, "\x9C"
+                                      "CIANA"));
+    EXPECT_FALSE(SetEntityName(doors, "DZWI\xCA"
+                                      "KI"));
     EXPECT_EQ(std::wstring(L"\u015Aciana"), hosttest::EntGet(text).Text(8));
     EXPECT_EQ(std::wstring(L"Dzwi\u0119ki"), hosttest::EntGet(doors).Text(2));
 }

@@ -32,7 +32,8 @@ public:
     {
         WIN32_FIND_DATAA found;
         HANDLE find = ::FindFirstFileA((m_path + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
+        if (find != INVALID_HANDLE_VALUE)
+        {
             do
                 ::DeleteFileA((m_path + "\\" + found.cFileName).c_str());
             while (::FindNextFileA(find, &found));
@@ -61,7 +62,8 @@ void WriteBytes(const std::string& path, const std::string& bytes)
 uint32_t BitwiseCrc32(const std::string& bytes)
 {
     uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
+    for (unsigned char byte : bytes)
+    {
         crc ^= byte;
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
@@ -87,12 +89,9 @@ std::string ReadBytes(const std::string& path)
 TEST(NormalizePath, OneSeparatorGoesAtEachEnd)
 {
     const PathCase cases[] = {
-        {"C:/dane/projekty/", "C:\\dane\\projekty"},
-        {"\\", ""},
-        {"", ""},
+        {"C:/dane/projekty/", "C:\\dane\\projekty"}, {"\\", ""},       {"", ""},
         {"\\\\server\\share\\", "\\server\\share"}, // only one leading separator goes
-        {"\\dir\\file.txt", "dir\\file.txt"},
-        {"a\\\\", "a\\"},
+        {"\\dir\\file.txt", "dir\\file.txt"},        {"a\\\\", "a\\"},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(NormalizePath(c.path), c.expected) << c.path;
@@ -138,7 +137,8 @@ TEST(PathParts, NameTitleExtensionAndDirectory)
         {"C:/a/b.txt/", "b.txt", "b", "txt", "C:\\a", "C:\\a\\b"},
         {"", "", "", "", "", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(GetFileName(c.path), c.name) << c.path;
         EXPECT_EQ(GetFileTitle(c.path), c.title) << c.path;
         EXPECT_EQ(GetExtension(c.path), c.extension) << c.path;
@@ -189,7 +189,8 @@ TEST(CreateFolderIfMissing, AFolderAfterwardsExactlyWhenItAnswersYes)
         {"plik", false},
         {"brak\\nowy", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::string path = folder.File(c.name);
         EXPECT_EQ(c.answer, CreateFolderIfMissing(path)) << c.name;
         const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -213,7 +214,9 @@ TEST(ComputeFileCrc32, ChecksumOfTheBytesOnDisk)
     EXPECT_EQ(crc, 0xCBF43926u); // the standard check value
 
     // carriage returns and Ctrl-Z count like any other byte
-    WriteBytes(folder.File("tekst"), std::string("a\r\nb\x1A" "c", 6));
+    WriteBytes(folder.File("tekst"), std::string("a\r\nb\x1A"
+                                                 "c",
+                                                 6));
     WriteBytes(folder.File("tekst2"), std::string("a\nb", 3));
     uint32_t other = 0;
     EXPECT_TRUE(ComputeFileCrc32(folder.File("tekst"), crc));

@@ -89,8 +89,10 @@ TEST_F(GroupTest, TheMadeListCarriesItsReactorsAndSubclass)
     const std::vector<std::string> lists = hosttest::TranscriptLines("entmake");
     ASSERT_EQ(1u, lists.size());
     const std::string dictionary = hosttest::HandleOf(GroupDictionary());
-    EXPECT_EQ("(0 \"GROUP\")(102 \"{ACAD_REACTORS\")(330 <" + dictionary + ">)(102 \"}\")(100 \"AcDbGroup\")"
-              "(300 \"opis\")(70 1)(71 0)(340 <" + hosttest::HandleOf(other) + ">)",
+    EXPECT_EQ("(0 \"GROUP\")(102 \"{ACAD_REACTORS\")(330 <" + dictionary +
+                  ">)(102 \"}\")(100 \"AcDbGroup\")"
+                  "(300 \"opis\")(70 1)(71 0)(340 <" +
+                  hosttest::HandleOf(other) + ">)",
               lists[0]);
 }
 
@@ -192,7 +194,8 @@ TEST_F(GroupTest, FlagsAndDescription)
         {"the same description", [&] { return group.SetDescription("sciana"); }, false},
         {"description in other letter case", [&] { return group.SetDescription("Sciana"); }, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         ClearCalls();
         EXPECT_EQ(c.writes, c.set()) << c.what;
         EXPECT_EQ(c.writes ? 1 : 0, Writes()) << c.what;
@@ -267,9 +270,11 @@ TEST_F(GroupTest, AFailedCallLeavesNoGroupUnfiled)
     std::vector<std::pair<std::string, int>> counts;
     for (const char* call : {"sds_namedobjdict", "sds_dictsearch", "sds_entmakex", "sds_entget", "sds_dictadd"})
         counts.emplace_back(call, Calls(call));
-    for (const auto& count : counts) {
+    for (const auto& count : counts)
+    {
         ASSERT_GT(count.second, 0) << count.first;
-        for (int nth = 1; nth <= count.second; ++nth) {
+        for (int nth = 1; nth <= count.second; ++nth)
+        {
             sdshost_keep_drawing(1);
             for (int i = 1; i < nth; ++i)
                 hosttest::FailNext(count.first.c_str(), SDS_OK);
@@ -278,7 +283,7 @@ TEST_F(GroupTest, AFailedCallLeavesNoGroupUnfiled)
             const int raised = create(made);
             const std::string audit = sdshost_audit("");
             EXPECT_NE(std::string::npos, audit.find("groups not filed 0")) << count.first << " #" << nth << "\n"
-                                                                             << audit;
+                                                                           << audit;
             std::vector<CSdsEntityName> groups;
             ListGroupObjects(groups);
             const bool filed =

@@ -75,11 +75,13 @@ TEST(ParseHatchPatternLine, TextsThatReadAndTextsThatDoNot)
         {"45,0,0,0,3.5abc", false, 0, 0, 0, 0, 0, {}},
         {"", false, 0, 0, 0, 0, 0, {}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CSdsHatchPatternLine line(9, 9, 9, 9, 9, {9});
         const CSdsHatchPatternLine before = line;
         ASSERT_EQ(ParseHatchPatternLine(c.text, line), c.reads) << c.text;
-        if (!c.reads) {
+        if (!c.reads)
+        {
             EXPECT_EQ(line, before) << c.text; // untouched
             continue;
         }
@@ -135,7 +137,8 @@ TEST_F(HatchTest, PatternHatchCarriesTurnedAndScaledLines)
             afterHandle.push_back(code);
     ASSERT_GE(afterHandle.size(), header.size() + 8);
     EXPECT_EQ(std::vector<int>(afterHandle.begin(), afterHandle.begin() + header.size()), header);
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(afterHandle[header.size() + 2 * i], 10);
         EXPECT_EQ(afterHandle[header.size() + 2 * i + 1], 42);
     }

@@ -32,9 +32,12 @@ protected:
 // 0 when it raises nothing.
 inline int RaisedCode(const std::function<void()>& operation)
 {
-    try {
+    try
+    {
         operation();
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         const int code = e->GetCode();
         e->Delete();
         return code;

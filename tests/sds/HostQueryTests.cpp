@@ -55,15 +55,22 @@ TEST_F(SymbolTableTest, FindsRecordsWithoutRegardToCase)
         const wchar_t* table;
         const wchar_t* expected; // null: not found
     } cases[] = {
-        {FindLayer, "WALLS", L"LAYER", L"walls"},        {FindLayer, "Doors", L"LAYER", L"doors"},
-        {FindLayer, "0", L"LAYER", L"0"},                {FindLayer, "windows", L"LAYER", nullptr},
-        {FindLayer, "", L"LAYER", nullptr},              {FindTextStyle, "standard", L"STYLE", L"Standard"},
-        {FindTextStyle, "WIDE", L"STYLE", L"Wide"},      {FindTextStyle, "walls", L"STYLE", nullptr},
+        {FindLayer, "WALLS", L"LAYER", L"walls"},
+        {FindLayer, "Doors", L"LAYER", L"doors"},
+        {FindLayer, "0", L"LAYER", L"0"},
+        {FindLayer, "windows", L"LAYER", nullptr},
+        {FindLayer, "", L"LAYER", nullptr},
+        {FindTextStyle, "standard", L"STYLE", L"Standard"},
+        {FindTextStyle, "WIDE", L"STYLE", L"Wide"},
+        {FindTextStyle, "walls", L"STYLE", nullptr},
         // a real host's walk yields no model space block
-        {FindBlock, "DOOR", L"BLOCK", L"door"},          {FindBlock, "*model_space", L"BLOCK", nullptr},
-        {FindLinetype, "continuous", L"LTYPE", L"Continuous"}, {FindLinetype, "dashed", L"LTYPE", nullptr},
+        {FindBlock, "DOOR", L"BLOCK", L"door"},
+        {FindBlock, "*model_space", L"BLOCK", nullptr},
+        {FindLinetype, "continuous", L"LTYPE", L"Continuous"},
+        {FindLinetype, "dashed", L"LTYPE", nullptr},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CSdsEntity wrapper;
         ASSERT_TRUE(OpenEntityOfType(doors, "", wrapper));
         EXPECT_EQ(c.expected != nullptr, c.find(c.name, wrapper)) << c.name;
@@ -76,21 +83,41 @@ TEST_F(SymbolTableTest, FindsPolishNamesInAnyCase)
 {
     // The host takes names that differ only in letter case as one name, the
     // Polish letters included; the 8-bit names are Windows-1250.
-    Make("0=LAYER 2=\xC5\x9B" "ciana 62=7 6=Continuous 70=0");     // "ściana"
-    Make("0=LAYER 2=\xC5\x81\xC3\x93" "D\xC5\xB9 62=7 6=Continuous 70=0"); // "ŁÓDŹ"
+    Make("0=LAYER 2=\xC5\x9B"
+         "ciana 62=7 6=Continuous 70=0"); // "ściana"
+    Make("0=LAYER 2=\xC5\x81\xC3\x93"
+         "D\xC5\xB9 62=7 6=Continuous 70=0"); // "ŁÓDŹ"
     const struct
     {
         const char* name;
         const wchar_t* expected; // null: not found
     } cases[] = {
-        {"\x8C" "CIANA", L"\u015Bciana"}, {"\x9C" "ciana", L"\u015Bciana"}, {"\x8C" "ciana", L"\u015Bciana"},
-        {"\xB3\xF3" "d\x9F", L"\u0141\u00D3D\u0179"}, {"\xA3\xF3" "D\x9F", L"\u0141\u00D3D\u0179"},
-        {"SCIANA", nullptr}, {"\xA3" "ODZ", nullptr},
+        {"\x8C"
+         "CIANA",
+         L"\u015Bciana"},
+        {"\x9C"
+         "ciana",
+         L"\u015Bciana"},
+        {"\x8C"
+         "ciana",
+         L"\u015Bciana"},
+        {"\xB3\xF3"
+         "d\x9F",
+         L"\u0141\u00D3D\u0179"},
+        {"\xA3\xF3"
+         "D\x9F",
+         L"\u0141\u00D3D\u0179"},
+        {"SCIANA", nullptr},
+        {"\xA3"
+         "ODZ",
+         nullptr},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CSdsEntity layer;
         EXPECT_EQ(c.expected != nullptr, FindLayer(c.name, layer)) << c.name;
-        if (c.expected) {
+        if (c.expected)
+        {
             EXPECT_EQ(hosttest::TableRecord(L"LAYER", c.expected), Name(layer.GetName())) << c.name;
         }
     }
@@ -146,9 +173,9 @@ TEST(StandardLinetypes, OnlyTheHostsOwnSpellings)
         const char* name;
         bool standard;
     } cases[] = {
-        {"Continuous", true}, {"ByBlock", true},  {"ByLayer", true},     {"BYBLOCK", true},
+        {"Continuous", true}, {"ByBlock", true},     {"ByLayer", true},  {"BYBLOCK", true},
         {"BYLAYER", true},    {"continuous", false}, {"Bylayer", false}, {"CONTINUOUS", false},
-        {"Dashed", false},    {"", false},        {nullptr, false},
+        {"Dashed", false},    {"", false},           {nullptr, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.standard, IsStandardLinetypeName(c.name)) << (c.name ? c.name : "null");
@@ -229,7 +256,8 @@ TEST_F(SystemVariableTest, ShortsOutOfRangeAreRefusedUnchanged)
     } cases[] = {
         {40000, 0}, {32768, 0}, {-32769, 0}, {70000, 0}, {32767, 32767}, {-32768, -32768}, {0, 0}, {7, 7},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         sdshost_set_sysvar_int("OSMODE", 4133);
         const bool fits = c.value >= -32768 && c.value <= 32767;
         EXPECT_EQ(fits ? 0 : SDS_ERROR, RaisedCode([&] { SetSysVarInt("OSMODE", c.value); })) << c.value;
@@ -240,11 +268,17 @@ TEST_F(SystemVariableTest, ShortsOutOfRangeAreRefusedUnchanged)
 
 TEST_F(SystemVariableTest, TextsRoundTripAndFreeTheHostTexts)
 {
-    Make("0=LAYER 2=\xC5\x9B" "ciana 62=7 6=Continuous 70=0"); // UTF-8 "ściana"
-    SetSysVarString("CLAYER", "\x9C" "ciana");
-    EXPECT_EQ("\x9C" "ciana", GetSysVarString("CLAYER"));
+    Make("0=LAYER 2=\xC5\x9B"
+         "ciana 62=7 6=Continuous 70=0"); // UTF-8 "ściana"
+    SetSysVarString("CLAYER", "\x9C"
+                              "ciana");
+    EXPECT_EQ("\x9C"
+              "ciana",
+              GetSysVarString("CLAYER"));
     EXPECT_EQ(SDS_ERROR, RaisedCode([] { SetSysVarString("CLAYER", "no such layer"); }));
-    EXPECT_EQ("\x9C" "ciana", GetSysVarString("CLAYER"));
+    EXPECT_EQ("\x9C"
+              "ciana",
+              GetSysVarString("CLAYER"));
 }
 
 class HostQueryTest : public HostDrawingTest
@@ -278,8 +312,10 @@ TEST_F(HostQueryTest, ApplicationsAreFoundWithoutRegardToCase)
     EXPECT_TRUE(IsApplicationLoaded("c:\\apps\\takeoff.dll"));
     EXPECT_FALSE(IsApplicationLoaded("takeoff.dll"));
     EXPECT_FALSE(IsApplicationLoaded(""));
-    sdshost_add_loaded_app("C:\\Przedmiar\\\xC5\x81\xC3\xB3" "d\xC5\xBA.dll"); // UTF-8 "Łódź"
-    EXPECT_TRUE(IsApplicationLoaded("c:\\PRZEDMIAR\\\xB3\xD3" "D\x8F.DLL"));  // Windows-1250 "łÓDŹ"
+    sdshost_add_loaded_app("C:\\Przedmiar\\\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA.dll"); // UTF-8 "Łódź"
+    EXPECT_TRUE(IsApplicationLoaded("c:\\PRZEDMIAR\\\xB3\xD3"
+                                    "D\x8F.DLL")); // Windows-1250 "łÓDŹ"
     EXPECT_FALSE(IsApplicationLoaded("c:\\przedmiar\\lodz.dll"));
     sdshost_clear_loaded_apps();
 }

@@ -34,7 +34,8 @@ const PromptCase kPrompts[] = {{"PromptPoint", PromptPoint}, {"PromptCorner", Pr
 // The transcript splits lines at '\n', so these prompts leave out the usual leading one.
 TEST_F(InputTest, PointPromptsWithoutBaseGiveTheHostNoBasePoint)
 {
-    for (const PromptCase& c : kPrompts) {
+    for (const PromptCase& c : kPrompts)
+    {
         sdshost_clear_transcript();
         sdshost_queue_point(3, 4, 0);
         CSdsVector picked;
@@ -69,7 +70,8 @@ TEST_F(InputTest, PointPromptsHandBackEveryResultUnchanged)
         {"nothing queued", [] {}, SDS_CANCEL},
     };
     for (const PromptCase& c : kPrompts)
-        for (const auto& a : answers) {
+        for (const auto& a : answers)
+        {
             a.queue();
             CSdsVector picked(7, 8, 9);
             int result = 0;

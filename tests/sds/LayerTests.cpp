@@ -160,18 +160,12 @@ TEST_F(LayerEraseTest, WildcardCharactersInANameStandForThemselves)
         const char* layer;
         std::vector<const char*> lookalikes;
     } cases[] = {
-        {"a,b", {"a", "b"}},
-        {"x#1", {"x11", "x21"}},
-        {"x.y", {"x-y", "xzy"}},
-        {"*", {"sciany", "0"}},
-        {"w?", {"wz"}},
-        {"@1", {"z1"}},
-        {"~okna", {"drzwi"}},
-        {"[ab]", {"a", "b"}},
-        {"k`m", {"km"}},
-        {"PLUS", {"plus_2"}},
+        {"a,b", {"a", "b"}}, {"x#1", {"x11", "x21"}}, {"x.y", {"x-y", "xzy"}}, {"*", {"sciany", "0"}},
+        {"w?", {"wz"}},      {"@1", {"z1"}},          {"~okna", {"drzwi"}},    {"[ab]", {"a", "b"}},
+        {"k`m", {"km"}},     {"PLUS", {"plus_2"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         sdshost_reset_drawing();
         std::vector<Name> kept;
         for (const char* lookalike : c.lookalikes)

@@ -100,7 +100,7 @@ TEST_F(LineTest, GripPointsAreTheEndsAndTheMiddle)
         CSdsVector point;
         bool isNear;
     } cases[] = {
-        {CSdsVector(0.5, 0.5, 0), true}, {CSdsVector(5, -1, 0), true},  {CSdsVector(10, 1, 0), true},
+        {CSdsVector(0.5, 0.5, 0), true}, {CSdsVector(5, -1, 0), true},   {CSdsVector(10, 1, 0), true},
         {CSdsVector(2.5, 0, 0), false},  {CSdsVector(5, 1.5, 0), false}, {CSdsVector(11.5, 0, 0), false},
     };
     for (const auto& c : cases)
@@ -111,9 +111,8 @@ TEST_F(LineTest, RefusalsRaiseTheHostCode)
 {
     const Name held(line.GetName());
     hosttest::FailNext("sds_entmakex", SDS_REJECT);
-    EXPECT_EQ(SDS_REJECT, RaisedCode([&] {
-        line.Create(CSdsVector(), CSdsVector(1, 1, 0), "0", 256, "BYLAYER", 1.0, 0.0, -1);
-    }));
+    EXPECT_EQ(SDS_REJECT,
+              RaisedCode([&] { line.Create(CSdsVector(), CSdsVector(1, 1, 0), "0", 256, "BYLAYER", 1.0, 0.0, -1); }));
     EXPECT_EQ(held, Name(line.GetName()));
     hosttest::FailNext("sds_entmod_ex", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([&] { line.Move(CSdsVector(1, 0, 0)); }));
@@ -132,8 +131,8 @@ protected:
     void SetUp() override
     {
         WrapperTest::SetUp();
-        outline.Create({Vertex(0, 0), Vertex(4, 0, 0.5), Vertex(4, 3, 0, 0.1, 0.2)}, 1, "0", 256, "BYLAYER", 1.0,
-                       0.0, -1);
+        outline.Create({Vertex(0, 0), Vertex(4, 0, 0.5), Vertex(4, 3, 0, 0.1, 0.2)}, 1, "0", 256, "BYLAYER", 1.0, 0.0,
+                       -1);
         KeepFixtureBlocks();
         ClearCalls();
     }
@@ -196,7 +195,8 @@ TEST_F(PolylineTest, AnyFlagBitMeansClosed)
         const char* flags;
         bool closed;
     } cases[] = {{"0", false}, {"1", true}, {"128", true}, {"129", true}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::string spec = std::string("0=LWPOLYLINE 70=") + c.flags + " 10=0,0 10=1,0";
         CSdsPolyline polyline;
         polyline.SetName(Make(spec.c_str()));
@@ -252,8 +252,8 @@ TEST_F(PolylineTest, MoveShiftsEveryVertex)
 TEST(Lineweights, TheStandardTable)
 {
     const std::vector<int>& table = GetStandardLineweights();
-    EXPECT_EQ((std::vector<int>{0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140,
-                                158, 200, 211}),
+    EXPECT_EQ((std::vector<int>{0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211}),
               table);
     EXPECT_EQ(&table, &GetStandardLineweights());
 }

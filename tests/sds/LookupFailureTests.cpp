@@ -76,29 +76,72 @@ std::vector<LookupCase> Cases()
     using T = LookupFailureTest;
     return {
         {"OpenEntityOfType", "sds_entget",
-         [](T& t) { CSdsEntity e; return OpenEntityOfType(t.line, "LINE", e); },
-         [](T& t) { CSdsEntity e; return OpenEntityOfType(t.gone, "LINE", e); }},
+         [](T& t) {
+             CSdsEntity e;
+             return OpenEntityOfType(t.line, "LINE", e);
+         },
+         [](T& t) {
+             CSdsEntity e;
+             return OpenEntityOfType(t.gone, "LINE", e);
+         }},
         {"EntityExists", "sds_entget", [](T& t) { return EntityExists(t.line); },
          [](T& t) { return EntityExists(t.gone); }},
         {"OpenEntityByHandle", "sds_handent",
-         [](T& t) { CSdsEntity e; return OpenEntityByHandle(hosttest::HandleOf(t.line).c_str(), "LINE", e); },
-         [](T&) { CSdsEntity e; return OpenEntityByHandle("FFFFFF", "LINE", e); }},
+         [](T& t) {
+             CSdsEntity e;
+             return OpenEntityByHandle(hosttest::HandleOf(t.line).c_str(), "LINE", e);
+         },
+         [](T&) {
+             CSdsEntity e;
+             return OpenEntityByHandle("FFFFFF", "LINE", e);
+         }},
         {"FindTableRecord", "sds_tblsearch",
-         [](T&) { CTestLayer l; return FindTableRecord("0", "LAYER", l); },
-         [](T&) { CTestLayer l; return FindTableRecord("brak", "LAYER", l); }},
-        {"FindLayer (walk)", "sds_tblnext", [](T&) { CTestLayer l; return FindLayer("0", l); },
-         [](T&) { CTestLayer l; return FindLayer("brak", l); }},
+         [](T&) {
+             CTestLayer l;
+             return FindTableRecord("0", "LAYER", l);
+         },
+         [](T&) {
+             CTestLayer l;
+             return FindTableRecord("brak", "LAYER", l);
+         }},
+        {"FindLayer (walk)", "sds_tblnext",
+         [](T&) {
+             CTestLayer l;
+             return FindLayer("0", l);
+         },
+         [](T&) {
+             CTestLayer l;
+             return FindLayer("brak", l);
+         }},
         {"CSdsDictionary::Find", "sds_dictsearch",
-         [](T& t) { CSdsEntity e; return t.nod.Find("stored", e); },
-         [](T& t) { CSdsEntity e; return t.nod.Find("absent", e); }},
+         [](T& t) {
+             CSdsEntity e;
+             return t.nod.Find("stored", e);
+         },
+         [](T& t) {
+             CSdsEntity e;
+             return t.nod.Find("absent", e);
+         }},
         {"CSdsDictionary::Contains", "sds_dictsearch", [](T& t) { return t.nod.Contains("stored"); },
          [](T& t) { return t.nod.Contains("absent"); }},
         {"CSdsDictionary::ReadXrecord", "sds_dictsearch",
-         [](T& t) { int v = 0; return t.nod.ReadXrecord("stored", v) && v == 7; },
-         [](T& t) { int v = 0; return t.nod.ReadXrecord("absent", v); }},
+         [](T& t) {
+             int v = 0;
+             return t.nod.ReadXrecord("stored", v) && v == 7;
+         },
+         [](T& t) {
+             int v = 0;
+             return t.nod.ReadXrecord("absent", v);
+         }},
         {"CSdsRecord::ReadFromDictionary", "sds_dictsearch",
-         [](T& t) { CSdsRecord r; return r.ReadFromDictionary("record", t.nod); },
-         [](T& t) { CSdsRecord r; return r.ReadFromDictionary("absent", t.nod); }},
+         [](T& t) {
+             CSdsRecord r;
+             return r.ReadFromDictionary("record", t.nod);
+         },
+         [](T& t) {
+             CSdsRecord r;
+             return r.ReadFromDictionary("absent", t.nod);
+         }},
         {"CSdsSelSet::Select", "sds_ssget",
          [](T&) {
              CSdsSelSet set;
@@ -137,7 +180,8 @@ std::vector<LookupCase> Cases()
 
 TEST_F(LookupFailureTest, WhatIsThereIsFoundAndWhatIsNotIsAMiss)
 {
-    for (const LookupCase& c : Cases()) {
+    for (const LookupCase& c : Cases())
+    {
         SCOPED_TRACE(c.what);
         SetUp(); // a fresh drawing for each
         bool answer = false;
@@ -158,11 +202,13 @@ TEST_F(LookupFailureTest, AFailedCallIsAskedOnceMoreAndAFailureThatStaysEndsAsAM
 {
     const std::set<std::string> askedTwice = {"sds_entget", "sds_handent", "sds_tblsearch", "sds_dictsearch",
                                               "sds_entnext"};
-    for (const LookupCase& c : Cases()) {
+    for (const LookupCase& c : Cases())
+    {
         SCOPED_TRACE(c.what);
         bool answer = false;
         const bool twice = askedTwice.count(c.hostCall) != 0;
-        if (twice) {
+        if (twice)
+        {
             hosttest::FailNext(c.hostCall, SDS_ERROR);
             EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
             EXPECT_TRUE(answer) << "one failed call is asked again";
@@ -170,10 +216,13 @@ TEST_F(LookupFailureTest, AFailedCallIsAskedOnceMoreAndAFailureThatStaysEndsAsAM
         }
         hosttest::FailNext(c.hostCall, SDS_ERROR);
         answer = true;
-        if (std::string(c.hostCall) == "sds_ssget") {
+        if (std::string(c.hostCall) == "sds_ssget")
+        {
             // the whole drawing selecting nothing while it holds entities
             EXPECT_EQ(SDS_ERROR, RaisedCode([&] { answer = c.present(*this); }));
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(0, RaisedCode([&] { answer = c.present(*this); }));
             EXPECT_FALSE(answer);
         }
@@ -188,13 +237,15 @@ TEST_F(LookupFailureTest, AFailedCallIsAskedOnceMoreAndAFailureThatStaysEndsAsAM
 // not, a look-up answers as the look-up's own answer says.
 TEST_F(LookupFailureTest, ErrnoLeftByEarlierCallsChangesNoAnswer)
 {
-    for (int readOnly = 0; readOnly <= 1; ++readOnly) {
-        for (const int left : {52, 7, 8, 25}) {
+    for (int readOnly = 0; readOnly <= 1; ++readOnly)
+    {
+        for (const int left : {52, 7, 8, 25})
+        {
             sdshost_errno_read_only(readOnly);
             sdshost_set_sysvar_int("ERRNO", left);
-            for (const LookupCase& c : Cases()) {
-                SCOPED_TRACE(std::string(c.what) + ", ERRNO " + std::to_string(left) +
-                             (readOnly ? ", read-only" : ""));
+            for (const LookupCase& c : Cases())
+            {
+                SCOPED_TRACE(std::string(c.what) + ", ERRNO " + std::to_string(left) + (readOnly ? ", read-only" : ""));
                 SetUp();
                 sdshost_set_sysvar_int("ERRNO", left);
                 bool present = false, missing = true;
@@ -239,7 +290,8 @@ TEST_F(LookupFailureTest, ARefusedOrCancelledLookupRaisesItsCode)
              set.Select(SELECT_WHOLE_DRAWING);
          }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.hostCall);
         hosttest::FailNext(c.hostCall, c.code);
         EXPECT_EQ(c.code, RaisedCode([&] { c.run(*this); }));

@@ -23,7 +23,10 @@ protected:
         EXPECT_EQ(0, sdshost_open_selection_sets()) << "host selection sets left open";
     }
 
-    static bool Has(const std::string& text) { return std::string(sdshost_transcript()).find(text) != std::string::npos; }
+    static bool Has(const std::string& text)
+    {
+        return std::string(sdshost_transcript()).find(text) != std::string::npos;
+    }
     static size_t Position(const std::string& text) { return std::string(sdshost_transcript()).find(text); }
 };
 } // namespace
@@ -63,14 +66,28 @@ TEST_F(PluginBridgeTest, NotificationsDuringACommandFollowTheFlagStack)
 {
     // Each notification is fired from inside the command's host call, while
     // the command has the flag word of USERI1 on the stack.
-    struct Case { int flags; int type; const char* seen; } cases[] = {
-        {0, 12, "[printf] OnNotify12 nested"}, {0, 13, "[printf] OnNotify13 nested"},
-        {0, 32, "[printf] OnNotify32 nested 3"}, {0, 0, "[printf] OnCommandStart nested"},
-        {1, 12, "[printf] OnNotify12 nested"}, {2, 32, "[printf] OnNotify32 nested 3"},
-        {4, 12, nullptr}, {4, 13, nullptr}, {4, 32, nullptr}, {4, 0, nullptr},
-        {5, 12, nullptr}, {6, 0, nullptr}, {7, 13, nullptr},
+    struct Case
+    {
+        int flags;
+        int type;
+        const char* seen;
+    } cases[] = {
+        {0, 12, "[printf] OnNotify12 nested"},
+        {0, 13, "[printf] OnNotify13 nested"},
+        {0, 32, "[printf] OnNotify32 nested 3"},
+        {0, 0, "[printf] OnCommandStart nested"},
+        {1, 12, "[printf] OnNotify12 nested"},
+        {2, 32, "[printf] OnNotify32 nested 3"},
+        {4, 12, nullptr},
+        {4, 13, nullptr},
+        {4, 32, nullptr},
+        {4, 0, nullptr},
+        {5, 12, nullptr},
+        {6, 0, nullptr},
+        {7, 13, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         sdshost_clear_transcript();
         sdshost_set_sysvar_int("USERI1", c.flags);
         sdshost_notify_during("sds_printf", c.type, "nested", 3);
@@ -107,7 +124,8 @@ TEST_F(PluginBridgeTest, TextAndValueOfType32AndTheAnswerGoBack)
 
 TEST_F(PluginBridgeTest, ExceptionsEndTheCommandAsAFailureAndKeepTheStackBalanced)
 {
-    for (const char* command : {"tp_throw_sds", "tp_throw_other"}) {
+    for (const char* command : {"tp_throw_sds", "tp_throw_other"})
+    {
         sdshost_clear_transcript();
         EXPECT_EQ(sdshost_invoke(command), SDS_ERROR) << command;
         // no caption of its own: the system's default caption stands there

@@ -61,13 +61,16 @@ TEST_F(ProgressTest, PositionsBeforeStartShowNothing)
 
 TEST_F(ProgressTest, BarStopsWhenAnExceptionPasses)
 {
-    try {
+    try
+    {
         CSdsProgress progress;
         progress.SetRange(0, 2);
         progress.Start();
         progress.Step();
         throw std::runtime_error("host failure");
-    } catch (const std::runtime_error&) {
+    }
+    catch (const std::runtime_error&)
+    {
     }
     EXPECT_EQ((std::vector<std::string>{"start", "0", "50", "stop"}), TranscriptLines("progress"));
 }

@@ -124,25 +124,59 @@ bool SameMatrices(const CSdsMatrix& p, const CSdsMatrix& q)
 void ExpectSameRecord(const CSdsRecord& a, const CSdsRecord& b, const std::string& path = "record")
 {
     ASSERT_EQ(a.GetTypeString(), b.GetTypeString()) << path;
-    for (size_t i = 0; i < a.m_entries.size(); ++i) {
+    for (size_t i = 0; i < a.m_entries.size(); ++i)
+    {
         const std::string where = path + "[" + std::to_string(i) + "]";
-        switch (a.m_entries[i].GetTag()) {
-        case 'b': EXPECT_TRUE(SameValues<bool>(a, b, i)) << where; break;
-        case 'c': EXPECT_TRUE(SameValues<char>(a, b, i)) << where; break;
-        case 'h': EXPECT_TRUE(SameValues<short>(a, b, i)) << where; break;
-        case 'i': EXPECT_TRUE(SameValues<int>(a, b, i)) << where; break;
-        case 'l': EXPECT_TRUE(SameValues<long>(a, b, i)) << where; break;
-        case 'r': EXPECT_TRUE(SameValues<double>(a, b, i)) << where; break;
-        case 's': EXPECT_TRUE(SameValues<std::string>(a, b, i)) << where; break;
-        case 'B': EXPECT_TRUE(SameValues<std::vector<bool>>(a, b, i)) << where; break;
-        case 'C': EXPECT_TRUE(SameValues<std::vector<char>>(a, b, i)) << where; break;
-        case 'H': EXPECT_TRUE(SameValues<std::vector<short>>(a, b, i)) << where; break;
-        case 'I': EXPECT_TRUE(SameValues<std::vector<int>>(a, b, i)) << where; break;
-        case 'L': EXPECT_TRUE(SameValues<std::vector<long>>(a, b, i)) << where; break;
-        case 'R': EXPECT_TRUE(SameValues<std::vector<double>>(a, b, i)) << where; break;
-        case 'S': EXPECT_TRUE(SameValues<std::vector<std::string>>(a, b, i)) << where; break;
-        case 'p': EXPECT_TRUE(SameVectors(*a.Get<CSdsVector>(i), *b.Get<CSdsVector>(i))) << where; break;
-        case 'm': EXPECT_TRUE(SameMatrices(*a.Get<CSdsMatrix>(i), *b.Get<CSdsMatrix>(i))) << where; break;
+        switch (a.m_entries[i].GetTag())
+        {
+        case 'b':
+            EXPECT_TRUE(SameValues<bool>(a, b, i)) << where;
+            break;
+        case 'c':
+            EXPECT_TRUE(SameValues<char>(a, b, i)) << where;
+            break;
+        case 'h':
+            EXPECT_TRUE(SameValues<short>(a, b, i)) << where;
+            break;
+        case 'i':
+            EXPECT_TRUE(SameValues<int>(a, b, i)) << where;
+            break;
+        case 'l':
+            EXPECT_TRUE(SameValues<long>(a, b, i)) << where;
+            break;
+        case 'r':
+            EXPECT_TRUE(SameValues<double>(a, b, i)) << where;
+            break;
+        case 's':
+            EXPECT_TRUE(SameValues<std::string>(a, b, i)) << where;
+            break;
+        case 'B':
+            EXPECT_TRUE(SameValues<std::vector<bool>>(a, b, i)) << where;
+            break;
+        case 'C':
+            EXPECT_TRUE(SameValues<std::vector<char>>(a, b, i)) << where;
+            break;
+        case 'H':
+            EXPECT_TRUE(SameValues<std::vector<short>>(a, b, i)) << where;
+            break;
+        case 'I':
+            EXPECT_TRUE(SameValues<std::vector<int>>(a, b, i)) << where;
+            break;
+        case 'L':
+            EXPECT_TRUE(SameValues<std::vector<long>>(a, b, i)) << where;
+            break;
+        case 'R':
+            EXPECT_TRUE(SameValues<std::vector<double>>(a, b, i)) << where;
+            break;
+        case 'S':
+            EXPECT_TRUE(SameValues<std::vector<std::string>>(a, b, i)) << where;
+            break;
+        case 'p':
+            EXPECT_TRUE(SameVectors(*a.Get<CSdsVector>(i), *b.Get<CSdsVector>(i))) << where;
+            break;
+        case 'm':
+            EXPECT_TRUE(SameMatrices(*a.Get<CSdsMatrix>(i), *b.Get<CSdsMatrix>(i))) << where;
+            break;
         case 'P': {
             const auto &p = *a.Get<std::vector<CSdsVector>>(i), &q = *b.Get<std::vector<CSdsVector>>(i);
             ASSERT_EQ(p.size(), q.size()) << where;
@@ -168,7 +202,8 @@ void ExpectSameRecord(const CSdsRecord& a, const CSdsRecord& b, const std::strin
                 ExpectSameRecord(p[k], q[k], where + "[" + std::to_string(k) + "]");
             break;
         }
-        default: ADD_FAILURE() << where << " has an unknown tag";
+        default:
+            ADD_FAILURE() << where << " has an unknown tag";
         }
     }
 }
@@ -178,7 +213,8 @@ std::vector<std::string> KeysOf(const sds_name dictionary)
 {
     const List list(sds_entget(dictionary));
     std::vector<std::string> keys;
-    for (int n = 0; list.Find(3, n); ++n) {
+    for (int n = 0; list.Find(3, n); ++n)
+    {
         const std::wstring key = list.Text(3, n);
         keys.push_back(std::string(key.begin(), key.end()));
     }
@@ -204,7 +240,8 @@ std::vector<int> ValueCodes(const sds_name dictionary, const wchar_t* key)
 int LiveObjectsSince(int firstIndex)
 {
     int live = 0;
-    for (int i = firstIndex; i < sdshost_object_count(); ++i) {
+    for (int i = firstIndex; i < sdshost_object_count(); ++i)
+    {
         Name n;
         sdshost_object_at(i, n);
         live += !sdshost_is_erased(n);
@@ -235,7 +272,8 @@ CSdsDictionary PutRecordHeader(CSdsDictionary& parent, const char* key, const st
 // that makes the dictionary their owner.
 void OnBothKindsOfHost(const std::function<void()>& body)
 {
-    for (const bool entryOwners : {false, true}) {
+    for (const bool entryOwners : {false, true})
+    {
         SCOPED_TRACE(entryOwners ? "entries owned" : "entries without an owner");
         std::optional<hosttest::EntryOwners> owners;
         if (entryOwners)
@@ -272,9 +310,10 @@ TEST_F(RecordStorageTest, RecordsRoundTripThroughAnExtensionDictionary)
 {
     CSdsDictionary xdict;
     xdict.Create();
-    const Name text = Make(("0=TEXT 10=1,1 40=2.5 1=label 102={ACAD_XDICTIONARY 360=" +
-                            hosttest::HandleOf(Name(xdict.GetName())) + " 102=}")
-                               .c_str());
+    const Name text =
+        Make(("0=TEXT 10=1,1 40=2.5 1=label 102={ACAD_XDICTIONARY 360=" + hosttest::HandleOf(Name(xdict.GetName())) +
+              " 102=}")
+                 .c_str());
     ASSERT_FALSE(text.IsNull());
     ASSERT_EQ(hosttest::EntGet(text).EntityName(360), Name(xdict.GetName()));
 
@@ -300,9 +339,8 @@ TEST_F(RecordStorageTest, ItemsAreStoredUnderHexadecimalKeysAfterVersionAndType)
     r.WriteToDictionary(kKey, nod);
 
     const Name stored = EntryOf(nod.GetName(), L"Tarvelonium");
-    EXPECT_EQ(KeysOf(stored), (std::vector<std::string>{"record_version", "record_type", "0", "1", "2", "3", "4",
-                                                        "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f",
-                                                        "10"}));
+    EXPECT_EQ(KeysOf(stored), (std::vector<std::string>{"record_version", "record_type", "0", "1", "2", "3", "4", "5",
+                                                        "6", "7", "8", "9", "a", "b", "c", "d", "e", "f", "10"}));
     EXPECT_EQ(ValueCodes(stored, L"record_version"), (std::vector<int>{70, 90}));
     const List version(sds_dictsearch(stored, L"record_version", 0));
     EXPECT_EQ(version.Short(70), 'l');
@@ -346,7 +384,8 @@ TEST_F(RecordStorageTest, EachTagIsStoredWithItsOwnGroups)
         {'S', {70, 90, 1, 1, 1}},
     };
     const CSdsRecord rich = RichRecord();
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.tag);
         // the first item of the tag in the rich record
         const size_t index = rich.GetTypeString().find(c.tag);
@@ -468,7 +507,8 @@ TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehin
     replacement.Add<std::vector<int>>(std::vector<int>{1, 2});
 
     // how often a whole write calls each host function
-    for (const char* call : {"sds_entmakex", "sds_dictadd"}) {
+    for (const char* call : {"sds_entmakex", "sds_dictadd"})
+    {
         CSdsDictionary scratch;
         scratch.Create();
         sdshost_clear_transcript();
@@ -479,7 +519,8 @@ TEST_F(RecordStorageTest, AFailedWriteKeepsThePreviousRecordAndLeavesNoTreeBehin
         const int calls = static_cast<int>(std::count(traced.begin(), traced.end(), std::string(call)));
         ASSERT_GT(calls, 5) << call;
 
-        for (int failing = 1; failing <= calls; ++failing) {
+        for (int failing = 1; failing <= calls; ++failing)
+        {
             SCOPED_TRACE(std::string(call) + " #" + std::to_string(failing));
             for (int i = 1; i < failing; ++i)
                 hosttest::FailNext(call, SDS_OK);
@@ -612,7 +653,8 @@ TEST_F(RecordStorageTest, TheReaderStopsAtTheFirstMissingOrMistypedItem)
          },
          true, "si"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         hosttest::FreshDrawing();
         nod = GetNamedObjectsDictionary();
@@ -695,7 +737,8 @@ TEST_F(RecordStorageTest, CyclesAndSharedDictionariesFailTheRead)
 
     // thirty levels whose two items name the same dictionary: 2^30 paths
     CSdsDictionary level = PutRecordHeader(nod, "shared", "xx");
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 30; ++i)
+    {
         CSdsDictionary next;
         next.Create();
         next.WriteXrecord("record_version", -1L);
@@ -815,7 +858,8 @@ TEST_F(RecordStorageTest, NestingIsBoundedOnBothSides)
     auto chain = [](int depth) {
         CSdsRecord r;
         r.Add<int>(depth);
-        for (int i = 1; i < depth; ++i) {
+        for (int i = 1; i < depth; ++i)
+        {
             CSdsRecord outer;
             outer.Add<CSdsRecord>(r);
             r = outer;

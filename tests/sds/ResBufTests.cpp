@@ -60,7 +60,8 @@ TEST_F(ResBufTest, SeekThatFindsNothingStaysPut)
     } cases[] = {
         {90, 0, -1}, {70, 1, 4}, {70, 2, -1}, {100, 0, 2}, {0, 0, 1}, {-1, 0, -1}, {70, -1, -1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CSdsResBufCursor cursor(list);
         EXPECT_EQ(c.expectedIndex >= 0, cursor.Seek(c.code, c.n)) << "Seek(" << c.code << ", " << c.n << ")";
         EXPECT_EQ(Item(list.get(), c.expectedIndex < 0 ? 0 : c.expectedIndex), cursor.GetCurrent())
@@ -213,18 +214,17 @@ TEST(ResBufTools, ValueKindsFollowTheGroupCodeRanges)
     {
         int code, kind;
     } cases[] = {
-        {-1, 5},    {-2, 0},    {-3, 0},    {-4, 4},    {-5, 0},    {0, 4},     {9, 4},     {10, 2},
-        {19, 2},    {20, 1},    {59, 1},    {60, 3},    {79, 3},    {80, 0},    {89, 0},    {90, 6},
-        {99, 6},    {100, 4},   {109, 4},   {110, 2},   {119, 2},   {120, 1},   {159, 1},   {160, 3},
-        {179, 3},   {180, 0},   {209, 0},   {210, 2},   {219, 2},   {220, 1},   {239, 1},   {240, 0},
-        {269, 0},   {270, 3},   {299, 3},   {300, 4},   {309, 4},   {310, 7},   {319, 7},   {320, 5},
-        {369, 5},   {370, 3},   {389, 3},   {390, 5},   {399, 5},   {400, 3},   {409, 3},   {410, 4},
-        {419, 4},   {420, 0},   {998, 0},   {999, 4},   {1005, 4},  {1006, 0},  {1009, 0},  {1010, 2},
-        {1013, 2},  {1014, 0},  {1019, 0},  {1020, 1},  {1023, 1},  {1024, 0},  {1029, 0},  {1030, 1},
-        {1042, 1},  {1043, 0},  {1069, 0},  {1070, 3},  {1071, 6},  {1072, 0},  {1999, 0},  {2000, 0},
-        {5005, 0},  {32767, 0}, {-32768, 0},
+        {-1, 5},   {-2, 0},   {-3, 0},   {-4, 4},    {-5, 0},     {0, 4},    {9, 4},    {10, 2},   {19, 2},   {20, 1},
+        {59, 1},   {60, 3},   {79, 3},   {80, 0},    {89, 0},     {90, 6},   {99, 6},   {100, 4},  {109, 4},  {110, 2},
+        {119, 2},  {120, 1},  {159, 1},  {160, 3},   {179, 3},    {180, 0},  {209, 0},  {210, 2},  {219, 2},  {220, 1},
+        {239, 1},  {240, 0},  {269, 0},  {270, 3},   {299, 3},    {300, 4},  {309, 4},  {310, 7},  {319, 7},  {320, 5},
+        {369, 5},  {370, 3},  {389, 3},  {390, 5},   {399, 5},    {400, 3},  {409, 3},  {410, 4},  {419, 4},  {420, 0},
+        {998, 0},  {999, 4},  {1005, 4}, {1006, 0},  {1009, 0},   {1010, 2}, {1013, 2}, {1014, 0}, {1019, 0}, {1020, 1},
+        {1023, 1}, {1024, 0}, {1029, 0}, {1030, 1},  {1042, 1},   {1043, 0}, {1069, 0}, {1070, 3}, {1071, 6}, {1072, 0},
+        {1999, 0}, {2000, 0}, {5005, 0}, {32767, 0}, {-32768, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         sds_resbuf item = {};
         item.restype = static_cast<short>(c.code);
         EXPECT_EQ(c.kind, GetValueKind(&item)) << "group " << c.code;
@@ -240,22 +240,92 @@ TEST(ResBufTools, ItemsAreFormattedByTheirKind)
         sds_resbuf item;
         const char* text;
     } cases[] = {
-        {[] { sds_resbuf r = {}; r.restype = 40; r.resval.rreal = 2.5; return r; }(), "40: real: 2.5"},
-        {[] { sds_resbuf r = {}; r.restype = 140; r.resval.rreal = 1.0 / 3; return r; }(), "140: real: 0.333333"},
-        {[] { sds_resbuf r = {}; r.restype = 41; r.resval.rreal = 1e20; return r; }(), "41: real: 1e+20"},
-        {[] { sds_resbuf r = {}; r.restype = 10; r.resval.rpoint[0] = 1; r.resval.rpoint[1] = 2.5; r.resval.rpoint[2] = -3; return r; }(),
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 40;
+             r.resval.rreal = 2.5;
+             return r;
+         }(),
+         "40: real: 2.5"},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 140;
+             r.resval.rreal = 1.0 / 3;
+             return r;
+         }(),
+         "140: real: 0.333333"},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 41;
+             r.resval.rreal = 1e20;
+             return r;
+         }(),
+         "41: real: 1e+20"},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 10;
+             r.resval.rpoint[0] = 1;
+             r.resval.rpoint[1] = 2.5;
+             r.resval.rpoint[2] = -3;
+             return r;
+         }(),
          "10: point: { 1, 2.5, -3 }"},
-        {[] { sds_resbuf r = {}; r.restype = 70; r.resval.rint = -7; return r; }(), "70: short: -7"},
-        {[&] { sds_resbuf r = {}; r.restype = 1; r.resval.rstring = polish; return r; }(),
-         "1: string: \"\x8C" "ciana \"1\"\""},
-        {[] { sds_resbuf r = {}; r.restype = 1; return r; }(), "1: string: \"\""},
-        {[] { sds_resbuf r = {}; r.restype = -1; r.resval.rlname[0] = 7; r.resval.rlname[1] = -9; return r; }(),
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 70;
+             r.resval.rint = -7;
+             return r;
+         }(),
+         "70: short: -7"},
+        {[&] {
+             sds_resbuf r = {};
+             r.restype = 1;
+             r.resval.rstring = polish;
+             return r;
+         }(),
+         "1: string: \"\x8C"
+         "ciana \"1\"\""},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 1;
+             return r;
+         }(),
+         "1: string: \"\""},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = -1;
+             r.resval.rlname[0] = 7;
+             r.resval.rlname[1] = -9;
+             return r;
+         }(),
          "-1: name: [ 7, -9 ]"},
-        {[] { sds_resbuf r = {}; r.restype = 90; r.resval.rlong = 100000; return r; }(), "90: long: 100000"},
-        {[&] { sds_resbuf r = {}; r.restype = 310; r.resval.rbinary.clen = 12; r.resval.rbinary.buf = bytes; return r; }(),
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 90;
+             r.resval.rlong = 100000;
+             return r;
+         }(),
+         "90: long: 100000"},
+        {[&] {
+             sds_resbuf r = {};
+             r.restype = 310;
+             r.resval.rbinary.clen = 12;
+             r.resval.rbinary.buf = bytes;
+             return r;
+         }(),
          "310: binary: [ 12 ]"},
-        {[] { sds_resbuf r = {}; r.restype = 2000; return r; }(), "2000: unknown"},
-        {[] { sds_resbuf r = {}; r.restype = -2; return r; }(), "-2: unknown"},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = 2000;
+             return r;
+         }(),
+         "2000: unknown"},
+        {[] {
+             sds_resbuf r = {};
+             r.restype = -2;
+             return r;
+         }(),
+         "-2: unknown"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, FormatItem(&c.item));
@@ -294,8 +364,8 @@ TEST_F(ResBufTest, TailsAreReplacedAndChainsInserted)
         return out;
     };
     const sds_point origin = {0, 0, 0};
-    const CSdsResBufOwner list(true, sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, origin, 40, 2.5,
-                                                   SDS_LIST_END));
+    const CSdsResBufOwner list(true,
+                               sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", 10, origin, 40, 2.5, SDS_LIST_END));
     sds_resbuf* chain = sds_buildlist(62, 1, 6, L"DASHED", SDS_LIST_END);
     EXPECT_TRUE(InsertItemsAfter(list.GetList(), 8, chain));
     EXPECT_EQ((std::vector<int>{0, 8, 62, 6, 10, 40}), codes(list.GetList()));

@@ -98,7 +98,11 @@ TEST_F(BridgeTest, LoadRegistersAndInstallsTheCallbackBeforeOnLoad)
 
 TEST_F(BridgeTest, EntryCodesWithoutMeaningCallNothing)
 {
-    struct Case { unsigned int code; int answer; } cases[] = {
+    struct Case
+    {
+        unsigned int code;
+        int answer;
+    } cases[] = {
         {0, 0}, {3, 0}, {4, 0}, {6, 0}, {17, 0}, {18, 3}, {1000, 3},
     };
     for (const Case& c : cases)
@@ -113,13 +117,19 @@ TEST_F(BridgeTest, EntryCodesWithoutMeaningCallNothing)
 TEST_F(BridgeTest, SuppressionByTheTopFlagWord)
 {
     // The four dispatched types, under each top word: swallowed only with the suppress bit.
-    struct Case { bool pushed; uint32_t top; bool dispatched; } cases[] = {
-        {false, 0, true}, {true, 0, true}, {true, 1, true}, {true, 2, true},
-        {true, 3, true},  {true, 4, false}, {true, 5, false}, {true, 6, false}, {true, 7, false},
+    struct Case
+    {
+        bool pushed;
+        uint32_t top;
+        bool dispatched;
+    } cases[] = {
+        {false, 0, true}, {true, 0, true},  {true, 1, true},  {true, 2, true},  {true, 3, true},
+        {true, 4, false}, {true, 5, false}, {true, 6, false}, {true, 7, false},
     };
     std::wstring name = L"LINE";
     char text[] = "abc";
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         if (c.pushed)
             theApp.PushNotifyFlags(c.top);
         theApp.calls.clear();
@@ -144,8 +154,7 @@ TEST_F(BridgeTest, TypesPassTheirArguments)
     EXPECT_EQ(theApp.DispatchNotification(46, text, 7, 0), SDS_OK); // no operation for it
     EXPECT_EQ(theApp.DispatchNotification(12, nullptr, 0, 0), SDS_OK);
     EXPECT_EQ(theApp.calls, (std::vector<std::string>{"OnCommandStart ENTPROP", "OnNotify12 rysunek",
-                                                      "OnNotify13 rysunek", "OnNotify32 rysunek 7",
-                                                      "OnNotify12 "}));
+                                                      "OnNotify13 rysunek", "OnNotify32 rysunek 7", "OnNotify12 "}));
 }
 
 TEST(NotifyGroups, MembersOfEachGroup)
@@ -153,7 +162,8 @@ TEST(NotifyGroups, MembersOfEachGroup)
     // The host's notification types by group, written out one by one.
     const std::set<int> group1 = {2, 3, 4, 5, 6, 7, 23, 24, 25, 26, 27, 28, 31, 35, 36, 37, 38, 39, 40, 41, 42};
     const std::set<int> group2 = {47, 48, 49};
-    for (int type = -1; type <= 60; ++type) {
+    for (int type = -1; type <= 60; ++type)
+    {
         EXPECT_EQ(CSdsApp::IsNotifyGroup1(type), group1.count(type) == 1) << type;
         EXPECT_EQ(CSdsApp::IsNotifyGroup2(type), group2.count(type) == 1) << type;
         EXPECT_EQ(CSdsApp::IsNotifyInGroups(type), group1.count(type) + group2.count(type) == 1) << type;
@@ -165,7 +175,8 @@ TEST_F(BridgeTest, FlagStackAndGuard)
     theApp.PopNotifyFlags(); // empty: nothing happens
     EXPECT_EQ(theApp.GetNotifyFlagDepth(), 0u);
     EXPECT_EQ(theApp.GetTopNotifyFlags(), 0u);
-    try {
+    try
+    {
         CNotifySuppressGuard outer(NOTIFY_SUPPRESS);
         {
             CNotifySuppressGuard inner(NOTIFY_SUPPRESS_GROUP1);
@@ -174,7 +185,9 @@ TEST_F(BridgeTest, FlagStackAndGuard)
         }
         EXPECT_EQ(theApp.GetTopNotifyFlags(), NOTIFY_SUPPRESS);
         CSdsException::Throw(SDS_ERROR);
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         EXPECT_EQ(e->GetCode(), SDS_ERROR);
         e->Delete();
     }
@@ -206,7 +219,8 @@ TEST_F(BridgeTest, PendingPhaseAndPickedPoint)
 
 TEST_F(BridgeTest, ExceptionsStopAtTheModuleBoundary)
 {
-    for (int kind : {1, 2}) {
+    for (int kind : {1, 2})
+    {
         theApp.calls.clear();
         theApp.throwOnInvoke = kind;
         EXPECT_EQ(icrxEntryPoint(ENTRY_INVOKE, nullptr), SDS_ERROR) << kind;
@@ -255,12 +269,13 @@ TEST_F(BridgeTest, MessagesReachTheHost)
 {
     PrintMessage("%d%% of %s", 50, "100%");
     EXPECT_NE(Transcript().find("[printf] 50% of 100%"), std::string::npos);
-    PrintResMessage(103, 5, "\x9C" "ciany");
+    PrintResMessage(103, 5,
+                    "\x9C"
+                    "ciany");
     EXPECT_NE(Transcript().find("[printf] Wartość 5 z ściany"), std::string::npos) << Transcript();
     sdshost_queue_messagebox_answer(IDOK);
     ShowMessageBox("Brak %s", "danych");
-    EXPECT_NE(Transcript().find("[messagebox] IntelliCAD | Brak danych -> 1"), std::string::npos)
-        << Transcript();
+    EXPECT_NE(Transcript().find("[messagebox] IntelliCAD | Brak danych -> 1"), std::string::npos) << Transcript();
     std::string text;
     EXPECT_TRUE(LoadAppString(100, text));
 }

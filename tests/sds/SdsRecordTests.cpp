@@ -21,7 +21,8 @@ CSdsRecord OneOfEachType()
     r.Add<double>(2.5);
     r.Add<CSdsVector>(CSdsVector(1, 2, 3));
     r.Add<CSdsMatrix>();
-    r.Add<std::string>("\x9C" "ciana"); // "ściana" in Windows-1250
+    r.Add<std::string>("\x9C"
+                       "ciana"); // "ściana" in Windows-1250
     r.Add<CSdsRecord>();
     r.Add<std::vector<bool>>();
     r.Add<std::vector<char>>();
@@ -78,7 +79,8 @@ TEST(SdsRecord, IsValidTagAcceptsExactlyTheTwentyLetters)
 {
     const std::string letters = "bchilrpmsxBCHILRPMSX";
     int accepted = 0;
-    for (int tag = -300; tag < 70000; ++tag) {
+    for (int tag = -300; tag < 70000; ++tag)
+    {
         const bool valid = CSdsRecord::IsValidTag(tag);
         accepted += valid;
         EXPECT_EQ(valid, tag > 0 && tag < 128 && letters.find(static_cast<char>(tag)) != std::string::npos)
@@ -101,10 +103,11 @@ TEST(SdsRecord, PositionChecksLookAtTheIndexAndTheTag)
         size_t index;
         bool isInt, isString, isBool, isReal;
     } cases[] = {
-        {0, false, true, false, false}, {1, true, false, false, false}, {2, false, false, true, false},
+        {0, false, true, false, false}, {1, true, false, false, false},  {2, false, false, true, false},
         {3, false, false, false, true}, {4, false, false, false, false}, {1000, false, false, false, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(r.IsIntAt(c.index), c.isInt);
         EXPECT_EQ(r.IsStringAt(c.index), c.isString);
@@ -115,7 +118,8 @@ TEST(SdsRecord, PositionChecksLookAtTheIndexAndTheTag)
 
 TEST(SdsRecord, AnEntryOfAnUnknownTagIsRefusedWhenItIsBuilt)
 {
-    for (int tag : {0, int('a'), int('d'), int('n'), int('Y'), 'i' + 256, -1}) {
+    for (int tag : {0, int('a'), int('d'), int('n'), int('Y'), 'i' + 256, -1})
+    {
         SCOPED_TRACE(tag);
         EXPECT_EQ(RaisedCode([&] { CSdsRecord::Entry entry(tag); }), SDS_ERROR);
     }

@@ -40,7 +40,8 @@ protected:
     static std::vector<Name> Members(const CSdsSelSet& set)
     {
         std::vector<Name> out;
-        for (int i = 0; i < set.GetLength(); ++i) {
+        for (int i = 0; i < set.GetLength(); ++i)
+        {
             CSdsEntityName member;
             set.GetEntity(i, member);
             out.push_back(Name(member));
@@ -74,8 +75,8 @@ TEST_F(SelSetTest, UnknownModesCallNothingAndEmptySelectionsAnswerFalse)
     // polygon and fence selections hand the host their mode; this host serves "X" only
     EXPECT_FALSE(set.Select(SELECT_CROSSING_POLYGON));
     EXPECT_FALSE(set.Select(SELECT_FENCE));
-    EXPECT_EQ(hosttest::TranscriptLines("ss"),
-              (std::vector<std::string>{"ssget CP refused: only \"X\" is served", "ssget F refused: only \"X\" is served"}));
+    EXPECT_EQ(hosttest::TranscriptLines("ss"), (std::vector<std::string>{"ssget CP refused: only \"X\" is served",
+                                                                         "ssget F refused: only \"X\" is served"}));
 
     for (const Name& n : {text, insert, line})
         ASSERT_EQ(SDS_OK, sds_entdel(n));
@@ -232,7 +233,9 @@ TEST_F(SelSetTest, TheAutomaticSetFreesItselfAndErasesOnlyWhenAsked)
     }
     EXPECT_EQ(0, sdshost_open_selection_sets());
     EXPECT_FALSE(sdshost_is_erased(insert));
-    { CSdsAutoSelSet nothing(true); }
+    {
+        CSdsAutoSelSet nothing(true);
+    }
 }
 
 TEST_F(SelSetTest, ThePickfirstSetIsReadAndEverySetTheHostGaveIsFreed)
@@ -277,7 +280,8 @@ TEST_F(SelSetTest, CollectingTakesTheDrawingOrTheHostsSets)
         {COLLECT_PICKFIRST | COLLECT_GRIPPED, {line, text}},
         {0, {}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.flags);
         std::vector<CSdsEntityName> out = {CSdsEntityName(insert)};
         CollectSelectedEntities(c.flags, out, false);

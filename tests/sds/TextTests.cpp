@@ -102,7 +102,8 @@ TEST_F(TextTest, SettersWriteOnlyARealChange)
         {"insertion point", [&] { return text.SetInsertionPoint(CSdsVector(7, 8, 0)); }, true},
         {"alignment point", [&] { return text.SetAlignmentPoint(CSdsVector(7, 9, 0)); }, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         ClearCalls();
         EXPECT_EQ(c.writes, c.set()) << c.what;
         EXPECT_EQ(c.writes ? 1 : 0, Writes()) << c.what;
@@ -139,12 +140,8 @@ TEST_F(TextTest, MissingGroupsRaiseError)
     CSdsText wrong;
     wrong.SetName(hosttest::TableRecord(L"LAYER", L"labels"));
     const std::function<void()> reads[] = {
-        [&] { wrong.GetString(); },
-        [&] { wrong.GetHeight(); },
-        [&] { wrong.GetAlignmentPoint(); },
-        [&] { wrong.SetString("x"); },
-        [&] { wrong.SetRotation(1.0); },
-        [&] { wrong.SetVerticalAlignment(1); },
+        [&] { wrong.GetString(); },    [&] { wrong.GetHeight(); },      [&] { wrong.GetAlignmentPoint(); },
+        [&] { wrong.SetString("x"); }, [&] { wrong.SetRotation(1.0); }, [&] { wrong.SetVerticalAlignment(1); },
     };
     for (const auto& read : reads)
         EXPECT_EQ(SDS_ERROR, RaisedCode(read));
@@ -161,8 +158,8 @@ TEST_F(TextTest, RefusalsRaiseTheHostCode)
     const Name before = Held(text);
     hosttest::FailNext("sds_entmakex", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([&] {
-        text.Create("new", CSdsVector(), CSdsVector(), 1.0, 0.0, "Standard", 0, 0, 0, "labels", 256);
-    }));
+                  text.Create("new", CSdsVector(), CSdsVector(), 1.0, 0.0, "Standard", 0, 0, 0, "labels", 256);
+              }));
     EXPECT_EQ(before, Held(text)) << "the wrapper keeps what it held";
 }
 
@@ -202,7 +199,8 @@ TEST_F(TextTest, TextStyleRecord)
         {"generation flags", [&] { return style.SetGenerationFlags(2); }, true},
         {"big font", [&] { return style.SetBigFontFile("bigfont.shx"); }, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         ClearCalls();
         EXPECT_EQ(c.writes, c.set()) << c.what;
         EXPECT_EQ(c.writes ? 1 : 0, Writes()) << c.what;

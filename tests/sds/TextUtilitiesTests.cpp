@@ -44,7 +44,8 @@ TEST(TextConversion, EmptyTextsGiveEmptyTexts)
 
 TEST(FormatStringV, TextsAroundTheFirstBufferSizeComeOutWhole)
 {
-    for (size_t length : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 600u, 5000u}) {
+    for (size_t length : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 600u, 5000u})
+    {
         const std::string text(length, 'x');
         // the arguments after the long text must survive every retry
         const std::string out = Format("%s|%d|%s", text.c_str(), 42, "end");
@@ -62,7 +63,11 @@ TEST(FormatStringV, WideFormAlike)
 
 TEST(SplitText, PiecesAtTheSeparator)
 {
-    struct Case { const char* text; std::vector<std::string> pieces; } cases[] = {
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> pieces;
+    } cases[] = {
         {"45,0,0,0,3.1750", {"45", "0", "0", "0", "3.1750"}},
         {"0,0,0,0,5,12,-3", {"0", "0", "0", "0", "5", "12", "-3"}},
         {"a,,b", {"a", "", "b"}},
@@ -70,7 +75,8 @@ TEST(SplitText, PiecesAtTheSeparator)
         {",a", {"", "a"}},
         {"", {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<std::string> out = {"stale"};
         SplitText(c.text, ',', out);
         EXPECT_EQ(out, c.pieces) << c.text;
@@ -120,17 +126,26 @@ struct CaseRow
 const CaseRow kCaseRows[] = {
     {"c:qmk_rect2d", "C:QMK_RECT2D", L"c:qmk_rect2d", L"C:QMK_RECT2D"},
     {"{acad_xdictionary", "{ACAD_XDICTIONARY", L"{acad_xdictionary", L"{ACAD_XDICTIONARY"},
-    {"\xB3\xF3" "d\x9F", "\xA3\xD3" "D\x8F", L"\u0142\u00F3d\u017A", L"\u0141\u00D3D\u0179"},   // łódź
-    {"\x9C" "ciana", "\x8C" "CIANA", L"\u015Bciana", L"\u015ACIANA"},                            // ściana
+    {"\xB3\xF3"
+     "d\x9F",
+     "\xA3\xD3"
+     "D\x8F",
+     L"\u0142\u00F3d\u017A", L"\u0141\u00D3D\u0179"}, // łódź
+    {"\x9C"
+     "ciana",
+     "\x8C"
+     "CIANA",
+     L"\u015Bciana", L"\u015ACIANA"}, // ściana
     {"za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", "ZA\xAF\xD3\xA3\xC6 G\xCA\x8CL\xA5 JA\x8F\xD1",
      L"za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144",
-     L"ZA\u017B\u00D3\u0141\u0106 G\u0118\u015AL\u0104 JA\u0179\u0143"},                     // zażółć gęślą jaźń
-    {"1.5 \xF7 \xD7", "1.5 \xF7 \xD7", L"1.5 \u00F7 \u00D7", L"1.5 \u00F7 \u00D7"},               // no letters
+     L"ZA\u017B\u00D3\u0141\u0106 G\u0118\u015AL\u0104 JA\u0179\u0143"},            // zażółć gęślą jaźń
+    {"1.5 \xF7 \xD7", "1.5 \xF7 \xD7", L"1.5 \u00F7 \u00D7", L"1.5 \u00F7 \u00D7"}, // no letters
 };
 
 TEST(TextCase, EveryFunctionFoldsThePolishLettersAlike)
 {
-    for (const CaseRow& r : kCaseRows) {
+    for (const CaseRow& r : kCaseRows)
+    {
         EXPECT_EQ(ToUpperText(r.lower), r.upper) << r.upper;
         EXPECT_EQ(ToLowerText(r.upper), r.lower) << r.lower;
         EXPECT_EQ(ToUpperWideText(r.wideLower), r.wideUpper) << r.upper;
@@ -151,22 +166,29 @@ TEST(TextCase, DifferentLettersStayDifferent)
     {
         const char* a;
         const char* b;
-        int noCase;  // CompareText without case
+        int noCase; // CompareText without case
         int withCase;
     } cases[] = {
         {"abc", "abd", -1, -1},
-        {"\xB9", "a", 1, 1},             // ą after a: code units compared unsigned
-        {"\xA5", "a", 1, 1},             // Ą folds to ą, which comes after a
-        {"\xB3\xF3" "d\x9F", "lodz", 1, 1}, // łódź is not lodz
-        {"\x8C" "CIANA", "SCIANA", 1, 1},
+        {"\xB9", "a", 1, 1}, // ą after a: code units compared unsigned
+        {"\xA5", "a", 1, 1}, // Ą folds to ą, which comes after a
+        {"\xB3\xF3"
+         "d\x9F",
+         "lodz", 1, 1}, // łódź is not lodz
+        {"\x8C"
+         "CIANA",
+         "SCIANA", 1, 1},
         {"", "a", -1, -1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(CompareText(c.a, c.b, false), c.noCase) << c.a << " " << c.b;
         EXPECT_EQ(CompareText(c.b, c.a, false), -c.noCase) << c.a << " " << c.b;
         EXPECT_EQ(CompareText(c.a, c.b, true), c.withCase) << c.a << " " << c.b;
         EXPECT_EQ(CString(c.a).CompareNoCase(c.b), c.noCase) << c.a << " " << c.b;
-        EXPECT_EQ(CompareWideText(NarrowToWide(c.a), NarrowToWide(c.b), false), c.noCase > 0 ? 1 : c.noCase < 0 ? -1 : 0)
+        EXPECT_EQ(CompareWideText(NarrowToWide(c.a), NarrowToWide(c.b), false), c.noCase > 0   ? 1
+                                                                                : c.noCase < 0 ? -1
+                                                                                               : 0)
             << c.a << " " << c.b;
     }
     EXPECT_NE(CompareWideText(L"{ACAD_XDICTIONARY", L"{acad_xdictionary", true), 0);
@@ -176,7 +198,8 @@ TEST(TextConversion, EveryByteAsTheSystemConvertsCodePage1250)
 {
     // The system's own conversion is the reference; the process's code page
     // plays no part.
-    for (int c = 1; c < 256; ++c) {
+    for (int c = 1; c < 256; ++c)
+    {
         const char text[2] = {static_cast<char>(c), '\0'};
         wchar_t expected[2] = {};
         ASSERT_EQ(MultiByteToWideChar(1250, 0, text, -1, expected, 2), 2) << c;
@@ -262,7 +285,8 @@ TEST(ProcessQueries, ExecutablePathWhateverTheCommandLine)
     const std::string filter = " --gtest_filter=ProcessQueriesChild.*";
     // the host may start its plug-ins' process with any of these
     for (const std::string& commandLine :
-         {"\"" + expected + "\"" + filter, expected + filter, std::string("sds_bridge_tests.exe") + filter}) {
+         {"\"" + expected + "\"" + filter, expected + filter, std::string("sds_bridge_tests.exe") + filter})
+    {
         std::remove(out);
         std::vector<char> line(commandLine.begin(), commandLine.end());
         line.push_back('\0');

@@ -91,11 +91,14 @@ TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
 {
     sdshost_set_sysvar_int("CMDECHO", 1);
     bool reached = false;
-    try {
+    try
+    {
         CSdsUndoGroup group(true);
         hosttest::FailNext("sds_command", SDS_REJECT);
         throw 42; // a command failing while the group is open
-    } catch (int) {
+    }
+    catch (int)
+    {
         reached = true;
     }
     EXPECT_TRUE(reached) << "the command's own failure arrives, nothing else";
@@ -127,21 +130,27 @@ TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
                  {"sds_setvar", 1, 6, true},
                  {"sds_command", 1, 1, true},
                  {"sds_command", 2, 2, false}};
-    for (const auto& c : cases) {
-        for (int nth = c.first; nth <= c.last; ++nth) {
-            for (int echo : {1, 0}) {
+    for (const auto& c : cases)
+    {
+        for (int nth = c.first; nth <= c.last; ++nth)
+        {
+            for (int echo : {1, 0})
+            {
                 sdshost_reset_drawing();
                 sdshost_set_sysvar_int("CMDECHO", echo);
                 for (int i = 1; i < nth; ++i)
                     hosttest::FailNext(c.call, SDS_OK);
                 hosttest::FailNext(c.call, SDS_REJECT);
-                try {
+                try
+                {
                     CSdsUndoGroup group(true);
-                } catch (CSdsException* e) {
+                }
+                catch (CSdsException* e)
+                {
                     e->Delete();
                 }
-                const std::string what = std::string(c.call) + " #" + std::to_string(nth) + " echo " +
-                                         std::to_string(echo);
+                const std::string what =
+                    std::string(c.call) + " #" + std::to_string(nth) + " echo " + std::to_string(echo);
                 EXPECT_EQ(echo, sdshost_get_sysvar_int("CMDECHO")) << what;
                 EXPECT_EQ(c.closes ? 0 : 1, sdshost_undo_depth()) << what;
             }

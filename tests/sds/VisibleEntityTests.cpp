@@ -25,8 +25,8 @@ TEST(TolerantComparison, ValuesPointsAndAngles)
         double a, b;
         bool equal;
     } values[] = {
-        {1e-12, 0.0, true},     {1.0, 1.0 + 1e-12, true}, {1.0, 1.001, false}, {0.0, 1e-12, true},
-        {2e-11, 0.0, false},    {-5.0, -5.0, true},       {5.0, -5.0, false},  {1e12, 1e12 + 1.0, true},
+        {1e-12, 0.0, true},  {1.0, 1.0 + 1e-12, true}, {1.0, 1.001, false}, {0.0, 1e-12, true},
+        {2e-11, 0.0, false}, {-5.0, -5.0, true},       {5.0, -5.0, false},  {1e12, 1e12 + 1.0, true},
     };
     for (const auto& c : values)
         EXPECT_EQ(c.equal, ValuesEqual(c.a, c.b, 1e-11)) << c.a << " vs " << c.b;
@@ -36,9 +36,11 @@ TEST(TolerantComparison, ValuesPointsAndAngles)
         double a, b;
         bool equal;
     } angles[] = {
-        {0.0, 2 * kPi, true},           {-kPi / 2, 3 * kPi / 2, true}, {0.0, -2 * kPi, false},
-        {0.5, 0.5 + 2 * kPi, true},     {0.0, 0.1, false},             {4 * kPi + 1.0, 1.0, true},
-        {1.0, 1.0 + 1e-12, true},       {1.0, 1.0 + 1e-6, false},      {-1.0, 2 * kPi - 1.0, true},
+        {0.0, 2 * kPi, true},        {-kPi / 2, 3 * kPi / 2, true},
+        {0.0, -2 * kPi, false},      {0.5, 0.5 + 2 * kPi, true},
+        {0.0, 0.1, false},           {4 * kPi + 1.0, 1.0, true},
+        {1.0, 1.0 + 1e-12, true},    {1.0, 1.0 + 1e-6, false},
+        {-1.0, 2 * kPi - 1.0, true},
     };
     for (const auto& c : angles)
         EXPECT_EQ(c.equal, AnglesEqual(c.a, c.b)) << c.a << " vs " << c.b;

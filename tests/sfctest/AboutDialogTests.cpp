@@ -111,7 +111,8 @@ TEST_F(AboutCommandTest, PictureComesBackAfterTheDialogIsRepainted)
 // The command closes with OK as with Cancel (Esc and the close button).
 TEST_F(AboutCommandTest, EveryWayOutOfTheDialogEndsTheCommand)
 {
-    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+    for (UINT key : {VK_ESCAPE, VK_RETURN})
+    {
         driver.Expect(DialogScript(IDD_ABOUT).Key(key));
         CTakeoffCommands worker;
         EXPECT_TRUE(worker.ShowAbout()) << key;
@@ -128,9 +129,8 @@ TEST_F(AboutCommandTest, ThePictureBitmapIsReleasedWithTheDialog)
     HBITMAP loaded = nullptr;
     {
         Probe dialog;
-        driver.Expect(DialogScript(IDD_ABOUT)
-                          .Do([&](CDialog& d) { loaded = static_cast<Probe&>(d).Bitmap(); })
-                          .Click(IDCANCEL));
+        driver.Expect(
+            DialogScript(IDD_ABOUT).Do([&](CDialog& d) { loaded = static_cast<Probe&>(d).Bitmap(); }).Click(IDCANCEL));
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(::GetObjectType(loaded), static_cast<DWORD>(OBJ_BITMAP)) << "still the dialog's";
@@ -150,8 +150,7 @@ TEST_F(AboutCommandTest, HelpHandsTheRelativeFileToTheHostAndTellsOfOneNotFound)
     const std::string transcript = sdshost_transcript();
     EXPECT_NE(transcript.find("[help] tarvelonium\\Kormavent-Quantara.chm |  | 0"), std::string::npos) << transcript;
     ASSERT_EQ(driver.Boxes().size(), 1u);
-    EXPECT_NE(driver.Boxes()[0].find("pliku pomocy: tarvelonium\\Kormavent-Quantara.chm"),
-              std::string::npos)
+    EXPECT_NE(driver.Boxes()[0].find("pliku pomocy: tarvelonium\\Kormavent-Quantara.chm"), std::string::npos)
         << driver.Boxes()[0];
 
     // on the host's search path: found, shown, no word

@@ -32,18 +32,29 @@ namespace
 
 // The plug-in's own texts are in the Windows-1250 code page.
 const char* const kHeight = "Wysoko\x9C\xE6";
-const char* const kSlope = "Wsp\xF3\xB3" "czynnik nachylenia";
+const char* const kSlope = "Wsp\xF3\xB3"
+                           "czynnik nachylenia";
 const char* const kZeroArea = "Wskazany obszar ma zerow\xC4\x85 powierzchni\xC4\x99!";
-const char* const kCrossing = "Obszar \xC5\xBA" "le zdefiniowany! Kraw\xC4\x99" "dzie obszaru przecinaj\xC4\x85 si\xC4\x99.";
+const char* const kCrossing = "Obszar \xC5\xBA"
+                              "le zdefiniowany! Kraw\xC4\x99"
+                              "dzie obszaru przecinaj\xC4\x85 si\xC4\x99.";
 
 typedef bool (CTakeoffCommands::*Command)();
 
 struct Pick
 {
-    enum Kind { Point, Enter, Esc } kind;
+    enum Kind
+    {
+        Point,
+        Enter,
+        Esc
+    } kind;
     double x = 0, y = 0;
 };
-Pick P(double x, double y) { return {Pick::Point, x, y}; }
+Pick P(double x, double y)
+{
+    return {Pick::Point, x, y};
+}
 const Pick kEnter{Pick::Enter};
 const Pick kEsc{Pick::Esc};
 
@@ -117,7 +128,8 @@ protected:
 
     static void Queue(const std::vector<Pick>& picks)
     {
-        for (const Pick& p : picks) {
+        for (const Pick& p : picks)
+        {
             if (p.kind == Pick::Point)
                 sdshost_queue_point(p.x, p.y, 0.0);
             else if (p.kind == Pick::Enter)
@@ -175,7 +187,8 @@ protected:
         CSdsBlockInst insert;
         const std::vector<hosttest::Name> inserts = Live(L"INSERT");
         EXPECT_EQ(1u, inserts.size());
-        if (inserts.size() == 1) {
+        if (inserts.size() == 1)
+        {
             EXPECT_TRUE(OpenTyped(inserts[0], insert));
         }
         return insert;
@@ -189,7 +202,8 @@ protected:
         QueueNewObject(answer);
         Run(command, picks);
         const CSdsBlockInst insert = OnlyInsert();
-        if (!EntityExists(insert.GetName())) {
+        if (!EntityExists(insert.GetName()))
+        {
             ADD_FAILURE() << "no object was made";
             return CObjectRecord();
         }
@@ -224,34 +238,144 @@ TEST_F(AreaCommandTest, EachCommandMakesACompleteObject)
         CSdsVector anchor;
         size_t outlineVertices;
     } cases[] = {
-        {"rect2d", &CTakeoffCommands::MeasureRectangleArea, kRectanglePicks, NEW_OBJECT_DIALOG_FLAT,
-         OBJECT_KIND_RECT_AREA, "przedmiar_pow_plus", "m2", 12, {3, 4}, nullptr, 0, "", {1, 2, 0}, {2.5, 4, 0}, 4},
-        {"trian2d", &CTakeoffCommands::MeasureTriangleArea, kTrianglePicks, NEW_OBJECT_DIALOG_FLAT,
-         OBJECT_KIND_TRIANGLE_AREA, "przedmiar_pow_plus", "m2", 6, {4, 5, 3}, nullptr, 0, "", {0, 0, 0},
-         {4.0 / 3.0, 1, 0}, 3},
-        {"clarea2d", &CTakeoffCommands::MeasureClosedArea, kSquarePicks, NEW_OBJECT_DIALOG_FLAT,
-         OBJECT_KIND_CLOSED_AREA, "przedmiar_pow_plus", "m2", 16, {4, 4, 4, 4}, nullptr, 0, "", {0, 4, 0},
-         {1.6, 1.6, 0}, 4},
-        {"rect3d", &CTakeoffCommands::MeasureRectangleVolume, kRectanglePicks, NEW_OBJECT_DIALOG_HEIGHT,
-         OBJECT_KIND_RECT_VOLUME, "przedmiar_obj_plus", "m3", 12, {3, 4}, kHeight, 2.5, "m", {1, 2, 0},
-         {2.5, 4, 0}, 4},
-        {"trian3d", &CTakeoffCommands::MeasureTriangleVolume, kTrianglePicks, NEW_OBJECT_DIALOG_HEIGHT,
-         OBJECT_KIND_TRIANGLE_VOLUME, "przedmiar_obj_plus", "m3", 6, {4, 5, 3}, kHeight, 2.5, "m", {0, 0, 0},
-         {4.0 / 3.0, 1, 0}, 3},
-        {"clarea3d", &CTakeoffCommands::MeasureClosedAreaVolume, kSquarePicks, NEW_OBJECT_DIALOG_HEIGHT,
-         OBJECT_KIND_CLOSED_VOLUME, "przedmiar_obj_plus", "m3", 16, {4, 4, 4, 4}, kHeight, 2.5, "m", {0, 4, 0},
-         {1.6, 1.6, 0}, 4},
-        {"rectg", &CTakeoffCommands::MeasureRectangleSlopeArea, kRectanglePicks, NEW_OBJECT_DIALOG_SLOPE,
-         OBJECT_KIND_RECT_SLOPE_AREA, "przedmiar_pow_plus", "m2", 12, {3, 4}, kSlope, 1.2, "", {1, 2, 0},
-         {2.5, 4, 0}, 4},
-        {"triang", &CTakeoffCommands::MeasureTriangleSlopeArea, kTrianglePicks, NEW_OBJECT_DIALOG_SLOPE,
-         OBJECT_KIND_TRIANGLE_SLOPE_AREA, "przedmiar_pow_plus", "m2", 6, {4, 5, 3}, kSlope, 1.2, "", {0, 0, 0},
-         {4.0 / 3.0, 1, 0}, 3},
-        {"clareag", &CTakeoffCommands::MeasureClosedSlopeArea, kSquarePicks, NEW_OBJECT_DIALOG_SLOPE,
-         OBJECT_KIND_CLOSED_SLOPE_AREA, "przedmiar_pow_plus", "m2", 16, {4, 4, 4, 4}, kSlope, 1.2, "", {0, 4, 0},
-         {1.6, 1.6, 0}, 4},
+        {"rect2d",
+         &CTakeoffCommands::MeasureRectangleArea,
+         kRectanglePicks,
+         NEW_OBJECT_DIALOG_FLAT,
+         OBJECT_KIND_RECT_AREA,
+         "przedmiar_pow_plus",
+         "m2",
+         12,
+         {3, 4},
+         nullptr,
+         0,
+         "",
+         {1, 2, 0},
+         {2.5, 4, 0},
+         4},
+        {"trian2d",
+         &CTakeoffCommands::MeasureTriangleArea,
+         kTrianglePicks,
+         NEW_OBJECT_DIALOG_FLAT,
+         OBJECT_KIND_TRIANGLE_AREA,
+         "przedmiar_pow_plus",
+         "m2",
+         6,
+         {4, 5, 3},
+         nullptr,
+         0,
+         "",
+         {0, 0, 0},
+         {4.0 / 3.0, 1, 0},
+         3},
+        {"clarea2d",
+         &CTakeoffCommands::MeasureClosedArea,
+         kSquarePicks,
+         NEW_OBJECT_DIALOG_FLAT,
+         OBJECT_KIND_CLOSED_AREA,
+         "przedmiar_pow_plus",
+         "m2",
+         16,
+         {4, 4, 4, 4},
+         nullptr,
+         0,
+         "",
+         {0, 4, 0},
+         {1.6, 1.6, 0},
+         4},
+        {"rect3d",
+         &CTakeoffCommands::MeasureRectangleVolume,
+         kRectanglePicks,
+         NEW_OBJECT_DIALOG_HEIGHT,
+         OBJECT_KIND_RECT_VOLUME,
+         "przedmiar_obj_plus",
+         "m3",
+         12,
+         {3, 4},
+         kHeight,
+         2.5,
+         "m",
+         {1, 2, 0},
+         {2.5, 4, 0},
+         4},
+        {"trian3d",
+         &CTakeoffCommands::MeasureTriangleVolume,
+         kTrianglePicks,
+         NEW_OBJECT_DIALOG_HEIGHT,
+         OBJECT_KIND_TRIANGLE_VOLUME,
+         "przedmiar_obj_plus",
+         "m3",
+         6,
+         {4, 5, 3},
+         kHeight,
+         2.5,
+         "m",
+         {0, 0, 0},
+         {4.0 / 3.0, 1, 0},
+         3},
+        {"clarea3d",
+         &CTakeoffCommands::MeasureClosedAreaVolume,
+         kSquarePicks,
+         NEW_OBJECT_DIALOG_HEIGHT,
+         OBJECT_KIND_CLOSED_VOLUME,
+         "przedmiar_obj_plus",
+         "m3",
+         16,
+         {4, 4, 4, 4},
+         kHeight,
+         2.5,
+         "m",
+         {0, 4, 0},
+         {1.6, 1.6, 0},
+         4},
+        {"rectg",
+         &CTakeoffCommands::MeasureRectangleSlopeArea,
+         kRectanglePicks,
+         NEW_OBJECT_DIALOG_SLOPE,
+         OBJECT_KIND_RECT_SLOPE_AREA,
+         "przedmiar_pow_plus",
+         "m2",
+         12,
+         {3, 4},
+         kSlope,
+         1.2,
+         "",
+         {1, 2, 0},
+         {2.5, 4, 0},
+         4},
+        {"triang",
+         &CTakeoffCommands::MeasureTriangleSlopeArea,
+         kTrianglePicks,
+         NEW_OBJECT_DIALOG_SLOPE,
+         OBJECT_KIND_TRIANGLE_SLOPE_AREA,
+         "przedmiar_pow_plus",
+         "m2",
+         6,
+         {4, 5, 3},
+         kSlope,
+         1.2,
+         "",
+         {0, 0, 0},
+         {4.0 / 3.0, 1, 0},
+         3},
+        {"clareag",
+         &CTakeoffCommands::MeasureClosedSlopeArea,
+         kSquarePicks,
+         NEW_OBJECT_DIALOG_SLOPE,
+         OBJECT_KIND_CLOSED_SLOPE_AREA,
+         "przedmiar_pow_plus",
+         "m2",
+         16,
+         {4, 4, 4, 4},
+         kSlope,
+         1.2,
+         "",
+         {0, 4, 0},
+         {1.6, 1.6, 0},
+         4},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Fresh();
         QueueNewObject(Ok("Strop", 1, 2.5, 1.2));
@@ -299,11 +423,13 @@ TEST_F(AreaCommandTest, EachCommandMakesACompleteObject)
         const std::vector<CExtraParameterRecord>& p = record.m_extraParameters;
         const size_t figureCount = c.figureParameter ? 1 : 0;
         ASSERT_EQ(c.measured.size() + figureCount + 1, p.size());
-        for (size_t i = 0; i < c.measured.size(); ++i) {
+        for (size_t i = 0; i < c.measured.size(); ++i)
+        {
             EXPECT_EQ(PARAM_TYPE_MEASURED, p[i].GetType()) << i;
             EXPECT_DOUBLE_EQ(c.measured[i], p[i].GetValue()) << i;
         }
-        if (c.figureParameter) {
+        if (c.figureParameter)
+        {
             const CExtraParameterRecord& f = p[c.measured.size()];
             EXPECT_EQ(PARAM_TYPE_HEIGHT, f.GetType());
             EXPECT_STREQ(c.figureParameter, f.GetName());
@@ -317,7 +443,8 @@ TEST_F(AreaCommandTest, EachCommandMakesACompleteObject)
         // Labels: texts at the anchor, each naming its owner, grouped with the insert.
         std::vector<std::string> grouped;
         for (const CString& handle : {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
-                                      record.GetMeasureLabelHandle(), record.GetValueLabelHandle()}) {
+                                      record.GetMeasureLabelHandle(), record.GetValueLabelHandle()})
+        {
             if (handle.IsEmpty())
                 continue;
             CSdsText label;
@@ -357,25 +484,41 @@ TEST_F(AreaCommandTest, SignAndScaleFactor)
         const char* layer;
         double value;
     } cases[] = {
-        {"minus rectangle", &CTakeoffCommands::MeasureRectangleArea, {P(0, 0), P(2, 3)}, -1, 2.0,
-         "przedmiar_pow_minus", -24},
-        {"minus rectangle volume", &CTakeoffCommands::MeasureRectangleVolume, {P(0, 0), P(2, 3)}, -1, 2.0,
-         "przedmiar_obj_minus", -24},
-        {"plus rectangle volume", &CTakeoffCommands::MeasureRectangleVolume, {P(0, 0), P(2, 3)}, 1, 2.0,
-         "przedmiar_obj_plus", 24},
+        {"minus rectangle",
+         &CTakeoffCommands::MeasureRectangleArea,
+         {P(0, 0), P(2, 3)},
+         -1,
+         2.0,
+         "przedmiar_pow_minus",
+         -24},
+        {"minus rectangle volume",
+         &CTakeoffCommands::MeasureRectangleVolume,
+         {P(0, 0), P(2, 3)},
+         -1,
+         2.0,
+         "przedmiar_obj_minus",
+         -24},
+        {"plus rectangle volume",
+         &CTakeoffCommands::MeasureRectangleVolume,
+         {P(0, 0), P(2, 3)},
+         1,
+         2.0,
+         "przedmiar_obj_plus",
+         24},
         {"minus triangle slope", &CTakeoffCommands::MeasureTriangleSlopeArea, kTrianglePicks, -1, 0.5,
          "przedmiar_pow_minus", -1.5},
-        {"minus closed area", &CTakeoffCommands::MeasureClosedArea, kSquarePicks, -1, 3.0,
-         "przedmiar_pow_minus", -144},
+        {"minus closed area", &CTakeoffCommands::MeasureClosedArea, kSquarePicks, -1, 3.0, "przedmiar_pow_minus", -144},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Fresh();
         config().SetScaleFactor(c.scale);
         const CObjectRecord record = RunToObject(c.command, c.picks, Ok("X", c.sign, 1.5, 1.2), c.layer);
         EXPECT_DOUBLE_EQ(c.value, record.GetValue());
         for (const CExtraParameterRecord& p : record.m_extraParameters)
-            if (p.GetType() == PARAM_TYPE_HEIGHT) {
+            if (p.GetType() == PARAM_TYPE_HEIGHT)
+            {
                 EXPECT_TRUE(p.GetValue() == 1.5 || p.GetValue() == 1.2) << p.GetValue();
             }
     }
@@ -397,20 +540,63 @@ TEST_F(AreaCommandTest, PathCommandsSignAndScaleFactor)
         std::vector<double> parameters; // measured, then heights
         const char* unit;
     } cases[] = {
-        {"plus length", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, 1, 2.0,
-         "przedmiar_lin_plus", 6, {3}, "m"},
-        {"minus length", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, -1, 2.0,
-         "przedmiar_lin_minus", -6, {3}, "m"},
-        {"minus path surface", &CTakeoffCommands::MeasurePathSurface, {P(0, 0), P(4, 0), P(4, 3), kEnter}, -1,
-         1.0, "przedmiar_pow_minus", -7, {4, 3, 1.5}, "m2"},
-        {"scaled path surface", &CTakeoffCommands::MeasurePathSurface, {P(0, 0), P(4, 0), P(4, 3), kEnter}, 1,
-         0.5, "przedmiar_pow_plus", 3.5, {4, 3, 1.5}, "m2"},
-        {"scaled trapezoid", &CTakeoffCommands::MeasureTrapezoidSurface, {P(0, 0), P(6, 8)}, 1, 3.0,
-         "przedmiar_pow_plus", 30, {10, 1, 3}, "m2"},
-        {"minus trapezoid", &CTakeoffCommands::MeasureTrapezoidSurface, {P(0, 0), P(6, 8)}, -1, 1.0,
-         "przedmiar_pow_minus", -10, {10, 1, 3}, "m2"},
+        {"plus length",
+         &CTakeoffCommands::MeasurePolylineLength,
+         {P(0, 0), P(3, 0), kEnter},
+         1,
+         2.0,
+         "przedmiar_lin_plus",
+         6,
+         {3},
+         "m"},
+        {"minus length",
+         &CTakeoffCommands::MeasurePolylineLength,
+         {P(0, 0), P(3, 0), kEnter},
+         -1,
+         2.0,
+         "przedmiar_lin_minus",
+         -6,
+         {3},
+         "m"},
+        {"minus path surface",
+         &CTakeoffCommands::MeasurePathSurface,
+         {P(0, 0), P(4, 0), P(4, 3), kEnter},
+         -1,
+         1.0,
+         "przedmiar_pow_minus",
+         -7,
+         {4, 3, 1.5},
+         "m2"},
+        {"scaled path surface",
+         &CTakeoffCommands::MeasurePathSurface,
+         {P(0, 0), P(4, 0), P(4, 3), kEnter},
+         1,
+         0.5,
+         "przedmiar_pow_plus",
+         3.5,
+         {4, 3, 1.5},
+         "m2"},
+        {"scaled trapezoid",
+         &CTakeoffCommands::MeasureTrapezoidSurface,
+         {P(0, 0), P(6, 8)},
+         1,
+         3.0,
+         "przedmiar_pow_plus",
+         30,
+         {10, 1, 3},
+         "m2"},
+        {"minus trapezoid",
+         &CTakeoffCommands::MeasureTrapezoidSurface,
+         {P(0, 0), P(6, 8)},
+         -1,
+         1.0,
+         "przedmiar_pow_minus",
+         -10,
+         {10, 1, 3},
+         "m2"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Fresh();
         config().SetScaleFactor(c.scale);
@@ -446,19 +632,25 @@ TEST_F(AreaCommandTest, EndingWithoutAnObjectLeavesTheDrawingAsItWas)
         {"esc first corner", &CTakeoffCommands::MeasureRectangleArea, {kEsc}, false, nullptr},
         {"esc second corner", &CTakeoffCommands::MeasureRectangleVolume, {P(0, 0), kEsc}, false, nullptr},
         {"esc third vertex", &CTakeoffCommands::MeasureTriangleArea, {P(0, 0), P(1, 0), kEsc}, false, nullptr},
-        {"esc area point", &CTakeoffCommands::MeasureClosedSlopeArea, {P(0, 0), P(1, 0), P(1, 1), kEsc}, false,
+        {"esc area point",
+         &CTakeoffCommands::MeasureClosedSlopeArea,
+         {P(0, 0), P(1, 0), P(1, 1), kEsc},
+         false,
          nullptr},
         {"flat rectangle", &CTakeoffCommands::MeasureRectangleSlopeArea, {P(0, 0), P(5, 0.0005)}, false, kZeroArea},
-        {"collinear triangle", &CTakeoffCommands::MeasureTriangleVolume, {P(0, 0), P(1, 1), P(2, 2)}, false,
-         kZeroArea},
+        {"collinear triangle", &CTakeoffCommands::MeasureTriangleVolume, {P(0, 0), P(1, 1), P(2, 2)}, false, kZeroArea},
         {"two area points", &CTakeoffCommands::MeasureClosedArea, {P(0, 0), P(1, 0), kEnter}, false, kZeroArea},
-        {"figure eight", &CTakeoffCommands::MeasureClosedAreaVolume, {P(0, 0), P(2, 2), P(2, 0), P(0, 2), kEnter},
-         false, kCrossing},
+        {"figure eight",
+         &CTakeoffCommands::MeasureClosedAreaVolume,
+         {P(0, 0), P(2, 2), P(2, 0), P(0, 2), kEnter},
+         false,
+         kCrossing},
         {"cancel rectangle", &CTakeoffCommands::MeasureRectangleArea, kRectanglePicks, true, nullptr},
         {"cancel triangle volume", &CTakeoffCommands::MeasureTriangleVolume, kTrianglePicks, true, nullptr},
         {"cancel closed slope", &CTakeoffCommands::MeasureClosedSlopeArea, kSquarePicks, true, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         FreshWithLine();
         QueueNewObject(Cancel());
@@ -500,7 +692,8 @@ TEST_F(AreaCommandTest, FailureLeavesNoHalfMadeObject)
         {"labels", &CTakeoffCommands::MeasureClosedSlopeArea, kSquarePicks, "sds_entmakex"},
         {"block", &CTakeoffCommands::MeasureTriangleArea, kTrianglePicks, "sds_entmake"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         FreshWithLine();
         ScriptedNewObject answer = Ok("X", 1, 1.0, 1.0);
@@ -569,7 +762,8 @@ TEST_F(AreaCommandTest, AFailureLateInTheMakingTakesBackAllMadeBeforeIt)
         {"group", "sds_entmakex", madeAfterAdd(adds)},
         {"record", "sds_dictadd", 3},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         FreshWithLine();
         ScriptedNewObject answer = Ok("X", 1, 1.0, 1.0);
@@ -612,14 +806,17 @@ std::vector<Room> Rooms()
 
 TEST_F(AreaCommandTest, RoomsFromEveryStartInBothDirections)
 {
-    for (const Room& room : Rooms()) {
+    for (const Room& room : Rooms())
+    {
         const size_t n = room.corners.size();
         for (size_t start = 0; start < n; ++start)
             for (int direction : {1, -1})
-                for (int ending = 0; ending < 3; ++ending) {
+                for (int ending = 0; ending < 3; ++ending)
+                {
                     // ENTER after the last corner, the first corner picked again, or a double click
                     std::vector<Pick> picks;
-                    for (size_t i = 0; i < n; ++i) {
+                    for (size_t i = 0; i < n; ++i)
+                    {
                         const auto& p = room.corners[(start + n + direction * static_cast<long>(i)) % n];
                         picks.push_back(P(p.first, p.second));
                         if (ending == 2 && i == n / 2)
@@ -641,12 +838,14 @@ TEST_F(AreaCommandTest, RoomsFromEveryStartInBothDirections)
                     size_t measured = 0;
                     double perimeter = 0.0;
                     for (const CExtraParameterRecord& p : record.m_extraParameters)
-                        if (p.GetType() == PARAM_TYPE_MEASURED) {
+                        if (p.GetType() == PARAM_TYPE_MEASURED)
+                        {
                             ++measured;
                             perimeter += p.GetValue();
                         }
                     double expected = 0.0;
-                    for (size_t i = 0; i < n; ++i) {
+                    for (size_t i = 0; i < n; ++i)
+                    {
                         const auto& a = room.corners[i];
                         const auto& b = room.corners[(i + 1) % n];
                         expected += std::hypot(b.first - a.first, b.second - a.second);
@@ -660,11 +859,12 @@ TEST_F(AreaCommandTest, RoomsFromEveryStartInBothDirections)
 TEST_F(AreaCommandTest, SelfCrossingOutlinesAreRefused)
 {
     const std::vector<std::vector<Pick>> outlines = {
-        {P(0, 0), P(2, 2), P(2, 0), P(0, 2), kEnter},                 // figure eight
-        {P(0, 0), P(4, 0), P(4, 4), P(2, -1), kEnter},                // the closing edge crosses
+        {P(0, 0), P(2, 2), P(2, 0), P(0, 2), kEnter},                     // figure eight
+        {P(0, 0), P(4, 0), P(4, 4), P(2, -1), kEnter},                    // the closing edge crosses
         {P(0, 0), P(4, 0), P(4, 2), P(1, 2), P(1, -1), P(0, -1), kEnter}, // a later edge crosses the first
     };
-    for (size_t i = 0; i < outlines.size(); ++i) {
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
         SCOPED_TRACE(i);
         Fresh();
         QueueNewObject(Ok("X"));
@@ -695,16 +895,17 @@ TEST_F(AreaCommandTest, ACommandReadsTheConfigurationOnceAndWritesOnlyAChange)
         {"rectangle, current layer gone", &CTakeoffCommands::MeasureRectangleArea, kRectanglePicks, true, 2},
         {"closed area", &CTakeoffCommands::MeasureClosedArea, kSquarePicks, false, 1},
         {"length", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, false, 1},
-        {"length, current layer gone", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, true,
-         2},
+        {"length, current layer gone", &CTakeoffCommands::MeasurePolylineLength, {P(0, 0), P(3, 0), kEnter}, true, 2},
         {"count", &CTakeoffCommands::CountPoints, {P(1, 1), P(2, 2), kEnter}, false, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Fresh();
-        const bool length = c.command == &CTakeoffCommands::MeasurePolylineLength ||
-                            c.command == &CTakeoffCommands::CountPoints;
-        if (c.layerGone) {
+        const bool length =
+            c.command == &CTakeoffCommands::MeasurePolylineLength || c.command == &CTakeoffCommands::CountPoints;
+        if (c.layerGone)
+        {
             if (length)
                 config().SetCurrentLayerLinePlus("zniknieta");
             else

@@ -23,10 +23,8 @@ TEST(CharCheck, FindFirstNotInSet)
         int nStart;
         int nExpected;
     } const cases[] = {
-        {"12a", 0, 3}, {"123", 0, 0}, {"ab", 5, 0},
-        {"12a", 1, 3}, {"12a", -7, 3}, {"a12", 1, 1}, {"a12", 2, 0},
-        {"12a4b", 4, 5}, {"12a", 3, 3}, {"12a", 4, 0}, {"", 0, 0}, {"", 1, 0},
-        {"1,5", 1, 2}, {"9\xB3", 1, 2},
+        {"12a", 0, 3},   {"123", 0, 0}, {"ab", 5, 0},  {"12a", 1, 3}, {"12a", -7, 3}, {"a12", 1, 1}, {"a12", 2, 0},
+        {"12a4b", 4, 5}, {"12a", 3, 3}, {"12a", 4, 0}, {"", 0, 0},    {"", 1, 0},     {"1,5", 1, 2}, {"9\xB3", 1, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.nExpected, digits.FindFirstNotInSet(c.pszText, c.nStart)) << c.pszText << " from " << c.nStart;
@@ -52,7 +50,9 @@ TEST(CharCheck, AddCharKeepsEachCharacterOnce)
     EXPECT_TRUE(check.Contains('\xB9'));
     EXPECT_FALSE(check.Contains('b'));
     EXPECT_FALSE(check.Contains('\0'));
-    EXPECT_EQ(3, check.FindFirstNotInSet("a\xB9" "b", 1));
+    EXPECT_EQ(3, check.FindFirstNotInSet("a\xB9"
+                                         "b",
+                                         1));
 
     check.Clear();
     EXPECT_FALSE(check.Contains('a'));

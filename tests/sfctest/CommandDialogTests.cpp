@@ -116,7 +116,8 @@ protected:
     {
         std::vector<CSdsBlockInst> out;
         hosttest::Name n;
-        for (int ok = sds_entnext(nullptr, n); ok == SDS_OK; ok = sds_entnext(hosttest::Name(n), n)) {
+        for (int ok = sds_entnext(nullptr, n); ok == SDS_OK; ok = sds_entnext(hosttest::Name(n), n))
+        {
             CSdsBlockInst insert;
             CSdsDictionary dictionary;
             CObjectRecord record;
@@ -160,8 +161,10 @@ const DialogCommand kDialogCommands[] = {
 
 TEST_F(CommandDialogTest, EachDialogCommandOpensItsOwnDialogOnceWhateverItAnswers)
 {
-    for (intptr_t answer : {kOk, kCancel}) {
-        for (const DialogCommand& c : kDialogCommands) {
+    for (intptr_t answer : {kOk, kCancel})
+    {
+        for (const DialogCommand& c : kDialogCommands)
+        {
             SCOPED_TRACE(std::string(c.entry) + (answer == kOk ? " OK" : " Cancel"));
             Opened opened;
             SetCommandDialogs(Recording(opened, answer));
@@ -190,7 +193,8 @@ TEST_F(CommandDialogTest, WithNoDialogInstalledEveryCommandEndsAsCancelled)
     const CSdsEntityName rectangle = MakeRectangle();
     SetCommandDialogs(CommandDialogs());
     const int entities = sdshost_live_entity_count();
-    for (const DialogCommand& c : kDialogCommands) {
+    for (const DialogCommand& c : kDialogCommands)
+    {
         SCOPED_TRACE(c.entry);
         EXPECT_TRUE((m_commands.*c.command)());
     }
@@ -231,7 +235,8 @@ TEST_F(CommandDialogTest, TheCloneIsOfTheKindTheCloneDialogChose)
     EXPECT_EQ(0, sdshost_undo_depth());
     const std::vector<CSdsBlockInst> inserts = TakeoffInserts();
     ASSERT_EQ(2u, inserts.size());
-    for (const CSdsBlockInst& insert : inserts) {
+    for (const CSdsBlockInst& insert : inserts)
+    {
         if (Handle(insert.GetName()) == Handle(rectangle))
             continue;
         const CObjectRecord clone = StoredObject(insert);

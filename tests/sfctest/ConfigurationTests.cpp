@@ -27,7 +27,8 @@ namespace
 const char kIniFolder[] = "\\Kormavent\\Kormavent-Quantara\\1.7";
 const char kIniName[] = "\\tarvelonium.ini";
 // "ściany" in Windows-1250
-const char kWalls[] = "\x9C" "ciany";
+const char kWalls[] = "\x9C"
+                      "ciany";
 
 const char* const kDefaultLines[] = {
     "[CONFIGURATION]",
@@ -58,7 +59,8 @@ std::vector<std::string> Lines(const std::string& bytes)
     std::vector<std::string> lines;
     std::istringstream in(bytes);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty())
@@ -115,7 +117,8 @@ TEST_F(ConfigurationTest, FirstStartWritesTheDefaultsInTheirOrder)
 {
     CConfiguration config;
     config.Init();
-    EXPECT_EQ(Lines(ReadBytes(IniPath())), std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
+    EXPECT_EQ(Lines(ReadBytes(IniPath())),
+              std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
     EXPECT_EQ(config.GetUnit(), "m");
     EXPECT_EQ(config.GetPrecision(), "2");
     EXPECT_EQ(config.GetCurrentLayerAreaMinus(), "przedmiar_pow_minus");
@@ -167,7 +170,8 @@ TEST_F(ConfigurationTest, AFullStartResetsEveryOptionTheFileLacks)
     config.Init();
     EXPECT_EQ(config.GetCurrentLayerLinePlus(), "przedmiar_lin_plus");
     config.SaveToIni();
-    EXPECT_EQ(Lines(ReadBytes(IniPath())), std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
+    EXPECT_EQ(Lines(ReadBytes(IniPath())),
+              std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
 }
 
 TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
@@ -200,8 +204,7 @@ TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
         {"ColorAreaPlus=0", areaColor, "3"},
         {"ColorAreaPlus=256", areaColor, "3"},
         {"ColorAreaPlus=-1", areaColor, "3"},
-        {std::string("DefaultLayerNameAreaPlus=") + kWalls, areaLayer,
-         std::string(kWalls) + "|" + kWalls},
+        {std::string("DefaultLayerNameAreaPlus=") + kWalls, areaLayer, std::string(kWalls) + "|" + kWalls},
         {"DefaultLayerNameAreaPlus=", areaLayer, "przedmiar_pow_plus|przedmiar_pow_plus"},
         {"HatchingType=STIPPLE", hatch, "10105"},
         {"HatchingType=stipple", hatch, "10101"}, // names compare with case
@@ -213,7 +216,8 @@ TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
         {"Unit=", unit, ""},
         {"Unrelated=1", unit, "m"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         WriteIni(std::string("[CONFIGURATION]\r\n") + c.line + "\r\n");
         CConfiguration config;
         config.Init();
@@ -245,7 +249,8 @@ TEST_F(ConfigurationTest, OverlongValuesKeepTheDefaults)
         {"ColorLinePlus=" + std::string(40, '0') + "7",
          [](const CConfiguration& c) { return std::to_string(c.GetColorLinePlus()); }, "1"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         WriteIni("[CONFIGURATION]\r\n" + c.line + "\r\n");
         CConfiguration config;
         config.Init();
@@ -309,7 +314,8 @@ TEST_F(ConfigurationTest, NumbersAreWrittenWithTheCheckedPrecision)
         const char* precision;
         const char* expected;
     } cases[] = {{"3", "3.142"}, {"0", "3"}, {"%s", "3.14"}, {"%n", "3.14"}, {"12", "3.1415926536"}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         config.SetPrecision(c.precision);
         EXPECT_EQ(config.FormatNumber(3.14159265358979), c.expected) << c.precision;
     }
@@ -378,7 +384,8 @@ TEST_F(ConfigurationTest, AnUnwritableSettingsFileLeavesTheDefaultsAndIsToldOnce
              return maker;
          }},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
         ::DeleteFileA((m_appData.Path() + "\\Kormavent").c_str());
         sdshost_clear_transcript();
@@ -392,9 +399,11 @@ TEST_F(ConfigurationTest, AnUnwritableSettingsFileLeavesTheDefaultsAndIsToldOnce
         const std::string transcript = sdshost_transcript();
         EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << transcript;
         // "Błąd zapisu konfiguracji! Należy zmienić nazwę folderu <path>."
-        EXPECT_NE(transcript.find(u8"IntelliCAD | Błąd zapisu konfiguracji! Należy zmienić nazwę folderu " + path + "."),
-                  std::string::npos)
-            << c.what << "\n" << transcript;
+        EXPECT_NE(
+            transcript.find(u8"IntelliCAD | Błąd zapisu konfiguracji! Należy zmienić nazwę folderu " + path + "."),
+            std::string::npos)
+            << c.what << "\n"
+            << transcript;
     }
 }
 
@@ -426,12 +435,13 @@ TEST_F(ConfigurationTest, DrawingValuesComeFromTheDocumentRecord)
     {
         double measured, real, expected;
     } cases[] = {
-        {2.0, 5.0, 2.5}, {4.0, 0.004, 0.001}, {0.0, 5.0, 1.0},     {-1.0, 5.0, 1.0},
-        {1.0, 0.0, 1.0}, {1.0, 0.0005, 1.0},  {1.0, -2.0, 1.0},    {1e-300, 1e300, 1.0},
+        {2.0, 5.0, 2.5}, {4.0, 0.004, 0.001}, {0.0, 5.0, 1.0},  {-1.0, 5.0, 1.0},
+        {1.0, 0.0, 1.0}, {1.0, 0.0005, 1.0},  {1.0, -2.0, 1.0}, {1e-300, 1e300, 1.0},
     };
     CConfiguration config;
     config.Init();
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CDocumentRecord document;
         document.SetMeasuredLength(c.measured);
         document.SetRealLength(c.real);
@@ -445,7 +455,8 @@ TEST_F(ConfigurationTest, DrawingValuesComeFromTheDocumentRecord)
         EXPECT_EQ(config.GetCurrentList(), "Piwnica");
         EXPECT_EQ(config.GetTextStyle(), "Opisy");
     }
-    for (double wrong : {0.0, -3.0, 0.0009, inf, std::nan("")}) {
+    for (double wrong : {0.0, -3.0, 0.0009, inf, std::nan("")})
+    {
         config.SetScaleFactor(wrong);
         EXPECT_EQ(config.GetScaleFactor(), 1.0) << wrong;
     }
@@ -483,11 +494,14 @@ TEST(HatchPatternSettings, EachPatternSelectsItsDefinition)
         double angle;
         size_t lines;
     } cases[] = {
-        {HATCH_ANSI31_METRIC, "ANSI31_METRIC", 0, 1},   {HATCH_ANSI33_METRIC, "ANSI33_METRIC", 0, 2},
-        {HATCH_ANSI37_METRIC, "ANSI37_METRIC", 0, 2},   {HATCH_ICAD_ISO02W100, "ICAD_ISO02W100", 45, 1},
+        {HATCH_ANSI31_METRIC, "ANSI31_METRIC", 0, 1},
+        {HATCH_ANSI33_METRIC, "ANSI33_METRIC", 0, 2},
+        {HATCH_ANSI37_METRIC, "ANSI37_METRIC", 0, 2},
+        {HATCH_ICAD_ISO02W100, "ICAD_ISO02W100", 45, 1},
         {HATCH_STIPPLE, "STIPPLE", 0, 17},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CHatchPatternSettings settings;
         settings.SelectPattern(c.id, 0.5);
         EXPECT_EQ(settings.GetName(), c.name);
@@ -504,7 +518,8 @@ TEST(HatchPatternSettings, EachPatternSelectsItsDefinition)
     ParseHatchPatternLine("0,0.920,0.040,0,1,0,-1", last);
     EXPECT_EQ(settings.GetLines().front(), first);
     EXPECT_EQ(settings.GetLines().back(), last);
-    for (int wrong : {10100, 10106}) {
+    for (int wrong : {10100, 10106})
+    {
         settings.SelectPattern(wrong, 7.0); // changes nothing
         EXPECT_EQ(settings.GetName(), "STIPPLE");
         EXPECT_EQ(settings.GetScale(), 0.5);
@@ -525,7 +540,8 @@ TEST_F(ConfigurationTest, EveryPatternIsDrawnOverAnOutline)
     CSdsHatch first = fresh.CreateHatch(outline); // not selected yet: ANSI31_METRIC at scale 1
     EXPECT_EQ(first.EntGet().FindItem(2)->resval.rstring, std::wstring(L"ANSI31_METRIC"));
     EXPECT_EQ(first.EntGet().FindItem(41)->resval.rreal, 1.0);
-    for (int id = HATCH_ANSI31_METRIC; id <= HATCH_STIPPLE; ++id) {
+    for (int id = HATCH_ANSI31_METRIC; id <= HATCH_STIPPLE; ++id)
+    {
         CHatchPatternSettings settings;
         settings.SelectPattern(id, 0.5);
         CSdsHatch hatch = settings.CreateHatch(outline);

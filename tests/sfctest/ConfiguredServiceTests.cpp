@@ -75,8 +75,8 @@ TEST_F(ConfiguredServiceTest, MissingLabelStyleFallsBackAndIsRemembered)
 
 TEST_F(ConfiguredServiceTest, LabelsFollowTheConfiguration)
 {
-    CObjectRecord record = ObjectOf(OBJECT_KIND_POLYLINE_LENGTH, 8, {Param(PARAM_TYPE_MEASURED, 1.5),
-                                                                      Param(PARAM_TYPE_MEASURED, 2.5)});
+    CObjectRecord record =
+        ObjectOf(OBJECT_KIND_POLYLINE_LENGTH, 8, {Param(PARAM_TYPE_MEASURED, 1.5), Param(PARAM_TYPE_MEASURED, 2.5)});
     record.SetName("Rura");
     config().SetScaleFactor(2.0);
     const CSdsBlockInst insert = PlaceObject(record);
@@ -127,15 +127,15 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
         {ObjectOf(10016, -5, {}), "-5.00", "-5.00m2", nullptr, nullptr},
         {ObjectOf(10027, 6, {Param(M, 2), Param(M, 3), Param(H, 1.5)}), "2.00 * 3.00 * 1.50", "9.00m3", nullptr,
          nullptr},
-        {ObjectOf(10028, 6, {Param(M, 3), Param(M, 4), Param(M, 5), Param(H, 2)}), heron + std::string(" * 2.00") + half,
-         "12.00m3", nullptr, nullptr},
+        {ObjectOf(10028, 6, {Param(M, 3), Param(M, 4), Param(M, 5), Param(H, 2)}),
+         heron + std::string(" * 2.00") + half, "12.00m3", nullptr, nullptr},
         {ObjectOf(10030, 5, {Param(H, 2)}), "5.00 * 2.00", "10.00m3", nullptr, nullptr},
         {ObjectOf(10031, 1, {Param(PARAM_TYPE_NUMBER, 0, "X")}), "1", "1szt.", ".", "."},
         {ObjectOf(10032, 3, {Param(M, 1), Param(M, 2)}), "1.00 + 2.00", "3.00m", nullptr, nullptr},
         {ObjectOf(10034, 3, {Param(M, 1), Param(M, 2), Param(H, 3)}), "(1.00 + 2.00) * 3.00", "9.00m2", nullptr,
          nullptr},
-        {ObjectOf(10035, 4, {Param(M, 4), Param(H, 1), Param(H, 3)}), "4.00*((1.00)+(3.00))/2.0", "8.00m2",
-         nullptr, nullptr},
+        {ObjectOf(10035, 4, {Param(M, 4), Param(H, 1), Param(H, 3)}), "4.00*((1.00)+(3.00))/2.0", "8.00m2", nullptr,
+         nullptr},
         {ObjectOf(10036, 1, {Param(PARAM_TYPE_NUMBER, 0, "Y"), Param(H, 2.5)}), "2.50", "2.50m", ".", "2.50m"},
         {ObjectOf(10055, 6, {Param(M, 2), Param(M, 3), Param(U, 1.25)}), "2.00 * 3.00 * 1.25", "7.50m2", nullptr,
          nullptr},
@@ -144,7 +144,8 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
         {ObjectOf(10057, 4, {Param(U, 1.5)}), "4.00 * 1.50", "6.00m2", nullptr, nullptr},
     };
     double y = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const int kind = c.record.GetKind();
         CObjectRecord record = c.record;
         record.SetName("Obiekt");
@@ -153,8 +154,7 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
         const CString value = BuildMeasureValueText(record, true, true, 1.0, "2");
         EXPECT_EQ(c.formula, formula.GetString()) << kind;
         EXPECT_STREQ(c.value, value) << kind;
-        WriteObjectLabels(0, y, 0, record.GetName(), "", formula, value, true, true, true, true, "0",
-                                   insert);
+        WriteObjectLabels(0, y, 0, record.GetName(), "", formula, value, true, true, true, true, "0", insert);
         y -= 100;
 
         const CObjectRecord stored = StoredObject(insert);
@@ -182,7 +182,8 @@ TEST_F(ConfiguredServiceTest, LabelsOfEveryKind)
 TEST_F(ConfiguredServiceTest, SyncGivesTheWholeGroupTheRecordAndNothingElse)
 {
     auto member = [](int kind, const char* number, const char* name) {
-        CObjectRecord r = ObjectOf(kind, 2.0, {Param(PARAM_TYPE_NUMBER, 0, number), Param(PARAM_TYPE_HEIGHT, 2.0, "h")});
+        CObjectRecord r =
+            ObjectOf(kind, 2.0, {Param(PARAM_TYPE_NUMBER, 0, number), Param(PARAM_TYPE_HEIGHT, 2.0, "h")});
         r.SetName(name);
         return r;
     };
@@ -205,7 +206,8 @@ TEST_F(ConfiguredServiceTest, SyncGivesTheWholeGroupTheRecordAndNothingElse)
     source.m_extraParameters.push_back(Param(PARAM_TYPE_USER, 5.0, "k"));
     SyncNumberedObjects(source);
 
-    for (const CSdsBlockInst* changed : {&first, &second}) {
+    for (const CSdsBlockInst* changed : {&first, &second})
+    {
         const CObjectRecord r = StoredObject(*changed);
         EXPECT_EQ(source.GetName(), r.GetName());
         EXPECT_EQ("opis", r.GetDescription());
@@ -274,10 +276,11 @@ TEST_F(NumberedGroupTest, EraseTakesTheWholeGroupWithItsLabels)
 {
     std::vector<CSdsBlockInst> group;
     for (int i = 0; i < 3; ++i)
-        group.push_back(PlaceLabelled(Member(i == 1 ? OBJECT_KIND_LINE_WITH_HEIGHT : OBJECT_KIND_POINT_COUNT, "A1"),
-                                      10.0 * i));
+        group.push_back(
+            PlaceLabelled(Member(i == 1 ? OBJECT_KIND_LINE_WITH_HEIGHT : OBJECT_KIND_POINT_COUNT, "A1"), 10.0 * i));
     const CSdsBlockInst otherGroup = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "a1"), 40);
-    CObjectRecord rectangle = ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(PARAM_TYPE_NUMBER, 0, "A1"), Param(PARAM_TYPE_MEASURED, 3)});
+    CObjectRecord rectangle =
+        ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(PARAM_TYPE_NUMBER, 0, "A1"), Param(PARAM_TYPE_MEASURED, 3)});
     const CSdsBlockInst otherKind = PlaceLabelled(rectangle, 50);
     // A member that names another object's label (as the host's own copy
     // leaves it) must not take that label along.
@@ -316,14 +319,16 @@ TEST_F(NumberedGroupTest, EraseTakesTheWholeGroupWithItsLabels)
 TEST_F(NumberedGroupTest, AnEraseRefusedPartWayLeavesTheGroupWhole)
 {
     std::vector<CString> handles;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         const CSdsBlockInst member = PlaceLabelled(Member(OBJECT_KIND_POINT_COUNT, "A1"), 10.0 * i);
         handles.push_back(member.GetHandle().c_str());
         for (const CString& h : LabelsOf(member))
             handles.push_back(h);
     }
     ASSERT_EQ(10u, handles.size());
-    for (int failing = 1; failing <= 10; ++failing) {
+    for (int failing = 1; failing <= 10; ++failing)
+    {
         for (int i = 1; i < failing; ++i)
             hosttest::FailNext("sds_entdel", SDS_OK);
         hosttest::FailNext("sds_entdel", SDS_REJECT);
@@ -364,7 +369,8 @@ TEST_F(NumberedGroupTest, RenumberWritesTheHeightInThePrecisionItIsGiven)
         {"G4", &given, "2.5000+2.5000+2.5000+2.5000"},
         {"G1", nullptr, "2.5+2.5+2.5+2.5"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         std::vector<CSdsBlockInst> members;
         for (int i = 0; i < 4; ++i)
             members.push_back(PlaceObject(Member(OBJECT_KIND_LINE_WITH_HEIGHT, c.group, "", 2.5)));
@@ -372,7 +378,8 @@ TEST_F(NumberedGroupTest, RenumberWritesTheHeightInThePrecisionItIsGiven)
             RenumberNumberedObjects(c.group, c.settings->Labels());
         else
             RenumberNumberedObjects(c.group);
-        for (const CSdsBlockInst& member : members) {
+        for (const CSdsBlockInst& member : members)
+        {
             const CObjectRecord stored = StoredObject(member);
             EXPECT_STREQ(c.formula, stored.GetMeasureFormula().GetString()) << c.group;
             EXPECT_EQ(4.0, stored.GetValue()) << c.group;
@@ -405,16 +412,16 @@ TEST_F(NumberedGroupTest, CountFormulaFromTheGroupSize)
          "20.0"},
         {"count of three", Member(OBJECT_KIND_POINT_COUNT, "P3", "1"), 1.0, "2", "", "", "1+1+1", "3"},
         {"count of a gone group", Member(OBJECT_KIND_POINT_COUNT, "Z0", "1+1"), 1.0, "2", "", "", "1+1", "0"},
-        {"lines of a gone group", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "Z0", "2.5"), 1.0, "3", "", "", "2.5",
-         "0.000"},
-        {"lines without a height", ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 4, {Param(PARAM_TYPE_NUMBER, 0, "L4")}),
-         1.0, "2", "", "", "", " "},
+        {"lines of a gone group", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "Z0", "2.5"), 1.0, "3", "", "", "2.5", "0.000"},
+        {"lines without a height", ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 4, {Param(PARAM_TYPE_NUMBER, 0, "L4")}), 1.0,
+         "2", "", "", "", " "},
         {"count without a number", ObjectOf(OBJECT_KIND_POINT_COUNT, 4, {}), 1.0, "2", "", "", "", "0"},
         {"rectangle keeps its texts", ObjectOf(OBJECT_KIND_RECT_AREA, 6, {}), 1.0, "2", "2.00 * 3.00", "6.00",
          "2.00 * 3.00", "6.00"},
         {"rectangle, no value", ObjectOf(OBJECT_KIND_RECT_AREA, 6, {}), 1.0, "2", "f", "", "f", " "},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CString formula = c.formulaIn, value = c.valueIn;
         BuildCountFormula(c.record, c.factor, c.precision, formula, value);
         EXPECT_STREQ(c.formula, formula.GetString()) << c.what;

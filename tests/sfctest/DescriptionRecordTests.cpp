@@ -16,8 +16,8 @@ CSdsDictionary NewLabelDictionary()
 {
     CSdsDictionary xdict;
     xdict.Create();
-    const std::string spec = "0=TEXT 10=1,1 40=2.5 1=12.50m2 102={ACAD_XDICTIONARY 360=" +
-                             hosttest::HandleOf(xdict.GetName()) + " 102=}";
+    const std::string spec =
+        "0=TEXT 10=1,1 40=2.5 1=12.50m2 102={ACAD_XDICTIONARY 360=" + hosttest::HandleOf(xdict.GetName()) + " 102=}";
     if (hosttest::Make(spec.c_str()).IsNull())
         ADD_FAILURE() << "text not made";
     return xdict;
@@ -57,7 +57,8 @@ TEST_F(DescriptionRecordTest, ShortOrForeignRecordsGiveMinusOne)
         {"an object record", Items({10007, "2A5", 10018}), -1, "", 0},
         {"no items", Items({}), -1, "", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CDescriptionRecord read;
         EXPECT_EQ(read.ReadFrom(c.items), c.result);
@@ -98,13 +99,12 @@ TEST(LayerRecord, ReadsOnlyATakeoffKindFirst)
         int result;
     };
     const Case cases[] = {
-        {Items({10008, 10011, 0, "1F"}), 4},
-        {Items({10010, 10012, 7, "20"}), 4},
-        {Items({10011, 10011, 1, "1F"}), -1},
-        {Items({10009, 10011, "1", "1F"}), -1},
+        {Items({10008, 10011, 0, "1F"}), 4},  {Items({10010, 10012, 7, "20"}), 4},
+        {Items({10011, 10011, 1, "1F"}), -1}, {Items({10009, 10011, "1", "1F"}), -1},
         {Items({10009, 10011, 1}), -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(Describe(c.items));
         CLayerRecord read;
         EXPECT_EQ(read.ReadFrom(c.items), c.result);

@@ -77,7 +77,8 @@ void ExpectSameLists(const CDocumentRecord& expected, const CDocumentRecord& act
         EXPECT_TRUE(expected.m_extraObjects[i].IsEqual(actual.m_extraObjects[i])) << "extra object " << i;
     EXPECT_EQ(expected.m_comments, actual.m_comments);
     ASSERT_EQ(expected.m_rates.size(), actual.m_rates.size());
-    for (size_t i = 0; i < expected.m_rates.size(); ++i) {
+    for (size_t i = 0; i < expected.m_rates.size(); ++i)
+    {
         EXPECT_EQ(expected.m_rates[i].coefficient, actual.m_rates[i].coefficient) << "rate " << i;
         EXPECT_EQ(expected.m_rates[i].kind, actual.m_rates[i].kind) << "rate " << i;
         EXPECT_EQ(expected.m_rates[i].name, actual.m_rates[i].name) << "rate " << i;
@@ -90,8 +91,8 @@ size_t ListSizes(const CDocumentRecord& d)
     return d.m_listNames.size() + d.m_layers.size() + d.m_extraObjects.size() + d.m_comments.size() + d.m_rates.size();
 }
 
-const CSdsRecord kScalars = Items({10022, 2.0, 5.0, "Opisy", "Parter", "", 10048, 10041, "3", true, true, false,
-                                   false, false, false, false, true});
+const CSdsRecord kScalars = Items(
+    {10022, 2.0, 5.0, "Opisy", "Parter", "", 10048, 10041, "3", true, true, false, false, false, false, false, true});
 } // namespace
 
 TEST_F(DocumentRecordTest, ADefaultRecordIsTwentyItemsEndingInThreeMarkers)
@@ -113,13 +114,12 @@ TEST_F(DocumentRecordTest, EveryListRoundTripsInOrderThroughTheDrawing)
 {
     const CDocumentRecord written = FullRecord();
     ASSERT_TRUE(written.WriteToDrawing());
-    EXPECT_EQ(Stored(nod), Describe(kScalars) +
-                               " s:Parter s:Pi\xEAtro"
-                               " i:10009 i:10011 i:0 s:1F i:10009 i:10012 i:0 s:20"
-                               " i:10022 s:drzwi s:opis s:2*3 r:6 s:szt."
-                               " i:10050 i:10051 s:pierwsza s:druga"
-                               " i:10050 i:10052 r:0 i:10047 s:Dachy s: r:0 i:10045 s:Strome s:Dachy"
-                               " r:1.414 i:10046 s:45\xB0 s:Strome i:10050");
+    EXPECT_EQ(Stored(nod), Describe(kScalars) + " s:Parter s:Pi\xEAtro"
+                                                " i:10009 i:10011 i:0 s:1F i:10009 i:10012 i:0 s:20"
+                                                " i:10022 s:drzwi s:opis s:2*3 r:6 s:szt."
+                                                " i:10050 i:10051 s:pierwsza s:druga"
+                                                " i:10050 i:10052 r:0 i:10047 s:Dachy s: r:0 i:10045 s:Strome s:Dachy"
+                                                " r:1.414 i:10046 s:45\xB0 s:Strome i:10050");
 
     CDocumentRecord read;
     ASSERT_TRUE(read.ReadFromDrawing());
@@ -143,7 +143,8 @@ TEST_F(DocumentRecordTest, CommentsAloneAndRatesAloneHaveTheirOwnTails)
          " i:10050 i:10050 i:10052 r:0 i:10047 s:Dachy s: r:0 i:10045 s:Strome s:Dachy r:1.414 i:10046 s:45\xB0 "
          "s:Strome i:10050"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CDocumentRecord written = FullRecord();
         written.m_listNames.clear();
@@ -181,29 +182,60 @@ TEST_F(DocumentRecordTest, OlderAndDamagedRecordsReadAsFarAsTheStoredFormGoes)
         const char* textStyle;
     };
     const Case cases[] = {
-        {"whole", Concat(Concat(Concat(Concat(Concat(kScalars, names), layer), extra), comments), rates), 37, false,
-         {1, 1, 1, 1, 1}, "Opisy"},
+        {"whole",
+         Concat(Concat(Concat(Concat(Concat(kScalars, names), layer), extra), comments), rates),
+         37,
+         false,
+         {1, 1, 1, 1, 1},
+         "Opisy"},
         {"item 3 an int", Items({10022, 2.0, 5.0, 7, "Parter"}), -1, true, {0, 0, 0, 0, 0}, "Standard"},
         {"a sign where the first layer's kind belongs",
-         Concat(Concat(kScalars, Items({10011, 10011, 1, "1F"})), Concat(extra, comments)), 19, true,
-         {0, 0, 0, 0, 0}, "Opisy"},
+         Concat(Concat(kScalars, Items({10011, 10011, 1, "1F"})), Concat(extra, comments)),
+         19,
+         true,
+         {0, 0, 0, 0, 0},
+         "Opisy"},
         {"an extra object of another type in the middle",
-         Concat(Concat(Concat(kScalars, extra), Items({10017, "a", "", "1", 1.0, "m"})), Concat(extra, comments)), -1,
-         true, {0, 0, 1, 0, 0}, "Opisy"},
-        {"ends after the extra objects with one marker", Concat(Concat(kScalars, extra), Items({10050})), -1, true,
-         {0, 0, 1, 0, 0}, "Opisy"},
-        {"an empty comment block", Concat(kScalars, Items({10050, 10051, 10050, 10050})), -1, true, {0, 0, 0, 0, 0},
+         Concat(Concat(Concat(kScalars, extra), Items({10017, "a", "", "1", 1.0, "m"})), Concat(extra, comments)),
+         -1,
+         true,
+         {0, 0, 1, 0, 0},
          "Opisy"},
-        {"a layer cut short", Concat(Concat(kScalars, names), Items({10009, 10011, 0})), -1, true, {1, 0, 0, 0, 0},
+        {"ends after the extra objects with one marker",
+         Concat(Concat(kScalars, extra), Items({10050})),
+         -1,
+         true,
+         {0, 0, 1, 0, 0},
          "Opisy"},
-        {"a rate cut short", Concat(kScalars, Items({10050, 10050, 10052, 1.5, 10046, "r"})), -1, true,
-         {0, 0, 0, 0, 0}, "Opisy"},
-        {"items after the last marker", Concat(kScalars, Items({10050, 10050, 10050, "later"})), 19, true,
-         {0, 0, 0, 0, 0}, "Opisy"},
+        {"an empty comment block",
+         Concat(kScalars, Items({10050, 10051, 10050, 10050})),
+         -1,
+         true,
+         {0, 0, 0, 0, 0},
+         "Opisy"},
+        {"a layer cut short",
+         Concat(Concat(kScalars, names), Items({10009, 10011, 0})),
+         -1,
+         true,
+         {1, 0, 0, 0, 0},
+         "Opisy"},
+        {"a rate cut short",
+         Concat(kScalars, Items({10050, 10050, 10052, 1.5, 10046, "r"})),
+         -1,
+         true,
+         {0, 0, 0, 0, 0},
+         "Opisy"},
+        {"items after the last marker",
+         Concat(kScalars, Items({10050, 10050, 10050, "later"})),
+         19,
+         true,
+         {0, 0, 0, 0, 0},
+         "Opisy"},
         {"no last marker", Concat(kScalars, Items({10050, 10050})), 19, false, {0, 0, 0, 0, 0}, "Opisy"},
         {"a document of no type", Items({10007, 2.0}), -1, true, {0, 0, 0, 0, 0}, "Standard"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CDocumentRecord read;
         EXPECT_EQ(read.ReadFrom(c.items), c.result);
@@ -261,7 +293,9 @@ TEST_F(DocumentRecordTest, WhatCannotBeReadIsNotReplaced)
     };
     const Case cases[] = {
         {"an object record in its place",
-         [](CSdsDictionary& nod) { Items({10007, "x", "", "", 0.0}).WriteToDictionary(TAKEOFF_RECORD_KEY, nod); }},
+         [](CSdsDictionary& nod) {
+             Items({10007, "x", "", "", 0.0}).WriteToDictionary(TAKEOFF_RECORD_KEY, nod);
+         }},
         {"an item's xrecord gone",
          [](CSdsDictionary& nod) {
              CDocumentRecord().WriteToDrawing();
@@ -272,7 +306,8 @@ TEST_F(DocumentRecordTest, WhatCannotBeReadIsNotReplaced)
         {"something else under the key",
          [](CSdsDictionary& nod) { nod.WriteXrecord(TAKEOFF_RECORD_KEY, std::string("foreign")); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         hosttest::FreshDrawing();
         nod = GetNamedObjectsDictionary();
@@ -386,16 +421,16 @@ TEST_F(DocumentRecordTest, TheStoredFormTellsNoneOtherWholeAndDamaged)
          },
          CDocumentRecord::STORED_OTHER, "*", false},
         {"a foreign xrecord",
-         [](CSdsDictionary& nod, const CSdsRecord&) {
-             nod.WriteXrecord(TAKEOFF_RECORD_KEY, std::string("foreign"));
-         },
+         [](CSdsDictionary& nod, const CSdsRecord&) { nod.WriteXrecord(TAKEOFF_RECORD_KEY, std::string("foreign")); },
          CDocumentRecord::STORED_OTHER, "*", false},
         {"a whole record", [](CSdsDictionary&, const CSdsRecord&) { ASSERT_TRUE(FullRecord().WriteToDrawing()); },
          CDocumentRecord::STORED_WHOLE, "Parter", false},
-        {"a damaged record", [](CSdsDictionary& nod, const CSdsRecord& d) { d.WriteToDictionary(TAKEOFF_RECORD_KEY, nod); },
+        {"a damaged record",
+         [](CSdsDictionary& nod, const CSdsRecord& d) { d.WriteToDictionary(TAKEOFF_RECORD_KEY, nod); },
          CDocumentRecord::STORED_DAMAGED, "Parter", true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         hosttest::FreshDrawing();
         nod = GetNamedObjectsDictionary();
@@ -430,7 +465,8 @@ TEST_F(DocumentRecordTest, TheExportSettingsAreOneValue)
     EXPECT_EQ(Describe(stored).substr(0, Describe(kScalars).size()), Describe(kScalars));
 
     // each flag reaches its own setting
-    for (int c = 0; c < EXPORT_SETTINGS_COLUMN_COUNT; ++c) {
+    for (int c = 0; c < EXPORT_SETTINGS_COLUMN_COUNT; ++c)
+    {
         ExportSettings one;
         one.hideColumn[c] = true;
         CDocumentRecord r;

@@ -72,102 +72,85 @@ TEST_P(FormulaTable, NormalisesAndEvaluates)
 
 // The grammar's own examples, with the rows whose formula leaves a value
 // without an operator refused instead of answering its last value.
-INSTANTIATE_TEST_SUITE_P(Grammar, FormulaTable, testing::Values(
-    FormulaCase{"2,5*(3+1.2)", "2.5*(3+1.2)", 10.5, 0},
-    FormulaCase{"2(3)", "2*(3)", 6.0, 0},
-    FormulaCase{"(2)3", "(2)*3", 6.0, 0},
-    FormulaCase{"(2)pi", "(2)*P", 6.283185307179586, 0},
-    FormulaCase{"-2^2", "N2^2", 4.0, 0},
-    FormulaCase{"2*(-3)", "2*(N3)", -6.0, 0},
-    FormulaCase{"2^3^2", "2^3^2", 64.0, 0},
-    FormulaCase{"10-2-3", "10-2-3", 5.0, 0},
-    FormulaCase{"8/2/2", "8/2/2", 2.0, 0},
-    FormulaCase{"200*10%", "200*10%", 20.0, 0},
-    FormulaCase{"10%+5", "10%+5", 5.1, 0},
-    FormulaCase{"5%3", "5%3", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"sin(30)", "S(30)", 0.5, 0},
-    FormulaCase{"SIN(30)+1", "S(30)+1", 1.5, 0},
-    FormulaCase{"2pi", "2P", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2sin(30)", "2S(30)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"ln(0)", "L(0)", 0.0, FORMULA_ERROR_DOMAIN},
-    FormulaCase{"log(-1)", "l(N1)", 0.0, FORMULA_ERROR_DOMAIN},
-    FormulaCase{"5/0", "5/0", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"5/(2-2)", "5/(2-2)", 0.0, FORMULA_ERROR_SYNTAX}));
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, FormulaTable,
+    testing::Values(FormulaCase{"2,5*(3+1.2)", "2.5*(3+1.2)", 10.5, 0}, FormulaCase{"2(3)", "2*(3)", 6.0, 0},
+                    FormulaCase{"(2)3", "(2)*3", 6.0, 0}, FormulaCase{"(2)pi", "(2)*P", 6.283185307179586, 0},
+                    FormulaCase{"-2^2", "N2^2", 4.0, 0}, FormulaCase{"2*(-3)", "2*(N3)", -6.0, 0},
+                    FormulaCase{"2^3^2", "2^3^2", 64.0, 0}, FormulaCase{"10-2-3", "10-2-3", 5.0, 0},
+                    FormulaCase{"8/2/2", "8/2/2", 2.0, 0}, FormulaCase{"200*10%", "200*10%", 20.0, 0},
+                    FormulaCase{"10%+5", "10%+5", 5.1, 0}, FormulaCase{"5%3", "5%3", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"sin(30)", "S(30)", 0.5, 0}, FormulaCase{"SIN(30)+1", "S(30)+1", 1.5, 0},
+                    FormulaCase{"2pi", "2P", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"2sin(30)", "2S(30)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"ln(0)", "L(0)", 0.0, FORMULA_ERROR_DOMAIN},
+                    FormulaCase{"log(-1)", "l(N1)", 0.0, FORMULA_ERROR_DOMAIN},
+                    FormulaCase{"5/0", "5/0", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"5/(2-2)", "5/(2-2)", 0.0, FORMULA_ERROR_SYNTAX}));
 
 // Functions, precedence and number forms beyond the examples.
-INSTANTIATE_TEST_SUITE_P(Operators, FormulaTable, testing::Values(
-    FormulaCase{"1+2*3", "1+2*3", 7.0, 0},
-    FormulaCase{"2*3+1", "2*3+1", 7.0, 0},
-    FormulaCase{"2+3^2", "2+3^2", 11.0, 0},
-    FormulaCase{"2*3^2", "2*3^2", 18.0, 0},
-    FormulaCase{"(1+2)*(3+4)", "(1+2)*(3+4)", 21.0, 0},
-    FormulaCase{"((2))", "((2))", 2.0, 0},
-    FormulaCase{"cos(60)*4", "C(60)*4", 2.0, 0},
-    FormulaCase{"Tan(45)", "T(45)", 1.0, 0},
-    FormulaCase{"ln(1)", "L(1)", 0.0, 0},
-    FormulaCase{"LOG(1000)", "l(1000)", 3.0, 0},
-    FormulaCase{"Pi", "P", kPi, 0},
-    FormulaCase{"pi*2", "P*2", 2 * kPi, 0},
-    FormulaCase{"(1)sin(90)", "(1)*S(90)", 1.0, 0},
-    FormulaCase{"-sin(30)", "NS(30)", -0.5, 0},
-    FormulaCase{"0,5+1.25", "0.5+1.25", 1.75, 0},
-    FormulaCase{"(2.)*3", "(2.)*3", 6.0, 0},
-    FormulaCase{"(.5)*2", "(.5)*2", 1.0, 0},
-    FormulaCase{"2*.5", "2*.5", 1.0, 0},
-    FormulaCase{"007", "007", 7.0, 0},
-    FormulaCase{"50%", "50%", 0.5, 0},
-    FormulaCase{"(-8)^(1/3)", "(N8)^(1/3)", 0.0, FORMULA_ERROR_DOMAIN}));
+INSTANTIATE_TEST_SUITE_P(
+    Operators, FormulaTable,
+    testing::Values(FormulaCase{"1+2*3", "1+2*3", 7.0, 0}, FormulaCase{"2*3+1", "2*3+1", 7.0, 0},
+                    FormulaCase{"2+3^2", "2+3^2", 11.0, 0}, FormulaCase{"2*3^2", "2*3^2", 18.0, 0},
+                    FormulaCase{"(1+2)*(3+4)", "(1+2)*(3+4)", 21.0, 0}, FormulaCase{"((2))", "((2))", 2.0, 0},
+                    FormulaCase{"cos(60)*4", "C(60)*4", 2.0, 0}, FormulaCase{"Tan(45)", "T(45)", 1.0, 0},
+                    FormulaCase{"ln(1)", "L(1)", 0.0, 0}, FormulaCase{"LOG(1000)", "l(1000)", 3.0, 0},
+                    FormulaCase{"Pi", "P", kPi, 0}, FormulaCase{"pi*2", "P*2", 2 * kPi, 0},
+                    FormulaCase{"(1)sin(90)", "(1)*S(90)", 1.0, 0}, FormulaCase{"-sin(30)", "NS(30)", -0.5, 0},
+                    FormulaCase{"0,5+1.25", "0.5+1.25", 1.75, 0}, FormulaCase{"(2.)*3", "(2.)*3", 6.0, 0},
+                    FormulaCase{"(.5)*2", "(.5)*2", 1.0, 0}, FormulaCase{"2*.5", "2*.5", 1.0, 0},
+                    FormulaCase{"007", "007", 7.0, 0}, FormulaCase{"50%", "50%", 0.5, 0},
+                    FormulaCase{"(-8)^(1/3)", "(N8)^(1/3)", 0.0, FORMULA_ERROR_DOMAIN}));
 
 // Mended faults: a formula that leaves a value without its operator, a number
 // with a second decimal point, an operator without its operand, and results
 // that are not finite numbers.
-INSTANTIATE_TEST_SUITE_P(Refused, FormulaTable, testing::Values(
-    FormulaCase{"(2)(3)", "(2)(3)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(2)ln(3)", "(2)L(3)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2log(3)", "2l(3)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"1.2.3", "1.2.3", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"1..2", "1..2", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2,5,1", "2.5.1", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"3+1.2.3", "3+1.2.3", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{")(", ")(", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"1)+(2", "1)+(2", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"-", "N", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(-)", "(N)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(%)", "(%)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2+", "2+", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2+^3", "2+^3", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"10^400", "10^400", 0.0, FORMULA_ERROR_DOMAIN},
-    FormulaCase{"(0-8)^0.5", "(0-8)^0.5", 0.0, FORMULA_ERROR_DOMAIN},
-    FormulaCase{"0^(-1)", "0^(N1)", 0.0, FORMULA_ERROR_DOMAIN},
-    FormulaCase{"10^300*10^300", "10^300*10^300", 0.0, FORMULA_ERROR_DOMAIN}));
+INSTANTIATE_TEST_SUITE_P(Refused, FormulaTable,
+                         testing::Values(FormulaCase{"(2)(3)", "(2)(3)", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"(2)ln(3)", "(2)L(3)", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"2log(3)", "2l(3)", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"1.2.3", "1.2.3", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"1..2", "1..2", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"2,5,1", "2.5.1", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"3+1.2.3", "3+1.2.3", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{")(", ")(", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"1)+(2", "1)+(2", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"-", "N", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"(-)", "(N)", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"(%)", "(%)", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"2+", "2+", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"2+^3", "2+^3", 0.0, FORMULA_ERROR_SYNTAX},
+                                         FormulaCase{"10^400", "10^400", 0.0, FORMULA_ERROR_DOMAIN},
+                                         FormulaCase{"(0-8)^0.5", "(0-8)^0.5", 0.0, FORMULA_ERROR_DOMAIN},
+                                         FormulaCase{"0^(-1)", "0^(N1)", 0.0, FORMULA_ERROR_DOMAIN},
+                                         FormulaCase{"10^300*10^300", "10^300*10^300", 0.0, FORMULA_ERROR_DOMAIN}));
 
 // An operator inside parentheses takes its operands from inside them only; it
 // does not borrow a value standing before the "(".
-INSTANTIATE_TEST_SUITE_P(OperandsStayInsideParentheses, FormulaTable, testing::Values(
-    FormulaCase{"(2)(3+)", "(2)(3+)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2sin(3+)", "2S(3+)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2ln(3*)", "2L(3*)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(4)(^2)", "(4)(^2)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(2)(^2^3)", "(2)(^2^3)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2^(3-)", "2^(3-)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(2)(%)", "(2)(%)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"1+((2)(3/))", "1+((2)(3/))", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(2)(3)+1", "(2)(3)+1", 0.0, FORMULA_ERROR_SYNTAX},
-    // nor a value left over by a missing operator, which would hide both faults
-    FormulaCase{"(2)(3)-", "(2)(3)-", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"2pi-", "2P-", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"sin(7)(3)-1", "S(7)(3)-1", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"(1+2pi-)", "(1+2P-)", 0.0, FORMULA_ERROR_SYNTAX},
-    FormulaCase{"5%3%", "5%3%", 0.0, FORMULA_ERROR_SYNTAX},
-    // operators whose operands are all inside, or outside around the parentheses
-    FormulaCase{"2(3+1)", "2*(3+1)", 8.0, 0},
-    FormulaCase{"((2)+(3))*2", "((2)+(3))*2", 10.0, 0},
-    FormulaCase{"2*(3+(4))", "2*(3+(4))", 14.0, 0},
-    FormulaCase{"-(2+3)", "N(2+3)", -5.0, 0},
-    FormulaCase{"(2)^(3)", "(2)^(3)", 8.0, 0},
-    FormulaCase{"(50)%", "(50)%", 0.5, 0},
-    FormulaCase{"2*sin(-(30))", "2*S(N(30))", -1.0, 0},
-    FormulaCase{"(2+(3*(4-(1))))", "(2+(3*(4-(1))))", 11.0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    OperandsStayInsideParentheses, FormulaTable,
+    testing::Values(FormulaCase{"(2)(3+)", "(2)(3+)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"2sin(3+)", "2S(3+)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"2ln(3*)", "2L(3*)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"(4)(^2)", "(4)(^2)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"(2)(^2^3)", "(2)(^2^3)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"2^(3-)", "2^(3-)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"(2)(%)", "(2)(%)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"1+((2)(3/))", "1+((2)(3/))", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"(2)(3)+1", "(2)(3)+1", 0.0, FORMULA_ERROR_SYNTAX},
+                    // nor a value left over by a missing operator, which would hide both faults
+                    FormulaCase{"(2)(3)-", "(2)(3)-", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"2pi-", "2P-", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"sin(7)(3)-1", "S(7)(3)-1", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"(1+2pi-)", "(1+2P-)", 0.0, FORMULA_ERROR_SYNTAX},
+                    FormulaCase{"5%3%", "5%3%", 0.0, FORMULA_ERROR_SYNTAX},
+                    // operators whose operands are all inside, or outside around the parentheses
+                    FormulaCase{"2(3+1)", "2*(3+1)", 8.0, 0}, FormulaCase{"((2)+(3))*2", "((2)+(3))*2", 10.0, 0},
+                    FormulaCase{"2*(3+(4))", "2*(3+(4))", 14.0, 0}, FormulaCase{"-(2+3)", "N(2+3)", -5.0, 0},
+                    FormulaCase{"(2)^(3)", "(2)^(3)", 8.0, 0}, FormulaCase{"(50)%", "(50)%", 0.5, 0},
+                    FormulaCase{"2*sin(-(30))", "2*S(N(30))", -1.0, 0},
+                    FormulaCase{"(2+(3*(4-(1))))", "(2+(3*(4-(1))))", 11.0, 0}));
 
 struct RefusedCase
 {
@@ -192,37 +175,18 @@ TEST_P(NormalizeRefuses, AtTheOffendingIndex)
     EXPECT_EQ(c.nIndex, evaluator.Normalize(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, NormalizeRefuses, testing::Values(
-    RefusedCase{"2*-3", 2},
-    RefusedCase{"%5", 0},
-    RefusedCase{"sin(", 0},
-    RefusedCase{"()", 1},
-    RefusedCase{"()5", 1},
-    RefusedCase{"1 + 2", 1},
-    RefusedCase{"", -1},
-    RefusedCase{"2^-1", 2},
-    RefusedCase{"+1", 0},
-    RefusedCase{"*2", 0},
-    RefusedCase{"1+*2", 2},
-    RefusedCase{".5", 0},
-    RefusedCase{"5.", 1},
-    RefusedCase{"1+.", 2},
-    RefusedCase{"2.+1", 2},
-    RefusedCase{"1%2%3", -1},
-    RefusedCase{"(%5)", 1},
-    RefusedCase{"^2", 0},
-    RefusedCase{"2^", 1},
-    RefusedCase{"sqrt(4)", 0},
-    RefusedCase{"sin30", 0},
-    RefusedCase{"sinx(3)", 0},
-    RefusedCase{"ln(", 0},
-    RefusedCase{"lg(10)", 0},
-    RefusedCase{"pi2", 0},
-    RefusedCase{"p", 0},
-    RefusedCase{"2x", 1},
-    RefusedCase{"1e3", 1},
-    RefusedCase{"2\xB3", 1}, // a Windows-1250 letter
-    RefusedCase{"(1)()", 4}));
+INSTANTIATE_TEST_SUITE_P(Grammar, NormalizeRefuses,
+                         testing::Values(RefusedCase{"2*-3", 2}, RefusedCase{"%5", 0}, RefusedCase{"sin(", 0},
+                                         RefusedCase{"()", 1}, RefusedCase{"()5", 1}, RefusedCase{"1 + 2", 1},
+                                         RefusedCase{"", -1}, RefusedCase{"2^-1", 2}, RefusedCase{"+1", 0},
+                                         RefusedCase{"*2", 0}, RefusedCase{"1+*2", 2}, RefusedCase{".5", 0},
+                                         RefusedCase{"5.", 1}, RefusedCase{"1+.", 2}, RefusedCase{"2.+1", 2},
+                                         RefusedCase{"1%2%3", -1}, RefusedCase{"(%5)", 1}, RefusedCase{"^2", 0},
+                                         RefusedCase{"2^", 1}, RefusedCase{"sqrt(4)", 0}, RefusedCase{"sin30", 0},
+                                         RefusedCase{"sinx(3)", 0}, RefusedCase{"ln(", 0}, RefusedCase{"lg(10)", 0},
+                                         RefusedCase{"pi2", 0}, RefusedCase{"p", 0}, RefusedCase{"2x", 1},
+                                         RefusedCase{"1e3", 1}, RefusedCase{"2\xB3", 1}, // a Windows-1250 letter
+                                         RefusedCase{"(1)()", 4}));
 
 TEST(FormulaNormalize, RefusalLeavesTheTextAsRewrittenSoFar)
 {
@@ -241,15 +205,11 @@ TEST(FormulaNormalize, CountsTokensAndDepth)
         int nTokens;
         int nDepth;
     } const cases[] = {
-        {"12.5", 0, 0},
-        {"2(3)", 3, 0},          // inserted "*", "(", ")"
-        {"(2)pi", 3, 0},         // "(", ")", inserted "*"
-        {"-2^2", 2, 0},          // "N", "^"
-        {"sin(30)+5%", 3, 0},    // "(", ")", "+"; functions and "%" are not counted
-        {"(1", 1, 1},
-        {"((1)", 3, 1},
-        {")(", 2, 0},
-        {"1)", 1, -1},
+        {"12.5", 0, 0},       {"2(3)", 3, 0}, // inserted "*", "(", ")"
+        {"(2)pi", 3, 0},                      // "(", ")", inserted "*"
+        {"-2^2", 2, 0},                       // "N", "^"
+        {"sin(30)+5%", 3, 0},                 // "(", ")", "+"; functions and "%" are not counted
+        {"(1", 1, 1},         {"((1)", 3, 1}, {")(", 2, 0}, {"1)", 1, -1},
     };
     for (const auto& c : cases)
     {
@@ -371,10 +331,9 @@ TEST(FormulaApplyOperator, ComputesOnTheTopValues)
         int nCountAfter;
         double dTop;
     } const cases[] = {
-        {'+', 7, 2, 2, 9}, {'-', 7, 2, 2, 5}, {'*', 7, 2, 2, 14}, {'/', 7, 2, 2, 3.5},
-        {'^', 7, 2, 2, 49}, {'%', 7, 2, 3, 0.02}, {'N', 7, 2, 3, -2}, {'S', 7, 90, 3, 1},
-        {'C', 7, 180, 3, -1}, {'T', 7, 45, 3, 1}, {'L', 7, 1, 3, 0}, {'l', 7, 100, 3, 2},
-        {'(', 7, 2, 3, 2}, {'?', 7, 2, 3, 2},
+        {'+', 7, 2, 2, 9},    {'-', 7, 2, 2, 5},   {'*', 7, 2, 2, 14}, {'/', 7, 2, 2, 3.5},  {'^', 7, 2, 2, 49},
+        {'%', 7, 2, 3, 0.02}, {'N', 7, 2, 3, -2},  {'S', 7, 90, 3, 1}, {'C', 7, 180, 3, -1}, {'T', 7, 45, 3, 1},
+        {'L', 7, 1, 3, 0},    {'l', 7, 100, 3, 2}, {'(', 7, 2, 3, 2},  {'?', 7, 2, 3, 2},
     };
     for (const auto& c : cases)
     {
@@ -416,9 +375,9 @@ TEST(FormulaApplyOperator, DomainAndDivisionErrors)
         double a, b;
         int nError;
     } const cases[] = {
-        {'/', 1, 0, FORMULA_ERROR_SYNTAX}, {'/', 0, 0, FORMULA_ERROR_SYNTAX},
-        {'L', 1, 0, FORMULA_ERROR_DOMAIN}, {'l', 1, -2, FORMULA_ERROR_DOMAIN},
-        {'^', -8, 0.5, FORMULA_ERROR_DOMAIN}, {'^', 10, 400, FORMULA_ERROR_DOMAIN},
+        {'/', 1, 0, FORMULA_ERROR_SYNTAX},         {'/', 0, 0, FORMULA_ERROR_SYNTAX},
+        {'L', 1, 0, FORMULA_ERROR_DOMAIN},         {'l', 1, -2, FORMULA_ERROR_DOMAIN},
+        {'^', -8, 0.5, FORMULA_ERROR_DOMAIN},      {'^', 10, 400, FORMULA_ERROR_DOMAIN},
         {'*', 1e200, 1e200, FORMULA_ERROR_DOMAIN}, {'/', 1e300, 1e-300, FORMULA_ERROR_DOMAIN},
     };
     for (const auto& c : cases)
@@ -521,7 +480,7 @@ TEST(FormulaPercent, TheNormalisationAcceptsOnlyWhatTheEvaluatorComputes)
     struct Case
     {
         const char* pszInput;
-        int nNormalize;       // -1 accepted, else the refused index
+        int nNormalize; // -1 accepted, else the refused index
         const char* pszNormalized;
         double dValue;
         int nError;
@@ -636,12 +595,18 @@ private:
             const double dRadians = b * kPi / 180.0;
             switch (c)
             {
-            case 'N': return -b;
-            case '%': return b / 100.0;
-            case 'S': return Checked(std::sin(dRadians));
-            case 'C': return Checked(std::cos(dRadians));
-            case 'T': return Checked(std::tan(dRadians));
-            default: return b <= 0.0 ? Fail() : Checked(c == 'L' ? std::log(b) : std::log10(b));
+            case 'N':
+                return -b;
+            case '%':
+                return b / 100.0;
+            case 'S':
+                return Checked(std::sin(dRadians));
+            case 'C':
+                return Checked(std::cos(dRadians));
+            case 'T':
+                return Checked(std::tan(dRadians));
+            default:
+                return b <= 0.0 ? Fail() : Checked(c == 'L' ? std::log(b) : std::log10(b));
             }
         }
         double dValue = Primary();
@@ -706,8 +671,8 @@ std::string GenerateFormula(uint32_t (*random)(uint32_t), int nDepth, bool bPref
         else if (nKind == 1)
             text += random(2) ? "pi" : kNumbers[random(8)];
         else if (nKind <= 3)
-            text += "(" + std::string(random(4) == 0 ? "-" : "") +
-                    GenerateFormula(random, nDepth + 1, bPrefixPercent) + ")";
+            text += "(" + std::string(random(4) == 0 ? "-" : "") + GenerateFormula(random, nDepth + 1, bPrefixPercent) +
+                    ")";
         else
             text += kFunctions[random(7)] + GenerateFormula(random, nDepth + 1, bPrefixPercent) + ")";
         if (random(8) == 0)
@@ -768,7 +733,8 @@ void CompareWithTheModel(bool bPrefixPercent)
     EXPECT_GT(nCompared, bPrefixPercent ? 10000 : 20000);
     EXPECT_GT(nRefused, 2000);
     EXPECT_GT(nCompared - nRefused, bPrefixPercent ? 5000 : 10000);
-    if (bPrefixPercent) {
+    if (bPrefixPercent)
+    {
         EXPECT_GT(nPrefixPercent, 2000);
     }
 }

@@ -153,7 +153,10 @@ Loop Rotated(const Loop& loop, size_t start, bool reverse)
 }
 
 // Same bits or both not a number.
-bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameValue(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 bool SamePoints(const Loop& a, const Loop& b)
 {
@@ -190,8 +193,8 @@ void ExpectAgreement(const Loop& loop, const std::string& where, Tally& tally, b
 {
     const double area = PolygonArea(loop);
     const double expected = reference::PolygonArea(loop);
-    EXPECT_TRUE(SameValue(area, expected)) << where << ": " << area << " instead of " << expected << ";"
-                                           << Listed(loop);
+    EXPECT_TRUE(SameValue(area, expected))
+        << where << ": " << area << " instead of " << expected << ";" << Listed(loop);
     if (expected < 0)
         ++tally.refused;
     else

@@ -78,8 +78,8 @@ inline int Orientation(const CSdsVector& a, const CSdsVector& b, const CSdsVecto
         return -1;
     if (!std::isfinite(det))
         return 0;
-    const double factors[6][3] = {{a.x, b.y, 1}, {a.x, c.y, -1}, {c.x, b.y, -1},
-                                  {a.y, b.x, -1}, {a.y, c.x, 1}, {b.x, c.y, 1}};
+    const double factors[6][3] = {{a.x, b.y, 1},  {a.x, c.y, -1}, {c.x, b.y, -1},
+                                  {a.y, b.x, -1}, {a.y, c.x, 1},  {b.x, c.y, 1}};
     double terms[12];
     for (int i = 0; i < 6; ++i)
     {
@@ -91,7 +91,10 @@ inline int Orientation(const CSdsVector& a, const CSdsVector& b, const CSdsVecto
     return ExactSign(terms, 12);
 }
 
-inline bool SameXY(const CSdsVector& p, const CSdsVector& q) { return p.x == q.x && p.y == q.y; }
+inline bool SameXY(const CSdsVector& p, const CSdsVector& q)
+{
+    return p.x == q.x && p.y == q.y;
+}
 
 inline bool NearXY(const CSdsVector& p, const CSdsVector& q)
 {
@@ -113,8 +116,7 @@ inline bool InSector(const CSdsVector& p, const CSdsVector& from, const CSdsVect
 inline bool PassesCross(const CSdsVector& p, const CSdsVector& a1, const CSdsVector& a2, const CSdsVector& b1,
                         const CSdsVector& b2)
 {
-    return (InSector(p, b1, b2, a1) && InSector(p, b2, b1, a2)) ||
-           (InSector(p, b2, b1, a1) && InSector(p, b1, b2, a2));
+    return (InSector(p, b1, b2, a1) && InSector(p, b2, b1, a2)) || (InSector(p, b2, b1, a1) && InSector(p, b1, b2, a2));
 }
 
 inline bool StrictlyInsideSegment(const CSdsVector& p, const CSdsVector& a, const CSdsVector& b)
@@ -174,7 +176,8 @@ inline bool LoopCrossesItself(const std::vector<CSdsVector>& loop)
                 continue;
             const CSdsVector& c = at(j);
             const CSdsVector& d = at(j + 1);
-            if (reference::Orientation(a, b, c) * reference::Orientation(a, b, d) < 0 && reference::Orientation(c, d, a) * reference::Orientation(c, d, b) < 0)
+            if (reference::Orientation(a, b, c) * reference::Orientation(a, b, d) < 0 &&
+                reference::Orientation(c, d, a) * reference::Orientation(c, d, b) < 0)
                 return true;
         }
     }

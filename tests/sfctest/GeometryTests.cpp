@@ -36,9 +36,11 @@ std::vector<Room> Rooms()
         {"T", MakeLoop({{0, 3}, {0, 4}, {3, 4}, {3, 3}, {2, 3}, {2, 0}, {1, 0}, {1, 3}}), 6.0},
         {"U", MakeLoop({{0, 5}, {2, 5}, {2, 3}, {3, 3}, {3, 5}, {5, 5}, {5, 0}, {0, 0}}), 23.0},
         // Two notches whose corners line up with each other and with the walls.
-        {"comb", MakeLoop({{0, 0}, {6, 0}, {6, 4}, {5, 4}, {5, 1}, {4, 1}, {4, 4}, {2, 4}, {2, 1}, {1, 1}, {1, 4}, {0, 4}}),
+        {"comb",
+         MakeLoop({{0, 0}, {6, 0}, {6, 4}, {5, 4}, {5, 1}, {4, 1}, {4, 4}, {2, 4}, {2, 1}, {1, 1}, {1, 4}, {0, 4}}),
          18.0},
-        {"notched corners", MakeLoop({{1, 0}, {4, 0}, {4, 1}, {5, 1}, {5, 3}, {4, 3}, {4, 4}, {1, 4}, {1, 3}, {0, 3}, {0, 1}, {1, 1}}),
+        {"notched corners",
+         MakeLoop({{1, 0}, {4, 0}, {4, 1}, {5, 1}, {5, 3}, {4, 3}, {4, 4}, {1, 4}, {1, 3}, {0, 3}, {0, 1}, {1, 1}}),
          16.0},
         {"point on a wall", MakeLoop({{0, 0}, {2, 0}, {4, 0}, {4, 2}, {0, 2}}), 8.0},
         // A partition wall picked up to its end and back.
@@ -118,7 +120,8 @@ TEST(PolygonArea, RoomsFromEveryStartInBothDirections)
                     Loop triangles;
                     const bool found = TriangulatePolygon(picked, triangles);
                     EXPECT_TRUE(found || room.touches) << where;
-                    if (found) {
+                    if (found)
+                    {
                         EXPECT_NEAR(TriangleSum(triangles), room.area, moved ? 1e-8 : 1e-12) << where;
                     }
                 }

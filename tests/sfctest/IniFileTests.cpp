@@ -40,7 +40,7 @@ TEST_F(IniFileTest, ReadsSectionsInFileOrderWithOddLines)
     EXPECT_EQ(ini.GetKeyCount("A"), 3);
     EXPECT_STREQ(ini.GetValue("A", "x"), "1");
     EXPECT_STREQ(ini.GetValue("a", "K"), "a=b"); // only the first "=" separates
-    EXPECT_STREQ(ini.GetValue("A", ""), "y");     // a line without "=" has the empty key
+    EXPECT_STREQ(ini.GetValue("A", ""), "y");    // a line without "=" has the empty key
     EXPECT_STREQ(ini.GetValue("Configuration", "unit"), kPolish);
     const CString empty = ini.GetValue("CONFIGURATION", "Precision");
     EXPECT_TRUE(empty.IsEmpty());
@@ -79,9 +79,12 @@ TEST_F(IniFileTest, PathsAreStoredWithDoubledSeparatorsOnce)
 
     // a bare name would land in the Windows folder: refused
     bool refused = false;
-    try {
+    try
+    {
         CIniFile bare("bare.ini");
-    } catch (CInvalidArgException* e) {
+    }
+    catch (CInvalidArgException* e)
+    {
         refused = true;
         e->Delete();
     }
@@ -197,9 +200,12 @@ TEST_F(IniFileTest, CreateEmptyFileTruncatesOrThrowsAFileException)
     ASSERT_TRUE(::CreateDirectoryA(Path("folder.ini").c_str(), nullptr));
     CIniFile onFolder(Path("folder.ini").c_str());
     int cause = -1;
-    try {
+    try
+    {
         onFolder.CreateEmptyFile();
-    } catch (CFileException* e) {
+    }
+    catch (CFileException* e)
+    {
         cause = e->m_cause;
         EXPECT_FALSE(e->m_strFileName.IsEmpty()); // the system's text for the failure
         e->Delete();

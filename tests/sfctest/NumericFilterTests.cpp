@@ -28,8 +28,8 @@ class NumericFilter : public testing::Test
 protected:
     void SetUp() override
     {
-        m_hEdit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 200, 24,
-                                    nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        m_hEdit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 200, 24, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(nullptr, m_hEdit);
         ASSERT_TRUE(m_edit.Attach(m_hEdit));
     }
@@ -58,7 +58,7 @@ struct FilterCase
     int nStart, nEnd;
     const char* pszLastGood;
     bool bAccepted;
-    const char* pszShown;   // the box's text afterwards
+    const char* pszShown; // the box's text afterwards
     int nShownStart, nShownEnd;
 };
 
@@ -77,9 +77,8 @@ TEST_P(NumericFilterCases, AcceptsOrPutsTheLastGoodTextBack)
     Type(c.pszTyped, c.nStart, c.nEnd);
     CString strLastGood(c.pszLastGood);
 
-    const bool bAccepted = c.pszPrecision
-        ? FilterDecimalInputWithPrecision(&m_edit, strLastGood, c.pszPrecision)
-        : FilterDecimalInput(&m_edit, strLastGood);
+    const bool bAccepted = c.pszPrecision ? FilterDecimalInputWithPrecision(&m_edit, strLastGood, c.pszPrecision)
+                                          : FilterDecimalInput(&m_edit, strLastGood);
 
     EXPECT_EQ(c.bAccepted, bAccepted);
     EXPECT_EQ(std::string(c.pszShown), ControlText(m_hEdit));
@@ -90,37 +89,37 @@ TEST_P(NumericFilterCases, AcceptsOrPutsTheLastGoodTextBack)
     EXPECT_EQ(c.nShownEnd, nEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Decimal, NumericFilterCases, testing::Values(
-    FilterCase{nullptr, "12,5", 4, 4, "12", true, "12.5", 4, 4},
-    FilterCase{nullptr, ",5", 1, 1, "", true, ".5", 1, 1},
-    FilterCase{nullptr, "12.5", 4, 4, "12.", true, "12.5", 4, 4},
-    FilterCase{nullptr, "0123456789", 10, 10, "012345678", true, "0123456789", 10, 10},
-    FilterCase{nullptr, "", 0, 0, "5", true, "", 0, 0},
-    FilterCase{nullptr, ".", 1, 1, "", true, ".", 1, 1},
-    FilterCase{nullptr, "1.2.3", 5, 5, "1.23", false, "1.23", 4, 4},
-    FilterCase{nullptr, "1,2,3", 5, 5, "1.23", false, "1.23", 4, 4},
-    FilterCase{nullptr, "1.2,3", 5, 5, "1.23", false, "1.23", 4, 4},
-    FilterCase{nullptr, "12,", 3, 3, "12", true, "12.", 3, 3},
-    FilterCase{nullptr, "12.,", 4, 4, "12.", false, "12.", 3, 3},
-    FilterCase{nullptr, "12a", 3, 3, "12", false, "12", 2, 2},
-    FilterCase{nullptr, "-5", 1, 1, "5", false, "5", 0, 0},
-    FilterCase{nullptr, "1 2", 2, 2, "12", false, "12", 1, 1},
-    FilterCase{nullptr, "1\xB9", 2, 2, "1", false, "1", 1, 1},    // a Windows-1250 letter
-    FilterCase{nullptr, "12a", 1, 3, "12", false, "12", 0, 2},    // a selection moves back whole
-    FilterCase{nullptr, "a5", 0, 0, "5", false, "5", 0, 0},       // the caret stays inside the box
-    FilterCase{nullptr, "a12", 0, 2, "12", false, "12", 0, 1},
-    FilterCase{"3", "1.234", 5, 5, "1.23", true, "1.234", 5, 5},
-    FilterCase{"3", "1,234", 5, 5, "1", true, "1.234", 5, 5},
-    FilterCase{"3", "1.2345", 6, 6, "1.234", false, "1.234", 5, 5},
-    FilterCase{"3", "1,2345", 6, 6, "1.234", false, "1.234", 5, 5},
-    FilterCase{"3", "12345", 5, 5, "1234", true, "12345", 5, 5},
-    FilterCase{"3", "1.2.3", 5, 5, "1.23", false, "1.23", 4, 4},
-    FilterCase{"3", "12x", 3, 3, "12", false, "12", 2, 2},
-    FilterCase{"3", "", 0, 0, "1", true, "", 0, 0},
-    FilterCase{"0", "5.", 2, 2, "5", true, "5.", 2, 2},
-    FilterCase{"0", "5.1", 3, 3, "5.", false, "5.", 2, 2},
-    FilterCase{"x", "5.1", 3, 3, "5.", false, "5.", 2, 2},        // atoi of a bad precision text is 0
-    FilterCase{"99999999999999999999", "5.123456", 8, 8, "5.12345", true, "5.123456", 8, 8}));
+INSTANTIATE_TEST_SUITE_P(
+    Decimal, NumericFilterCases,
+    testing::Values(FilterCase{nullptr, "12,5", 4, 4, "12", true, "12.5", 4, 4},
+                    FilterCase{nullptr, ",5", 1, 1, "", true, ".5", 1, 1},
+                    FilterCase{nullptr, "12.5", 4, 4, "12.", true, "12.5", 4, 4},
+                    FilterCase{nullptr, "0123456789", 10, 10, "012345678", true, "0123456789", 10, 10},
+                    FilterCase{nullptr, "", 0, 0, "5", true, "", 0, 0},
+                    FilterCase{nullptr, ".", 1, 1, "", true, ".", 1, 1},
+                    FilterCase{nullptr, "1.2.3", 5, 5, "1.23", false, "1.23", 4, 4},
+                    FilterCase{nullptr, "1,2,3", 5, 5, "1.23", false, "1.23", 4, 4},
+                    FilterCase{nullptr, "1.2,3", 5, 5, "1.23", false, "1.23", 4, 4},
+                    FilterCase{nullptr, "12,", 3, 3, "12", true, "12.", 3, 3},
+                    FilterCase{nullptr, "12.,", 4, 4, "12.", false, "12.", 3, 3},
+                    FilterCase{nullptr, "12a", 3, 3, "12", false, "12", 2, 2},
+                    FilterCase{nullptr, "-5", 1, 1, "5", false, "5", 0, 0},
+                    FilterCase{nullptr, "1 2", 2, 2, "12", false, "12", 1, 1},
+                    FilterCase{nullptr, "1\xB9", 2, 2, "1", false, "1", 1, 1}, // a Windows-1250 letter
+                    FilterCase{nullptr, "12a", 1, 3, "12", false, "12", 0, 2}, // a selection moves back whole
+                    FilterCase{nullptr, "a5", 0, 0, "5", false, "5", 0, 0},    // the caret stays inside the box
+                    FilterCase{nullptr, "a12", 0, 2, "12", false, "12", 0, 1},
+                    FilterCase{"3", "1.234", 5, 5, "1.23", true, "1.234", 5, 5},
+                    FilterCase{"3", "1,234", 5, 5, "1", true, "1.234", 5, 5},
+                    FilterCase{"3", "1.2345", 6, 6, "1.234", false, "1.234", 5, 5},
+                    FilterCase{"3", "1,2345", 6, 6, "1.234", false, "1.234", 5, 5},
+                    FilterCase{"3", "12345", 5, 5, "1234", true, "12345", 5, 5},
+                    FilterCase{"3", "1.2.3", 5, 5, "1.23", false, "1.23", 4, 4},
+                    FilterCase{"3", "12x", 3, 3, "12", false, "12", 2, 2},
+                    FilterCase{"3", "", 0, 0, "1", true, "", 0, 0}, FilterCase{"0", "5.", 2, 2, "5", true, "5.", 2, 2},
+                    FilterCase{"0", "5.1", 3, 3, "5.", false, "5.", 2, 2},
+                    FilterCase{"x", "5.1", 3, 3, "5.", false, "5.", 2, 2}, // atoi of a bad precision text is 0
+                    FilterCase{"99999999999999999999", "5.123456", 8, 8, "5.12345", true, "5.123456", 8, 8}));
 
 TEST_F(NumericFilter, NoBoxRefusesWithoutTouchingTheLastGoodText)
 {
@@ -173,8 +172,8 @@ protected:
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = "NumericFilterTestParent";
         ::RegisterClassA(&wc); // a second registration fails harmlessly
-        m_hParent = ::CreateWindowExA(0, "NumericFilterTestParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100,
-                                      nullptr, nullptr, wc.hInstance, nullptr);
+        m_hParent = ::CreateWindowExA(0, "NumericFilterTestParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr,
+                                      nullptr, wc.hInstance, nullptr);
         ASSERT_NE(nullptr, m_hParent);
         m_hEdit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 24, m_hParent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), wc.hInstance, nullptr);

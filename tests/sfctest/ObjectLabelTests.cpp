@@ -48,13 +48,12 @@ protected:
 
     // Writes the labels with all flags on unless told otherwise.
     CSdsBlockInst WriteLabels(const CObjectRecord& record, const char* name, const char* description,
-                              const char* measure, const char* value, bool showName = true,
-                              bool showDescription = true, bool showMeasure = true, bool showValue = true)
+                              const char* measure, const char* value, bool showName = true, bool showDescription = true,
+                              bool showMeasure = true, bool showValue = true)
     {
         const CSdsBlockInst insert = PlaceObject(record, "przedmiar_pow_plus");
-        CObjectLabels().WriteObjectLabels(style, CSdsVector(10, 20, 1), name, description, measure, value,
-                                          showName, showDescription, showMeasure, showValue, "przedmiar_pow_plus",
-                                          insert);
+        CObjectLabels().WriteObjectLabels(style, CSdsVector(10, 20, 1), name, description, measure, value, showName,
+                                          showDescription, showMeasure, showValue, "przedmiar_pow_plus", insert);
         return insert;
     }
 
@@ -102,7 +101,8 @@ TEST_F(ObjectLabelTest, NewObjectGetsStackedGroupedLabels)
         {stored.GetValueLabelHandle(), "6.00m2", LABEL_KIND_VALUE, 13.5},
     };
     std::vector<std::string> handles;
-    for (const auto& e : expected) {
+    for (const auto& e : expected)
+    {
         const CSdsText label = Label(e.handle);
         EXPECT_EQ(e.text, label.GetString());
         const CSdsVector at = label.GetInsertionPoint();
@@ -139,12 +139,15 @@ TEST_F(ObjectLabelTest, FlagsHideLabelsThatStillExist)
     const struct
     {
         bool name, description, measure, value;
-    } cases[] = {{false, true, true, true}, {true, false, true, true}, {true, true, false, true},
-                 {true, true, true, false}, {false, false, false, false}};
-    for (const auto& c : cases) {
-        const CSdsBlockInst insert =
-            WriteLabels(Rectangle(), "Sciana", "tynk", "2.00 * 3.00", "6.00m2", c.name, c.description, c.measure,
-                        c.value);
+    } cases[] = {{false, true, true, true},
+                 {true, false, true, true},
+                 {true, true, false, true},
+                 {true, true, true, false},
+                 {false, false, false, false}};
+    for (const auto& c : cases)
+    {
+        const CSdsBlockInst insert = WriteLabels(Rectangle(), "Sciana", "tynk", "2.00 * 3.00", "6.00m2", c.name,
+                                                 c.description, c.measure, c.value);
         const CObjectRecord stored = StoredObject(insert);
         EXPECT_EQ(c.name, Label(stored.GetNameLabelHandle()).IsVisible());
         EXPECT_EQ(c.description, Label(stored.GetDescriptionLabelHandle()).IsVisible());
@@ -185,7 +188,8 @@ TEST_F(ObjectLabelTest, LabelStyleAndHeight)
         {"Skosny", 10.0, "Skosny", 5.0, 0.3}, // ten times the fixed height, turned by the oblique angle
         {"Brak", 10.0, "Standard", 10.0, 0.0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         LabelStyleSettings settings;
         settings.textStyle = c.configured;
         settings.fallbackTextHeight = c.fallbackHeight;
@@ -278,7 +282,8 @@ TEST_F(LabelRebuildTest, LabelsFollowTheChangedRecord)
         {record.GetMeasureLabelHandle(), "-(4.0 * 8.0)", true},
         {record.GetValueLabelHandle(), "-8.0cm2", true},
     };
-    for (const auto& e : expected) {
+    for (const auto& e : expected)
+    {
         const CSdsText label = Label(e.handle);
         EXPECT_EQ(e.text, label.GetString());
         EXPECT_EQ(e.visible, label.IsVisible()) << e.text;
@@ -305,7 +310,8 @@ TEST_F(LabelRebuildTest, FlagsOfTheSettingsDecideVisibility)
         {true, true, true, true, false, {"6.00", true}},
         {false, false, false, false, false, {".", false}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         LabelTextSettings settings;
         settings.showName = c.name;
         settings.showDescription = c.description;
@@ -334,14 +340,24 @@ TEST_F(LabelRebuildTest, NumberedAndDamagedObjects)
         Shown name, measure, value;
     } cases[] = {
         {"count", ObjectOf(OBJECT_KIND_POINT_COUNT, 3, {number}), {".", false}, {".", false}, {".", false}},
-        {"line with height", ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 3, {number, Param(H, 2.5)}), {".", false},
-         {".", false}, {"2.50m", true}},
-        {"line with height without height", ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 3, {number}), {".", false},
-         {".", false}, {".", false}},
-        {"volume without height", ObjectOf(OBJECT_KIND_RECT_VOLUME, 6, {Param(M, 2), Param(M, 3)}), {".", false},
-         {".", false}, {".", false}},
+        {"line with height",
+         ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 3, {number, Param(H, 2.5)}),
+         {".", false},
+         {".", false},
+         {"2.50m", true}},
+        {"line with height without height",
+         ObjectOf(OBJECT_KIND_LINE_WITH_HEIGHT, 3, {number}),
+         {".", false},
+         {".", false},
+         {".", false}},
+        {"volume without height",
+         ObjectOf(OBJECT_KIND_RECT_VOLUME, 6, {Param(M, 2), Param(M, 3)}),
+         {".", false},
+         {".", false},
+         {".", false}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const CSdsBlockInst insert = WriteLabels(c.record, "", "", "x", "y");
         const CObjectRecord stored = StoredObject(insert);
         EXPECT_EQ("%%160", Show(stored.GetNameLabelHandle()).text) << c.what;
@@ -398,16 +414,17 @@ TEST_F(LabelRebuildTest, HostRefusalsLeaveNoSetOpen)
     const CSdsBlockInst second = PlaceObject(Rectangle());
     sdshost_fail_next("sds_entmakex", SDS_ERROR);
     EXPECT_NE(0, RaisedCode([&] {
-        CObjectLabels().WriteObjectLabels(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true, "0",
-                                          second);
-    }));
+                  CObjectLabels().WriteObjectLabels(style, CSdsVector(), "a", "b", "c", "d", true, true, true, true,
+                                                    "0", second);
+              }));
     EXPECT_EQ(0, sdshost_open_selection_sets());
 }
 
 TEST_F(LabelRebuildTest, ManyObjectsKeepFewSetsOpen)
 {
     sdshost_set_selection_cap(4);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         const CSdsBlockInst insert = WriteLabels(Rectangle(), "Sciana", "tynk", "2.00 * 3.00", "6.00m2");
         CObjectLabels().RefreshObjectLabels(AllShown(), insert);
     }

@@ -26,7 +26,8 @@ CObjectRecord Rectangle()
 {
     CObjectRecord r;
     r.SetType(10007);
-    r.SetName("\x8C" "ciana p\xF3\xB3nocna"); // "Ściana północna"
+    r.SetName("\x8C"
+              "ciana p\xF3\xB3nocna"); // "Ściana północna"
     r.SetDescription("tynk");
     r.SetValue(-12.5);
     r.SetUnit("m2");
@@ -58,7 +59,8 @@ TEST_F(ObjectRecordTest, RoundTripsThroughTheInsertsExtensionDictionaryInTheStor
     ASSERT_TRUE(written.WriteToDictionary(xdict));
 
     // the parameter's stored order is type, name, description, expression, value, unit
-    EXPECT_EQ(Stored(xdict), "i:10007 s:\x8C" "ciana p\xF3\xB3nocna s:tynk s: r:-12.5 s:m2 s:Parter s:2A0 s:2A1 s: s: "
+    EXPECT_EQ(Stored(xdict), "i:10007 s:\x8C"
+                             "ciana p\xF3\xB3nocna s:tynk s: r:-12.5 s:m2 s:Parter s:2A0 s:2A1 s: s: "
                              "s:2A4 s:29F i:10013 "
                              "i:10017 s:a s:opis a s:2.50 r:2.5 s:m i:10017 s:b s:opis b s:5.00 r:5 s:m");
 
@@ -102,10 +104,10 @@ TEST_F(ObjectRecordTest, OlderAndDamagedRecordsReadAsFarAsTheyGo)
         {"no parameters", kHead, 14, "name", -3.0, "m", "*", 10015, 0, false},
         {"one parameter", Concat(kHead, Items({10017, "a", "", "1", 1.0, "m"})), 20, "name", -3.0, "m", "*", 10015, 1,
          false},
-        {"item 4 a string", Items({10007, "name", "desc", "formula", "12.5", "m", "L", "A"}), -1, "name", 0.0, "m2", "*",
-         0, 0, true},
-        {"ends after item 10", Items({10007, "name", "desc", "formula", -3.0, "m", "L", "A", "B", "C", "D"}), -1, "name",
-         -3.0, "m", "L", 0, 0, true},
+        {"item 4 a string", Items({10007, "name", "desc", "formula", "12.5", "m", "L", "A"}), -1, "name", 0.0, "m2",
+         "*", 0, 0, true},
+        {"ends after item 10", Items({10007, "name", "desc", "formula", -3.0, "m", "L", "A", "B", "C", "D"}), -1,
+         "name", -3.0, "m", "L", 0, 0, true},
         {"last parameter without its unit",
          Concat(kHead, Items({10017, "a", "", "1", 1.0, "m", 10017, "b", "", "2", 2.0})), 20, "name", -3.0, "m", "*",
          10015, 1, true},
@@ -114,7 +116,8 @@ TEST_F(ObjectRecordTest, OlderAndDamagedRecordsReadAsFarAsTheyGo)
         {"another record type", Items({10005, "name", 10018}), -1, "", 0.0, "m2", "*", 0, 0, true},
         {"no items", Items({}), -1, "", 0.0, "m2", "*", 0, 0, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CObjectRecord read;
         EXPECT_EQ(read.ReadFrom(c.items), c.result);
@@ -133,8 +136,8 @@ TEST_F(ObjectRecordTest, ADamagedStoredRecordIsNeverWrittenOver)
 {
     CSdsDictionary xdict = NewInsertDictionary();
     // a mistyped value in the middle, with parameters after it
-    Store(Items({10007, "name", "desc", "", "12.5", "m2", "*", "A", "", "", "", "", "B", 10013, 10017, "a", "", "1",
-                 1.0, "m"}),
+    Store(Items({10007, "name", "desc", "",    "12.5", "m2", "*", "A", "",  "",
+                 "",    "",     "B",    10013, 10017,  "a",  "",  "1", 1.0, "m"}),
           xdict);
     const std::string before = Stored(xdict);
 

@@ -3,11 +3,11 @@
 // it shows which operation each command of the table reaches.
 #include "TakeoffCommands.h"
 
-#define RECORDED_OPERATION(name)                  \
-    bool CTakeoffCommands::name()                 \
-    {                                             \
-        sds_printf(L"[worker] %hs", #name);       \
-        return false;                             \
+#define RECORDED_OPERATION(name)                                                                                       \
+    bool CTakeoffCommands::name()                                                                                      \
+    {                                                                                                                  \
+        sds_printf(L"[worker] %hs", #name);                                                                            \
+        return false;                                                                                                  \
     }
 
 RECORDED_OPERATION(MeasureTriangleArea)

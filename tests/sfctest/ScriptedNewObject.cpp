@@ -40,7 +40,8 @@ intptr_t PlayScriptedNewObject(NewObjectDialogKind kind, NewObjectAnswers& answe
         CSdsException::Throw(next.failure);
     if (next.result == 1)
         answers = next.answers;
-    if (next.failingCall) {
+    if (next.failingCall)
+    {
         for (int i = 1; i < next.failingOccurrence; ++i)
             sdshost_fail_next(next.failingCall, SDS_OK);
         sdshost_fail_next(next.failingCall, SDS_ERROR);

@@ -9,7 +9,7 @@ struct ScriptedNewObject
 {
     intptr_t result = 1; // IDOK; anything else cancels
     NewObjectAnswers answers;
-    int failure = 0;     // a host failure code raised instead of answering
+    int failure = 0; // a host failure code raised instead of answering
     // A host call that fails (SDS_ERROR) after the answer, the first time or
     // the given time it is made: the failure meets what the command does with
     // the answer, not the pick.

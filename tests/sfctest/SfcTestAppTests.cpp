@@ -18,19 +18,32 @@ const struct
     const char* name;
     const char* operation;
 } kCommands[27] = {
-    {"c:qmk_trian2d", "MeasureTriangleArea"},        {"c:qmk_rect2d", "MeasureRectangleArea"},
-    {"c:qmk_objlist", "ShowObjectsList"},            {"c:qmk_conf", "ShowConfiguration"},
-    {"c:qmk_lists", "ShowLists"},                    {"c:qmk_lay", "ShowLayersManager"},
-    {"c:qmk_extraobj", "ShowExtraObjects"},          {"c:qmk_copy", "CopyObjects"},
-    {"c:qmk_trian3d", "MeasureTriangleVolume"},      {"c:qmk_rect3d", "MeasureRectangleVolume"},
-    {"c:qmk_line", "MeasurePolylineLength"},         {"c:qmk_clarea2d", "MeasureClosedArea"},
-    {"c:qmk_clarea3d", "MeasureClosedAreaVolume"},   {"c:qmk_points", "CountPoints"},
-    {"c:qmk_segm", "MeasureSegments"},               {"c:qmk_export", "ShowExport"},
-    {"c:qmk_rectp", "MeasurePathSurface"},           {"c:qmk_trapp", "MeasureTrapezoidSurface"},
-    {"c:qmk_linep", "MeasureLinesAtPoints"},         {"c:qmk_help", "ShowHelp"},
-    {"c:qmk_ver", "ShowAbout"},                      {"c:qmk_clone", "CloneObject"},
-    {"c:qmk_grate", "ShowGradientRates"},            {"c:qmk_rectg", "MeasureRectangleSlopeArea"},
-    {"c:qmk_triang", "MeasureTriangleSlopeArea"},    {"c:qmk_clareag", "MeasureClosedSlopeArea"},
+    {"c:qmk_trian2d", "MeasureTriangleArea"},
+    {"c:qmk_rect2d", "MeasureRectangleArea"},
+    {"c:qmk_objlist", "ShowObjectsList"},
+    {"c:qmk_conf", "ShowConfiguration"},
+    {"c:qmk_lists", "ShowLists"},
+    {"c:qmk_lay", "ShowLayersManager"},
+    {"c:qmk_extraobj", "ShowExtraObjects"},
+    {"c:qmk_copy", "CopyObjects"},
+    {"c:qmk_trian3d", "MeasureTriangleVolume"},
+    {"c:qmk_rect3d", "MeasureRectangleVolume"},
+    {"c:qmk_line", "MeasurePolylineLength"},
+    {"c:qmk_clarea2d", "MeasureClosedArea"},
+    {"c:qmk_clarea3d", "MeasureClosedAreaVolume"},
+    {"c:qmk_points", "CountPoints"},
+    {"c:qmk_segm", "MeasureSegments"},
+    {"c:qmk_export", "ShowExport"},
+    {"c:qmk_rectp", "MeasurePathSurface"},
+    {"c:qmk_trapp", "MeasureTrapezoidSurface"},
+    {"c:qmk_linep", "MeasureLinesAtPoints"},
+    {"c:qmk_help", "ShowHelp"},
+    {"c:qmk_ver", "ShowAbout"},
+    {"c:qmk_clone", "CloneObject"},
+    {"c:qmk_grate", "ShowGradientRates"},
+    {"c:qmk_rectg", "MeasureRectangleSlopeArea"},
+    {"c:qmk_triang", "MeasureTriangleSlopeArea"},
+    {"c:qmk_clareag", "MeasureClosedSlopeArea"},
     {"c:qmk_properts", "ShowObjectProperties"},
 };
 
@@ -89,9 +102,11 @@ TEST_F(PluginTest, EachCommandReachesItsOwnOperation)
     LoadRecording();
     sds_name line = {0, 0};
     ASSERT_EQ(sdshost_make("0=LINE 8=0 10=0,0,0 11=5,0,0", line), SDS_OK);
-    for (int code = 0; code < 27; ++code) {
+    for (int code = 0; code < 27; ++code)
+    {
         const std::string expected = std::string("[printf] [worker] ") + kCommands[code].operation;
-        for (bool byName : {true, false}) {
+        for (bool byName : {true, false})
+        {
             sdshost_clear_transcript();
             if (code == 26)
                 sdshost_queue_pick(line, 1, 0, 0); // the properties command asks for an object
@@ -134,7 +149,8 @@ TEST_F(PluginTest, PickingAnObjectForItsPropertiesEndsTheCommand)
 TEST_F(PluginTest, CodesOutsideTheTableRunNothing)
 {
     Load();
-    for (int code : {27, 100, SDS_ERROR, -1}) {
+    for (int code : {27, 100, SDS_ERROR, -1})
+    {
         sdshost_clear_transcript();
         sdshost_invoke_code(code);
         EXPECT_EQ(Count(Transcript(), "[retvoid]"), 0u) << code;
@@ -178,14 +194,16 @@ TEST_F(PluginTest, PropertyCommandOfTheHostPassesForPlainEntities)
     ASSERT_EQ(sdshost_make("0=LINE 8=0 10=0,0,0 11=5,0,0", line), SDS_OK);
     sdshost_add_pickfirst(line, 0);
     sdshost_trace_calls(1);
-    for (const char* name : {"ENTPROP", "entprop", "_ENTPROP"}) {
+    for (const char* name : {"ENTPROP", "entprop", "_ENTPROP"})
+    {
         sdshost_clear_transcript();
         EXPECT_EQ(sdshost_notify(0, name, 0), SDS_OK) << name;
         EXPECT_NE(Transcript().find("[call] sds_ssgetfirst"), std::string::npos) << name;
     }
     // the sets the host handed out were freed
     EXPECT_EQ(sdshost_open_selection_sets(), 0);
-    for (const char* name : {"UNDO", "_U", "undo", "LINE"}) {
+    for (const char* name : {"UNDO", "_U", "undo", "LINE"})
+    {
         sdshost_clear_transcript();
         EXPECT_EQ(sdshost_notify(0, name, 0), SDS_OK) << name;
         EXPECT_EQ(Transcript().find("[call] sds_ssgetfirst"), std::string::npos) << name;
@@ -334,6 +352,7 @@ TEST_F(PluginTest, TheSlopeRateCommandOpensTheRateTree)
     sdshost_clear_transcript();
     EXPECT_EQ(sdshost_invoke("qmk_grate"), 0);
     ::KillTimer(nullptr, timer);
-    EXPECT_EQ(g_dialogsSeen, std::vector<std::string>{"Wsp\xF3\xB3" "czynniki nachylenia"});
+    EXPECT_EQ(g_dialogsSeen, std::vector<std::string>{"Wsp\xF3\xB3"
+                                                      "czynniki nachylenia"});
     EXPECT_NE(Transcript().find("[retvoid]"), std::string::npos) << Transcript();
 }

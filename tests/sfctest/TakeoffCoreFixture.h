@@ -53,7 +53,8 @@ inline std::vector<std::string> GroupOf(const CSdsBlockInst& insert, bool* unnam
 {
     std::vector<CSdsEntityName> groups;
     ListGroupObjects(groups);
-    for (const CSdsEntityName& name : groups) {
+    for (const CSdsEntityName& name : groups)
+    {
         CSdsGroup group;
         if (!OpenTyped(name, group) || !group.Contains(insert.GetName()))
             continue;

@@ -150,7 +150,8 @@ TEST_F(TakeoffLayerTest, TemplateLayerWithoutARecordIsRecorded)
     // AddTakeoffLayer alone, on a drawing without a record, the same way
     hosttest::FreshDrawing();
     const CSdsLayer other = MakeLayer("walls");
-    EXPECT_EQ(0, RaisedCode([&] { CTakeoffLayers().AddTakeoffLayer("WALLS", 5, TAKEOFF_KIND_VOLUME, LAYER_SIGN_PLUS, 4); }));
+    EXPECT_EQ(
+        0, RaisedCode([&] { CTakeoffLayers().AddTakeoffLayer("WALLS", 5, TAKEOFF_KIND_VOLUME, LAYER_SIGN_PLUS, 4); }));
     EXPECT_EQ(4, CTakeoffLayers().FindLayerPairNumber(other.GetHandle().c_str()));
     EXPECT_EQ(1u, Document().m_layers.size());
 }
@@ -196,7 +197,8 @@ TEST_F(TakeoffLayerTest, LookupAnswers)
     EXPECT_EQ(-1, CTakeoffLayers().FindLayerPairNumberByTableName("LOOSE"));
     EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumberByTableName("nowhere"));
     EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumber("FFFFF"));
-    EXPECT_EQ(-3, CTakeoffLayers().FindLayerPairNumber(hosttest::HandleOf(hosttest::Make("0=LINE 10=0,0 11=1,1")).c_str()));
+    EXPECT_EQ(-3,
+              CTakeoffLayers().FindLayerPairNumber(hosttest::HandleOf(hosttest::Make("0=LINE 10=0,0 11=1,1")).c_str()));
     // handles compare exactly
     CTakeoffLayers().AddTakeoffLayer("loose", 1, TAKEOFF_KIND_VOLUME, LAYER_SIGN_MINUS, 7);
     EXPECT_EQ(7, CTakeoffLayers().FindLayerPairNumber(loose.GetHandle().c_str()));
@@ -233,7 +235,8 @@ TEST_F(TakeoffLayerTest, UniqueNamesTakeTheFirstFreeSuffixUpTo49)
     EXPECT_STREQ("a_3", plus);
     EXPECT_STREQ("b_3", minus);
 
-    for (int i = 3; i <= 49; ++i) {
+    for (int i = 3; i <= 49; ++i)
+    {
         CString name;
         name.Format("a_%d", i);
         MakeLayer(name);

@@ -16,14 +16,24 @@
 namespace
 {
 const char* const kZeroArea = "Wskazany obszar ma zerow\xC4\x85 powierzchni\xC4\x99!";
-const char* const kCrossing = "Obszar \xC5\xBA" "le zdefiniowany! Kraw\xC4\x99" "dzie obszaru przecinaj\xC4\x85 si\xC4\x99.";
+const char* const kCrossing = "Obszar \xC5\xBA"
+                              "le zdefiniowany! Kraw\xC4\x99"
+                              "dzie obszaru przecinaj\xC4\x85 si\xC4\x99.";
 
 struct Pick
 {
-    enum Kind { Point, Enter, Esc } kind;
+    enum Kind
+    {
+        Point,
+        Enter,
+        Esc
+    } kind;
     double x = 0, y = 0;
 };
-Pick P(double x, double y) { return {Pick::Point, x, y}; }
+Pick P(double x, double y)
+{
+    return {Pick::Point, x, y};
+}
 const Pick kEnter{Pick::Enter};
 const Pick kEsc{Pick::Esc};
 
@@ -48,7 +58,8 @@ protected:
 
     static void Queue(const std::vector<Pick>& picks)
     {
-        for (const Pick& p : picks) {
+        for (const Pick& p : picks)
+        {
             if (p.kind == Pick::Point)
                 sdshost_queue_point(p.x, p.y, 0.0);
             else if (p.kind == Pick::Enter)
@@ -64,7 +75,8 @@ protected:
         std::vector<std::string> out;
         const std::string all = hosttest::Transcript();
         const std::string tag = "[prompt] \n";
-        for (size_t pos = all.find(tag); pos != std::string::npos; pos = all.find(tag, pos + 1)) {
+        for (size_t pos = all.find(tag); pos != std::string::npos; pos = all.find(tag, pos + 1))
+        {
             const size_t start = pos + tag.size();
             std::string line = all.substr(start, all.find('\n', start) - start);
             const size_t base = line.find(" {base");
@@ -87,7 +99,8 @@ protected:
     {
         if (sdshost_live_entity_count() != 1)
             return hosttest::Name();
-        for (int i = sdshost_object_count() - 1; i >= 0; --i) {
+        for (int i = sdshost_object_count() - 1; i >= 0; --i)
+        {
             hosttest::Name n;
             sdshost_object_at(i, n);
             if (!sdshost_is_erased(n) && hosttest::EntGet(n).Text(0) == L"LWPOLYLINE")
@@ -100,7 +113,8 @@ protected:
     {
         std::vector<std::pair<double, double>> out;
         const hosttest::List list = hosttest::EntGet(outline);
-        for (int i = 0; i < list.Count(10); ++i) {
+        for (int i = 0; i < list.Count(10); ++i)
+        {
             const std::vector<double> p = list.Point(10, i);
             out.emplace_back(p[0], p[1]);
         }
@@ -142,7 +156,8 @@ TEST_F(PickerTest, RectangleWithoutAreaIsRefusedAndErased)
 {
     const std::vector<std::vector<Pick>> cases = {
         {P(1, 2), P(1, 6)}, {P(1, 2), P(1.0009, 6)}, {P(1, 2), P(5, 2.0005)}, {P(3, 3), P(3, 3)}};
-    for (const auto& picks : cases) {
+    for (const auto& picks : cases)
+    {
         Fresh();
         Queue(picks);
         double width = 0, height = 0;
@@ -157,7 +172,8 @@ TEST_F(PickerTest, RectangleWithoutAreaIsRefusedAndErased)
 TEST_F(PickerTest, RectangleEndsQuietlyAtAnyPrompt)
 {
     const std::vector<std::vector<Pick>> cases = {{kEsc}, {P(1, 1), kEsc}, {kEnter}, {P(1, 1), kEnter}};
-    for (const auto& picks : cases) {
+    for (const auto& picks : cases)
+    {
         Fresh();
         Queue(picks);
         double width = -1, height = -1;
@@ -181,8 +197,12 @@ TEST_F(PickerTest, TriangleMeasuresItsSidesAndKeepsNoRubberLine)
     EXPECT_EQ(3.0, a);
     EXPECT_EQ(4.0, b);
     EXPECT_EQ(5.0, c);
-    EXPECT_EQ((std::vector<std::string>{"Podaj pierwszy wierzcho\xC5\x82" "ek:", "Podaj drugi wierzcho\xC5\x82" "ek:",
-                                        "Podaj trzeci wierzcho\xC5\x82" "ek:"}),
+    EXPECT_EQ((std::vector<std::string>{"Podaj pierwszy wierzcho\xC5\x82"
+                                        "ek:",
+                                        "Podaj drugi wierzcho\xC5\x82"
+                                        "ek:",
+                                        "Podaj trzeci wierzcho\xC5\x82"
+                                        "ek:"}),
               Prompts());
     EXPECT_EQ(3u, Echoes().size());
     const hosttest::Name outline = OnlyObject();
@@ -206,7 +226,8 @@ TEST_F(PickerTest, TriangleWithoutAreaIsRefused)
         {"3-4-5 at scale 0.01", 0.01, {P(0, 0), P(3, 0), P(3, 4)}},
         {"one point three times", 1.0, {P(2, 2), P(2, 2), P(2, 2)}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Fresh();
         Queue(c.picks);
         CPickSettings settings = m_settings;
@@ -224,7 +245,8 @@ TEST_F(PickerTest, TriangleEndsQuietlyAtAnyPrompt)
 {
     const std::vector<std::vector<Pick>> cases = {
         {kEsc}, {P(0, 0), kEsc}, {P(0, 0), P(1, 0), kEsc}, {P(0, 0), P(1, 0), kEnter}};
-    for (const auto& picks : cases) {
+    for (const auto& picks : cases)
+    {
         Fresh();
         Queue(picks);
         double a = 0, b = 0, c = 0;
@@ -259,13 +281,18 @@ std::vector<Room> Rooms()
 // first point picked again, and with one point clicked twice.
 TEST_F(PickerTest, ClosedAreaMeasuresRoomsHoweverPicked)
 {
-    for (const Room& room : Rooms()) {
+    for (const Room& room : Rooms())
+    {
         const size_t n = room.outline.size();
-        for (size_t start = 0; start < n; ++start) {
-            for (int reverse = 0; reverse < 2; ++reverse) {
-                for (int ending = 0; ending < 3; ++ending) {
+        for (size_t start = 0; start < n; ++start)
+        {
+            for (int reverse = 0; reverse < 2; ++reverse)
+            {
+                for (int ending = 0; ending < 3; ++ending)
+                {
                     std::vector<Pick> picks;
-                    for (size_t i = 0; i < n; ++i) {
+                    for (size_t i = 0; i < n; ++i)
+                    {
                         const auto& p = room.outline[reverse ? (start + n - i) % n : (start + i) % n];
                         picks.push_back(P(p.first, p.second));
                         if (ending == 2 && i == 1)
@@ -284,7 +311,8 @@ TEST_F(PickerTest, ClosedAreaMeasuresRoomsHoweverPicked)
                     std::vector<double> lengths;
                     CSdsVector current;
                     double area = 0;
-                    ASSERT_EQ(SDS_OK, PickClosedAreaFigure(m_settings, outline, m_spare, points, current, lengths, area))
+                    ASSERT_EQ(SDS_OK,
+                              PickClosedAreaFigure(m_settings, outline, m_spare, points, current, lengths, area))
                         << where;
                     EXPECT_EQ(room.area, area) << where;
                     EXPECT_TRUE(Messages().empty()) << where;
@@ -299,7 +327,8 @@ TEST_F(PickerTest, ClosedAreaMeasuresRoomsHoweverPicked)
                     for (double l : lengths)
                         perimeter += l;
                     double expected = 0;
-                    for (size_t i = 0; i < n; ++i) {
+                    for (size_t i = 0; i < n; ++i)
+                    {
                         const auto& p = room.outline[i];
                         const auto& q = room.outline[(i + 1) % n];
                         expected += std::hypot(q.first - p.first, q.second - p.second);
@@ -333,7 +362,8 @@ TEST_F(PickerTest, ClosedAreaDrawsMarkerAndRubberLinesWhilePicking)
     // Marker square of colour 1 around the first point and two rubber lines
     // were made on layer 0, and all of them were erased again.
     int lines = 0, markers = 0;
-    for (int i = 0; i < sdshost_object_count(); ++i) {
+    for (int i = 0; i < sdshost_object_count(); ++i)
+    {
         hosttest::Name n;
         sdshost_object_at(i, n);
         const std::string text = sdshost_describe(n);
@@ -344,10 +374,10 @@ TEST_F(PickerTest, ClosedAreaDrawsMarkerAndRubberLinesWhilePicking)
     }
     EXPECT_EQ(2, lines);
     EXPECT_EQ(1, markers);
-    EXPECT_EQ(std::vector<std::string>({"Podaj pierwszy punkt obszaru:",
-                                        "Podaj nast\xC4\x99pny punkt obszaru lub naci\xC5\x9Bnij <ENTER>:",
-                                        "Podaj nast\xC4\x99pny punkt obszaru lub naci\xC5\x9Bnij <ENTER>:",
-                                        "Podaj nast\xC4\x99pny punkt obszaru lub naci\xC5\x9Bnij <ENTER>:"}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {"Podaj pierwszy punkt obszaru:", "Podaj nast\xC4\x99pny punkt obszaru lub naci\xC5\x9Bnij <ENTER>:",
+                   "Podaj nast\xC4\x99pny punkt obszaru lub naci\xC5\x9Bnij <ENTER>:",
+                   "Podaj nast\xC4\x99pny punkt obszaru lub naci\xC5\x9Bnij <ENTER>:"}),
               Prompts());
     EXPECT_TRUE(Messages().empty());
 }
@@ -366,12 +396,14 @@ TEST_F(PickerTest, ClosedAreaRefusals)
         {"collinear", {P(0, 0), P(1, 1), P(3, 3), kEnter}, kZeroArea},
         {"tiny", {P(0, 0), P(0.01, 0), P(0.01, 0.01), P(0, 0.01), kEnter}, kZeroArea},
         {"figure eight", {P(0, 0), P(2, 2), P(2, 0), P(0, 2), kEnter}, kCrossing},
-        {"crossing through a point picked twice", {P(0, 0), P(2, 2), P(4, 4), P(4, 0), P(2, 2), P(0, 4), kEnter},
+        {"crossing through a point picked twice",
+         {P(0, 0), P(2, 2), P(4, 4), P(4, 0), P(2, 2), P(0, 4), kEnter},
          kCrossing},
         {"Esc after three points", {P(0, 0), P(4, 0), P(4, 4), kEsc}, nullptr},
         {"Esc at the first point", {kEsc}, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Fresh();
         Queue(c.picks);
         CSdsPolyline outline;
@@ -403,7 +435,8 @@ TEST_F(PickerTest, ClosedAreaHostFailureLeavesNoTemporaries)
     sdshost_fail_next("sds_entmakex", SDS_OK);
     sdshost_fail_next("sds_entmakex", SDS_OK);
     sdshost_fail_next("sds_entmakex", SDS_ERROR);
-    EXPECT_NE(0, RaisedCode([&] { PickClosedAreaFigure(m_settings, outline, m_spare, points, current, lengths, area); }));
+    EXPECT_NE(0,
+              RaisedCode([&] { PickClosedAreaFigure(m_settings, outline, m_spare, points, current, lengths, area); }));
     EXPECT_EQ(0, sdshost_live_entity_count());
 }
 } // namespace

@@ -33,12 +33,22 @@ struct TestItem
 inline CSdsRecord Items(std::initializer_list<TestItem> items)
 {
     CSdsRecord record;
-    for (const TestItem& item : items) {
-        switch (item.tag) {
-        case 'i': record.Add<int>(item.i); break;
-        case 'r': record.Add<double>(item.r); break;
-        case 'b': record.Add<bool>(item.b); break;
-        default: record.Add<std::string>(item.s); break;
+    for (const TestItem& item : items)
+    {
+        switch (item.tag)
+        {
+        case 'i':
+            record.Add<int>(item.i);
+            break;
+        case 'r':
+            record.Add<double>(item.r);
+            break;
+        case 'b':
+            record.Add<bool>(item.b);
+            break;
+        default:
+            record.Add<std::string>(item.s);
+            break;
         }
     }
     return record;
@@ -55,17 +65,29 @@ inline CSdsRecord Concat(CSdsRecord head, const CSdsRecord& tail)
 inline std::string Describe(const CSdsRecord& record)
 {
     std::ostringstream out;
-    for (size_t i = 0; i < record.m_entries.size(); ++i) {
+    for (size_t i = 0; i < record.m_entries.size(); ++i)
+    {
         if (i)
             out << ' ';
         const int tag = record.m_entries[i].GetTag();
         out << static_cast<char>(tag) << ':';
-        switch (tag) {
-        case 'i': out << *record.Get<int>(i); break;
-        case 'r': out << *record.Get<double>(i); break;
-        case 'b': out << *record.Get<bool>(i); break;
-        case 's': out << *record.Get<std::string>(i); break;
-        default: out << '?'; break;
+        switch (tag)
+        {
+        case 'i':
+            out << *record.Get<int>(i);
+            break;
+        case 'r':
+            out << *record.Get<double>(i);
+            break;
+        case 'b':
+            out << *record.Get<bool>(i);
+            break;
+        case 's':
+            out << *record.Get<std::string>(i);
+            break;
+        default:
+            out << '?';
+            break;
         }
     }
     return out.str();

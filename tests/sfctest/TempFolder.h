@@ -30,15 +30,18 @@ public:
     {
         WIN32_FIND_DATAA found;
         HANDLE find = ::FindFirstFileA((path + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
+        if (find != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
                 const std::string name = found.cFileName;
                 if (name == "." || name == "..")
                     continue;
                 const std::string child = path + "\\" + name;
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     RemoveTree(child);
-                else {
+                else
+                {
                     ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
                     ::DeleteFileA(child.c_str());
                 }

@@ -65,7 +65,8 @@ TEST_P(BiffRecordSplit, LongDataGoesOnInContinueParts)
 
     size_t at = 0;
     uint32_t dataAt = 0;
-    for (size_t part = 0; part < c.partSizes.size(); ++part) {
+    for (size_t part = 0; part < c.partSizes.size(); ++part)
+    {
         const uint16_t type = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
         const uint16_t size = static_cast<uint16_t>(bytes[at + 2] | bytes[at + 3] << 8);
         EXPECT_EQ(type, part == 0 ? 0x00FC : 0x003C) << "part " << part;
@@ -93,7 +94,7 @@ TEST(BiffRecord, ReadJoinsContinuePartsAndWritesThemBack)
     Append(stream, 0x00E0, 100, 1);
     Append(stream, 0x003C, 50, 2);
     Append(stream, 0x003C, 10, 3);
-    Append(stream, 0x000A, 0, 0);  // the record after it is not part of it
+    Append(stream, 0x000A, 0, 0); // the record after it is not part of it
 
     Record record;
     ASSERT_EQ(record.ReadFromBuffer(stream.data(), stream.size()), 172);
@@ -114,14 +115,20 @@ TEST(BiffRecord, ReadRefusesBytesThatAreNotThere)
     Append(stream, 0x003C, 30, 2);
     Record record;
     // Every cut of the two parts must be refused, never read past.
-    for (size_t cut = 0; cut < stream.size(); ++cut) {
+    for (size_t cut = 0; cut < stream.size(); ++cut)
+    {
         std::vector<uint8_t> part(stream.begin(), stream.begin() + cut);
         const int result = record.ReadFromBuffer(part.data(), part.size());
-        if (cut == 24 + 0) {
+        if (cut == 24 + 0)
+        {
             EXPECT_EQ(result, 24) << "a whole first part with nothing after it";
-        } else if (cut >= 24 && cut < 28) {
+        }
+        else if (cut >= 24 && cut < 28)
+        {
             EXPECT_EQ(result, 24) << "too few bytes to be a CONTINUE header at " << cut;
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(result, -1) << "cut at " << cut;
         }
     }
@@ -155,7 +162,7 @@ TEST(BiffRecord, SkipSubstreamStepsOverNestedSubstreams)
     std::vector<uint8_t> stream;
     Append(stream, kBofType, 16, 0);
     Append(stream, 0x0200, 14, 0);
-    Append(stream, kBofType, 16, 0);  // an embedded chart
+    Append(stream, kBofType, 16, 0); // an embedded chart
     Append(stream, 0x1000, 4, 0);
     Append(stream, kEofType, 0, 0);
     Append(stream, 0x023E, 18, 0);

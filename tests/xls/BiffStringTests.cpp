@@ -10,7 +10,8 @@
 
 namespace
 {
-template <class S> std::vector<uint8_t> Bytes(S& text)
+template <class S>
+std::vector<uint8_t> Bytes(S& text)
 {
     std::vector<uint8_t> out(static_cast<size_t>(text.ComputeSize()) + 8, 0xEE);
     const int written = text.WriteToBuffer(out.data());
@@ -74,7 +75,7 @@ TEST(BiffShortString, PolishEightBitNameTravelsAsUtf16)
 
 TEST(BiffShortString, LatinOneByteFormIsReadAsWhatItMeans)
 {
-    const std::vector<uint8_t> bytes = {3, 0, 'c', 0xE9, 'z'};  // "céz" in Latin-1
+    const std::vector<uint8_t> bytes = {3, 0, 'c', 0xE9, 'z'}; // "céz" in Latin-1
     CBiffShortString text;
     ASSERT_EQ(text.ReadFromBuffer(bytes.data(), bytes.size()), 5);
     ASSERT_NE(text.WideText(), nullptr);
@@ -113,11 +114,11 @@ TEST(BiffLongString, ByteForms)
 
 TEST(BiffLongString, RichAndPhoneticPartsAreSkippedAndDropped)
 {
-    const std::vector<uint8_t> bytes = {2, 0, 0x0C, 1, 0,          // count, flags, one run
-                                        6, 0, 0, 0,                // phonetic block of six
-                                        'h', 'i',                  // characters
-                                        1, 2, 3, 4,                // the run
-                                        9, 9, 9, 9, 9, 9};         // the phonetic block
+    const std::vector<uint8_t> bytes = {2,   0,   0x0C, 1, 0,     // count, flags, one run
+                                        6,   0,   0,    0,        // phonetic block of six
+                                        'h', 'i',                 // characters
+                                        1,   2,   3,    4,        // the run
+                                        9,   9,   9,    9, 9, 9}; // the phonetic block
     CBiffLongString text;
     ASSERT_EQ(text.ReadFromBuffer(bytes.data(), bytes.size()), 21);
     EXPECT_EQ(std::string(text.NarrowCharacters().begin(), text.NarrowCharacters().end()), "hi");
@@ -143,8 +144,8 @@ TEST(BiffLongString, PiecesOfBothWidthsJoinWithoutLoss)
 {
     CBiffLongString text;
     const uint8_t narrowPiece[] = {0, 'a', 'b'};
-    const uint8_t widePiece[] = {1, 0x05, 0x01, 'c', 0};  // "ąc"
-    const uint8_t latinPiece[] = {0, 0xE9};               // "é"
+    const uint8_t widePiece[] = {1, 0x05, 0x01, 'c', 0}; // "ąc"
+    const uint8_t latinPiece[] = {0, 0xE9};              // "é"
     EXPECT_EQ(text.AppendCharacters(narrowPiece, sizeof narrowPiece, 2), 3);
     EXPECT_FALSE(text.IsWide());
     EXPECT_EQ(text.AppendCharacters(widePiece, sizeof widePiece, 2), 5);
@@ -171,7 +172,8 @@ TEST(Windows1250, PolishLettersMapToTheirUnicodeLetters)
     const std::u16string upper = u"ĄĆĘŁŃÓŚŹŻ";
     const char upperCp1250[] = "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF";
     EXPECT_EQ(Cp1250ToUtf16(upperCp1250, 9), upper);
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 256; ++b)
+    {
         char back = 0;
         ASSERT_TRUE(Utf16ToCp1250(Cp1250ToUtf16(static_cast<unsigned char>(b)), back)) << b;
         EXPECT_EQ(static_cast<unsigned char>(back), b);

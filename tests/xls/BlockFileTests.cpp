@@ -19,7 +19,8 @@
 
 using namespace cfbtest;
 
-namespace {
+namespace
+{
 
 const std::uint32_t kBlock = 512;
 
@@ -32,7 +33,8 @@ Bytes Filled(char label, std::uint32_t size = kBlock)
 void WriteLabelled(const std::string& path, const std::string& labels)
 {
     Bytes bytes;
-    for (char c : labels) {
+    for (char c : labels)
+    {
         Bytes block = Filled(c);
         bytes.insert(bytes.end(), block.begin(), block.end());
     }
@@ -152,7 +154,7 @@ TEST(BlockFileWrite, PastTheEndLeavesAZeroGapAndCountsIt)
     EXPECT_EQ(Bytes(kBlock, 0), buffer);
     EXPECT_EQ("AB...F", Labels(file.path));
     // An erasure after the gap keeps counts and file in step.
-    ASSERT_TRUE(blocks.EraseBlocks(std::vector<std::uint32_t>{ 2, 3 }));
+    ASSERT_TRUE(blocks.EraseBlocks(std::vector<std::uint32_t>{2, 3}));
     EXPECT_EQ(4u, blocks.GetBlockCount());
     EXPECT_EQ(4u * kBlock, blocks.GetFileSize());
     EXPECT_EQ("AB.F", Labels(file.path));
@@ -173,13 +175,15 @@ struct BlockMoveCase
 {
     const char* name;
     const char* before;
-    char operation;   // 's' swap, 'm' move, 'i' insert 'N'
+    char operation; // 's' swap, 'm' move, 'i' insert 'N'
     std::uint32_t a, b;
     bool result;
     const char* after;
 };
 
-class BlockFileRearrange : public ::testing::TestWithParam<BlockMoveCase> {};
+class BlockFileRearrange : public ::testing::TestWithParam<BlockMoveCase>
+{
+};
 
 TEST_P(BlockFileRearrange, LeavesTheBlocksInTheExpectedOrder)
 {
@@ -190,10 +194,17 @@ TEST_P(BlockFileRearrange, LeavesTheBlocksInTheExpectedOrder)
     ASSERT_TRUE(blocks.Open(file.c_str(), CBlockFile::modeRead | CBlockFile::modeWrite));
     const Bytes inserted = Filled('N');
     bool result = false;
-    switch (c.operation) {
-    case 's': result = blocks.SwapBlocks(c.a, c.b); break;
-    case 'm': result = blocks.MoveBlock(c.a, c.b); break;
-    case 'i': result = blocks.InsertBlock(c.a, inserted.data()); break;
+    switch (c.operation)
+    {
+    case 's':
+        result = blocks.SwapBlocks(c.a, c.b);
+        break;
+    case 'm':
+        result = blocks.MoveBlock(c.a, c.b);
+        break;
+    case 'i':
+        result = blocks.InsertBlock(c.a, inserted.data());
+        break;
     }
     EXPECT_EQ(c.result, result) << c.name;
     EXPECT_EQ(std::string(c.after).size(), blocks.GetBlockCount()) << c.name;
@@ -201,17 +212,18 @@ TEST_P(BlockFileRearrange, LeavesTheBlocksInTheExpectedOrder)
     EXPECT_EQ(c.after, Labels(file.path)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlockFileRearrange, ::testing::Values(
-    BlockMoveCase{ "swap", "ABCD", 's', 0, 3, true, "DBCA" },
-    BlockMoveCase{ "swap with itself", "ABCD", 's', 2, 2, true, "ABCD" },
-    BlockMoveCase{ "swap past the end", "ABCD", 's', 1, 4, false, "ABCD" },
-    BlockMoveCase{ "move up", "ABCDE", 'm', 1, 3, true, "ACDBE" },
-    BlockMoveCase{ "move down", "ABCDE", 'm', 4, 0, true, "EABCD" },
-    BlockMoveCase{ "move past the end", "ABC", 'm', 0, 3, false, "ABC" },
-    BlockMoveCase{ "insert at the count appends", "ABC", 'i', 3, 0, true, "ABCN" },
-    BlockMoveCase{ "insert at 0 moves every block", "ABC", 'i', 0, 0, true, "NABC" },
-    BlockMoveCase{ "insert in the middle", "ABCD", 'i', 2, 0, true, "ABNCD" },
-    BlockMoveCase{ "insert past the count leaves a gap", "AB", 'i', 4, 0, true, "AB..N" }),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockFileRearrange,
+    ::testing::Values(BlockMoveCase{"swap", "ABCD", 's', 0, 3, true, "DBCA"},
+                      BlockMoveCase{"swap with itself", "ABCD", 's', 2, 2, true, "ABCD"},
+                      BlockMoveCase{"swap past the end", "ABCD", 's', 1, 4, false, "ABCD"},
+                      BlockMoveCase{"move up", "ABCDE", 'm', 1, 3, true, "ACDBE"},
+                      BlockMoveCase{"move down", "ABCDE", 'm', 4, 0, true, "EABCD"},
+                      BlockMoveCase{"move past the end", "ABC", 'm', 0, 3, false, "ABC"},
+                      BlockMoveCase{"insert at the count appends", "ABC", 'i', 3, 0, true, "ABCN"},
+                      BlockMoveCase{"insert at 0 moves every block", "ABC", 'i', 0, 0, true, "NABC"},
+                      BlockMoveCase{"insert in the middle", "ABCD", 'i', 2, 0, true, "ABNCD"},
+                      BlockMoveCase{"insert past the count leaves a gap", "AB", 'i', 4, 0, true, "AB..N"}),
     [](const ::testing::TestParamInfo<BlockMoveCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -228,7 +240,9 @@ struct EraseCase
     const char* after;
 };
 
-class BlockFileErase : public ::testing::TestWithParam<EraseCase> {};
+class BlockFileErase : public ::testing::TestWithParam<EraseCase>
+{
+};
 
 TEST_P(BlockFileErase, RewritesTheFileWithoutTheBlocks)
 {
@@ -247,14 +261,14 @@ TEST_P(BlockFileErase, RewritesTheFileWithoutTheBlocks)
     EXPECT_EQ(c.after, Labels(file.path)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlockFileErase, ::testing::Values(
-    EraseCase{ "empty_list", {}, true, "ABCDE" },
-    EraseCase{ "first_and_middle", { 2, 0 }, true, "BDE" },
-    EraseCase{ "last", { 4 }, true, "ABCD" },
-    EraseCase{ "all", { 0, 1, 2, 3, 4 }, true, "" },
-    EraseCase{ "repeated_number", { 1, 1 }, false, "ABCDE" },
-    EraseCase{ "number_past_the_end", { 1, 5 }, false, "ABCDE" }),
-    [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlockFileErase,
+                         ::testing::Values(EraseCase{"empty_list", {}, true, "ABCDE"},
+                                           EraseCase{"first_and_middle", {2, 0}, true, "BDE"},
+                                           EraseCase{"last", {4}, true, "ABCD"},
+                                           EraseCase{"all", {0, 1, 2, 3, 4}, true, ""},
+                                           EraseCase{"repeated_number", {1, 1}, false, "ABCDE"},
+                                           EraseCase{"number_past_the_end", {1, 5}, false, "ABCDE"}),
+                         [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 TEST(BlockFileEraseOne, KeepsThePartialLastBlock)
 {
@@ -297,7 +311,7 @@ TEST(BlockFileWriteReplacing, TheTargetIsOldOrWholeAndNothingStaysBeside)
     {
         const char* what;
         bool existed;
-        bool writeSucceeds;  // the writer writes part of the file first either way
+        bool writeSucceeds; // the writer writes part of the file first either way
         bool replaced;
     } cases[] = {
         {"a new file", false, true, true},
@@ -305,7 +319,8 @@ TEST(BlockFileWriteReplacing, TheTargetIsOldOrWholeAndNothingStaysBeside)
         {"a write that fails half way, no file before", false, false, false},
         {"a write that fails half way over an old file", true, false, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         TempFile file;
         const std::string beside = file.path + ".saving~";
         if (c.existed)

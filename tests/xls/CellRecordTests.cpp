@@ -19,7 +19,8 @@ std::vector<uint8_t> RkBytes(uint32_t rk)
             static_cast<uint8_t>(rk >> 24)};
 }
 
-template <class R> std::vector<uint8_t> Write(R& record)
+template <class R>
+std::vector<uint8_t> Write(R& record)
 {
     std::vector<uint8_t> out(static_cast<size_t>(record.ComputeRecordSize()));
     EXPECT_EQ(record.WriteToBuffer(out.data()), static_cast<int>(out.size()));
@@ -41,7 +42,8 @@ TEST(RkNumbers, Integers)
     EXPECT_EQ(IntToRk(5), 22u);
     EXPECT_EQ(RkToInt(22), 5);
     EXPECT_EQ(RkToInt(603), 1) << "150 with the divide-by-100 bit";
-    for (int32_t n : {0, 1, -1, 12345, -536870912, 536870911}) {
+    for (int32_t n : {0, 1, -1, 12345, -536870912, 536870911})
+    {
         ASSERT_TRUE(IntFitsRk(n));
         EXPECT_TRUE(RkIsInteger(IntToRk(n)));
         EXPECT_EQ(RkToInt(IntToRk(n)), n) << n;
@@ -57,11 +59,12 @@ TEST(RkNumbers, DoublesFromTheirBytes)
         double value;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {1.5, {0x01, 0xC0, 0x62, 0x40}},   // 150.0 divided by 100
+        {1.5, {0x01, 0xC0, 0x62, 0x40}}, // 150.0 divided by 100
         {2.0, {0x00, 0x00, 0x00, 0x40}},
-        {0.25, {0x01, 0x00, 0x39, 0x40}},  // 25.0 divided by 100
+        {0.25, {0x01, 0x00, 0x39, 0x40}}, // 25.0 divided by 100
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const uint32_t rk = DoubleToRk(c.value);
         EXPECT_EQ(RkBytes(rk), c.bytes) << c.value;
         EXPECT_FALSE(RkIsInteger(rk));
@@ -80,7 +83,8 @@ TEST(RkNumbers, OnlyValuesTheRkFormGivesBackExactly)
     EXPECT_FALSE(CanStoreAsRk(30000.01)) << "needs more bits than the RK keeps";
     EXPECT_FALSE(CanStoreAsRk(1e300)) << "no 32-bit integer form";
     EXPECT_FALSE(CanStoreAsRk(-1e12));
-    for (double x : {1.5, 2.25, 0.5, 100.0, 12.75, -3.5}) {
+    for (double x : {1.5, 2.25, 0.5, 100.0, 12.75, -3.5})
+    {
         ASSERT_TRUE(CanStoreAsRk(x)) << x;
         EXPECT_EQ(RkToDouble(DoubleToRk(x)), x) << x;
     }
@@ -125,7 +129,7 @@ TEST(CellRecords, MulRecordsWhoseColumnsDisagreeWithTheirSizeAreRefused)
     CellBlock cell;
     EXPECT_EQ(cell.ReadFromBuffer(bytes.data(), bytes.size()), -1);
     bytes.clear();
-    AppendRecord(bytes, 190, {0, 0, 5, 0, 0, 0, 4, 0});  // MULBLANK, last column before first
+    AppendRecord(bytes, 190, {0, 0, 5, 0, 0, 0, 4, 0}); // MULBLANK, last column before first
     EXPECT_EQ(cell.ReadFromBuffer(bytes.data(), bytes.size()), -1);
 }
 
@@ -144,7 +148,8 @@ TEST(CellRecords, EveryKindReadsBackWhatItWrote)
     CellBlock::Formula& formula = cells[6].Make<CellBlock::Formula>();
     formula.m_column = 4;
     formula.m_formula = {0x1E, 0x05, 0x00};
-    for (CellBlock& cell : cells) {
+    for (CellBlock& cell : cells)
+    {
         std::vector<uint8_t> bytes(static_cast<size_t>(cell.ComputeRecordSize()));
         ASSERT_EQ(cell.WriteToBuffer(bytes.data()), static_cast<int>(bytes.size()));
         CellBlock back;
@@ -164,7 +169,7 @@ TEST(CellRecords, FormulaTakesItsSharedFormulaAndStringAlong)
 {
     std::vector<uint8_t> stream;
     std::vector<uint8_t> formulaData(18, 0);
-    formulaData[0] = 5;  // row
+    formulaData[0] = 5; // row
     formulaData.insert(formulaData.end(), {0x01, 0x00, 0x00, 0x00, 0x02});
     AppendRecord(stream, 6, formulaData);
     AppendRecord(stream, 188, {5, 0, 9, 0, 1, 1, 0, 0, 0xAA, 0xBB});
@@ -195,7 +200,8 @@ TEST(CellRecords, OtherTypesAreNotCells)
 
 TEST(CellRecords, ShortCellRecordsAreRefused)
 {
-    for (uint16_t type : {513, 517, 253, 515, 638, 6}) {
+    for (uint16_t type : {513, 517, 253, 515, 638, 6})
+    {
         std::vector<uint8_t> stream;
         AppendRecord(stream, type, {0, 0, 0, 0});
         CellBlock cell;

@@ -8,7 +8,8 @@
 
 using namespace cfbtest;
 
-namespace {
+namespace
+{
 
 typedef CCompoundDocument CD;
 
@@ -58,11 +59,11 @@ TEST_F(CompoundDirectory, NewStreamIsAnEmptyChildOfTheRoot)
 
 TEST_F(CompoundDirectory, EntriesStayInNameOrderWithTheMiddleChildAtTheTop)
 {
-    for (const char* name : { "BB", "X", "Y", "AAA" })
+    for (const char* name : {"BB", "X", "Y", "AAA"})
         ASSERT_EQ(1, doc.MakeStream(name));
     const Layout layout = OnDisk();
-    ASSERT_EQ(8u, layout.EntryCount());   // five entries take two directory sectors
-    const std::u16string names[] = { u"Root Entry", u"X", u"Y", u"BB", u"AAA" };
+    ASSERT_EQ(8u, layout.EntryCount()); // five entries take two directory sectors
+    const std::u16string names[] = {u"Root Entry", u"X", u"Y", u"BB", u"AAA"};
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(names[i], layout.Name(i)) << i;
     EXPECT_EQ(3, layout.Child(0));
@@ -70,13 +71,15 @@ TEST_F(CompoundDirectory, EntriesStayInNameOrderWithTheMiddleChildAtTheTop)
     EXPECT_EQ(4, layout.Right(3));
     EXPECT_EQ(1, layout.Left(2));
     EXPECT_EQ(-1, layout.Right(2));
-    for (std::size_t i : { 1u, 4u }) {
+    for (std::size_t i : {1u, 4u})
+    {
         EXPECT_EQ(-1, layout.Left(i)) << i;
         EXPECT_EQ(-1, layout.Right(i)) << i;
     }
-    EXPECT_EQ(Bytes(3 * 128, 0), Bytes(layout.bytes.begin() + static_cast<std::ptrdiff_t>(layout.entryOffsets[5]),
-                                        layout.bytes.begin() + static_cast<std::ptrdiff_t>(layout.entryOffsets[5] + 3 * 128)));
-    EXPECT_EQ((std::vector<std::wstring>{ L"X", L"Y", L"BB", L"AAA" }), List(doc));
+    EXPECT_EQ(Bytes(3 * 128, 0),
+              Bytes(layout.bytes.begin() + static_cast<std::ptrdiff_t>(layout.entryOffsets[5]),
+                    layout.bytes.begin() + static_cast<std::ptrdiff_t>(layout.entryOffsets[5] + 3 * 128)));
+    EXPECT_EQ((std::vector<std::wstring>{L"X", L"Y", L"BB", L"AAA"}), List(doc));
     EXPECT_EQ("", layout.Problems());
 }
 
@@ -109,19 +112,19 @@ TEST_F(CompoundDirectory, NameRules)
     std::vector<std::u16string> order;
     for (std::size_t i = 0; i < layout.EntryCount() && !layout.Name(i).empty(); ++i)
         order.push_back(layout.Name(i));
-    const std::vector<std::u16string> expected = { u"Root Entry", u"S", u"ab", u"Ba", u"ABC", u"abc",
-                                                   u"\u0142\u00f3d\u017a", std::u16string(31, u'n') };
+    const std::vector<std::u16string> expected = {
+        u"Root Entry", u"S", u"ab", u"Ba", u"ABC", u"abc", u"\u0142\u00f3d\u017a", std::u16string(31, u'n')};
     EXPECT_EQ(expected, order);
     EXPECT_EQ(1, layout.Type(1));
-    EXPECT_EQ(4, layout.Child(1));   // the storage's "ABC" is the earlier index
+    EXPECT_EQ(4, layout.Child(1)); // the storage's "ABC" is the earlier index
 }
 
 TEST_F(CompoundDirectory, MakingAStreamMakesTheStoragesOnItsPath)
 {
     ASSERT_EQ(1, doc.MakeStream("Outer\\Inner\\Data"));
-    EXPECT_EQ((std::vector<std::wstring>{ L"Outer" }), List(doc));
-    EXPECT_EQ((std::vector<std::wstring>{ L"Inner" }), List(doc, L"Outer"));
-    EXPECT_EQ((std::vector<std::wstring>{ L"Data" }), List(doc, L"\\Outer\\Inner"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Outer"}), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{L"Inner"}), List(doc, L"Outer"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Data"}), List(doc, L"\\Outer\\Inner"));
     EXPECT_EQ(L"\\", Current(doc));
     const Layout layout = OnDisk();
     EXPECT_EQ("", layout.Problems());
@@ -145,14 +148,14 @@ TEST_F(CompoundDirectory, ChangingStorageAndPaths)
     ASSERT_EQ(1, doc.MakeStream("A\\B\\s"));
     EXPECT_EQ(1, doc.ChangeStorage(".."));
     EXPECT_EQ(L"\\", Current(doc));
-    EXPECT_EQ(1, doc.ChangeStorage("A\\B\\"));   // a trailing separator is ignored
+    EXPECT_EQ(1, doc.ChangeStorage("A\\B\\")); // a trailing separator is ignored
     EXPECT_EQ(L"\\A\\B", Current(doc));
     std::string narrow;
     EXPECT_EQ(1, doc.GetCurrentPath(narrow));
     EXPECT_EQ("\\A\\B", narrow);
-    EXPECT_EQ((std::vector<std::wstring>{ L"s" }), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{L"s"}), List(doc));
     std::uint32_t size = 99;
-    EXPECT_EQ(1, doc.GetStreamSize("s", size));   // relative to the current storage
+    EXPECT_EQ(1, doc.GetStreamSize("s", size)); // relative to the current storage
     EXPECT_EQ(0u, size);
     EXPECT_EQ(CD::CD_NO_STORAGE, doc.ChangeStorage("Missing"));
     EXPECT_EQ(CD::CD_NO_STORAGE, doc.ChangeStorage("\\A\\\\B"));
@@ -167,7 +170,7 @@ TEST_F(CompoundDirectory, ChangingStorageAndPaths)
     EXPECT_EQ(L"\\", Current(doc));
     EXPECT_EQ(1, doc.ChangeStorage(".."));
     EXPECT_EQ(L"\\", Current(doc));
-    EXPECT_EQ((std::vector<std::wstring>{ L"A", L"Top" }), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{L"A", L"Top"}), List(doc));
 }
 
 TEST_F(CompoundDirectory, RemovingStorages)
@@ -176,26 +179,27 @@ TEST_F(CompoundDirectory, RemovingStorages)
     const Bytes keep = Pattern(5000, 1);
     ASSERT_EQ(1, doc.WriteStream("Keep", keep));
     ASSERT_EQ(1, doc.MakeStorage("Empty"));
-    const char* streams[] = { "Full\\one", "Full\\two", "Full\\three" };
-    std::size_t lengths[] = { 100, 9000, 3000 };
-    for (int i = 0; i < 3; ++i) {
+    const char* streams[] = {"Full\\one", "Full\\two", "Full\\three"};
+    std::size_t lengths[] = {100, 9000, 3000};
+    for (int i = 0; i < 3; ++i)
+    {
         ASSERT_EQ(1, doc.MakeStream(streams[i]));
         ASSERT_EQ(1, doc.WriteStream(streams[i], Pattern(lengths[i], static_cast<unsigned>(i))));
     }
     EXPECT_EQ(CD::CD_NOT_EMPTY, doc.RemoveStorage("Full"));
     EXPECT_EQ(CD::CD_NO_STORAGE, doc.RemoveStorage("Missing"));
-    EXPECT_EQ(CD::CD_NO_STORAGE, doc.RemoveStorage("Keep"));   // a stream, not a storage
+    EXPECT_EQ(CD::CD_NO_STORAGE, doc.RemoveStorage("Keep")); // a stream, not a storage
     EXPECT_EQ(1, doc.RemoveStorage("Empty"));
     EXPECT_EQ("", FileProblems(file.path));
     ASSERT_EQ(1, doc.ChangeStorage("Full"));
     EXPECT_EQ(1, doc.RemoveStorageTree("\\Full"));
-    EXPECT_EQ(L"\\", Current(doc));   // the current storage went with the tree
+    EXPECT_EQ(L"\\", Current(doc)); // the current storage went with the tree
     EXPECT_EQ(CD::CD_NO_STORAGE, doc.RemoveStorageTree("Full"));
-    EXPECT_EQ((std::vector<std::wstring>{ L"Keep" }), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{L"Keep"}), List(doc));
     const Layout layout = OnDisk();
     EXPECT_EQ("", layout.Problems());
-    EXPECT_EQ(4u, layout.EntryCount());   // one directory sector again: root and Keep
-    EXPECT_EQ(0, layout.Size(0));                    // nothing left in the mini stream
+    EXPECT_EQ(4u, layout.EntryCount()); // one directory sector again: root and Keep
+    EXPECT_EQ(0, layout.Size(0));       // nothing left in the mini stream
     EXPECT_EQ(512u * (1 + 2 + 10), layout.bytes.size());
     std::vector<unsigned char> read;
     ASSERT_EQ(1, doc.ReadStream("Keep", read));
@@ -204,7 +208,7 @@ TEST_F(CompoundDirectory, RemovingStorages)
 
 TEST_F(CompoundDirectory, PolishNamesAreStoredAsUtf16AndSurviveReopening)
 {
-    const wchar_t* storage = L"Zestawienie \u0142\u0105k";       // "łąk"
+    const wchar_t* storage = L"Zestawienie \u0142\u0105k"; // "łąk"
     const wchar_t* stream = L"Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144";
     const std::wstring path = std::wstring(storage) + L"\\" + stream;
     ASSERT_EQ(1, doc.MakeStream(path.c_str()));
@@ -215,8 +219,8 @@ TEST_F(CompoundDirectory, PolishNamesAreStoredAsUtf16AndSurviveReopening)
     EXPECT_EQ(u"Zestawienie \u0142\u0105k", layout.Name(1));
     ASSERT_TRUE(doc.Close());
     ASSERT_TRUE(doc.Open(file.c_str()));
-    EXPECT_EQ((std::vector<std::wstring>{ storage }), List(doc));
-    EXPECT_EQ((std::vector<std::wstring>{ stream }), List(doc, storage));
+    EXPECT_EQ((std::vector<std::wstring>{storage}), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{stream}), List(doc, storage));
     std::vector<unsigned char> read;
     ASSERT_EQ(1, doc.ReadStream(path.c_str(), read));
     EXPECT_EQ(data, read);
@@ -224,13 +228,13 @@ TEST_F(CompoundDirectory, PolishNamesAreStoredAsUtf16AndSurviveReopening)
 
 TEST_F(CompoundDirectory, ReopenedTreeAcceptsFurtherChanges)
 {
-    const char* names[] = { "d\\x", "a", "ccc", "d\\yy", "bb", "d\\e\\z" };
+    const char* names[] = {"d\\x", "a", "ccc", "d\\yy", "bb", "d\\e\\z"};
     for (const char* name : names)
         ASSERT_EQ(1, doc.MakeStream(name));
     ASSERT_TRUE(doc.Close());
     ASSERT_TRUE(doc.Open(file.c_str()));
-    EXPECT_EQ((std::vector<std::wstring>{ L"a", L"d", L"bb", L"ccc" }), List(doc));
-    EXPECT_EQ((std::vector<std::wstring>{ L"e", L"x", L"yy" }), List(doc, L"d"));
+    EXPECT_EQ((std::vector<std::wstring>{L"a", L"d", L"bb", L"ccc"}), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{L"e", L"x", L"yy"}), List(doc, L"d"));
     ASSERT_EQ(1, doc.MakeStream("d\\f"));
     ASSERT_EQ(1, doc.RemoveStream("bb"));
     EXPECT_EQ(CD::CD_NO_STREAM, doc.RemoveStream("bb"));
@@ -238,9 +242,9 @@ TEST_F(CompoundDirectory, ReopenedTreeAcceptsFurtherChanges)
     EXPECT_EQ("", FileProblems(file.path));
     ASSERT_TRUE(doc.Close());
     ASSERT_TRUE(doc.Open(file.c_str()));
-    EXPECT_EQ((std::vector<std::wstring>{ L"a", L"d", L"ccc" }), List(doc));
-    EXPECT_EQ((std::vector<std::wstring>{ L"e", L"f", L"x", L"yy" }), List(doc, L"d"));
-    EXPECT_EQ((std::vector<std::wstring>{ L"z" }), List(doc, L"\\d\\e"));
+    EXPECT_EQ((std::vector<std::wstring>{L"a", L"d", L"ccc"}), List(doc));
+    EXPECT_EQ((std::vector<std::wstring>{L"e", L"f", L"x", L"yy"}), List(doc, L"d"));
+    EXPECT_EQ((std::vector<std::wstring>{L"z"}), List(doc, L"\\d\\e"));
 }
 
 TEST_F(CompoundDirectory, ReadOnlyFileRefusesChangesAndStaysAsItWas)
@@ -287,7 +291,8 @@ TEST(CompoundNames, EightBitNamesAreWindows1250AndWidePathsOpenByTheirName)
     auto removeRaw = [&] { _wremove(widePath.c_str()); };
 #else
     // Outside Windows the file system takes the UTF-8 form of the name.
-    const char* utf8Path = "cfbtest-probe-\xC5\x82\xC3\xB3" "d\xC5\xBA.cfb";
+    const char* utf8Path = "cfbtest-probe-\xC5\x82\xC3\xB3"
+                           "d\xC5\xBA.cfb";
     auto openRaw = [&] { return std::fopen(utf8Path, "rb"); };
     auto removeRaw = [&] { std::remove(utf8Path); };
 #endif
@@ -303,10 +308,10 @@ TEST(CompoundNames, EightBitNamesAreWindows1250AndWidePathsOpenByTheirName)
     {
         CCompoundDocument doc;
         ASSERT_TRUE(doc.Create(widePath.c_str()));
-        ASSERT_EQ(1, doc.MakeStream("Arkusz\xB3"));   // "Arkuszł" in Windows-1250
+        ASSERT_EQ(1, doc.MakeStream("Arkusz\xB3")); // "Arkuszł" in Windows-1250
         std::vector<std::wstring> names;
         ASSERT_EQ(1, doc.ListStorage(names));
-        EXPECT_EQ((std::vector<std::wstring>{ L"Arkusz\u0142" }), names);
+        EXPECT_EQ((std::vector<std::wstring>{L"Arkusz\u0142"}), names);
         ASSERT_EQ(1, doc.MakeStorage(L"Dzia\u0142"));
         ASSERT_EQ(1, doc.ChangeStorage("Dzia\xB3"));
         std::string path;

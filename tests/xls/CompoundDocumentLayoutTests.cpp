@@ -5,9 +5,10 @@
 
 using namespace cfbtest;
 
-namespace {
+namespace
+{
 
-const Bytes kSignature = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
+const Bytes kSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t count)
 {
@@ -39,12 +40,17 @@ TEST(CompoundLayout, NewFileIsHeaderFatSectorAndDirectorySector)
 
     EXPECT_EQ(kSignature, Slice(bytes, 0, 8));
     EXPECT_EQ(Bytes(16, 0), Slice(bytes, 8, 16));
-    struct Field { std::size_t offset; std::size_t size; std::int64_t value; };
-    const Field header[] = {
-        { 24, 2, 0x3B }, { 26, 2, 3 }, { 28, 2, 0xFFFE }, { 30, 2, 9 }, { 32, 2, 6 },
-        { 34, 2, 0 }, { 36, 4, 0 }, { 40, 4, 0 }, { 44, 4, 1 }, { 48, 4, 1 }, { 52, 4, 0 },
-        { 56, 4, 4096 }, { 60, 4, -2 }, { 64, 4, 0 }, { 68, 4, -2 }, { 72, 4, 0 }, { 76, 4, 0 } };
-    for (const Field& f : header) {
+    struct Field
+    {
+        std::size_t offset;
+        std::size_t size;
+        std::int64_t value;
+    };
+    const Field header[] = {{24, 2, 0x3B}, {26, 2, 3}, {28, 2, 0xFFFE}, {30, 2, 9}, {32, 2, 6}, {34, 2, 0},
+                            {36, 4, 0},    {40, 4, 0}, {44, 4, 1},      {48, 4, 1}, {52, 4, 0}, {56, 4, 4096},
+                            {60, 4, -2},   {64, 4, 0}, {68, 4, -2},     {72, 4, 0}, {76, 4, 0}};
+    for (const Field& f : header)
+    {
         const std::int64_t value = f.size == 2 ? static_cast<std::int64_t>(U16(bytes, f.offset))
                                                : static_cast<std::int64_t>(I32(bytes, f.offset));
         EXPECT_EQ(f.value, value) << "header offset " << f.offset;
@@ -75,15 +81,15 @@ TEST(CompoundLayout, NewFileIsHeaderFatSectorAndDirectorySector)
 TEST(CompoundLayout, SmallWorkbookLivesInTheMiniStream)
 {
     TempFile file;
-    const std::size_t length = 2054;   // 33 mini sectors: the mini stream takes 5 sectors
+    const std::size_t length = 2054; // 33 mini sectors: the mini stream takes 5 sectors
     const Bytes data = Pattern(length, 1);
     const Layout layout = WriteWorkbook(file, data);
     EXPECT_EQ("", layout.Problems());
     const Bytes& bytes = layout.bytes;
     ASSERT_EQ(512u * (1 + 2 + 1 + 5), bytes.size());
-    EXPECT_EQ(3, I32(bytes, 60));   // mini FAT at sector 3
+    EXPECT_EQ(3, I32(bytes, 60)); // mini FAT at sector 3
     EXPECT_EQ(1, I32(bytes, 64));
-    const std::vector<std::int32_t> fat = { -3, -2, 4, -2, 5, 6, 7, -2 };
+    const std::vector<std::int32_t> fat = {-3, -2, 4, -2, 5, 6, 7, -2};
     EXPECT_EQ(fat, std::vector<std::int32_t>(layout.fat.begin(), layout.fat.begin() + 8));
     EXPECT_EQ(-1, layout.fat[8]);
     for (std::int32_t k = 0; k < 32; ++k)
@@ -102,7 +108,7 @@ TEST(CompoundLayout, SmallWorkbookLivesInTheMiniStream)
     EXPECT_EQ(-1, layout.Child(1));
     // The mini stream: sector 2 then 4 to 7; the stream's bytes then zeros.
     Bytes mini;
-    for (std::int32_t s : { 2, 4, 5, 6, 7 })
+    for (std::int32_t s : {2, 4, 5, 6, 7})
         mini.insert(mini.end(), bytes.begin() + static_cast<std::ptrdiff_t>(Layout::Offset(s)),
                     bytes.begin() + static_cast<std::ptrdiff_t>(Layout::Offset(s) + 512));
     EXPECT_EQ(data, Slice(mini, 0, length));
@@ -116,8 +122,8 @@ TEST(CompoundLayout, LargeWorkbookTakesRegularSectorsAndAFatSectorEvery128)
     const Bytes data = Pattern(length, 2);
     const Layout layout = WriteWorkbook(file, data);
     EXPECT_EQ("", layout.Problems());
-    const std::size_t sectors = (length + 511) / 512;   // 1201
-    const std::size_t fatSectors = 10;                  // 0, 128, ..., 1152
+    const std::size_t sectors = (length + 511) / 512; // 1201
+    const std::size_t fatSectors = 10;                // 0, 128, ..., 1152
     EXPECT_EQ(512u * (1 + 1 + 1 + sectors + fatSectors - 1), layout.bytes.size());
     EXPECT_EQ(static_cast<std::int32_t>(fatSectors), I32(layout.bytes, 44));
     for (std::size_t slot = 0; slot < fatSectors; ++slot)
@@ -131,8 +137,10 @@ TEST(CompoundLayout, LargeWorkbookTakesRegularSectorsAndAFatSectorEvery128)
     const std::vector<std::int32_t> chain = Layout::Chain(2, layout.fat);
     ASSERT_EQ(sectors, chain.size());
     Bytes read;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        if (i > 0) {
+    for (std::size_t i = 0; i < chain.size(); ++i)
+    {
+        if (i > 0)
+        {
             ASSERT_LT(chain[i - 1], chain[i]);
         }
         ASSERT_NE(0, chain[i] % 128);
@@ -149,7 +157,7 @@ TEST(CompoundLayout, StreamReachingSector128GetsASecondFatSectorFirst)
     CCompoundDocument doc;
     ASSERT_TRUE(doc.Create(file.c_str()));
     ASSERT_EQ(1, doc.MakeStream("Workbook"));
-    ASSERT_EQ(1, doc.WriteStream("Workbook", Pattern(126 * 512, 3)));   // sectors 2 to 127
+    ASSERT_EQ(1, doc.WriteStream("Workbook", Pattern(126 * 512, 3))); // sectors 2 to 127
     Layout before(ReadFile(file.path));
     EXPECT_EQ(1, I32(before.bytes, 44));
     EXPECT_EQ(129u * 512, before.bytes.size());
@@ -194,8 +202,8 @@ TEST(CompoundLayout, RemovingSectorsInTheMiddleLowersEveryLaterNumber)
     ASSERT_EQ(1, doc.MakeStream("A"));
     ASSERT_EQ(1, doc.MakeStream("B"));
     const Bytes b = Pattern(10 * 512, 8);
-    ASSERT_EQ(1, doc.WriteStream("A", Pattern(12 * 512, 7)));   // sectors 2 to 13
-    ASSERT_EQ(1, doc.WriteStream("B", b));                      // sectors 14 to 23
+    ASSERT_EQ(1, doc.WriteStream("A", Pattern(12 * 512, 7))); // sectors 2 to 13
+    ASSERT_EQ(1, doc.WriteStream("B", b));                    // sectors 14 to 23
     Layout before(ReadFile(file.path));
     ASSERT_EQ(14, before.Start(2));
     const Bytes a = Pattern(9 * 512, 9);

@@ -14,7 +14,8 @@
 
 using namespace cfbtest;
 
-namespace {
+namespace
+{
 
 typedef CCompoundDocument CD;
 
@@ -51,9 +52,9 @@ TEST_F(CompoundStream, CrossingTheCutoffMovesTheStreamBothWays)
     layout = OnDisk();
     EXPECT_EQ("", layout.Problems());
     EXPECT_EQ(8u, Layout::Chain(layout.Start(1), layout.fat).size());
-    EXPECT_EQ(0, layout.Size(0));            // the mini stream is empty again
+    EXPECT_EQ(0, layout.Size(0)); // the mini stream is empty again
     EXPECT_EQ(-2, layout.Start(0));
-    EXPECT_EQ(0, I32(layout.bytes, 64));     // and so is the mini FAT
+    EXPECT_EQ(0, I32(layout.bytes, 64)); // and so is the mini FAT
     EXPECT_EQ(512u * (1 + 2 + 8), layout.bytes.size());
     EXPECT_EQ(regular, Read("S"));
 
@@ -67,7 +68,8 @@ TEST_F(CompoundStream, CrossingTheCutoffMovesTheStreamBothWays)
 TEST_F(CompoundStream, WritingNothingReleasesTheChain)
 {
     ASSERT_EQ(1, doc.MakeStream("S"));
-    for (std::size_t length : { 300u, 9000u }) {
+    for (std::size_t length : {300u, 9000u})
+    {
         ASSERT_EQ(1, doc.WriteStream("S", Pattern(length, 3)));
         ASSERT_EQ(1, doc.WriteStream("S", nullptr, 0));
         const Layout layout = OnDisk();
@@ -89,7 +91,7 @@ TEST_F(CompoundStream, ShorterMiniWriteKeepsItsSectorsAndTheirSlack)
     const Layout layout = OnDisk();
     EXPECT_EQ("", layout.Problems());
     EXPECT_EQ(0, layout.Start(1));
-    EXPECT_EQ((std::vector<std::int32_t>{ 0, 1 }), Layout::Chain(0, layout.miniFat));
+    EXPECT_EQ((std::vector<std::int32_t>{0, 1}), Layout::Chain(0, layout.miniFat));
     Bytes stream;
     ASSERT_EQ(1, doc.ReadStream("\\", stream));
     ASSERT_EQ(128u, stream.size());
@@ -121,14 +123,16 @@ TEST_F(CompoundStream, SecondMiniStreamFollowsTheFirst)
 TEST_F(CompoundStream, ExactSectorMultipleHasNoPaddedSector)
 {
     ASSERT_EQ(1, doc.MakeStream("S"));
-    for (std::size_t extra : { 0u, 1u }) {
+    for (std::size_t extra : {0u, 1u})
+    {
         const Bytes data = Pattern(512 * 10 + extra, 8);
         ASSERT_EQ(1, doc.WriteStream("S", data));
         const Layout layout = OnDisk();
         EXPECT_EQ("", layout.Problems());
         const std::vector<std::int32_t> chain = Layout::Chain(layout.Start(1), layout.fat);
         ASSERT_EQ(10u + extra, chain.size());
-        if (extra) {
+        if (extra)
+        {
             const std::size_t last = Layout::Offset(chain.back());
             EXPECT_EQ(data.back(), layout.bytes[last]);
             EXPECT_EQ(Bytes(511, 0), Bytes(layout.bytes.begin() + static_cast<std::ptrdiff_t>(last) + 1,
@@ -141,7 +145,8 @@ TEST_F(CompoundStream, ExactSectorMultipleHasNoPaddedSector)
 TEST_F(CompoundStream, MiniStreamPastEightKilobytesChainsASecondMiniFatSector)
 {
     std::map<std::string, Bytes> model;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         const std::string name = "m" + std::to_string(i);
         model[name] = Pattern(2000 + 300 * static_cast<std::size_t>(i), static_cast<unsigned>(i));
         ASSERT_EQ(1, doc.MakeStream(name.c_str()));
@@ -149,7 +154,7 @@ TEST_F(CompoundStream, MiniStreamPastEightKilobytesChainsASecondMiniFatSector)
     }
     Layout layout = OnDisk();
     EXPECT_EQ("", layout.Problems());
-    EXPECT_EQ(3, I32(layout.bytes, 64));   // 264 mini sectors
+    EXPECT_EQ(3, I32(layout.bytes, 64)); // 264 mini sectors
     ASSERT_TRUE(doc.Close());
     ASSERT_TRUE(doc.Open(file.c_str()));
     for (const auto& item : model)
@@ -188,28 +193,35 @@ TEST_F(CompoundStream, ReadingIntoABufferNeedsRoomForTheWholeStream)
 // storages; after every step each stream reads back as written and the file holds together.
 TEST_F(CompoundStream, RoundTripsKeepEveryOtherStreamIntact)
 {
-    const char* paths[] = { "Workbook", "A\\small", "A\\big", "A\\B\\deep", "Other" };
-    const std::size_t lengths[] = { 0, 1, 63, 64, 65, 700, 4095, 4096, 4097, 20000, 70000, 140000 };
+    const char* paths[] = {"Workbook", "A\\small", "A\\big", "A\\B\\deep", "Other"};
+    const std::size_t lengths[] = {0, 1, 63, 64, 65, 700, 4095, 4096, 4097, 20000, 70000, 140000};
     std::map<std::string, Bytes> model;
     std::uint32_t random = 12345;
     auto next = [&random](std::uint32_t bound) {
         random = random * 1103515245u + 12345u;
         return (random >> 8) % bound;
     };
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 60; ++step)
+    {
         const char* path = paths[next(5)];
         const std::uint32_t action = next(10);
-        if (action < 6 || model.count(path) == 0) {
-            if (!model.count(path)) {
+        if (action < 6 || model.count(path) == 0)
+        {
+            if (!model.count(path))
+            {
                 ASSERT_EQ(1, doc.MakeStream(path)) << step;
                 model[path] = Bytes();
             }
             model[path] = Pattern(lengths[next(12)], static_cast<unsigned>(step));
             ASSERT_EQ(1, doc.WriteStream(path, model[path])) << step << " " << path;
-        } else if (action < 8) {
+        }
+        else if (action < 8)
+        {
             ASSERT_EQ(1, doc.RemoveStream(path)) << step << " " << path;
             model.erase(path);
-        } else {
+        }
+        else
+        {
             ASSERT_TRUE(doc.Close());
             ASSERT_TRUE(doc.Open(file.c_str())) << step;
         }

@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
-namespace cfbtest {
+namespace cfbtest
+{
 
 typedef std::vector<unsigned char> Bytes;
 
 inline std::string TempPath(const std::string& tag)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("cfbtest_") + (info ? info->test_suite_name() : "x") + "_"
-        + (info ? info->name() : "y") + "_" + tag + ".bin";
+    std::string name = std::string("cfbtest_") + (info ? info->test_suite_name() : "x") + "_" +
+                       (info ? info->name() : "y") + "_" + tag + ".bin";
     for (char& c : name)
         if (c == '/')
             c = '_';
@@ -63,8 +64,14 @@ inline Bytes Pattern(std::size_t length, unsigned seed)
     return bytes;
 }
 
-inline std::int32_t I32(const Bytes& b, std::size_t offset) { return ReadLittleEndian<std::int32_t>(b, offset); }
-inline std::uint16_t U16(const Bytes& b, std::size_t offset) { return ReadLittleEndian<std::uint16_t>(b, offset); }
+inline std::int32_t I32(const Bytes& b, std::size_t offset)
+{
+    return ReadLittleEndian<std::int32_t>(b, offset);
+}
+inline std::uint16_t U16(const Bytes& b, std::size_t offset)
+{
+    return ReadLittleEndian<std::uint16_t>(b, offset);
+}
 
 // Reads a file's layout straight from its bytes, trusting the layout version 3 files have.
 struct Layout
@@ -76,7 +83,8 @@ struct Layout
             fatSectorList.push_back(I32(bytes, 76 + 4 * static_cast<std::size_t>(i)));
         // Further FAT sectors are listed in the DIF sectors, 127 each and a link.
         std::int32_t dif = I32(bytes, 68);
-        for (std::int32_t r = 0; r < I32(bytes, 72) && dif >= 0 && Offset(dif) + 512 <= bytes.size(); ++r) {
+        for (std::int32_t r = 0; r < I32(bytes, 72) && dif >= 0 && Offset(dif) + 512 <= bytes.size(); ++r)
+        {
             difSectors.push_back(dif);
             for (int k = 0; k < 127 && static_cast<std::int32_t>(fatSectorList.size()) < fatSectors; ++k)
                 fatSectorList.push_back(I32(bytes, Offset(dif) + 4 * static_cast<std::size_t>(k)));
@@ -97,7 +105,8 @@ struct Layout
     static std::vector<std::int32_t> Chain(std::int32_t start, const std::vector<std::int32_t>& table)
     {
         std::vector<std::int32_t> chain;
-        while (start >= 0 && static_cast<std::size_t>(start) < table.size() && chain.size() <= table.size()) {
+        while (start >= 0 && static_cast<std::size_t>(start) < table.size() && chain.size() <= table.size())
+        {
             chain.push_back(start);
             start = table[static_cast<std::size_t>(start)];
         }
@@ -106,7 +115,8 @@ struct Layout
     std::u16string Name(std::size_t entry) const
     {
         std::u16string name;
-        for (std::size_t i = 0; i < 32; ++i) {
+        for (std::size_t i = 0; i < 32; ++i)
+        {
             const char16_t c = static_cast<char16_t>(U16(bytes, entryOffsets[entry] + 2 * i));
             if (!c)
                 break;
@@ -144,12 +154,16 @@ struct Layout
             return true;
         };
         const std::int32_t fatSectors = I32(bytes, 44);
-        for (std::int32_t i = 0; i < 109; ++i) {
+        for (std::int32_t i = 0; i < 109; ++i)
+        {
             const std::int32_t slot = I32(bytes, 76 + 4 * static_cast<std::size_t>(i));
-            if (i < fatSectors) {
+            if (i < fatSectors)
+            {
                 if (!own(slot) || fat[static_cast<std::size_t>(slot)] != -3)
                     return "bad FAT sector in slot " + std::to_string(i);
-            } else if (slot != -1) {
+            }
+            else if (slot != -1)
+            {
                 return "unused slot not -1";
             }
         }
@@ -162,7 +176,8 @@ struct Layout
         for (std::size_t i = 109; i < fatSectorList.size(); ++i)
             if (!own(fatSectorList[i]) || fat[static_cast<std::size_t>(fatSectorList[i])] != -3)
                 return "bad FAT sector " + std::to_string(i) + " in a DIF sector";
-        for (std::size_t j = 0; j < difSectors.size(); ++j) {
+        for (std::size_t j = 0; j < difSectors.size(); ++j)
+        {
             if (!own(difSectors[j]) || fat[static_cast<std::size_t>(difSectors[j])] != -4)
                 return "DIF sector not marked in the FAT";
             const std::int32_t link = I32(bytes, Offset(difSectors[j]) + 4 * 127);
@@ -196,11 +211,13 @@ struct Layout
             return problem;
         const std::size_t miniSectors = static_cast<std::size_t>(rootSize) / 64;
         std::vector<int> miniOwner(miniSectors, 0);
-        for (std::size_t e = 1; e < EntryCount(); ++e) {
+        for (std::size_t e = 1; e < EntryCount(); ++e)
+        {
             if (Type(e) != 2)
                 continue;
             const std::uint32_t size = static_cast<std::uint32_t>(Size(e));
-            if (size >= 4096) {
+            if (size >= 4096)
+            {
                 problem = ownChain(Start(e), (size + 511) / 512, "a stream");
                 if (!problem.empty())
                     return problem;
@@ -209,7 +226,8 @@ struct Layout
             const std::vector<std::int32_t> chain = Chain(Start(e), miniFat);
             if (chain.size() != (size + 63) / 64)
                 return "mini chain of the wrong length";
-            for (std::int32_t s : chain) {
+            for (std::int32_t s : chain)
+            {
                 if (static_cast<std::size_t>(s) >= miniSectors || miniOwner[static_cast<std::size_t>(s)])
                     return "mini sector owned twice or out of the mini stream";
                 miniOwner[static_cast<std::size_t>(s)] = 1;

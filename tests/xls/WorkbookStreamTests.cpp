@@ -16,8 +16,14 @@ using RowBlock = Worksheet::CellTable::RowBlock;
 
 namespace
 {
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at) | static_cast<uint32_t>(U16(b, at + 2)) << 16; }
+uint16_t U16(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return U16(b, at) | static_cast<uint32_t>(U16(b, at + 2)) << 16;
+}
 
 struct RawRecord
 {
@@ -29,7 +35,8 @@ struct RawRecord
 std::vector<RawRecord> Records(const std::vector<uint8_t>& stream)
 {
     std::vector<RawRecord> out;
-    for (size_t at = 0; at + 4 <= stream.size();) {
+    for (size_t at = 0; at + 4 <= stream.size();)
+    {
         out.push_back({at, U16(stream, at), U16(stream, at + 2)});
         at += 4u + U16(stream, at + 2);
     }
@@ -73,8 +80,9 @@ TEST(WorkbookGlobals, NewWorkbookWithoutTextIs748Bytes)
                                   stream.begin() + static_cast<long>(records[6].position) + 24);
     EXPECT_EQ(xf, (std::vector<uint8_t>{0, 0, 0, 0, 0xF5, 0xFF, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0x20}));
     const size_t style = records[27].position + 4;
-    EXPECT_EQ(std::vector<uint8_t>(stream.begin() + static_cast<long>(style), stream.begin() + static_cast<long>(style) + 4),
-              (std::vector<uint8_t>{0x00, 0x80, 0x00, 0xFF}));
+    EXPECT_EQ(
+        std::vector<uint8_t>(stream.begin() + static_cast<long>(style), stream.begin() + static_cast<long>(style) + 4),
+        (std::vector<uint8_t>{0x00, 0x80, 0x00, 0xFF}));
 }
 
 TEST(WorksheetStream, OneTextCellSheetIs132Bytes)
@@ -88,7 +96,8 @@ TEST(WorksheetStream, OneTextCellSheetIs132Bytes)
     EXPECT_EQ(stream.size(), p + 132u);
 
     std::vector<RawRecord> sheet;
-    for (const RawRecord& r : Records(stream)) {
+    for (const RawRecord& r : Records(stream))
+    {
         if (r.position >= p)
             sheet.push_back(r);
     }
@@ -108,7 +117,7 @@ TEST(WorksheetStream, ThirtyThreeRowsMakeTwoRowBlocks)
     CXlsWorkbook workbook;
     workbook.CreateNew(1);
     workbook.SheetAt(0)->CellAt(2, 0)->SetWideText(u"a");
-    workbook.SheetAt(0)->CellAt(32, 0);  // grows the grid to 33 rows, no value
+    workbook.SheetAt(0)->CellAt(32, 0); // grows the grid to 33 rows, no value
     std::vector<uint8_t> stream = Build(workbook);
     Worksheet& sheet = workbook.SheetRecords()[0];
     EXPECT_EQ(sheet.m_cellTable.m_rowBlocks.size(), 2u);
@@ -125,7 +134,8 @@ TEST(WorksheetStream, DbCellRowOffsetsReachEachRowsFirstCell)
     workbook.CreateNew(1);
     CXlsWorksheet* sheet = workbook.SheetAt(0);
     const int cellsPerRow[] = {2, 1, 3};
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 3; ++r)
+    {
         for (int c = 0; c < cellsPerRow[r]; ++c)
             sheet->CellAt(r, c)->SetWideText(u"t");
     }
@@ -138,8 +148,9 @@ TEST(WorksheetStream, DbCellRowOffsetsReachEachRowsFirstCell)
     const uint32_t dbPosition = workbook.SheetRecords()[0].m_index.m_dbCellPositions[0];
     size_t at = dbPosition - dbCell.m_firstRowOffset;
     EXPECT_EQ(U16(stream, at), 0x0208);
-    at += 20;  // the end of the first ROW
-    for (int r = 0; r < 3; ++r) {
+    at += 20; // the end of the first ROW
+    for (int r = 0; r < 3; ++r)
+    {
         at += dbCell.m_rowOffsets[static_cast<size_t>(r)];
         EXPECT_EQ(U16(stream, at), 0x00FD);
         EXPECT_EQ(U16(stream, at + 4), r) << "first cell of row " << r;
@@ -164,11 +175,13 @@ TEST(WorksheetStream, PositionsHoldWhenRowsOutnumberTheirOffsets)
         total += static_cast<size_t>(sheet.ComputeRecordSize());
     std::vector<uint8_t> stream(total);
     ASSERT_EQ(static_cast<size_t>(workbook.WriteWorkbookStream(stream.data())), total);
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < 2; ++i)
+    {
         const uint32_t start = workbook.Globals().m_sheets[i].m_streamPosition;
         ASSERT_LT(start + 1u, stream.size());
         EXPECT_EQ(U16(stream, start), 0x0809) << "sheet " << i << " begins with its BOF";
-        for (uint32_t position : workbook.SheetRecords()[i].m_index.m_dbCellPositions) {
+        for (uint32_t position : workbook.SheetRecords()[i].m_index.m_dbCellPositions)
+        {
             ASSERT_LT(position + 1u, stream.size());
             EXPECT_EQ(U16(stream, position), 0x00D7) << "sheet " << i;
         }
@@ -194,13 +207,15 @@ TEST(WorksheetStream, EveryBoundSheetPointsAtItsSheetsBof)
 {
     CXlsWorkbook workbook;
     workbook.CreateNew(3);
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < 3; ++s)
+    {
         for (int r = 0; r < 40 * (s + 1); ++r)
             workbook.SheetAt(s)->CellAt(r, s)->SetInt(r);
     }
     const std::vector<uint8_t> stream = Build(workbook);
     uint32_t previous = 0;
-    for (const Workbook::BoundSheet& entry : workbook.Globals().m_sheets) {
+    for (const Workbook::BoundSheet& entry : workbook.Globals().m_sheets)
+    {
         EXPECT_GT(entry.m_streamPosition, previous);
         EXPECT_EQ(U16(stream, entry.m_streamPosition), 0x0809);
         EXPECT_EQ(U16(stream, entry.m_streamPosition + 6), 16) << "a worksheet BOF";
@@ -249,12 +264,13 @@ void ExpectReadBack(const std::vector<uint8_t>& bytes, const std::vector<CBiffLo
     Workbook::SharedStringTable back;
     ASSERT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
     ASSERT_EQ(back.LoadedCount(), strings.size());
-    for (size_t i = 0; i < strings.size(); ++i) {
+    for (size_t i = 0; i < strings.size(); ++i)
+    {
         // The characters of each width as read, none for the other width.
         const size_t length = back.LoadedLength(i);
-        const std::vector<char16_t> wide =
-            back.LoadedWide(i) ? std::vector<char16_t>(back.LoadedWide(i), back.LoadedWide(i) + length)
-                               : std::vector<char16_t>();
+        const std::vector<char16_t> wide = back.LoadedWide(i)
+                                               ? std::vector<char16_t>(back.LoadedWide(i), back.LoadedWide(i) + length)
+                                               : std::vector<char16_t>();
         const std::vector<char> narrow = back.LoadedNarrow(i)
                                              ? std::vector<char>(back.LoadedNarrow(i), back.LoadedNarrow(i) + length)
                                              : std::vector<char>();
@@ -356,12 +372,14 @@ TEST(SharedStringTable, ManyLongStringsOfBothWidthsRoundTrip)
 {
     std::vector<CBiffLongString> strings;
     for (int i = 0; i < 60; ++i)
-        strings.push_back(i % 3 == 0 ? Wide(static_cast<size_t>(97 * i % 9000 + 1), static_cast<char16_t>(u'\u0100' + i))
-                                     : Narrow(static_cast<size_t>(131 * i % 12000), static_cast<char>('a' + i % 26)));
+        strings.push_back(i % 3 == 0
+                              ? Wide(static_cast<size_t>(97 * i % 9000 + 1), static_cast<char16_t>(u'\u0100' + i))
+                              : Narrow(static_cast<size_t>(131 * i % 12000), static_cast<char>('a' + i % 26)));
     Workbook::SharedStringTable sst = Table(strings);
     const std::vector<uint8_t> bytes = WriteTable(sst);
     // No part exceeds its limit.
-    for (size_t at = 0; at < bytes.size();) {
+    for (size_t at = 0; at < bytes.size();)
+    {
         ASSERT_LE(U16(bytes, at + 2), 8224);
         at += 4u + U16(bytes, at + 2);
     }
@@ -373,13 +391,13 @@ TEST(SharedStringTable, ManyLongStringsOfBothWidthsRoundTrip)
 // rich-text runs between two plain ones.
 TEST(SharedStringTable, StringsWhoseFormChangesLoadInTheRightWidth)
 {
-    const std::vector<uint8_t> first = {5, 0, 0, 0, 5, 0, 0, 0,  // total and unique counts
-                                        4, 0, 0, 'a', 'b'};      // "ab" of four characters
-    const std::vector<uint8_t> second = {1, 0x05, 0x01, 'c', 0,         // "\u0105c" in UTF-16
-                                         1, 0, 0, 0xE9,                 // Latin-1 e acute
-                                         0, 0, 1,                       // empty, flagged UTF-16
-                                         2, 0, 8, 1, 0, 'x', 'y', 0, 0, 0, 0,  // one run
-                                         2, 0, 0, 'o', 'k'};
+    const std::vector<uint8_t> first = {5, 0, 0, 0,   5,  0, 0, 0,                      // total and unique counts
+                                        4, 0, 0, 'a', 'b'};                             // "ab" of four characters
+    const std::vector<uint8_t> second = {1, 0x05, 0x01, 'c',  0,                        // "\u0105c" in UTF-16
+                                         1, 0,    0,    0xE9,                           // Latin-1 e acute
+                                         0, 0,    1,                                    // empty, flagged UTF-16
+                                         2, 0,    8,    1,    0,  'x', 'y', 0, 0, 0, 0, // one run
+                                         2, 0,    0,    'o',  'k'};
     std::vector<uint8_t> bytes = {0xFC, 0, static_cast<uint8_t>(first.size()), 0};
     bytes.insert(bytes.end(), first.begin(), first.end());
     bytes.insert(bytes.end(), {0x3C, 0, static_cast<uint8_t>(second.size()), 0});
@@ -389,14 +407,16 @@ TEST(SharedStringTable, StringsWhoseFormChangesLoadInTheRightWidth)
     ASSERT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
     ASSERT_EQ(back.LoadedCount(), 5u);
     const std::vector<std::u16string> wide = {u"ab\u0105c", u"\u00e9", u""};
-    for (size_t i = 0; i < wide.size(); ++i) {
+    for (size_t i = 0; i < wide.size(); ++i)
+    {
         ASSERT_TRUE(back.LoadedIsWide(i)) << i;
         EXPECT_EQ(std::u16string(back.LoadedWide(i)), wide[i]) << i;
         EXPECT_EQ(back.LoadedLength(i), wide[i].size()) << i;
         EXPECT_EQ(back.LoadedNarrow(i), nullptr) << i;
     }
     const std::vector<std::string> narrow = {"xy", "ok"};
-    for (size_t i = 0; i < narrow.size(); ++i) {
+    for (size_t i = 0; i < narrow.size(); ++i)
+    {
         ASSERT_FALSE(back.LoadedIsWide(3 + i)) << i;
         EXPECT_EQ(std::string(back.LoadedNarrow(3 + i)), narrow[i]) << i;
         EXPECT_EQ(back.LoadedWide(3 + i), nullptr) << i;
@@ -408,11 +428,11 @@ TEST(SharedStringTable, CountsThatClaimMoreThanTheDataAreRefused)
     const std::vector<CBiffLongString> strings = {Narrow(3), Narrow(3)};
     Workbook::SharedStringTable sst = Table(strings);
     std::vector<uint8_t> bytes = WriteTable(sst);
-    bytes[8] = 3;  // unique count 3, two strings present
+    bytes[8] = 3; // unique count 3, two strings present
     Workbook::SharedStringTable back;
     EXPECT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), -1);
     bytes[8] = 0xFF;
-    bytes[11] = 0xFF;  // four billion strings in a few bytes
+    bytes[11] = 0xFF; // four billion strings in a few bytes
     EXPECT_EQ(back.ReadFromBuffer(bytes.data(), bytes.size()), -1);
 }
 
@@ -428,7 +448,8 @@ TEST(SharedStringTable, ExtSstBucketsPointAtTheirFirstStrings)
     const Workbook::ExtSST& ext = workbook.Globals().m_extSst;
     ASSERT_EQ(ext.m_streamPositions.size(), 3u);
     EXPECT_EQ(ext.m_stringsPerBucket, 10);
-    for (size_t b = 0; b < 3; ++b) {
+    for (size_t b = 0; b < 3; ++b)
+    {
         const uint32_t at = ext.m_streamPositions[b];
         const int first = static_cast<int>(b) * 10;
         const uint16_t length = first % 4 ? 30 : 3000;
@@ -450,8 +471,8 @@ TEST(WorksheetStream, UnknownRecordIsSkippedWithItsContinueParts)
     std::vector<uint8_t> sheet(stream.begin() + workbook.Globals().m_sheets[0].m_streamPosition, stream.end());
     // After BOF, INDEX and DIMENSIONS: a record nobody knows, carried on in a CONTINUE
     // whose data looks like a ROW record.
-    const std::vector<uint8_t> unknown = {0x99, 0x00, 0x02, 0x00, 0xAA, 0xBB,
-                                          0x3C, 0x00, 0x04, 0x00, 0x08, 0x02, 0x10, 0x00};
+    const std::vector<uint8_t> unknown = {0x99, 0x00, 0x02, 0x00, 0xAA, 0xBB, 0x3C,
+                                          0x00, 0x04, 0x00, 0x08, 0x02, 0x10, 0x00};
     sheet.insert(sheet.begin() + 20 + 24 + 18, unknown.begin(), unknown.end());
     Worksheet read;
     ASSERT_EQ(read.ReadFromBuffer(sheet.data(), sheet.size()), static_cast<int>(sheet.size()));
@@ -508,7 +529,7 @@ TEST(BiffRecords, EachReadsBackWhatItWroteAndACutOfItsDataIsRefusedOrTakenWhole)
     Workbook::ExtSST ext;
     ext.m_stringsPerBucket = 8;
     ext.m_streamPositions = {100, 200};
-    ext.m_offsets = {12};  // the second bucket's offset and both reserved words are written as zeros
+    ext.m_offsets = {12}; // the second bucket's offset and both reserved words are written as zeros
     Worksheet::Index index;
     index.m_lastUsedRowPlusOne = 40;
     index.m_dbCellPositions = {500, 900};
@@ -534,7 +555,11 @@ TEST(BiffRecords, EachReadsBackWhatItWroteAndACutOfItsDataIsRefusedOrTakenWhole)
     Formula::String result;
     result.m_bytes = {1, 0, 0, 'x'};
 
-    enum Cut { kRefused, kTaken };
+    enum Cut
+    {
+        kRefused,
+        kTaken
+    };
     const struct
     {
         const char* name;
@@ -559,7 +584,8 @@ TEST(BiffRecords, EachReadsBackWhatItWroteAndACutOfItsDataIsRefusedOrTakenWhole)
         {"TABLE", &table, [] { return std::make_unique<Formula::Table>(); }, kRefused},
         {"STRING", &result, [] { return std::make_unique<Formula::String>(); }, kTaken},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::vector<uint8_t> bytes = RecordBytes(*c.record);
         std::unique_ptr<Record> back = c.fresh();
         ASSERT_EQ(back->ReadFromBuffer(bytes.data(), bytes.size()), static_cast<int>(bytes.size())) << c.name;
@@ -568,7 +594,8 @@ TEST(BiffRecords, EachReadsBackWhatItWroteAndACutOfItsDataIsRefusedOrTakenWhole)
         const std::vector<uint8_t> cut = CutLastByte(bytes);
         std::unique_ptr<Record> shorter = c.fresh();
         const int answer = shorter->ReadFromBuffer(cut.data(), cut.size());
-        if (c.cut == kRefused) {
+        if (c.cut == kRefused)
+        {
             EXPECT_EQ(answer, -1) << c.name;
             continue;
         }

@@ -12,7 +12,10 @@
 
 namespace
 {
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t U16(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v)
 {
     b[at] = static_cast<uint8_t>(v);
@@ -28,7 +31,8 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 std::vector<size_t> Find(const std::vector<uint8_t>& stream, uint16_t type)
 {
     std::vector<size_t> out;
-    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + U16(stream, at + 2)) {
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + U16(stream, at + 2))
+    {
         if (U16(stream, at) == type)
             out.push_back(at);
     }
@@ -41,7 +45,8 @@ std::vector<uint8_t> SampleStream(bool large)
     workbook.CreateNew(2);
     CXlsWorksheet* sheet = workbook.SheetAt(0);
     const int rows = large ? 120 : 5;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
+    {
         sheet->CellAt(r, 0)->SetInt(r);
         sheet->CellAt(r, 1)->SetWideText(u"Obmiar ścian");
         sheet->CellAt(r, 2)->SetDouble(r + 0.5);
@@ -60,11 +65,15 @@ bool Loads(const std::vector<uint8_t>& stream)
 {
     CXlsWorkbook workbook;
     const bool loaded = workbook.LoadFromStream(stream.data(), stream.size());
-    if (!loaded) {
+    if (!loaded)
+    {
         EXPECT_EQ(workbook.SheetCount(), 0) << "a refused stream leaves an empty workbook";
-    } else {
+    }
+    else
+    {
         // Whatever was accepted must be usable.
-        for (int s = 0; s < workbook.SheetCount(); ++s) {
+        for (int s = 0; s < workbook.SheetCount(); ++s)
+        {
             CXlsWorksheet* sheet = workbook.SheetAt(s);
             if (sheet->RowCount() > 0 && sheet->ColumnCount() > 0)
                 sheet->CellAt(sheet->RowCount() - 1, sheet->ColumnCount() - 1);
@@ -96,13 +105,15 @@ TEST(XlsLoad, SampleStreamsLoad)
 TEST(XlsLoad, EveryTruncationIsRefused)
 {
     const std::vector<uint8_t> stream = SampleStream(false);
-    for (size_t length = 0; length < stream.size(); ++length) {
+    for (size_t length = 0; length < stream.size(); ++length)
+    {
         const std::vector<uint8_t> cut(stream.begin(), stream.begin() + static_cast<long>(length));
         EXPECT_FALSE(Loads(cut)) << "cut to " << length << " of " << stream.size();
     }
     // The larger sample's shared strings run on in CONTINUE records; cut them anywhere.
     const std::vector<uint8_t> large = SampleStream(true);
-    for (size_t length = 0; length < large.size(); length += 97) {
+    for (size_t length = 0; length < large.size(); length += 97)
+    {
         const std::vector<uint8_t> cut(large.begin(), large.begin() + static_cast<long>(length));
         EXPECT_FALSE(Loads(cut)) << "cut to " << length << " of " << large.size();
     }
@@ -115,20 +126,18 @@ TEST(XlsLoad, CellOutsideTheDimensionsIsRefused)
     ASSERT_EQ(dimensions.size(), 2u);
     struct Case
     {
-        size_t offset;  // into the DIMENSIONS data
+        size_t offset; // into the DIMENSIONS data
         uint32_t value;
         int bytes;
         const char* what;
     } cases[] = {
-        {4, 3, 4, "fewer rows than the cells use"},
-        {0, 2, 4, "first row after a used row"},
-        {10, 2, 2, "fewer columns than the cells use"},
-        {8, 1, 2, "first column after a used column"},
-        {4, 70000, 4, "more rows than a sheet has"},
-        {10, 300, 2, "more columns than a sheet has"},
+        {4, 3, 4, "fewer rows than the cells use"},     {0, 2, 4, "first row after a used row"},
+        {10, 2, 2, "fewer columns than the cells use"}, {8, 1, 2, "first column after a used column"},
+        {4, 70000, 4, "more rows than a sheet has"},    {10, 300, 2, "more columns than a sheet has"},
         {0, 9, 4, "first row after the last"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<uint8_t> bad = stream;
         const size_t at = dimensions[0] + 4 + c.offset;
         if (c.bytes == 4)
@@ -144,38 +153,38 @@ TEST(XlsLoad, BrokenReferencesAndCountsAreRefused)
     const std::vector<uint8_t> stream = SampleStream(false);
     {
         std::vector<uint8_t> bad = stream;
-        Put32(bad, Find(bad, 0x00FD)[0] + 10, 5000);  // LABELSST beyond the shared strings
+        Put32(bad, Find(bad, 0x00FD)[0] + 10, 5000); // LABELSST beyond the shared strings
         EXPECT_FALSE(Loads(bad)) << "string index";
     }
     {
         std::vector<uint8_t> bad = stream;
-        Put32(bad, Find(bad, 0x00FC)[0] + 8, 0x7FFFFFFF);  // unique string count
+        Put32(bad, Find(bad, 0x00FC)[0] + 8, 0x7FFFFFFF); // unique string count
         EXPECT_FALSE(Loads(bad)) << "string count";
     }
     {
         std::vector<uint8_t> bad = stream;
-        Put32(bad, Find(bad, 0x020B)[0] + 4 + 8, 70000);  // INDEX rows
+        Put32(bad, Find(bad, 0x020B)[0] + 4 + 8, 70000); // INDEX rows
         EXPECT_FALSE(Loads(bad)) << "index rows";
     }
     {
         std::vector<uint8_t> bad = stream;
-        Put32(bad, Find(bad, 0x020B)[0] + 4 + 16, 0xFFFFFF);  // INDEX entry past the stream
+        Put32(bad, Find(bad, 0x020B)[0] + 4 + 16, 0xFFFFFF); // INDEX entry past the stream
         EXPECT_FALSE(Loads(bad)) << "index entry";
     }
     {
         std::vector<uint8_t> bad = stream;
-        Put16(bad, Find(bad, 0x0085)[1] + 4 + 4, 0x0200);  // second sheet entry made a chart sheet
+        Put16(bad, Find(bad, 0x0085)[1] + 4 + 4, 0x0200); // second sheet entry made a chart sheet
         EXPECT_FALSE(Loads(bad)) << "sheet entries that do not match the worksheets";
     }
     {
         std::vector<uint8_t> bad = stream;
-        Put16(bad, 6, 16);  // the globals' BOF made a worksheet's
+        Put16(bad, 6, 16); // the globals' BOF made a worksheet's
         EXPECT_FALSE(Loads(bad)) << "no globals first";
     }
     {
         std::vector<uint8_t> bad = stream;
         const size_t mulrk = Find(bad, 0x00BD)[0];
-        Put16(bad, mulrk + 4 + U16(bad, mulrk + 2) - 2, 200);  // MULRK last column
+        Put16(bad, mulrk + 4 + U16(bad, mulrk + 2) - 2, 200); // MULRK last column
         EXPECT_FALSE(Loads(bad)) << "MULRK columns";
     }
 }
@@ -185,16 +194,27 @@ TEST(XlsLoad, MutatedStreamsNeverCrash)
     const std::vector<uint8_t> stream = SampleStream(true);
     Random random{12345};
     int accepted = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 1500; ++round)
+    {
         std::vector<uint8_t> bad = stream;
         const int changes = 1 + static_cast<int>(random.Next() % 4);
-        for (int i = 0; i < changes; ++i) {
+        for (int i = 0; i < changes; ++i)
+        {
             const size_t at = random.Next() % bad.size();
-            switch (random.Next() % 4) {
-            case 0: bad[at] = static_cast<uint8_t>(random.Next()); break;
-            case 1: bad[at] = 0xFF; break;
-            case 2: bad[at] ^= static_cast<uint8_t>(1u << (random.Next() % 8)); break;
-            default: bad.erase(bad.begin() + static_cast<long>(at)); break;
+            switch (random.Next() % 4)
+            {
+            case 0:
+                bad[at] = static_cast<uint8_t>(random.Next());
+                break;
+            case 1:
+                bad[at] = 0xFF;
+                break;
+            case 2:
+                bad[at] ^= static_cast<uint8_t>(1u << (random.Next() % 8));
+                break;
+            default:
+                bad.erase(bad.begin() + static_cast<long>(at));
+                break;
             }
         }
         accepted += Loads(bad) ? 1 : 0;
@@ -220,7 +240,8 @@ TEST(XlsLoad, MutatedFilesNeverCrash)
     }
     ASSERT_GT(original.size(), 512u);
     Random random{777};
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 150; ++round)
+    {
         std::vector<char> bad = original;
         for (int i = 0; i < 3; ++i)
             bad[random.Next() % bad.size()] = static_cast<char>(random.Next());
@@ -231,7 +252,8 @@ TEST(XlsLoad, MutatedFilesNeverCrash)
             out.write(bad.data(), static_cast<std::streamsize>(bad.size()));
         }
         CXlsWorkbook workbook;
-        if (!workbook.LoadFromFile(path.c_str())) {
+        if (!workbook.LoadFromFile(path.c_str()))
+        {
             EXPECT_EQ(workbook.SheetCount(), 0);
         }
     }

@@ -14,13 +14,20 @@
 
 namespace
 {
-std::u16string Wide(const char16_t* text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
-std::string Narrow(const char* text) { return text ? std::string(text) : std::string("<null>"); }
+std::u16string Wide(const char16_t* text)
+{
+    return text ? std::u16string(text) : std::u16string(u"<null>");
+}
+std::string Narrow(const char* text)
+{
+    return text ? std::string(text) : std::string("<null>");
+}
 
 // What a cell shows through its accessors, in one comparable text.
 std::string Describe(const CXlsCell& cell)
 {
-    switch (cell.ValueKind()) {
+    switch (cell.ValueKind())
+    {
     case CXlsCell::kindInt:
         return "int " + std::to_string(cell.GetInt());
     case CXlsCell::kindDouble: {
@@ -62,20 +69,23 @@ const CellCase kCells[] = {
 
 TEST(XlsCellValues, CopiesMovesAndAssignmentsKeepEveryKind)
 {
-    for (const CellCase& from : kCells) {
+    for (const CellCase& from : kCells)
+    {
         CXlsCell original;
         from.fill(original);
         const std::string expected = Describe(original);
 
         CXlsCell copy(original);
         EXPECT_EQ(Describe(copy), expected) << from.name;
-        if (original.TextPointer()) {
+        if (original.TextPointer())
+        {
             EXPECT_NE(copy.TextPointer(), original.TextPointer()) << from.name << ": a copy holds its own text";
         }
         CXlsCell moved(std::move(copy));
         EXPECT_EQ(Describe(moved), expected) << from.name;
 
-        for (const CellCase& to : kCells) {
+        for (const CellCase& to : kCells)
+        {
             CXlsCell target;
             to.fill(target);
             target = original;
@@ -110,14 +120,16 @@ std::vector<unsigned char> RepeatingTextsStream()
 {
     CXlsWorkbook workbook;
     workbook.CreateNew(2);
-    for (int r = 0; r < 200; ++r) {
+    for (int r = 0; r < 200; ++r)
+    {
         CXlsWorksheet* sheet = workbook.SheetAt(0);
         sheet->CellAt(r, 0)->SetText(r % 2 ? "m2" : "szt");
         sheet->CellAt(r, 1)->SetWideText(u"Pow. łączna");
         sheet->CellAt(r, 2)->SetDouble(r * 0.5);
-        sheet->CellAt(r, 3)->SetWideText((u"wiersz ż" + std::u16string(1, static_cast<char16_t>(u'A' + r % 26))).c_str());
+        sheet->CellAt(r, 3)->SetWideText(
+            (u"wiersz ż" + std::u16string(1, static_cast<char16_t>(u'A' + r % 26))).c_str());
     }
-    workbook.SheetAt(1)->CellAt(3, 2)->SetWideText(std::u16string(40000, u'ł').c_str());  // cut on load
+    workbook.SheetAt(1)->CellAt(3, 2)->SetWideText(std::u16string(40000, u'ł').c_str()); // cut on load
     std::vector<unsigned char> stream;
     workbook.BuildWorkbookStream(stream);
     return stream;
@@ -197,7 +209,8 @@ namespace
 std::vector<std::vector<unsigned char>> Records(const std::vector<unsigned char>& stream)
 {
     std::vector<std::vector<unsigned char>> out;
-    for (size_t at = 0; at + 4 <= stream.size();) {
+    for (size_t at = 0; at + 4 <= stream.size();)
+    {
         const size_t size = 4u + (stream[at + 2] | stream[at + 3] << 8);
         out.emplace_back(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size));
         at += size;
@@ -205,7 +218,10 @@ std::vector<std::vector<unsigned char>> Records(const std::vector<unsigned char>
     return out;
 }
 
-int TypeOf(const std::vector<unsigned char>& record) { return record[0] | record[1] << 8; }
+int TypeOf(const std::vector<unsigned char>& record)
+{
+    return record[0] | record[1] << 8;
+}
 
 std::vector<unsigned char> Join(const std::vector<std::vector<unsigned char>>& records)
 {
@@ -220,7 +236,8 @@ TEST(XlsLoadedCells, WhereTheSheetStatesItsDimensions)
 {
     CXlsWorkbook workbook;
     workbook.CreateNew(1);
-    for (int r = 0; r < 70; ++r) {
+    for (int r = 0; r < 70; ++r)
+    {
         workbook.SheetAt(0)->CellAt(r, 0)->SetInt(r);
         workbook.SheetAt(0)->CellAt(r, 2)->SetWideText(u"ściana");
     }
@@ -228,7 +245,8 @@ TEST(XlsLoadedCells, WhereTheSheetStatesItsDimensions)
     ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
     const auto records = Records(stream);
     size_t dimensions = 0, window = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < records.size(); ++i)
+    {
         if (TypeOf(records[i]) == 0x0200)
             dimensions = i;
         if (TypeOf(records[i]) == 0x023E)
@@ -251,7 +269,7 @@ TEST(XlsLoadedCells, WhereTheSheetStatesItsDimensions)
     // Stated twice, the second time otherwise, after cells read under the first: refused.
     auto twice = records;
     auto other = records[dimensions];
-    other[8] = 100;  // last row + 1, low byte
+    other[8] = 100; // last row + 1, low byte
     twice.insert(twice.begin() + static_cast<long>(window), other);
     std::vector<unsigned char> contradicting = Join(twice);
     CXlsWorkbook refused;

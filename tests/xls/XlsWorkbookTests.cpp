@@ -41,7 +41,10 @@ std::vector<CellBlock> AllCells(Worksheet& sheet)
     return out;
 }
 
-std::u16string Name16(const char16_t* text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
+std::u16string Name16(const char16_t* text)
+{
+    return text ? std::u16string(text) : std::u16string(u"<null>");
+}
 } // namespace
 
 // ---- sheets ----
@@ -56,7 +59,8 @@ TEST(XlsWorkbookSheets, CreateNewNamesSheetsInOrder)
     EXPECT_STREQ(workbook.GetSheetName(2), "Sheet3");
     EXPECT_EQ(workbook.GetSheetWideName(0), nullptr) << "an 8-bit name has no wide form";
 
-    for (int n : {0, 1}) {
+    for (int n : {0, 1})
+    {
         workbook.CreateNew(n);
         EXPECT_EQ(workbook.SheetCount(), 1) << n;
     }
@@ -121,7 +125,8 @@ TEST(XlsWorkbookSheets, NamesTheFileFormatForbidsAreRefused)
     CXlsWorkbook workbook;
     workbook.CreateNew(1);
     const char* forbidden[] = {"a:b", "a\\b", "a/b", "a?b", "a*b", "a[b", "a]b", "'ab", "ab'", "'", ""};
-    for (const char* name : forbidden) {
+    for (const char* name : forbidden)
+    {
         EXPECT_EQ(workbook.AddSheet(name), nullptr) << name;
         const std::u16string wide(name, name + std::char_traits<char>::length(name));
         EXPECT_EQ(workbook.AddSheet(wide.c_str()), nullptr) << name;
@@ -134,8 +139,8 @@ TEST(XlsWorkbookSheets, NamesTheFileFormatForbidsAreRefused)
     // One name to a spreadsheet program, whatever the case or the width it is held in.
     EXPECT_EQ(workbook.AddSheet("SHEET1"), nullptr);
     EXPECT_EQ(workbook.AddSheet(u"sheet1"), nullptr);
-    ASSERT_NE(workbook.AddSheet(u"\u0141\u00f3d\u017a"), nullptr);           // Łódź
-    EXPECT_EQ(workbook.AddSheet("\xB3\xD3\x44\x9F"), nullptr);               // łÓDź in Windows-1250
+    ASSERT_NE(workbook.AddSheet(u"\u0141\u00f3d\u017a"), nullptr); // Łódź
+    EXPECT_EQ(workbook.AddSheet("\xB3\xD3\x44\x9F"), nullptr);     // łÓDź in Windows-1250
     EXPECT_FALSE(workbook.RenameSheet(1, u"\u0142\u00d3d\u0179"));
     EXPECT_EQ(workbook.SheetCount(), 3);
     // AddNumberedSheet steps over a name taken in another case.
@@ -233,7 +238,7 @@ TEST(XlsWorkbookRecords, NumbersBecomeRkMulRkOrNumber)
     sheet->CellAt(1, 0)->SetDouble(1.5);
     sheet->CellAt(1, 1)->SetDouble(2.25);
     sheet->CellAt(1, 2)->SetDouble(0.123);
-    sheet->CellAt(2, 0)->SetInt(1000000000);  // beyond the RK integers
+    sheet->CellAt(2, 0)->SetInt(1000000000); // beyond the RK integers
     sheet->CellAt(2, 1)->SetInt(5);
     workbook.BuildRecordsFromCells();
     const std::vector<CellBlock> cells = AllCells(workbook.SheetRecords()[0]);
@@ -265,8 +270,8 @@ TEST(XlsWorkbookRecords, DimensionsFollowTheGridAndTheFirstCell)
     workbook.CreateNew(2);
     CXlsWorksheet* sheet = workbook.SheetAt(0);
     sheet->CellAt(2, 0)->SetWideText(u"Lp.");
-    sheet->CellAt(0, 5);  // grows the grid to 6 columns without a value
-    sheet->CellAt(1, 3)->SetWideText(u"");  // an empty text makes no record
+    sheet->CellAt(0, 5);                   // grows the grid to 6 columns without a value
+    sheet->CellAt(1, 3)->SetWideText(u""); // an empty text makes no record
     workbook.BuildRecordsFromCells();
     const Worksheet& records = workbook.SheetRecords()[0];
     EXPECT_EQ(records.m_dimensions.m_firstUsedRow, 2u);
@@ -293,13 +298,15 @@ TEST(XlsWorkbookRecords, IntegerRkInHundredthsLoadsAsItsFraction)
     ASSERT_TRUE(workbook.BuildWorkbookStream(stream));
     // Other writers keep 5.25 as the integer 525 with the divide-by-100 bit.
     std::vector<size_t> rks;
-    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + (stream[at + 2] | stream[at + 3] << 8)) {
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + (stream[at + 2] | stream[at + 3] << 8))
+    {
         if ((stream[at] | stream[at + 1] << 8) == 0x027E)
             rks.push_back(at);
     }
     ASSERT_EQ(rks.size(), 2u);
     const uint32_t values[] = {IntToRk(525) | 1u, IntToRk(-300) | 1u};
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < 2; ++i)
+    {
         for (int b = 0; b < 4; ++b)
             stream[rks[i] + 10 + static_cast<size_t>(b)] = static_cast<unsigned char>(values[i] >> (8 * b));
     }
@@ -338,11 +345,13 @@ namespace
 std::vector<unsigned char> WithoutRecords(const std::vector<unsigned char>& stream, std::vector<int> types)
 {
     std::vector<unsigned char> out;
-    for (size_t at = 0; at + 4 <= stream.size();) {
+    for (size_t at = 0; at + 4 <= stream.size();)
+    {
         const int type = stream[at] | stream[at + 1] << 8;
         const size_t size = 4u + (stream[at + 2] | stream[at + 3] << 8);
         if (std::find(types.begin(), types.end(), type) == types.end())
-            out.insert(out.end(), stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size));
+            out.insert(out.end(), stream.begin() + static_cast<long>(at),
+                       stream.begin() + static_cast<long>(at + size));
         at += size;
     }
     return out;
@@ -353,7 +362,8 @@ TEST(XlsWorkbookRecords, CellsWithoutRowRecordsLoad)
 {
     CXlsWorkbook workbook;
     workbook.CreateNew(2);
-    for (int r = 0; r < 100; ++r) {
+    for (int r = 0; r < 100; ++r)
+    {
         workbook.SheetAt(0)->CellAt(r, 0)->SetInt(r);
         workbook.SheetAt(0)->CellAt(r, 3)->SetWideText(u"wiersz ż");
     }
@@ -363,13 +373,15 @@ TEST(XlsWorkbookRecords, CellsWithoutRowRecordsLoad)
     // Without ROW records, and without ROW and DBCELL records, as some writers make them
     // (the INDEX goes too: its positions would no longer hold).
     const std::vector<std::vector<int>> dropped = {{0x0208, 0x020B}, {0x0208, 0x00D7, 0x020B}};
-    for (const std::vector<int>& types : dropped) {
+    for (const std::vector<int>& types : dropped)
+    {
         const std::vector<unsigned char> bare = WithoutRecords(stream, types);
         ASSERT_LT(bare.size(), stream.size());
         CXlsWorkbook loaded;
         ASSERT_TRUE(loaded.LoadFromStream(bare.data(), bare.size())) << types.size();
         ASSERT_EQ(loaded.SheetCount(), 2);
-        for (int r = 0; r < 100; ++r) {
+        for (int r = 0; r < 100; ++r)
+        {
             ASSERT_EQ(loaded.SheetAt(0)->CellAt(r, 0)->GetInt(), r) << types.size() << " row " << r;
             ASSERT_EQ(Name16(loaded.SheetAt(0)->CellAt(r, 3)->WideTextPointer()), u"wiersz ż") << r;
         }
@@ -382,7 +394,7 @@ TEST(XlsWorkbookRecords, FormulaResultsLoadAsValues)
     CXlsWorkbook workbook;
     workbook.CreateNew(1);
     for (int c = 0; c < 6; ++c)
-        workbook.SheetAt(0)->CellAt(0, c)->SetInt(1);  // placeholders the formulas replace
+        workbook.SheetAt(0)->CellAt(0, c)->SetInt(1); // placeholders the formulas replace
     workbook.BuildRecordsFromCells();
     auto& cells = workbook.SheetRecords()[0].m_cellTable.m_rowBlocks[0].m_cells;
     cells.clear();
@@ -390,18 +402,18 @@ TEST(XlsWorkbookRecords, FormulaResultsLoadAsValues)
         CellBlock::Formula& formula = cells.emplace_back().Make<CellBlock::Formula>();
         formula.m_column = static_cast<uint16_t>(column);
         std::copy(result.begin(), result.end(), formula.m_result);
-        formula.m_formula = {0x03, 0x00, 0x1E, 0x01, 0x00};  // a size and the constant 1
+        formula.m_formula = {0x03, 0x00, 0x1E, 0x01, 0x00}; // a size and the constant 1
         formula.m_string.m_bytes = text;
     };
     const double number = 95.96;
     std::vector<uint8_t> bits(8);
     std::memcpy(bits.data(), &number, 8);
     addFormula(0, bits, {});
-    addFormula(1, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, {});                              // TRUE
-    addFormula(2, {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {});                              // FALSE
-    addFormula(3, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {5, 0, 0, 'a', 'b', 'c', 'd', 'e'});  // odd length
-    addFormula(4, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {2, 0, 1, 0x42, 0x01, 'x', 0});   // "łx"
-    addFormula(5, {2, 0, 7, 0, 0, 0, 0xFF, 0xFF}, {});                              // #DIV/0!
+    addFormula(1, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, {});                                 // TRUE
+    addFormula(2, {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {});                                 // FALSE
+    addFormula(3, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {5, 0, 0, 'a', 'b', 'c', 'd', 'e'}); // odd length
+    addFormula(4, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {2, 0, 1, 0x42, 0x01, 'x', 0});      // "łx"
+    addFormula(5, {2, 0, 7, 0, 0, 0, 0xFF, 0xFF}, {});                                 // #DIV/0!
     workbook.UpdateStreamOffsets();
     size_t total = static_cast<size_t>(workbook.Globals().ComputeRecordSize());
     for (Worksheet& sheet : workbook.SheetRecords())
@@ -433,38 +445,39 @@ TEST(XlsWorkbookFiles, SavedWorkbookLoadsBackCellForCell)
         CXlsWorksheet* sheet = workbook.SheetAt(0);
         sheet->CellAt(0, 0)->SetWideText(u"Zażółć gęślą jaźń");
         sheet->CellAt(0, 1)->SetText("Nazwa");
-        sheet->CellAt(0, 2)->SetText("Warto\x9C\xE6");  // Windows-1250 "Wartość"
+        sheet->CellAt(0, 2)->SetText("Warto\x9C\xE6"); // Windows-1250 "Wartość"
         sheet->CellAt(1, 0)->SetInt(-42);
         sheet->CellAt(1, 1)->SetDouble(2.25);
         sheet->CellAt(1, 2)->SetDouble(0.123);
         sheet->CellAt(1, 3)->SetInt(1000000000);
         for (int r = 2; r < 3000; ++r)
-            sheet->CellAt(r, 1)->SetWideText((u"Wiersz " + std::u16string(1, static_cast<char16_t>(u'A' + r % 26))).c_str());
+            sheet->CellAt(r, 1)->SetWideText(
+                (u"Wiersz " + std::u16string(1, static_cast<char16_t>(u'A' + r % 26))).c_str());
         workbook.SheetAt(1)->CellAt(4, 7)->SetWideText(std::u16string(20000, u'ł').c_str());
         ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
     }
     {
-    CXlsWorkbook loaded;
-    ASSERT_TRUE(loaded.LoadFromFile(path.c_str()));
-    ASSERT_EQ(loaded.SheetCount(), 2);
-    EXPECT_STREQ(loaded.GetSheetName(1), "Sheet2");
-    CXlsWorksheet* sheet = loaded.SheetAt(0);
-    EXPECT_EQ(sheet->RowCount(), 3000);
-    EXPECT_EQ(sheet->ColumnCount(), 4);
-    EXPECT_EQ(std::u16string(sheet->CellAt(0, 0)->WideTextPointer()), u"Zażółć gęślą jaźń");
-    EXPECT_STREQ(sheet->CellAt(0, 1)->TextPointer(), "Nazwa");
-    ASSERT_NE(sheet->CellAt(0, 2)->WideTextPointer(), nullptr) << "Polish 8-bit text was stored as UTF-16";
-    EXPECT_EQ(std::u16string(sheet->CellAt(0, 2)->WideTextPointer()), u"Wartość");
-    EXPECT_EQ(sheet->CellAt(1, 0)->ValueKind(), CXlsCell::kindInt);
-    EXPECT_EQ(sheet->CellAt(1, 0)->GetInt(), -42);
-    EXPECT_EQ(sheet->CellAt(1, 1)->GetDouble(), 2.25);
-    EXPECT_EQ(sheet->CellAt(1, 2)->GetDouble(), 0.123);
-    EXPECT_EQ(sheet->CellAt(1, 3)->GetDouble(), 1000000000.0);
-    // Written one byte a character, plain letters come back as 8-bit text.
-    EXPECT_EQ(std::string(sheet->CellAt(2999, 1)->TextPointer()), "Wiersz " + std::string(1, 'A' + 2999 % 26));
-    EXPECT_EQ(sheet->CellAt(2, 0)->ValueKind(), CXlsCell::kindEmpty);
-    CXlsWorksheet* second = loaded.SheetAt(1);
-    EXPECT_EQ(std::u16string(second->CellAt(4, 7)->WideTextPointer()), std::u16string(20000, u'ł'));
+        CXlsWorkbook loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(path.c_str()));
+        ASSERT_EQ(loaded.SheetCount(), 2);
+        EXPECT_STREQ(loaded.GetSheetName(1), "Sheet2");
+        CXlsWorksheet* sheet = loaded.SheetAt(0);
+        EXPECT_EQ(sheet->RowCount(), 3000);
+        EXPECT_EQ(sheet->ColumnCount(), 4);
+        EXPECT_EQ(std::u16string(sheet->CellAt(0, 0)->WideTextPointer()), u"Zażółć gęślą jaźń");
+        EXPECT_STREQ(sheet->CellAt(0, 1)->TextPointer(), "Nazwa");
+        ASSERT_NE(sheet->CellAt(0, 2)->WideTextPointer(), nullptr) << "Polish 8-bit text was stored as UTF-16";
+        EXPECT_EQ(std::u16string(sheet->CellAt(0, 2)->WideTextPointer()), u"Wartość");
+        EXPECT_EQ(sheet->CellAt(1, 0)->ValueKind(), CXlsCell::kindInt);
+        EXPECT_EQ(sheet->CellAt(1, 0)->GetInt(), -42);
+        EXPECT_EQ(sheet->CellAt(1, 1)->GetDouble(), 2.25);
+        EXPECT_EQ(sheet->CellAt(1, 2)->GetDouble(), 0.123);
+        EXPECT_EQ(sheet->CellAt(1, 3)->GetDouble(), 1000000000.0);
+        // Written one byte a character, plain letters come back as 8-bit text.
+        EXPECT_EQ(std::string(sheet->CellAt(2999, 1)->TextPointer()), "Wiersz " + std::string(1, 'A' + 2999 % 26));
+        EXPECT_EQ(sheet->CellAt(2, 0)->ValueKind(), CXlsCell::kindEmpty);
+        CXlsWorksheet* second = loaded.SheetAt(1);
+        EXPECT_EQ(std::u16string(second->CellAt(4, 7)->WideTextPointer()), std::u16string(20000, u'ł'));
     }
     std::remove(path.c_str());
 }
@@ -473,20 +486,20 @@ TEST(XlsWorkbookFiles, SavingAgainReplacesTheFile)
 {
     const std::string path = TempPath("again.xls");
     {
-    CXlsWorkbook workbook;
-    workbook.CreateNew(1);
-    for (int r = 0; r < 500; ++r)
-        workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"długi tekst w wielu wierszach");
-    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
-    workbook.CreateNew(1);
-    workbook.SheetAt(0)->CellAt(0, 0)->SetText("krotki");
-    ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
-    {
-        CXlsWorkbook loaded(path.c_str());
-        ASSERT_EQ(loaded.SheetCount(), 1);
-        EXPECT_EQ(loaded.SheetAt(0)->RowCount(), 1);
-        EXPECT_STREQ(loaded.SheetAt(0)->CellAt(0, 0)->TextPointer(), "krotki");
-    }
+        CXlsWorkbook workbook;
+        workbook.CreateNew(1);
+        for (int r = 0; r < 500; ++r)
+            workbook.SheetAt(0)->CellAt(r, 0)->SetWideText(u"długi tekst w wielu wierszach");
+        ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+        workbook.CreateNew(1);
+        workbook.SheetAt(0)->CellAt(0, 0)->SetText("krotki");
+        ASSERT_TRUE(workbook.SaveToFile(path.c_str()));
+        {
+            CXlsWorkbook loaded(path.c_str());
+            ASSERT_EQ(loaded.SheetCount(), 1);
+            EXPECT_EQ(loaded.SheetAt(0)->RowCount(), 1);
+            EXPECT_STREQ(loaded.SheetAt(0)->CellAt(0, 0)->TextPointer(), "krotki");
+        }
     }
     std::remove(path.c_str());
 }
@@ -586,8 +599,10 @@ TEST(XlsWorkbookFiles, SavedStreamIsTheStreamOfTheRecords)
     CXlsWorkbook workbook;
     workbook.CreateNew(4);
     CXlsWorksheet* sheet = workbook.SheetAt(0);
-    for (int r = 0; r < 700; r += (r % 50 == 49) ? 40 : 1) {   // some empty blocks between
-        sheet->CellAt(r, 0)->SetWideText((u"wiersz \u017c " + std::u16string(1, static_cast<char16_t>(u'a' + r % 26))).c_str());
+    for (int r = 0; r < 700; r += (r % 50 == 49) ? 40 : 1)
+    { // some empty blocks between
+        sheet->CellAt(r, 0)->SetWideText(
+            (u"wiersz \u017c " + std::u16string(1, static_cast<char16_t>(u'a' + r % 26))).c_str());
         sheet->CellAt(r, 2)->SetText(r % 3 ? "Warto\x9C\xE6" : "caf\xE9");
         sheet->CellAt(r, 3)->SetInt(r);
         sheet->CellAt(r, 4)->SetInt(r * 7);
@@ -595,12 +610,13 @@ TEST(XlsWorkbookFiles, SavedStreamIsTheStreamOfTheRecords)
         sheet->CellAt(r, 6)->SetDouble(r / 3.0);
         sheet->CellAt(r, 7)->SetInt(r % 5 ? 1000000000 : 12);
         if (r % 7 == 0)
-            sheet->CellAt(r, 9)->SetWideText(std::u16string(static_cast<size_t>(300 + r * 11 % 9000), r % 2 ? u'\u0105' : u'x').c_str());
+            sheet->CellAt(r, 9)->SetWideText(
+                std::u16string(static_cast<size_t>(300 + r * 11 % 9000), r % 2 ? u'\u0105' : u'x').c_str());
     }
     workbook.SheetAt(1)->CellAt(3, 200)->SetDouble(95.96);
     workbook.SheetAt(1)->CellAt(3, 201)->SetDouble(1.5);
     workbook.SheetAt(1)->CellAt(64, 1)->SetWideText(u"x");
-    workbook.SheetAt(3)->CellAt(10, 10);   // grown, no value
+    workbook.SheetAt(3)->CellAt(10, 10); // grown, no value
     ASSERT_TRUE(workbook.RenameSheet(2, u"Arkusz \u0142\u0105k"));
 
     const std::string path = TempPath("same.xls");
@@ -634,11 +650,13 @@ void FillTakeoffRows(CXlsWorkbook& workbook, int rows)
 {
     CXlsWorksheet* sheet = workbook.SheetAt(0);
     auto text = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
+    {
         const std::string n = std::to_string(r);
         sheet->CellAt(r, 0)->SetWideText(text(n).c_str());
         sheet->CellAt(r, 1)->SetWideText((u"\u015aciana zewn\u0119trzna \u017c\u00f3\u0142ta nr " + text(n)).c_str());
-        sheet->CellAt(r, 2)->SetWideText((u"Pow. \u0142\u0105czna, pi\u0119tro " + text(std::to_string(r % 4))).c_str());
+        sheet->CellAt(r, 2)->SetWideText(
+            (u"Pow. \u0142\u0105czna, pi\u0119tro " + text(std::to_string(r % 4))).c_str());
         sheet->CellAt(r, 3)->SetWideText(text("2.5*" + n + "+0.75").c_str());
         sheet->CellAt(r, 4)->SetWideText(text(std::to_string(r * 2) + ".50").c_str());
         sheet->CellAt(r, 5)->SetWideText(u"m\u00b2");
@@ -651,7 +669,8 @@ void FillMixedCells(CXlsWorkbook& workbook, int rows)
 {
     workbook.AddSheet(u"Liczby \u0142");
     CXlsWorksheet* sheet = workbook.SheetAt(0);
-    for (int r = 3; r < rows; r += (r % 64 == 40) ? 50 : 1) {
+    for (int r = 3; r < rows; r += (r % 64 == 40) ? 50 : 1)
+    {
         sheet->CellAt(r, 1)->SetInt(r);
         sheet->CellAt(r, 2)->SetInt(r % 9 ? r * 3 : 600000000);
         sheet->CellAt(r, 3)->SetInt(-r);
@@ -687,7 +706,8 @@ TEST(XlsWorkbookFiles, SavedFilesOfKnownSheetsKeepTheirBytes)
         {"takeoff_1k", FillTakeoffRows, 1000, 203776, 0x920A1C2C4508CDDCull},
         {"mixed_3000", FillMixedCells, 3000, 89600, 0x30560997C663E795ull},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CXlsWorkbook workbook;
         workbook.CreateNew(1);
         c.fill(workbook, c.rows);

@@ -67,7 +67,7 @@ int Int(const std::string& field, int fallback)
     const long long value = Number(field, fallback);
     return value < -2147483647LL - 1 || value > 2147483647LL ? fallback : static_cast<int>(value);
 }
-}  // namespace
+} // namespace
 
 std::string MailItemToText(const MailItem& item)
 {
@@ -107,8 +107,7 @@ std::string MailTimeText(long long time, long long now)
     std::tm when = {}, today = {};
     if (!LocalTime(time, &when) || !LocalTime(now, &today))
         return std::string();
-    const bool sameDay =
-        when.tm_mday == today.tm_mday && when.tm_mon == today.tm_mon && when.tm_year == today.tm_year;
+    const bool sameDay = when.tm_mday == today.tm_mday && when.tm_mon == today.tm_mon && when.tm_year == today.tm_year;
     char text[64] = {};
     if (std::strftime(text, sizeof text, sameDay ? "%I:%M %p" : "%a %I:%M %p", &when) == 0)
         return std::string();

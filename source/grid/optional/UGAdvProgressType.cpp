@@ -46,7 +46,7 @@ RECT Span(const RECT& bar, const Axis& axis, int from, int to)
         r.left = low, r.right = high;
     return r;
 }
-}  // namespace
+} // namespace
 
 CUGAdvProgressType::CUGAdvProgressType()
 {
@@ -222,8 +222,7 @@ int CUGAdvProgressType::OnPointerMove(int column, int row, POINT* point, UINT ke
 
 // --------------------------------------------------------------- drawing --
 
-void CUGAdvProgressType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                    int current)
+void CUGAdvProgressType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;

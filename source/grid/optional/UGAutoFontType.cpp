@@ -29,7 +29,7 @@ SIZE Measure(HDC dc, int height, const char* face, const char* text, int length)
     ::DeleteObject(font);
     return size;
 }
-}  // namespace
+} // namespace
 
 CUGAutoFontType::CUGAutoFontType()
 {

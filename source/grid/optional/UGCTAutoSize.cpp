@@ -11,7 +11,7 @@ void InvalidateGrid(CUGCtrl* grid)
     if (grid->GetSafeHwnd())
         ::RedrawWindow(grid->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
-}  // namespace
+} // namespace
 
 void CUGCTAutoSize::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {

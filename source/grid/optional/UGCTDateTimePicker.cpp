@@ -54,7 +54,7 @@ bool FontOf(HWND window, LOGFONTA* font)
         handle = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     return ::GetObjectA(handle, sizeof *font, font) == static_cast<int>(sizeof *font);
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- sizing --
 
@@ -63,9 +63,9 @@ namespace
 HWND MakeProbe(HWND calendar, DWORD style)
 {
     const DWORD childStyle = (style & ~(WS_POPUP | WS_VISIBLE)) | WS_CHILD;
-    HWND probe = ::CreateWindowExA(0, MONTHCAL_CLASSA, "", childStyle, 0, 0, 0, 0, calendar,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), ::GetModuleHandleA(nullptr),
-                                   nullptr);
+    HWND probe =
+        ::CreateWindowExA(0, MONTHCAL_CLASSA, "", childStyle, 0, 0, 0, 0, calendar,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), ::GetModuleHandleA(nullptr), nullptr);
     if (probe)
         ::SendMessageA(probe, WM_SETFONT, ::SendMessageA(calendar, WM_GETFONT, 0, 0), FALSE);
     return probe;
@@ -78,7 +78,7 @@ int MonthsShown(HWND probe, long width, long height)
     SYSTEMTIME range[2] = {};
     return static_cast<int>(::SendMessageA(probe, MCM_GETMONTHRANGE, GMR_VISIBLE, reinterpret_cast<LPARAM>(range)));
 }
-}  // namespace
+} // namespace
 
 bool ComputeMonthCalendarSize(HWND calendar, RECT* rect, int across, int down)
 {
@@ -482,8 +482,7 @@ CUGCTDateTimePicker::LoopEnd CUGCTDateTimePicker::RunCalendarLoop(CMonthCalCtrl&
     }
 }
 
-void CUGCTDateTimePicker::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                     int current)
+void CUGCTDateTimePicker::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;

@@ -20,7 +20,7 @@ enum
 // as the grid leaves them.
 struct DateTimeSettings
 {
-    int style;  // MCS_WEEKNUMBERS, MCS_NOTODAYCIRCLE and MCS_NOTODAY bits only
+    int style; // MCS_WEEKNUMBERS, MCS_NOTODAYCIRCLE and MCS_NOTODAY bits only
     int firstDayOfWeek;
     int monthDelta;
     int monthsAcross;
@@ -29,7 +29,7 @@ struct DateTimeSettings
     // Background, text, month background, title text, title background,
     // trailing text (the calendar's colour regions in their order).
     COLORREF colours[6];
-    COleDateTime date;  // parsed from the cell's text
+    COleDateTime date; // parsed from the cell's text
 };
 
 // The parameter of message 200.

@@ -17,7 +17,7 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2)
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
 }
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------ the list --
 
@@ -274,8 +274,8 @@ int CUGCTDropGrid::OnClick(int column, int row, int down, RECT* rect, POINT* poi
         // A press on the open list's own button closes it. The press has
         // usually closed it already by taking the focus: then it is the
         // list that closed in this very message.
-        const bool closedByThisPress = column == m_closedColumn && row == m_closedRow &&
-                                       ::GetMessageTime() == m_closedTime && !m_dropGrid;
+        const bool closedByThisPress =
+            column == m_closedColumn && row == m_closedRow && ::GetMessageTime() == m_closedTime && !m_dropGrid;
         m_closedColumn = m_closedRow = -1;
         if (remembered || closedByThisPress)
         {

@@ -34,7 +34,7 @@ int TextWidth(CDC& dc, CFont* font, const char* text)
         dc.SelectObject(old);
     return width;
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- record --
 
@@ -268,7 +268,7 @@ void HorizontalRow(CDC* dc, const RECT& r, int y, COLORREF colour)
     if (y >= r.top && y < r.bottom)
         ugdraw::FillSolid(dc, {r.left, y, r.right, y + 1}, colour);
 }
-}  // namespace
+} // namespace
 
 CUGCTMailSort::CUGCTMailSort() : m_whitePen(PS_SOLID, 1, RGB(255, 255, 255)), m_greyPen(PS_SOLID, 1, RGB(172, 168, 153))
 {
@@ -354,8 +354,8 @@ void CUGCTMailSort::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
     {
         const POINT white[] = {{R - 11, T + 12}, {R - 4, T + 12}, {R - 4, T + 11}, {R - 5, T + 11}, {R - 5, T + 9},
                                {R - 6, T + 9},   {R - 6, T + 7},  {R - 7, T + 7},  {R - 7, T + 5}};
-        const POINT grey[] = {{R - 8, T + 6},   {R - 8, T + 7},   {R - 9, T + 7},   {R - 9, T + 9},
-                              {R - 10, T + 9},  {R - 10, T + 11}, {R - 11, T + 11}, {R - 11, T + 13}};
+        const POINT grey[] = {{R - 8, T + 6},  {R - 8, T + 7},   {R - 9, T + 7},   {R - 9, T + 9},
+                              {R - 10, T + 9}, {R - 10, T + 11}, {R - 11, T + 11}, {R - 11, T + 13}};
         dc->Polyline(white, sizeof white / sizeof white[0]);
         dc->SelectObject(&m_greyPen);
         dc->Polyline(grey, sizeof grey / sizeof grey[0]);
@@ -364,8 +364,8 @@ void CUGCTMailSort::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
     {
         const POINT white[] = {{R - 5, T + 7},  {R - 6, T + 7},  {R - 6, T + 9}, {R - 7, T + 9},
                                {R - 7, T + 11}, {R - 8, T + 11}, {R - 8, T + 13}};
-        const POINT grey[] = {{R - 9, T + 12},  {R - 9, T + 11}, {R - 10, T + 11}, {R - 10, T + 9}, {R - 11, T + 9},
-                              {R - 11, T + 7},  {R - 12, T + 7}, {R - 12, T + 6},  {R - 4, T + 6}};
+        const POINT grey[] = {{R - 9, T + 12}, {R - 9, T + 11}, {R - 10, T + 11}, {R - 10, T + 9}, {R - 11, T + 9},
+                              {R - 11, T + 7}, {R - 12, T + 7}, {R - 12, T + 6},  {R - 4, T + 6}};
         dc->Polyline(white, sizeof white / sizeof white[0]);
         dc->SelectObject(&m_greyPen);
         dc->Polyline(grey, sizeof grey / sizeof grey[0]);

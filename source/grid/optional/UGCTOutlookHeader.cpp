@@ -9,8 +9,7 @@ CUGCTOutlookHeader::CUGCTOutlookHeader()
     m_captionFont.CreateFont(20, 0, 0, 0, 600, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
 }
 
-void CUGCTOutlookHeader::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                    int current)
+void CUGCTOutlookHeader::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;

@@ -39,8 +39,7 @@ int CUGEllipsisType::OnClick(int column, int row, int down, RECT* rect, POINT* p
     // release that arrives elsewhere without a move before it is no click.
     const int pressedColumn = m_press.column;
     const int pressedRow = m_press.row;
-    const bool over =
-        column == pressedColumn && row == pressedRow && OptionalInsideWithEdges(m_press.button, *point);
+    const bool over = column == pressedColumn && row == pressedRow && OptionalInsideWithEdges(m_press.button, *point);
     m_press.Raise(m_grid);
     m_press.Forget();
     if (over)

@@ -18,7 +18,7 @@ Fn Lookup(const char* name)
     const HMODULE library = MsImg32();
     return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library, name))) : nullptr;
 }
-}  // namespace
+} // namespace
 
 int CallGradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, ULONG mode)
 {

@@ -17,7 +17,7 @@ const int kMaxTagCommas = 29;
 struct Tag
 {
     char letter = 0;
-    std::vector<std::string> fields;  // after the letter's field
+    std::vector<std::string> fields; // after the letter's field
 
     // The field as a number, or the default when it is missing or empty.
     int Number(size_t index, int fallback) const
@@ -55,7 +55,7 @@ int Component(const Tag& tag, size_t index)
     const int value = tag.Number(index, 255) % 256;
     return value < 0 ? value + 256 : value;
 }
-}  // namespace
+} // namespace
 
 CUGMultiFontType::CUGMultiFontType()
 {
@@ -150,8 +150,7 @@ int CUGMultiFontType::TextWidth(CDC* dc, const CString& text, int* height)
     return width;
 }
 
-void CUGMultiFontType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                  int current)
+void CUGMultiFontType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;
@@ -177,8 +176,7 @@ void CUGMultiFontType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGC
     if (alignment & (ugdraw::ALIGN_CENTER | ugdraw::ALIGN_RIGHT))
     {
         const int width = TextWidth(dc, text, nullptr);
-        x = (alignment & ugdraw::ALIGN_CENTER) ? area.left + (ugdraw::Width(area) - width) / 2
-                                               : area.right - width - 3;
+        x = (alignment & ugdraw::ALIGN_CENTER) ? area.left + (ugdraw::Width(area) - width) / 2 : area.right - width - 3;
     }
     int y = area.top + 1;
     if (alignment & ugdraw::ALIGN_VCENTER)

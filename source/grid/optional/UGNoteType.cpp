@@ -10,7 +10,7 @@ const UINT kNoteId = 300;
 const UINT_PTR kHoverTimerId = 100;
 const UINT kHoverInterval = 200;
 const COLORREF kNoteBack = RGB(250, 255, 220);
-}  // namespace
+} // namespace
 
 RECT CUGNoteType::s_hoverRect = {0, 0, 0, 0};
 
@@ -163,8 +163,7 @@ void CUGNoteType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* 
     if (!m_created && m_grid && m_grid->m_CUGGrid && m_grid->m_CUGGrid->GetSafeHwnd())
     {
         const RECT empty = {0, 0, 0, 0};
-        if (m_noteWnd.Create(WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | ES_MULTILINE, empty, m_grid->m_CUGGrid,
-                             kNoteId))
+        if (m_noteWnd.Create(WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | ES_MULTILINE, empty, m_grid->m_CUGGrid, kNoteId))
             m_created = 1;
     }
     DrawCellBorder(dc, rect, rect, cell);
@@ -189,8 +188,8 @@ int CUGNoteType::OnPointerMove(int column, int row, POINT* point, UINT)
     RECT cellRect;
     if (m_grid->GetCellRectangle(column, row, &cellRect) != 0)
         return 0;
-    const bool inside = point->x > cellRect.left && point->x < cellRect.right && point->y > cellRect.top &&
-                        point->y < cellRect.bottom;
+    const bool inside =
+        point->x > cellRect.left && point->x < cellRect.right && point->y > cellRect.top && point->y < cellRect.bottom;
     const bool visible = m_noteWnd.IsWindowVisible() != 0;
     if (inside && !visible)
     {

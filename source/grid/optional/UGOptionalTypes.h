@@ -132,14 +132,14 @@ struct OptionalButtonLayout
     double scale;
     bool printing;
     int unit;
-    int width;    // of the button
-    RECT inner;   // the cell inside its border
-    RECT button;  // the button, at the inner rectangle's right
+    int width;   // of the button
+    RECT inner;  // the cell inside its border
+    RECT button; // the button, at the inner rectangle's right
 };
 
 // Draws the cell's border and lays the button out in it.
-OptionalButtonLayout DrawOptionalButtonBorder(CUGCellType* type, CDC* dc, RECT* rect, CUGCell* cell,
-                                              int buttonWidth, double printScale);
+OptionalButtonLayout DrawOptionalButtonBorder(CUGCellType* type, CDC* dc, RECT* rect, CUGCell* cell, int buttonWidth,
+                                              double printScale);
 // The line in the button pen at x, from top to bottom, that parts the
 // button from the text.
 void DrawOptionalButtonEdge(CDC* dc, CPen* pen, int x, int top, int bottom);
@@ -161,8 +161,7 @@ void OptionalCellColours(CUGCtrl* grid, CUGCell* cell, int selected, int current
 
 // Sets the pressed or the raised 3-D frame on the cell and draws it around
 // the button with the type's border drawing; face gets the inner rectangle.
-void DrawOptionalButtonFrame(CUGCellType* type, CDC* dc, const RECT& button, RECT* face, CUGCell* cell,
-                             bool pressed);
+void DrawOptionalButtonFrame(CUGCellType* type, CDC* dc, const RECT& button, RECT* face, CUGCell* cell, bool pressed);
 
 // A small arrow of horizontal strokes of 5, 3 and 1 pixels (downwards) or
 // 1, 3 and 5 (upwards) on consecutive lines; x0, y0 is where the 5-pixel

@@ -40,7 +40,7 @@ long Clamp(long value, long low, long high)
 {
     return std::max(low, std::min(value, high));
 }
-}  // namespace
+} // namespace
 
 CUGPieChartType::CUGPieChartType() : m_swatchWidth(OptionalButtonWidth())
 {
@@ -209,8 +209,7 @@ void CUGPieChartType::DrawSlice(CDC* dc, RECT* rect, int start, int end, int off
     dc->SelectObject(oldBrush);
 }
 
-void CUGPieChartType::DrawSwatch(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                 int current)
+void CUGPieChartType::DrawSwatch(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;

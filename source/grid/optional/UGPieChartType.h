@@ -11,9 +11,9 @@
 
 enum
 {
-    UGCT_PIESMALLOFFSET = 0x10,  // slices pushed out by 2 while the offset is 0
-    UGCT_PIESWATCH = 0x40,       // a swatch instead of a pie
-    UGCT_PIESWATCHLEFT = 0x80,   // the swatch at the left
+    UGCT_PIESMALLOFFSET = 0x10, // slices pushed out by 2 while the offset is 0
+    UGCT_PIESWATCH = 0x40,      // a swatch instead of a pie
+    UGCT_PIESWATCHLEFT = 0x80,  // the swatch at the left
 };
 
 class CUGPieChartType : public CUGCellType

@@ -12,7 +12,7 @@ namespace
 // Grid elements of the bar drawn in the visual style.
 const int kElementBar = 0x40000;
 const int kElementChunks = 0x80000;
-}  // namespace
+} // namespace
 
 const char* CUGProgressType::GetTypeName()
 {

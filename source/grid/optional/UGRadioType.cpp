@@ -24,7 +24,7 @@ int ChosenIndex(CUGCell* cell)
         return -1;
     return static_cast<int>(value);
 }
-}  // namespace
+} // namespace
 
 CUGRadioType::CUGRadioType()
 {
@@ -139,7 +139,7 @@ void CUGRadioType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell*
     {
         const char* end = std::strchr(line, '\n');
         if (!end)
-            break;  // text after the last line break is no option
+            break; // text after the last line break is no option
         const int top = rect->top + 1 + i * h;
         if (top >= rect->bottom)
             break;
@@ -163,10 +163,11 @@ void CUGRadioType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell*
         }
 
         const RECT lineRect = {rect->left + 3 + h, top, rect->right, top + h};
-        if (m_useVisualStyle &&
-            UGXPThemes::DrawElementText(wnd, dc->m_hDC, XPCellTypeRadioUnchecked, state, caption,
-                                        (alignment & ALIGN_CENTER) ? DT_CENTER : (alignment & ALIGN_RIGHT) ? DT_RIGHT : 0,
-                                        0, &lineRect))
+        if (m_useVisualStyle && UGXPThemes::DrawElementText(wnd, dc->m_hDC, XPCellTypeRadioUnchecked, state, caption,
+                                                            (alignment & ALIGN_CENTER)  ? DT_CENTER
+                                                            : (alignment & ALIGN_RIGHT) ? DT_RIGHT
+                                                                                        : 0,
+                                                            0, &lineRect))
             continue;
         const int width = dc->GetTextExtent(caption).cx;
         int x = lineRect.left + 3;

@@ -24,7 +24,7 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2)
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
 }
-}  // namespace
+} // namespace
 
 CUGSliderType::CUGSliderType()
 {
@@ -111,8 +111,8 @@ void CUGSliderType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
     const RECT thumb = {x - 4, r.top, x + 4, r.bottom};
     const bool themedTrack =
         m_useVisualStyle && UGXPThemes::DrawClassBackground(wnd, dc->m_hDC, "TRACKBAR", 3, state, &r, nullptr, false);
-    const bool themedThumb = m_useVisualStyle &&
-                             UGXPThemes::DrawClassBackground(wnd, dc->m_hDC, "TRACKBAR", 4, state, &thumb, nullptr, false);
+    const bool themedThumb = m_useVisualStyle && UGXPThemes::DrawClassBackground(wnd, dc->m_hDC, "TRACKBAR", 4, state,
+                                                                                 &thumb, nullptr, false);
 
     CPen* oldPen = static_cast<CPen*>(dc->SelectStockObject(BLACK_PEN));
     if (!themedTrack)
@@ -126,8 +126,8 @@ void CUGSliderType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell
     {
         const int top = r.top, bottom = r.bottom;
         dc->SelectStockObject(BLACK_PEN);
-        const POINT outline[] = {{x + 3, top + 2}, {x - 2, top + 2}, {x - 2, bottom - 2}, {x + 3, bottom - 2},
-                                 {x + 3, top + 2}};
+        const POINT outline[] = {
+            {x + 3, top + 2}, {x - 2, top + 2}, {x - 2, bottom - 2}, {x + 3, bottom - 2}, {x + 3, top + 2}};
         dc->Polyline(outline, 5);
         dc->SelectStockObject(WHITE_PEN);
         const POINT highlight[] = {{x + 2, top + 3}, {x - 1, top + 3}, {x - 1, bottom - 3}};

@@ -14,7 +14,7 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2)
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
 }
-}  // namespace
+} // namespace
 
 CUGSortArrowType::CUGSortArrowType() : m_arrowWidth(OptionalButtonWidth())
 {

@@ -22,7 +22,7 @@ void DrawPrintedTriangle(CDC* dc, const RECT& half, int unit, bool up)
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
 }
-}  // namespace
+} // namespace
 
 CUGSpinButtonType::CUGSpinButtonType() : m_buttonWidth(OptionalButtonWidth())
 {
@@ -145,8 +145,7 @@ void CUGSpinButtonType::DrawHalf(CDC* dc, const RECT& half, CUGCell* cell, bool 
     DrawStrokeArrow(dc, x0, y0, !up, RGB(0, 0, 0));
 }
 
-void CUGSpinButtonType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected,
-                                   int current)
+void CUGSpinButtonType::OnDrawCell(CDC* dc, RECT* rect, int column, int row, CUGCell* cell, int selected, int current)
 {
     if (!dc || !rect || !cell)
         return;

@@ -83,4 +83,4 @@ inline int Height(const RECT& r)
 {
     return r.bottom - r.top;
 }
-}  // namespace ugdraw
+} // namespace ugdraw

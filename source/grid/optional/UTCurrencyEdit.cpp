@@ -6,8 +6,8 @@
 namespace
 {
 const char* const kPositiveCurrencyFormats[] = {"$1.1", "1.1$", "$ 1.1", "1.1 $"};
-const char* const kNegativeCurrencyFormats[] = {"($1.1)", "-$1.1",  "$-1.1",  "$1.1-",   "(1.1$)",  "-1.1$",
-                                                "1.1-$",  "1.1$-",  "-1.1 $", "-$ 1.1",  "1.1 $-",  "$ 1.1-",
+const char* const kNegativeCurrencyFormats[] = {"($1.1)", "-$1.1",  "$-1.1",   "$1.1-",  "(1.1$)", "-1.1$",
+                                                "1.1-$",  "1.1$-",  "-1.1 $",  "-$ 1.1", "1.1 $-", "$ 1.1-",
                                                 "$ -1.1", "1.1- $", "($ 1.1)", "(1.1 $)"};
 
 bool HasSymbol(const char* format)

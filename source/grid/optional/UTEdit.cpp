@@ -455,8 +455,7 @@ int CUTEdit::DeleteRange(int* start, int* end, int)
     }
     // A line break goes whole; a range that took a whole break leaves its
     // neighbours alone.
-    if (count && lowest == '\r' && highest != '\n' && CanEditAt(*start) &&
-        m_editable[*start - PrefixLength()] == '\n')
+    if (count && lowest == '\r' && highest != '\n' && CanEditAt(*start) && m_editable[*start - PrefixLength()] == '\n')
     {
         m_editable.RemoveAt(*start - PrefixLength());
         ++count;

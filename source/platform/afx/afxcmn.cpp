@@ -72,7 +72,8 @@ CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
     // The control tells no length: grow until the text leaves room to spare.
     std::vector<char> buffer(256);
-    for (;;) {
+    for (;;)
+    {
         TVITEMA item = {};
         item.mask = TVIF_TEXT;
         item.hItem = hItem;
@@ -137,12 +138,15 @@ void CToolTipCtrl::FillInToolInfo(TOOLINFOA& ti, CWnd* pWnd, UINT_PTR nIDTool) c
 {
     ti = TOOLINFOA();
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
-    if (nIDTool == 0) {
+    if (nIDTool == 0)
+    {
         // the window itself is the tool, named by its handle
         ti.hwnd = ::GetParent(pWnd->m_hWnd);
         ti.uFlags = TTF_IDISHWND;
         ti.uId = reinterpret_cast<UINT_PTR>(pWnd->m_hWnd);
-    } else {
+    }
+    else
+    {
         ti.hwnd = pWnd->m_hWnd;
         ti.uId = nIDTool;
     }
@@ -187,7 +191,6 @@ void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect)
 
 // ---------------------------------------------------------------- toolbar --
 
-
 namespace
 {
 // The toolbar resource: the picture size and the command ids (0 for a
@@ -214,7 +217,7 @@ bool ReadToolBarResource(const void* data, DWORD size, int* width, int* height, 
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
@@ -235,8 +238,8 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
     const void* data = loaded ? ::LockResource(loaded) : nullptr;
     int width = 0, height = 0;
     std::vector<UINT> ids;
-    if (!data || !ReadToolBarResource(data, ::SizeofResource(instance, found), &width, &height, &ids) ||
-        width <= 0 || height <= 0)
+    if (!data || !ReadToolBarResource(data, ::SizeofResource(instance, found), &width, &height, &ids) || width <= 0 ||
+        height <= 0)
         return FALSE;
     HBITMAP bitmap = static_cast<HBITMAP>(
         ::LoadImageA(instance, MAKEINTRESOURCEA(nIDResource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

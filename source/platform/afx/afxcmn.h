@@ -81,10 +81,7 @@ public:
     void RelayEvent(LPMSG lpMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg)); }
     int GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT)); }
     int SetMaxTipWidth(int iWidth) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth)); }
-    void SetDelayTime(DWORD dwDuration, int iTime)
-    {
-        SendMessage(TTM_SETDELAYTIME, dwDuration, MAKELPARAM(iTime, 0));
-    }
+    void SetDelayTime(DWORD dwDuration, int iTime) { SendMessage(TTM_SETDELAYTIME, dwDuration, MAKELPARAM(iTime, 0)); }
     void Pop() { SendMessage(TTM_POP); }
 
 private:
@@ -126,7 +123,10 @@ public:
     int GetFirstDayOfWeek() const { return LOWORD(::SendMessageA(m_hWnd, MCM_GETFIRSTDAYOFWEEK, 0, 0)); }
     void SetFirstDayOfWeek(int iDay) { SendMessage(MCM_SETFIRSTDAYOFWEEK, 0, static_cast<LPARAM>(iDay)); }
     int GetMonthDelta() const { return static_cast<int>(::SendMessageA(m_hWnd, MCM_GETMONTHDELTA, 0, 0)); }
-    int SetMonthDelta(int iDelta) { return static_cast<int>(SendMessage(MCM_SETMONTHDELTA, static_cast<WPARAM>(iDelta), 0)); }
+    int SetMonthDelta(int iDelta)
+    {
+        return static_cast<int>(SendMessage(MCM_SETMONTHDELTA, static_cast<WPARAM>(iDelta), 0));
+    }
     BOOL GetMinReqRect(RECT* pRect) const
     {
         return ::SendMessageA(m_hWnd, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(pRect)) != 0;

@@ -66,7 +66,8 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
     const int length = GetLBTextLen(nIndex);
-    if (length == CB_ERR) {
+    if (length == CB_ERR)
+    {
         rString.Empty();
         return;
     }
@@ -83,7 +84,8 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 void CListBox::GetText(int nIndex, CString& rString) const
 {
     const int length = GetTextLen(nIndex);
-    if (length == LB_ERR) {
+    if (length == LB_ERR)
+    {
         rString.Empty();
         return;
     }

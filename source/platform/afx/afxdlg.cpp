@@ -78,7 +78,8 @@ INT_PTR CDialog::DoModal()
         return -1; // already running
     HINSTANCE hInst = AfxGetResourceHandle();
     LPCDLGTEMPLATE lpTemplate = m_lpDialogTemplate;
-    if (!lpTemplate && m_lpszTemplateName) {
+    if (!lpTemplate && m_lpszTemplateName)
+    {
         HRSRC hResource = ::FindResourceA(hInst, m_lpszTemplateName, MAKEINTRESOURCEA(5) /* RT_DIALOG */);
         HGLOBAL hTemplate = hResource ? ::LoadResource(hInst, hResource) : nullptr;
         lpTemplate = hTemplate ? static_cast<LPCDLGTEMPLATE>(::LockResource(hTemplate)) : nullptr;
@@ -89,13 +90,15 @@ INT_PTR CDialog::DoModal()
     // The owner: the parent given, else the application's main window; it
     // is disabled while the dialog runs.
     HWND hWndParent = AfxGetSafeHwnd(m_pParentWnd);
-    if (!hWndParent) {
+    if (!hWndParent)
+    {
         CWinApp* app = AfxGetApp();
         hWndParent = AfxGetSafeHwnd(app ? app->GetMainWnd() : nullptr);
     }
     hWndParent = SafeOwner(hWndParent);
     bool bEnableParent = false;
-    if (hWndParent && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {
+    if (hWndParent && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent))
+    {
         ::EnableWindow(hWndParent, FALSE);
         bEnableParent = true;
     }
@@ -105,7 +108,8 @@ INT_PTR CDialog::DoModal()
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpTemplate, hWndParent, AfxDlgProc, 0);
     AfxUnhookWindowCreate();
-    if (hWnd && m_hWnd == hWnd) {
+    if (hWnd && m_hWnd == hWnd)
+    {
         // The template is the dialog's help context, so that help and the
         // tools that drive dialogs can tell which dialog runs.
         if (m_nIDTemplate)
@@ -117,7 +121,9 @@ INT_PTR CDialog::DoModal()
         if (m_hWnd)
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    } else {
+    }
+    else
+    {
         m_nModalResult = -1;
     }
     m_bContinueModal = false;
@@ -154,7 +160,8 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 
 BOOL CDialog::OnInitDialog()
 {
-    if (!ExecuteDlgInit(m_lpszTemplateName) || !UpdateData(FALSE)) {
+    if (!ExecuteDlgInit(m_lpszTemplateName) || !UpdateData(FALSE))
+    {
         EndDialog(-1);
         return FALSE;
     }
@@ -184,12 +191,17 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
     // The controls' own notifications while they are filled are not the user's doing.
     HWND oldLockout = AfxSetLockoutNotifyWindow(m_hWnd);
     BOOL ok = FALSE;
-    try {
+    try
+    {
         DoDataExchange(&dx);
         ok = TRUE;
-    } catch (CUserException* e) {
+    }
+    catch (CUserException* e)
+    {
         e->Delete();
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         e->ReportError(MB_ICONEXCLAMATION);
         e->Delete();
     }
@@ -232,7 +244,8 @@ BOOL CDialog::ExecuteDlgInit(const void* lpResource, DWORD dwSize)
     // data; a zero id ends them. Fields are not aligned.
     const BYTE* p = static_cast<const BYTE*>(lpResource);
     const BYTE* end = p + dwSize;
-    while (end - p >= 2) {
+    while (end - p >= 2)
+    {
         WORD nIDC, nMsg;
         DWORD dwLen;
         memcpy(&nIDC, p, 2);
@@ -250,7 +263,8 @@ BOOL CDialog::ExecuteDlgInit(const void* lpResource, DWORD dwSize)
             message = CB_ADDSTRING;
         else if (nMsg == kDlgInitLbAddString16 || nMsg == LB_ADDSTRING)
             message = LB_ADDSTRING;
-        if (message) {
+        if (message)
+        {
             // The text ends at its terminator or at the record's end.
             const char* text = reinterpret_cast<const char*>(p);
             const std::string item(text, strnlen(text, dwLen));
@@ -283,7 +297,8 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_hWndLastControl) {
+    if (m_bSaveAndValidate && m_hWndLastControl)
+    {
         ::SetFocus(m_hWndLastControl);
         if (m_bEditLastControl)
             ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
@@ -312,7 +327,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
     HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
+    {
         ::SetWindowTextA(hWndCtrl, std::to_string(value).c_str());
         return;
     }
@@ -323,7 +339,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     char* stop = nullptr;
     errno = 0;
     const long parsed = strtol(begin, &stop, 10);
-    if (text.IsEmpty() || *stop != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
+    if (text.IsEmpty() || *stop != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+    {
         AfxMessageBox(kEnterWholeNumber, MB_ICONEXCLAMATION);
         pDX->Fail();
     }
@@ -343,7 +360,8 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
 {
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     CComboBox* box = static_cast<CComboBox*>(CWnd::FromHandle(hWndCtrl));
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
+    {
         box->SetCurSel(box->FindStringExact(-1, value));
         return;
     }

@@ -280,8 +280,8 @@ BOOL CDC::DrawState(CPoint pt, CSize size, const char* lpszText, UINT nFlags, BO
                     CBrush* pBrush)
 {
     return ::DrawStateA(m_hDC, pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr, nullptr,
-                        reinterpret_cast<LPARAM>(lpszText), static_cast<WPARAM>(nTextLen), pt.x, pt.y, size.cx,
-                        size.cy, nFlags | (bPrefixText ? DST_PREFIXTEXT : DST_TEXT));
+                        reinterpret_cast<LPARAM>(lpszText), static_cast<WPARAM>(nTextLen), pt.x, pt.y, size.cx, size.cy,
+                        nFlags | (bPrefixText ? DST_PREFIXTEXT : DST_TEXT));
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, CBrush* pBrush)

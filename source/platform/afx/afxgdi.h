@@ -190,8 +190,8 @@ public:
     {
         return ::DrawFrameControl(m_hDC, lpRect, nType, nState);
     }
-    BOOL DrawState(CPoint pt, CSize size, const char* lpszText, UINT nFlags, BOOL bPrefixText = TRUE,
-                   int nTextLen = 0, CBrush* pBrush = nullptr);
+    BOOL DrawState(CPoint pt, CSize size, const char* lpszText, UINT nFlags, BOOL bPrefixText = TRUE, int nTextLen = 0,
+                   CBrush* pBrush = nullptr);
     BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, CBrush* pBrush = nullptr);
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
@@ -246,7 +246,10 @@ public:
     {
         return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
     }
-    int SelectClipRgn(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, pRgn ? static_cast<HRGN>(pRgn->m_hObject) : nullptr); }
+    int SelectClipRgn(CRgn* pRgn)
+    {
+        return ::SelectClipRgn(m_hDC, pRgn ? static_cast<HRGN>(pRgn->m_hObject) : nullptr);
+    }
     int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
 
     HDC m_hDC = nullptr;

@@ -52,7 +52,8 @@ public:
     T* Get(H h, Init init)
     {
         Entry& entry = m_map[h];
-        if (!entry.object) {
+        if (!entry.object)
+        {
             entry.object.reset(new T);
             init(entry.object.get(), h);
             entry.serial = NextTempSerial();
@@ -62,11 +63,15 @@ public:
 
     void FreeAfter(int nMark) override
     {
-        for (auto it = m_map.begin(); it != m_map.end();) {
-            if (it->second.serial > nMark) {
+        for (auto it = m_map.begin(); it != m_map.end();)
+        {
+            if (it->second.serial > nMark)
+            {
                 Release(it->second.object.get());
                 it = m_map.erase(it);
-            } else {
+            }
+            else
+            {
                 ++it;
             }
         }

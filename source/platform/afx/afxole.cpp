@@ -159,7 +159,9 @@ private:
     ULONG m_count = 1;
 };
 
-COleDropTarget::COleDropTarget() : m_site(new Site(this)) {}
+COleDropTarget::COleDropTarget() : m_site(new Site(this))
+{
+}
 
 COleDropTarget::~COleDropTarget()
 {
@@ -213,7 +215,9 @@ BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
     return FALSE;
 }
 
-void COleDropTarget::OnDragLeave(CWnd*) {}
+void COleDropTarget::OnDragLeave(CWnd*)
+{
+}
 
 DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint)
 {
@@ -246,7 +250,9 @@ private:
     ULONG m_count = 1;
 };
 
-COleDropSource::COleDropSource() : m_site(new Site(this)) {}
+COleDropSource::COleDropSource() : m_site(new Site(this))
+{
+}
 
 COleDropSource::~COleDropSource()
 {
@@ -279,7 +285,7 @@ BOOL COleDropSource::OnBeginDrag(CWnd*)
         m_dwButtonCancel = MK_LBUTTON;
     }
     else
-        return FALSE;  // nothing held that could ever let the drag go
+        return FALSE; // nothing held that could ever let the drag go
     const int vkDrop = m_dwButtonDrop == MK_LBUTTON ? VK_LBUTTON : VK_RBUTTON;
     const UINT upMessage = m_dwButtonDrop == MK_LBUTTON ? WM_LBUTTONUP : WM_RBUTTONUP;
     const DWORD started = ::GetTickCount();
@@ -499,7 +505,9 @@ private:
     ULONG m_count = 1;
 };
 
-COleDataSource::COleDataSource() : m_data(new Data) {}
+COleDataSource::COleDataSource() : m_data(new Data)
+{
+}
 
 COleDataSource::~COleDataSource()
 {

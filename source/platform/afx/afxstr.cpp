@@ -9,7 +9,10 @@
 namespace
 {
 // Windows-1250 letters outside ASCII whose case pairs are not 0x20 apart.
-struct CasePair { unsigned char lower, upper; };
+struct CasePair
+{
+    unsigned char lower, upper;
+};
 const CasePair kCp1250Pairs[] = {
     {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F},
     {0xB3, 0xA3}, {0xB9, 0xA5}, {0xBA, 0xAA}, {0xBE, 0xBC}, {0xBF, 0xAF},
@@ -20,8 +23,11 @@ bool IsSpace(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
 }
+} // namespace
 
 char AfxToUpper1250(char ch)
 {
@@ -56,22 +62,16 @@ namespace
 // Wide characters of the bytes 0x80 to 0xFF. The five bytes the code page
 // leaves undefined keep their own value, as the system's conversion does.
 const char16_t kCp1250High[128] = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015A,
+    0x0164, 0x017D, 0x0179, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154,
+    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
+    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
+    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
+    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
 wchar_t WideOf1250(unsigned char c)
@@ -82,12 +82,14 @@ wchar_t WideOf1250(unsigned char c)
 // The byte of a wide character; false when the code page has none.
 bool ByteOf1250(wchar_t ch, unsigned char& out)
 {
-    if (ch < 0x80) {
+    if (ch < 0x80)
+    {
         out = static_cast<unsigned char>(ch);
         return true;
     }
     for (int i = 0; i < 128; ++i)
-        if (kCp1250High[i] == ch) {
+        if (kCp1250High[i] == ch)
+        {
             out = static_cast<unsigned char>(0x80 + i);
             return true;
         }
@@ -101,7 +103,8 @@ int CompareFolded(const Char* a, const Char* b, Fold fold)
     static const Char empty[1] = {0};
     a = a ? a : empty;
     b = b ? b : empty;
-    for (;; ++a, ++b) {
+    for (;; ++a, ++b)
+    {
         const Unit ca = static_cast<Unit>(fold(*a)), cb = static_cast<Unit>(fold(*b));
         if (ca != cb)
             return ca < cb ? -1 : 1;
@@ -148,9 +151,11 @@ std::string Afx1250FromWide(const wchar_t* text, bool* lossy)
     std::string out;
     if (lossy)
         *lossy = false;
-    for (; text && *text; ++text) {
+    for (; text && *text; ++text)
+    {
         unsigned char c;
-        if (!ByteOf1250(*text, c)) {
+        if (!ByteOf1250(*text, c))
+        {
             c = '?';
             if (lossy)
                 *lossy = true;
@@ -216,7 +221,8 @@ char16_t AfxToUpperUtf16(char16_t unit)
 int AfxCompareUpperUtf16(const std::u16string& a, const std::u16string& b)
 {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         const char16_t x = AfxToUpperUtf16(a[i]);
         const char16_t y = AfxToUpperUtf16(b[i]);
         if (x != y)
@@ -231,12 +237,14 @@ namespace
 // Whether the format holds a wide text or character ("%ls", "%S", "%lc"...).
 bool HasWideConversion(const char* format)
 {
-    for (const char* p = format; *p; ++p) {
+    for (const char* p = format; *p; ++p)
+    {
         if (*p != '%')
             continue;
         bool wide = false;
         ++p;
-        while (*p && std::strchr("-+ #0123456789.*hlLqjztIw", *p)) {
+        while (*p && std::strchr("-+ #0123456789.*hlLqjztIw", *p))
+        {
             wide = wide || *p == 'l' || *p == 'w';
             ++p;
         }
@@ -256,7 +264,10 @@ bool WideTextsConvert(const char* format, va_list args)
     return !HasWideConversion(format) || _vscprintf(format, args) >= 0;
 }
 #else
-bool WideTextsConvert(const char*, va_list) { return true; }
+bool WideTextsConvert(const char*, va_list)
+{
+    return true;
+}
 #endif
 } // namespace
 
@@ -289,7 +300,9 @@ bool AfxFormatV(std::string& out, const char* format, va_list args)
     return true;
 }
 
-CString::CString(const char* psz) : m_str(psz ? psz : "") {}
+CString::CString(const char* psz) : m_str(psz ? psz : "")
+{
+}
 
 CString::CString(const char* pch, int nLength)
 {
@@ -413,7 +426,8 @@ int CString::Replace(char chOld, char chNew)
 {
     int count = 0;
     for (char& ch : m_str)
-        if (ch == chOld) {
+        if (ch == chOld)
+        {
             ch = chNew;
             ++count;
         }
@@ -429,7 +443,8 @@ int CString::Replace(const char* pszOld, const char* pszNew)
     int count = 0;
     std::string result;
     size_t pos = 0;
-    for (;;) {
+    for (;;)
+    {
         const size_t hit = m_str.find(from, pos);
         if (hit == std::string::npos)
             break;
@@ -438,7 +453,8 @@ int CString::Replace(const char* pszOld, const char* pszNew)
         pos = hit + from.size();
         ++count;
     }
-    if (count) {
+    if (count)
+    {
         result.append(m_str, pos, std::string::npos);
         m_str.swap(result);
     }
@@ -548,12 +564,14 @@ int CString::FindOneOf(const char* pszCharSet) const
 CString CString::Tokenize(const char* pszTokens, int& iStart) const
 {
     const std::string tokens(pszTokens ? pszTokens : "");
-    if (iStart < 0 || iStart >= GetLength()) {
+    if (iStart < 0 || iStart >= GetLength())
+    {
         iStart = -1;
         return CString();
     }
     const size_t begin = m_str.find_first_not_of(tokens, static_cast<size_t>(iStart));
-    if (begin == std::string::npos) {
+    if (begin == std::string::npos)
+    {
         iStart = -1;
         return CString();
     }

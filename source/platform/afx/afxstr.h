@@ -13,7 +13,7 @@ public:
     CString() = default;
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
-    CString(const char* psz);                 // null gives an empty string
+    CString(const char* psz); // null gives an empty string
     CString(const char* pch, int nLength);
     CString(char ch, int nRepeat = 1);
     explicit CString(const std::string& s) : m_str(s) {}
@@ -35,9 +35,17 @@ public:
     const char* GetString() const { return m_str.c_str(); }
     const std::string& str() const { return m_str; }
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        m_str += s.m_str;
+        return *this;
+    }
     CString& operator+=(const char* psz);
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
     void Append(const char* psz) { *this += psz; }
     void Append(const char* pch, int nLength);
     void AppendChar(char ch) { m_str += ch; }
@@ -70,9 +78,21 @@ public:
     CString& TrimRight();
     CString& TrimRight(char chTarget);
     CString& TrimRight(const char* pszTargets);
-    CString& Trim() { TrimRight(); return TrimLeft(); }
-    CString& Trim(char chTarget) { TrimRight(chTarget); return TrimLeft(chTarget); }
-    CString& Trim(const char* pszTargets) { TrimRight(pszTargets); return TrimLeft(pszTargets); }
+    CString& Trim()
+    {
+        TrimRight();
+        return TrimLeft();
+    }
+    CString& Trim(char chTarget)
+    {
+        TrimRight(chTarget);
+        return TrimLeft(chTarget);
+    }
+    CString& Trim(const char* pszTargets)
+    {
+        TrimRight(pszTargets);
+        return TrimLeft(pszTargets);
+    }
 
     int Find(char ch, int nStart = 0) const;
     int Find(const char* psz, int nStart = 0) const;
@@ -112,7 +132,10 @@ public:
 #pragma push_macro("LoadString")
 #undef LoadString
     bool LoadString(unsigned int nID);
-    bool LoadStringA(unsigned int nID) { return LoadString(nID); }
+    bool LoadStringA(unsigned int nID)
+    {
+        return LoadString(nID);
+    }
 #pragma pop_macro("LoadString")
 
 private:
@@ -167,15 +190,51 @@ CString operator+(const char* a, const CString& b);
 CString operator+(const CString& a, char b);
 CString operator+(char a, const CString& b);
 
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-inline bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
-inline bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
-inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-inline bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator>(const CString& a, const char* b) { return a.Compare(b) > 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.str() == b.str();
+}
+inline bool operator==(const CString& a, const char* b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(const char* a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const CString& a, const char* b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const char* a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const CString& a, const CString& b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator<(const CString& a, const char* b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator>(const CString& a, const CString& b)
+{
+    return a.Compare(b) > 0;
+}
+inline bool operator>(const CString& a, const char* b)
+{
+    return a.Compare(b) > 0;
+}
+inline bool operator<=(const CString& a, const CString& b)
+{
+    return a.Compare(b) <= 0;
+}
+inline bool operator>=(const CString& a, const CString& b)
+{
+    return a.Compare(b) >= 0;
+}

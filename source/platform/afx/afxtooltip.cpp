@@ -25,7 +25,8 @@ thread_local ToolTipState t_tips;
 
 bool IsMouseMessage(UINT message)
 {
-    switch (message) {
+    switch (message)
+    {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -58,7 +59,8 @@ HWND TipControl(HWND owner)
 // Removes the tool of the last hit test from the control.
 void DropLastTool()
 {
-    if (t_tips.lastHit != -1 && t_tips.tip && ::IsWindow(t_tips.tip)) {
+    if (t_tips.lastHit != -1 && t_tips.tip && ::IsWindow(t_tips.tip))
+    {
         ::SendMessageA(t_tips.tip, TTM_POP, 0, 0);
         ::SendMessageA(t_tips.tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&t_tips.lastInfo));
     }
@@ -76,7 +78,8 @@ AFX_WINHELP_HOOK AfxSetWinHelpHook(AFX_WINHELP_HOOK hook)
 
 void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd)
 {
-    if (g_winHelpHook) {
+    if (g_winHelpHook)
+    {
         g_winHelpHook(m_hWnd, nullptr, nCmd, dwData);
         return;
     }
@@ -85,7 +88,8 @@ void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd)
 
 BOOL CWnd::EnableToolTips(BOOL bEnable)
 {
-    if (!bEnable) {
+    if (!bEnable)
+    {
         if (t_tips.lastWnd == m_hWnd && m_hWnd)
             DropLastTool();
         m_bToolTips = FALSE;
@@ -112,7 +116,8 @@ INT_PTR CWnd::OnToolHitTest(CPoint, tagTOOLINFOA*) const
 
 void CWnd::FilterToolTipMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_DESTROY) {
+    if (pMsg->message == WM_DESTROY)
+    {
         if (t_tips.lastWnd == m_hWnd)
             DropLastTool();
         return;
@@ -127,7 +132,8 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
     const CPoint point(static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam)));
     const INT_PTR hit = OnToolHitTest(point, &ti);
-    if (hit != t_tips.lastHit || m_hWnd != t_tips.lastWnd) {
+    if (hit != t_tips.lastHit || m_hWnd != t_tips.lastWnd)
+    {
         DropLastTool();
         if (hit == -1)
             return;

@@ -54,8 +54,18 @@ public:
     CSize operator+(const tagSIZE& s) const { return CSize(cx + s.cx, cy + s.cy); }
     CSize operator-(const tagSIZE& s) const { return CSize(cx - s.cx, cy - s.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
-    CSize& operator+=(const tagSIZE& s) { cx += s.cx; cy += s.cy; return *this; }
-    CSize& operator-=(const tagSIZE& s) { cx -= s.cx; cy -= s.cy; return *this; }
+    CSize& operator+=(const tagSIZE& s)
+    {
+        cx += s.cx;
+        cy += s.cy;
+        return *this;
+    }
+    CSize& operator-=(const tagSIZE& s)
+    {
+        cx -= s.cx;
+        cy -= s.cy;
+        return *this;
+    }
 };
 
 class CPoint : public tagPOINT
@@ -66,10 +76,18 @@ public:
     CPoint(const tagPOINT& p) : tagPOINT(p) {}
     explicit CPoint(const tagSIZE& s) : tagPOINT{s.cx, s.cy} {}
 
-    void Offset(int xOffset, int yOffset) { x += xOffset; y += yOffset; }
+    void Offset(int xOffset, int yOffset)
+    {
+        x += xOffset;
+        y += yOffset;
+    }
     void Offset(const tagPOINT& p) { Offset(p.x, p.y); }
     void Offset(const tagSIZE& s) { Offset(s.cx, s.cy); }
-    void SetPoint(int X, int Y) { x = X; y = Y; }
+    void SetPoint(int X, int Y)
+    {
+        x = X;
+        y = Y;
+    }
 
     bool operator==(const tagPOINT& p) const { return x == p.x && y == p.y; }
     bool operator!=(const tagPOINT& p) const { return !(*this == p); }
@@ -78,10 +96,26 @@ public:
     CSize operator-(const tagPOINT& p) const { return CSize(x - p.x, y - p.y); }
     CPoint operator+(const tagPOINT& p) const { return CPoint(x + p.x, y + p.y); }
     CPoint operator-() const { return CPoint(-x, -y); }
-    CPoint& operator+=(const tagSIZE& s) { Offset(s); return *this; }
-    CPoint& operator-=(const tagSIZE& s) { Offset(-s.cx, -s.cy); return *this; }
-    CPoint& operator+=(const tagPOINT& p) { Offset(p); return *this; }
-    CPoint& operator-=(const tagPOINT& p) { Offset(-p.x, -p.y); return *this; }
+    CPoint& operator+=(const tagSIZE& s)
+    {
+        Offset(s);
+        return *this;
+    }
+    CPoint& operator-=(const tagSIZE& s)
+    {
+        Offset(-s.cx, -s.cy);
+        return *this;
+    }
+    CPoint& operator+=(const tagPOINT& p)
+    {
+        Offset(p);
+        return *this;
+    }
+    CPoint& operator-=(const tagPOINT& p)
+    {
+        Offset(-p.x, -p.y);
+        return *this;
+    }
 };
 
 // Rectangles are half-open: right and bottom lie just outside.
@@ -117,7 +151,13 @@ public:
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(const tagPOINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(const tagRECT* p) { *static_cast<tagRECT*>(this) = *p; }
     bool EqualRect(const tagRECT* p) const
@@ -125,22 +165,62 @@ public:
         return left == p->left && top == p->top && right == p->right && bottom == p->bottom;
     }
 
-    void InflateRect(int x, int y) { left -= x; top -= y; right += x; bottom += y; }
+    void InflateRect(int x, int y)
+    {
+        left -= x;
+        top -= y;
+        right += x;
+        bottom += y;
+    }
     void InflateRect(const tagSIZE& s) { InflateRect(s.cx, s.cy); }
-    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+    void InflateRect(int l, int t, int r, int b)
+    {
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
+    }
     void DeflateRect(int x, int y) { InflateRect(-x, -y); }
     void DeflateRect(const tagSIZE& s) { InflateRect(-s.cx, -s.cy); }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-    void OffsetRect(int x, int y) { left += x; right += x; top += y; bottom += y; }
+    void OffsetRect(int x, int y)
+    {
+        left += x;
+        right += x;
+        top += y;
+        bottom += y;
+    }
     void OffsetRect(const tagPOINT& p) { OffsetRect(p.x, p.y); }
     void OffsetRect(const tagSIZE& s) { OffsetRect(s.cx, s.cy); }
-    void MoveToX(int x) { right += x - left; left = x; }
-    void MoveToY(int y) { bottom += y - top; top = y; }
-    void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+    void MoveToX(int x)
+    {
+        right += x - left;
+        left = x;
+    }
+    void MoveToY(int y)
+    {
+        bottom += y - top;
+        top = y;
+    }
+    void MoveToXY(int x, int y)
+    {
+        MoveToX(x);
+        MoveToY(y);
+    }
     void NormalizeRect()
     {
-        if (left > right) { LONG t = left; left = right; right = t; }
-        if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+        if (left > right)
+        {
+            LONG t = left;
+            left = right;
+            right = t;
+        }
+        if (top > bottom)
+        {
+            LONG t = top;
+            top = bottom;
+            bottom = t;
+        }
     }
 
     // Empty when the two do not overlap; answers whether they do.
@@ -148,7 +228,8 @@ public:
     {
         SetRect(a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
                 a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom);
-        if (IsRectEmpty()) {
+        if (IsRectEmpty())
+        {
             SetRectEmpty();
             return false;
         }
@@ -165,7 +246,8 @@ public:
         else
             SetRect(ra.left < rb.left ? ra.left : rb.left, ra.top < rb.top ? ra.top : rb.top,
                     ra.right > rb.right ? ra.right : rb.right, ra.bottom > rb.bottom ? ra.bottom : rb.bottom);
-        if (IsRectEmpty()) {
+        if (IsRectEmpty())
+        {
             SetRectEmpty();
             return false;
         }
@@ -174,13 +256,55 @@ public:
 
     bool operator==(const tagRECT& r) const { return EqualRect(&r); }
     bool operator!=(const tagRECT& r) const { return !EqualRect(&r); }
-    CRect& operator=(const tagRECT& r) { CopyRect(&r); return *this; }
-    CRect& operator+=(const tagPOINT& p) { OffsetRect(p); return *this; }
-    CRect& operator-=(const tagPOINT& p) { OffsetRect(-p.x, -p.y); return *this; }
-    CRect& operator&=(const tagRECT& r) { CRect a(*this); IntersectRect(&a, &r); return *this; }
-    CRect& operator|=(const tagRECT& r) { CRect a(*this); UnionRect(&a, &r); return *this; }
-    CRect operator+(const tagPOINT& p) const { CRect r(*this); r.OffsetRect(p); return r; }
-    CRect operator-(const tagPOINT& p) const { CRect r(*this); r.OffsetRect(-p.x, -p.y); return r; }
-    CRect operator&(const tagRECT& o) const { CRect r; r.IntersectRect(this, &o); return r; }
-    CRect operator|(const tagRECT& o) const { CRect r; r.UnionRect(this, &o); return r; }
+    CRect& operator=(const tagRECT& r)
+    {
+        CopyRect(&r);
+        return *this;
+    }
+    CRect& operator+=(const tagPOINT& p)
+    {
+        OffsetRect(p);
+        return *this;
+    }
+    CRect& operator-=(const tagPOINT& p)
+    {
+        OffsetRect(-p.x, -p.y);
+        return *this;
+    }
+    CRect& operator&=(const tagRECT& r)
+    {
+        CRect a(*this);
+        IntersectRect(&a, &r);
+        return *this;
+    }
+    CRect& operator|=(const tagRECT& r)
+    {
+        CRect a(*this);
+        UnionRect(&a, &r);
+        return *this;
+    }
+    CRect operator+(const tagPOINT& p) const
+    {
+        CRect r(*this);
+        r.OffsetRect(p);
+        return r;
+    }
+    CRect operator-(const tagPOINT& p) const
+    {
+        CRect r(*this);
+        r.OffsetRect(-p.x, -p.y);
+        return r;
+    }
+    CRect operator&(const tagRECT& o) const
+    {
+        CRect r;
+        r.IntersectRect(this, &o);
+        return r;
+    }
+    CRect operator|(const tagRECT& o) const
+    {
+        CRect r;
+        r.UnionRect(this, &o);
+        return r;
+    }
 };

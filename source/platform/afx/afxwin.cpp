@@ -14,7 +14,8 @@ AFX_MODULE_STATE* g_currentState = &g_moduleState;
 AFX_MESSAGEBOX_HOOK g_messageBoxHook = nullptr;
 
 // Texts of the framework's own reports (Windows-1250).
-const char kInternalFailure[] = "Wyst\xB9pi\xB3 nieoczekiwany b\xB3\xB9" "d programu.";
+const char kInternalFailure[] = "Wyst\xB9pi\xB3 nieoczekiwany b\xB3\xB9"
+                                "d programu.";
 const char kNotSupported[] = "Ta operacja nie jest obs\xB3ugiwana.";
 
 HINSTANCE ThisModule()
@@ -91,7 +92,8 @@ int CException::ReportError(UINT nType, UINT nMessageID)
     char text[512] = {};
     if (GetErrorMessage(text, sizeof text) && text[0])
         return AfxMessageBox(text, nType);
-    if (nMessageID) {
+    if (nMessageID)
+    {
         CString loaded;
         if (loaded.LoadString(nMessageID))
             return AfxMessageBox(loaded, nType);
@@ -124,7 +126,8 @@ LRESULT AfxProcessWndProcException(CException* e, const MSG* pMsg)
 {
     if (e && !dynamic_cast<CUserException*>(e))
         e->ReportError(MB_ICONEXCLAMATION);
-    if (pMsg) {
+    if (pMsg)
+    {
         if (pMsg->message == WM_CREATE)
             return -1; // the window is not made
         if (pMsg->message == WM_PAINT)
@@ -149,8 +152,10 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
 
 BOOL CCmdTarget::DispatchMapEntry(UINT nMessage, UINT nCode, UINT nID, AFX_MSGARGS& args)
 {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry && entry->pfn; ++entry) {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+    {
+        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry && entry->pfn; ++entry)
+        {
             if (entry->nMessage == nMessage && entry->nCode == nCode && entry->nID <= nID && nID <= entry->nLastID &&
                 entry->pfn(this, args))
                 return TRUE;
@@ -194,7 +199,8 @@ BOOL AfxPreTranslateMessage(MSG* pMsg)
 
 CWinApp::CWinApp(const char* pszAppName)
 {
-    if (pszAppName) {
+    if (pszAppName)
+    {
         m_appName = pszAppName;
         m_pszAppName = m_appName;
     }
@@ -209,7 +215,8 @@ CWinApp::~CWinApp()
 
 AFX_MODULE_STATE* AfxGetStaticModuleState()
 {
-    if (!g_moduleState.m_hCurrentInstanceHandle) {
+    if (!g_moduleState.m_hCurrentInstanceHandle)
+    {
         g_moduleState.m_hCurrentInstanceHandle = ThisModule();
         if (!g_moduleState.m_hCurrentResourceHandle)
             g_moduleState.m_hCurrentResourceHandle = g_moduleState.m_hCurrentInstanceHandle;
@@ -265,7 +272,8 @@ const char* AfxGetAppName()
     if (app && app->m_pszAppName)
         return app->m_pszAppName;
     static CString moduleName;
-    if (moduleName.IsEmpty()) {
+    if (moduleName.IsEmpty())
+    {
         char path[MAX_PATH] = {};
         GetModuleFileNameA(AfxGetInstanceHandle(), path, MAX_PATH);
         CString full(path);
@@ -315,13 +323,16 @@ bool CString::LoadString(unsigned int nID)
 {
     // LoadStringA tells no length: grow until the text leaves room to spare.
     std::vector<char> buffer(256);
-    for (;;) {
+    for (;;)
+    {
         const int n = ::LoadStringA(AfxGetResourceHandle(), nID, buffer.data(), static_cast<int>(buffer.size()));
-        if (n <= 0) {
+        if (n <= 0)
+        {
             Empty();
             return false;
         }
-        if (static_cast<size_t>(n) < buffer.size() - 1) {
+        if (static_cast<size_t>(n) < buffer.size() - 1)
+        {
             *this = CString(buffer.data(), n);
             return true;
         }

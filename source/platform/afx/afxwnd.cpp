@@ -50,7 +50,8 @@ void SubclassToFramework(CWnd* pWnd, HWND hWnd)
 {
     const WNDPROC old =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-    if (old != &AfxWndProc) {
+    if (old != &AfxWndProc)
+    {
         pWnd->m_pfnSuper = old;
         ::SetPropA(hWnd, kSuperProp, reinterpret_cast<HANDLE>(old));
     }
@@ -67,36 +68,46 @@ void RestoreSuper(HWND hWnd, WNDPROC super)
 
 void ReportForeignException(const char* what)
 {
-    std::string text = "Wyst\xB9pi\xB3 nieoczekiwany b\xB3\xB9" "d programu.";
-    if (what && *what) {
+    std::string text = "Wyst\xB9pi\xB3 nieoczekiwany b\xB3\xB9"
+                       "d programu.";
+    if (what && *what)
+    {
         text += "\n";
         text += what;
     }
     AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
 }
 
-
 LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && t_pWndInit) {
+    if (code == HCBT_CREATEWND && t_pWndInit)
+    {
         CWnd* pWnd = t_pWndInit;
         t_pWndInit = nullptr;
         HWND hWnd = reinterpret_cast<HWND>(wParam);
-        if (pWnd->Attach(hWnd)) {
+        if (pWnd->Attach(hWnd))
+        {
             // Nothing may be thrown back through CreateWindowEx: a failing
             // PreSubclassWindow is reported and the window is not made.
-            try {
+            try
+            {
                 pWnd->PreSubclassWindow();
-            } catch (CException* e) {
+            }
+            catch (CException* e)
+            {
                 AfxProcessWndProcException(e, nullptr);
                 e->Delete();
                 pWnd->Detach();
                 return 1;
-            } catch (const std::exception& e) {
+            }
+            catch (const std::exception& e)
+            {
                 ReportForeignException(e.what());
                 pWnd->Detach();
                 return 1;
-            } catch (...) {
+            }
+            catch (...)
+            {
                 ReportForeignException(nullptr);
                 pWnd->Detach();
                 return 1;
@@ -129,31 +140,43 @@ LRESULT CallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPar
     // No exception goes back into the system or the host: what a handler
     // lets out is reported here, as the framework does.
     LRESULT lResult = 0;
-    try {
-        if (pWnd->AreToolTipsEnabled()) {
+    try
+    {
+        if (pWnd->AreToolTipsEnabled())
+        {
             MSG msg = t_currentMsg;
             pWnd->FilterToolTipMessage(&msg);
         }
         lResult = pWnd->WindowProc(nMsg, wParam, lParam);
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         lResult = AfxProcessWndProcException(e, &t_currentMsg);
         e->Delete();
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         ReportForeignException(e.what());
         lResult = AnswerAfterFailure(&t_currentMsg);
-    } catch (...) {
+    }
+    catch (...)
+    {
         ReportForeignException(nullptr);
         lResult = AnswerAfterFailure(&t_currentMsg);
     }
 
     // The window is gone: the object lets go of it (and may delete itself).
-    if (nMsg == WM_NCDESTROY) {
-        if (CWnd::FromHandlePermanent(hWnd) == pWnd) {
+    if (nMsg == WM_NCDESTROY)
+    {
+        if (CWnd::FromHandlePermanent(hWnd) == pWnd)
+        {
             RestoreSuper(hWnd, pWnd->m_pfnSuper);
             pWnd->m_pfnSuper = nullptr;
             pWnd->Detach();
             pWnd->PostNcDestroy();
-        } else {
+        }
+        else
+        {
             RestoreSuper(hWnd, super);
         }
     }
@@ -180,7 +203,8 @@ BOOL AfxUnhookWindowCreate()
 {
     const BOOL attached = t_pWndInit == nullptr;
     t_pWndInit = nullptr;
-    if (t_hHookCbt) {
+    if (t_hHookCbt)
+    {
         ::UnhookWindowsHookEx(t_hHookCbt);
         t_hHookCbt = nullptr;
     }
@@ -207,8 +231,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     const WNDPROC super = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, kSuperProp));
     if (nMsg == WM_NCDESTROY)
         RestoreSuper(hWnd, super);
-    return super ? ::CallWindowProcA(super, hWnd, nMsg, wParam, lParam)
-                 : ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    return super ? ::CallWindowProcA(super, hWnd, nMsg, wParam, lParam) : ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
 }
 
 const char* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
@@ -249,7 +272,8 @@ CWnd::~CWnd()
         return;
     if (m_bOwnsWindow && ::IsWindow(m_hWnd))
         CWnd::DestroyWindow();
-    if (m_hWnd) {
+    if (m_hWnd)
+    {
         if (m_pfnSuper)
             UnsubclassWindow();
         else
@@ -285,7 +309,8 @@ BOOL CWnd::Attach(HWND hWndNew)
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
-    if (hWnd) {
+    if (hWnd)
+    {
         auto it = PermanentMap().find(hWnd);
         if (it != PermanentMap().end() && it->second == this)
             PermanentMap().erase(it);
@@ -313,8 +338,8 @@ void CWnd::PostNcDestroy()
 {
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, int x,
-                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
     if (m_hWnd)
         return FALSE;
@@ -331,7 +356,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     cs.hMenu = nIDorHMenu;
     cs.hInstance = AfxGetInstanceHandle();
     cs.lpCreateParams = lpParam;
-    if (!PreCreateWindow(cs)) {
+    if (!PreCreateWindow(cs))
+    {
         PostNcDestroy();
         return FALSE;
     }
@@ -339,7 +365,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     AfxUnhookWindowCreate();
-    if (!hWnd || m_hWnd != hWnd) {
+    if (!hWnd || m_hWnd != hWnd)
+    {
         // Creation failed after the window was attached: let go of it.
         if (m_hWnd && !::IsWindow(m_hWnd))
             UnsubclassWindow();
@@ -371,7 +398,8 @@ BOOL CWnd::DestroyWindow()
     const BOOL result = ::DestroyWindow(hWnd);
     // A window merely attached (not subclassed) sent its last message
     // elsewhere: let go of it here.
-    if (m_hWnd == hWnd && !::IsWindow(hWnd)) {
+    if (m_hWnd == hWnd && !::IsWindow(hWnd))
+    {
         m_pfnSuper = nullptr;
         Detach();
     }
@@ -413,13 +441,15 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_COMMAND) {
+    if (message == WM_COMMAND)
+    {
         if (!OnCommand(wParam, lParam))
             return FALSE;
         *pResult = 1;
         return TRUE;
     }
-    if (message == WM_NOTIFY) {
+    if (message == WM_NOTIFY)
+    {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         LRESULT result = 0;
         if (!hdr || !OnNotify(wParam, lParam, &result))
@@ -455,7 +485,8 @@ BOOL CWnd::PreTranslateMessage(MSG*)
 
 BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
-    for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
+    for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd))
+    {
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd && pWnd->PreTranslateMessage(pMsg))
             return TRUE;
@@ -470,7 +501,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(wParam);
     const int nCode = HIWORD(wParam);
     HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
-    if (hWndCtrl) {
+    if (hWndCtrl)
+    {
         if (t_hLockoutNotifyWindow == m_hWnd)
             return TRUE; // a data exchange is filling the controls
         if (ReflectLastMsg(hWndCtrl))
@@ -500,7 +532,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 {
     AFX_MSGARGS args = {message, wParam, lParam, 0};
     UINT reflected = 0, code = 0;
-    switch (message) {
+    switch (message)
+    {
     case WM_COMMAND:
         reflected = WM_REFLECT_BASE + WM_COMMAND;
         code = HIWORD(wParam);
@@ -672,7 +705,8 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
 
 int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
 {
-    for (int id = nIDFirstButton; id <= nIDLastButton; ++id) {
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+    {
         if (::IsDlgButtonChecked(m_hWnd, id))
             return id;
     }
@@ -777,7 +811,8 @@ int CWnd::MessageBox(const char* pszText, const char* pszCaption, UINT nType)
 void CWnd::EndModalLoop(int nResult)
 {
     m_nModalResult = nResult;
-    if (m_bContinueModal) {
+    if (m_bContinueModal)
+    {
         m_bContinueModal = false;
         ::PostMessageA(m_hWnd, WM_NULL, 0, 0); // wakes the loop
     }
@@ -789,10 +824,13 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     bool bShowIdle = (dwFlags & MLF_SHOWONIDLE) != 0;
     bool bIdle = true;
     MSG msg;
-    while (m_bContinueModal) {
-        while (bIdle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (m_bContinueModal)
+    {
+        while (bIdle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        {
             const bool bFirst = bShowIdle && m_hWnd;
-            if (bFirst) {
+            if (bFirst)
+            {
                 bShowIdle = false;
                 ShowWindow(SW_SHOWNORMAL);
                 UpdateWindow();
@@ -810,27 +848,36 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         }
         if (!m_bContinueModal)
             break;
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageA(&msg, nullptr, 0, 0))
+        {
             // WM_QUIT belongs to the loop outside: give it back and stop.
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             m_bContinueModal = false;
             break;
         }
         BOOL eaten = FALSE;
-        try {
+        try
+        {
             eaten = AfxPreTranslateMessage(&msg);
-        } catch (CException* e) {
+        }
+        catch (CException* e)
+        {
             AfxProcessWndProcException(e, nullptr);
             e->Delete();
             eaten = TRUE;
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             ReportForeignException(e.what());
             eaten = TRUE;
-        } catch (...) {
+        }
+        catch (...)
+        {
             ReportForeignException(nullptr);
             eaten = TRUE;
         }
-        if (!eaten) {
+        if (!eaten)
+        {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }

@@ -108,15 +108,19 @@ void PatchModule(HMODULE module, HMODULE shell)
         {reinterpret_cast<void*>(g_folderA), reinterpret_cast<void*>(&HookFolderA)},
         {reinterpret_cast<void*>(g_folderW), reinterpret_cast<void*>(&HookFolderW)},
     };
-    for (auto imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+    for (auto imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp)
+    {
         if (_stricmp(reinterpret_cast<const char*>(base + imp->Name), "shell32.dll") != 0)
             continue;
-        for (auto thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk); thunk->u1.Function; ++thunk) {
-            for (const Target& t : targets) {
+        for (auto thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk); thunk->u1.Function; ++thunk)
+        {
+            for (const Target& t : targets)
+            {
                 if (!t.original || reinterpret_cast<void*>(thunk->u1.Function) != t.original)
                     continue;
                 DWORD old = 0;
-                if (::VirtualProtect(&thunk->u1.Function, sizeof thunk->u1.Function, PAGE_READWRITE, &old)) {
+                if (::VirtualProtect(&thunk->u1.Function, sizeof thunk->u1.Function, PAGE_READWRITE, &old))
+                {
                     thunk->u1.Function = reinterpret_cast<decltype(thunk->u1.Function)>(t.hook);
                     ::VirtualProtect(&thunk->u1.Function, sizeof thunk->u1.Function, old, &old);
                 }
@@ -133,9 +137,12 @@ void PatchAppDataImports()
     HMODULE shell = ::GetModuleHandleW(L"shell32.dll");
     if (!shell)
         return; // nothing loaded asks the shell
-    if (!g_specialA) {
-        g_specialA = reinterpret_cast<SpecialPathA>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetSpecialFolderPathA")));
-        g_specialW = reinterpret_cast<SpecialPathW>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetSpecialFolderPathW")));
+    if (!g_specialA)
+    {
+        g_specialA =
+            reinterpret_cast<SpecialPathA>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetSpecialFolderPathA")));
+        g_specialW =
+            reinterpret_cast<SpecialPathW>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetSpecialFolderPathW")));
         g_folderA = reinterpret_cast<FolderPathA>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetFolderPathA")));
         g_folderW = reinterpret_cast<FolderPathW>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetFolderPathW")));
     }
@@ -151,9 +158,11 @@ void PatchAppDataImports()
 } // namespace host
 
 SDS_API int sdshost_set_appdata_folder(const char* folder)
-try {
+try
+{
     g_folder = folder ? FromUtf8(folder) : std::wstring();
-    if (folder && (g_folder.empty() || g_folder.size() >= MAX_PATH)) {
+    if (folder && (g_folder.empty() || g_folder.size() >= MAX_PATH))
+    {
         g_folder.clear();
         return SDS_ERROR;
     }

@@ -15,7 +15,6 @@ namespace
 {
 int g_undoDepth = 0;
 
-
 std::wstring Word(const sds_resbuf* rb)
 {
     if (rb && (rb->restype == SDS_ARG_STRING) && rb->resval.rstring)
@@ -27,17 +26,25 @@ bool Number(const sds_resbuf* rb, double* value)
 {
     if (!rb)
         return false;
-    switch (rb->restype) {
+    switch (rb->restype)
+    {
     case SDS_ARG_REAL:
-    case SDS_ARG_ANGLE: *value = rb->resval.rreal; return true;
-    case SDS_ARG_SHORT: *value = rb->resval.rint; return true;
-    case SDS_ARG_LONG: *value = rb->resval.rlong; return true;
+    case SDS_ARG_ANGLE:
+        *value = rb->resval.rreal;
+        return true;
+    case SDS_ARG_SHORT:
+        *value = rb->resval.rint;
+        return true;
+    case SDS_ARG_LONG:
+        *value = rb->resval.rlong;
+        return true;
     case SDS_ARG_STRING: {
         wchar_t* end = nullptr;
         *value = std::wcstod(rb->resval.rstring, &end);
         return end && end != rb->resval.rstring && *end == L'\0';
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -48,18 +55,24 @@ void MakeAttribute(const Object& definition, const double base[3], const double 
 {
     const double c = std::cos(rotation), s = std::sin(rotation);
     std::vector<Item> items;
-    for (Item it : ListItems(definition)) {
+    for (Item it : ListItems(definition))
+    {
         if (it.code == -1 || it.code == 5 || it.code == 330 || it.code == 3)
             continue;
         if (it.code == 0)
             it.SetText(L"ATTRIB");
         const double* p = it.Point();
-        if (it.code == 10 || (it.code == 11 && (p[0] != 0 || p[1] != 0 || p[2] != 0))) {
+        if (it.code == 10 || (it.code == 11 && (p[0] != 0 || p[1] != 0 || p[2] != 0)))
+        {
             const double dx = (p[0] - base[0]) * scale[0], dy = (p[1] - base[1]) * scale[1];
             it.SetPoint(at[0] + dx * c - dy * s, at[1] + dx * s + dy * c, at[2] + p[2] - base[2]);
-        } else if (it.code == 40) {
+        }
+        else if (it.code == 40)
+        {
             it.SetReal(it.Real() * scale[1]);
-        } else if (it.code == 50) {
+        }
+        else if (it.code == 50)
+        {
             it.SetReal(it.Real() + rotation);
         }
         items.push_back(it);
@@ -67,7 +80,8 @@ void MakeAttribute(const Object& definition, const double base[3], const double 
     bool rotated = false;
     for (const Item& it : items)
         rotated = rotated || it.code == 50;
-    if (!rotated) {
+    if (!rotated)
+    {
         // a definition without a rotation lies along the block's x axis
         Item turn;
         turn.code = 50;
@@ -104,11 +118,11 @@ int InsertBlock(const sds_resbuf* args)
     for (uint32_t member : block->members)
         if (!FindObjectById(member)->erased && FindObjectById(member)->type == L"ATTDEF")
             definitions.push_back(member);
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"INSERT", 8, clayer.c_str(), 66,
-                                     definitions.empty() ? 0 : 1, 2, name->resval.rstring, 10,
-                                     point->resval.rpoint, 41, values[0], 42, values[1], 43, values[0], 50,
-                                     rotation, SDS_LIST_END);
-    if (definitions.empty()) {
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"INSERT", 8, clayer.c_str(), 66, definitions.empty() ? 0 : 1,
+                                     2, name->resval.rstring, 10, point->resval.rpoint, 41, values[0], 42, values[1],
+                                     43, values[0], 50, rotation, SDS_LIST_END);
+    if (definitions.empty())
+    {
         // no attributes: the insert carries no (66) at all, as a host writes it
         sds_resbuf* follow = list->rbnext->rbnext;
         list->rbnext->rbnext = follow->rbnext;
@@ -152,8 +166,8 @@ int SaveView(const sds_resbuf* args)
     if (remove)
         return old ? SDS_OK : SDS_ERROR;
     const double centre[3] = {0, 0, 0};
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"VIEW", 2, name->resval.rstring, 70, 0, 40, 1.0, 10,
-                                     centre, 41, 1.0, SDS_LIST_END);
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"VIEW", 2, name->resval.rstring, 70, 0, 40, 1.0, 10, centre,
+                                     41, 1.0, SDS_LIST_END);
     int answer = SDS_ERROR;
     MakeObject(list, false, &answer);
     sds_relrb(list);
@@ -163,21 +177,27 @@ int SaveView(const sds_resbuf* args)
 int Execute(const char* call, const sds_resbuf* args)
 {
     int answer;
-    if (TakeForced(call, &answer)) {
+    if (TakeForced(call, &answer))
+    {
         Log("command", DescribeList(args) + " -> " + std::to_string(answer));
         return answer;
     }
     Log("command", DescribeList(args));
     const std::wstring verb = Word(args);
-    if (verb == L"_UNDO" || verb == L"UNDO") {
+    if (verb == L"_UNDO" || verb == L"UNDO")
+    {
         const std::wstring mark = Word(args->rbnext);
         if (mark == L"_BEGIN" || mark == L"BEGIN" || mark == L"_BE")
             ++g_undoDepth;
         else if ((mark == L"_END" || mark == L"END" || mark == L"_E") && g_undoDepth > 0)
             --g_undoDepth;
-    } else if (verb == L"_INSERT" || verb == L"INSERT" || verb == L"_-INSERT" || verb == L"-INSERT") {
+    }
+    else if (verb == L"_INSERT" || verb == L"INSERT" || verb == L"_-INSERT" || verb == L"-INSERT")
+    {
         return InsertBlock(args);
-    } else if (verb == L"_-VIEW" || verb == L"-VIEW") {
+    }
+    else if (verb == L"_-VIEW" || verb == L"-VIEW")
+    {
         return SaveView(args);
     }
     return SDS_OK;
@@ -195,7 +215,8 @@ void ResetCommands()
 extern "C" {
 
 SDS_API int sds_command(int code, ...)
-try {
+try
+{
     EnterHostCall("sds_command");
     va_list args;
     va_start(args, code);
@@ -210,14 +231,16 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_cmd(const struct sds_resbuf* args)
-try {
+try
+{
     EnterHostCall("sds_cmd");
     return Execute("sds_cmd", args);
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_undo_depth(void)
-try {
+try
+{
     return g_undoDepth;
 }
 HOST_CATCH(0)

@@ -44,12 +44,17 @@ sds_resbuf* ParseItem(const std::string& word)
     if (!rb)
         return nullptr;
     bool ok = true;
-    switch (kind) {
-    case ValueKind::Text: rb->resval.rstring = CopyWideText(Utf8ToWide(value.c_str())); break;
+    switch (kind)
+    {
+    case ValueKind::Text:
+        rb->resval.rstring = CopyWideText(Utf8ToWide(value.c_str()));
+        break;
     case ValueKind::Point: {
         const char* p = value.c_str();
-        for (int i = 0; i < 3 && ok; ++i) {
-            if (!*p) {
+        for (int i = 0; i < 3 && ok; ++i)
+        {
+            if (!*p)
+            {
                 ok = i == 2; // z may be left out
                 break;
             }
@@ -82,9 +87,12 @@ sds_resbuf* ParseItem(const std::string& word)
             NameOf(o->id, rb->resval.rlname);
         break;
     }
-    default: ok = false; break;
+    default:
+        ok = false;
+        break;
     }
-    if (!ok) {
+    if (!ok)
+    {
         sds_relrb(rb);
         return nullptr;
     }
@@ -132,13 +140,15 @@ void ThrowIfInjected(const char* hostCall)
 extern "C" {
 
 SDS_API void sdshost_fail_next(const char* hostCall, int result)
-try {
+try
+{
     ForcedAnswers()[hostCall ? hostCall : ""].push_back(result);
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_throw_next(const char* hostCall)
-try {
+try
+{
     ++InjectedThrows()[hostCall ? hostCall : ""];
 }
 HOST_CATCH(void())
@@ -158,7 +168,8 @@ void ForgetSession()
 } // namespace
 
 SDS_API void sdshost_reset_drawing(void)
-try {
+try
+{
     ResetDrawing();
     GetState().sysvars.clear(); // back to a fresh drawing's values
     ForgetSession();
@@ -166,9 +177,11 @@ try {
 HOST_CATCH(void())
 
 SDS_API void sdshost_keep_drawing(int restore)
-try {
+try
+{
     static std::unique_ptr<Drawing> kept;
-    if (!restore) {
+    if (!restore)
+    {
         kept.reset(new Drawing(GetDrawing()));
         return;
     }
@@ -180,14 +193,17 @@ try {
 HOST_CATCH(void())
 
 SDS_API int sdshost_make(const char* spec, sds_name result)
-try {
+try
+{
     if (result)
         NameOf(0, result);
     sds_resbuf* head = nullptr;
     sds_resbuf* tail = nullptr;
-    for (const std::string& word : SplitWords(spec ? spec : "")) {
+    for (const std::string& word : SplitWords(spec ? spec : ""))
+    {
         sds_resbuf* rb = ParseItem(word);
-        if (!rb) {
+        if (!rb)
+        {
             Log("make", "refused: cannot read " + word);
             sds_relrb(head);
             return SDS_ERROR;
@@ -210,7 +226,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_find_handle(const char* handle, sds_name result)
-try {
+try
+{
     if (result)
         NameOf(0, result);
     const Object* o = FindByHandle(Utf8ToWide(handle));
@@ -222,7 +239,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API const char* sdshost_handle_of(const sds_name ent)
-try {
+try
+{
     State& s = GetState();
     const Object* o = FindObject(ent);
     s.returnedText = o ? WideToUtf8(HandleText(o->handle).c_str()) : std::string();
@@ -231,14 +249,16 @@ try {
 HOST_CATCH("")
 
 SDS_API int sdshost_is_erased(const sds_name ent)
-try {
+try
+{
     const Object* o = FindObject(ent);
     return !o || o->erased;
 }
 HOST_CATCH(1)
 
 SDS_API const char* sdshost_describe(const sds_name ent)
-try {
+try
+{
     State& s = GetState();
     const Object* o = FindObject(ent);
     s.returnedText = o ? DescribeObject(*o) : std::string();
@@ -247,11 +267,13 @@ try {
 HOST_CATCH("")
 
 SDS_API const char* sdshost_dump_objects(int all)
-try {
+try
+{
     State& s = GetState();
     Drawing& d = GetDrawing();
     s.returnedText.clear();
-    for (size_t i = all ? 0 : d.seedCount; i < d.objects.size(); ++i) {
+    for (size_t i = all ? 0 : d.seedCount; i < d.objects.size(); ++i)
+    {
         s.returnedText += DescribeObject(d.objects[i]);
         s.returnedText += "\n";
     }
@@ -260,13 +282,15 @@ try {
 HOST_CATCH("")
 
 SDS_API int sdshost_object_count(void)
-try {
+try
+{
     return static_cast<int>(GetDrawing().objects.size());
 }
 HOST_CATCH(0)
 
 SDS_API int sdshost_live_entity_count(void)
-try {
+try
+{
     int n = 0;
     for (uint32_t id : GetDrawing().mainEntities)
         n += FindObjectById(id)->erased ? 0 : 1;
@@ -275,7 +299,8 @@ try {
 HOST_CATCH(0)
 
 SDS_API int sdshost_object_at(int index, sds_name result)
-try {
+try
+{
     Drawing& d = GetDrawing();
     if (!result || index < 0 || index >= static_cast<int>(d.objects.size()))
         return SDS_ERROR;
@@ -285,7 +310,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_owner_of(const sds_name ent, sds_name owner)
-try {
+try
+{
     const Object* o = FindObject(ent);
     if (!o || !owner)
         return SDS_ERROR;
@@ -295,13 +321,15 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API void sdshost_set_entry_owners(int on)
-try {
+try
+{
     GetState().entryOwners = on != 0;
 }
 HOST_CATCH(void())
 
 SDS_API int sdshost_pending_block(void)
-try {
+try
+{
     return GetDrawing().pendingBlock != 0;
 }
 HOST_CATCH(0)
@@ -341,7 +369,8 @@ std::string RecordValues(const Object& o, const std::wstring& key, std::vector<s
     if (!record || record->cls != ObjectClass::Dictionary)
         return std::string();
     std::string out;
-    for (const auto& e : record->entries) {
+    for (const auto& e : record->entries)
+    {
         const Object* x = LiveObject(e.second);
         const std::string text = x ? DescribeItems(x->data) : std::string("missing");
         items.push_back(text);
@@ -358,7 +387,8 @@ std::string RecordItem(const std::vector<std::string>& items, size_t i)
 } // namespace
 
 extern "C" SDS_API const char* sdshost_audit(const char* key)
-try {
+try
+{
     State& s = GetState();
     Drawing& d = GetDrawing();
     const std::wstring wideKey = Utf8ToWide(key ? key : "");
@@ -371,7 +401,8 @@ try {
         std::string owner;
     };
     std::vector<Label> labels;
-    for (uint32_t id : d.mainEntities) {
+    for (uint32_t id : d.mainEntities)
+    {
         const Object& o = d.objects[id - 1];
         if (o.erased)
             continue;
@@ -381,13 +412,15 @@ try {
         if (!values.empty())
             lines += "record " + WideToUtf8(HandleText(o.handle).c_str()) + " " + values + "\n";
         const std::string type = RecordItem(items, 0);
-        if (o.type == L"INSERT") {
+        if (o.type == L"INSERT")
+        {
             if (const Item* name = [&]() -> const Item* {
                     for (const Item& it : o.data)
                         if (it.code == 2)
                             return &it;
                     return nullptr;
-                }()) {
+                }())
+            {
                 const Object* block = name->record ? LiveObject(name->record) : nullptr;
                 ++inserted[Upper(block ? RecordName(*block) : name->Text())];
             }
@@ -399,7 +432,8 @@ try {
     int withoutRecord = 0, withoutOwner = 0, notInserted = 0, emptyGroups = 0, unfiledGroups = 0;
     for (const auto& e : insertHasRecord)
         withoutRecord += e.second ? 0 : 1;
-    for (const Label& label : labels) {
+    for (const Label& label : labels)
+    {
         bool owned = false;
         for (const auto& e : insertHasRecord)
             if (e.second && label.owner.find("\"" + WideToUtf8(HandleText(d.objects[e.first - 1].handle).c_str()) +
@@ -407,7 +441,8 @@ try {
                 owned = true;
         withoutOwner += owned ? 0 : 1;
     }
-    for (uint32_t id : d.tables[L"BLOCK"]) {
+    for (uint32_t id : d.tables[L"BLOCK"])
+    {
         const Object& b = d.objects[id - 1];
         if (b.erased)
             continue;
@@ -419,13 +454,15 @@ try {
         if (!name.empty() && name[0] == L'*' && Upper(name).compare(0, 2, L"*U") == 0 && !inserted[Upper(name)])
             ++notInserted;
     }
-    for (const Object& g : d.objects) {
+    for (const Object& g : d.objects)
+    {
         if (g.erased || g.cls != ObjectClass::Group)
             continue;
         std::string members;
         int live = 0;
         for (const Item& it : g.data)
-            if (it.code == 340) {
+            if (it.code == 340)
+            {
                 const Object* m = LiveObject(IdOfNameWord(it.Name()[0]));
                 members += " " + (m ? WideToUtf8(HandleText(m->handle).c_str()) : std::string("erased"));
                 live += m ? 1 : 0;
@@ -435,15 +472,15 @@ try {
         if (const Object* groups = LiveObject(d.groupDict))
             for (const auto& e : groups->entries)
                 filed = filed || e.second == g.id;
-        lines += "group " + WideToUtf8(HandleText(g.handle).c_str()) + (filed ? "" : " not filed") + ":" + members + "\n";
+        lines +=
+            "group " + WideToUtf8(HandleText(g.handle).c_str()) + (filed ? "" : " not filed") + ":" + members + "\n";
         emptyGroups += live ? 0 : 1;
         unfiledGroups += filed ? 0 : 1;
     }
     s.returnedText = lines + "inserts without record " + std::to_string(withoutRecord) + ", labels without owner " +
                      std::to_string(withoutOwner) + ", blocks not inserted " + std::to_string(notInserted) +
                      ", groups without members " + std::to_string(emptyGroups) + ", groups not filed " +
-                     std::to_string(unfiledGroups) + ", block open " +
-                     std::to_string(d.pendingBlock ? 1 : 0) + "\n";
+                     std::to_string(unfiledGroups) + ", block open " + std::to_string(d.pendingBlock ? 1 : 0) + "\n";
     return s.returnedText.c_str();
 }
 HOST_CATCH("")

@@ -32,7 +32,7 @@ struct DialogAnswer
 };
 
 std::deque<DialogAnswer> g_answers;
-bool g_answering = false; // off: dialogs are left to whoever else drives them
+bool g_answering = false;  // off: dialogs are left to whoever else drives them
 HWND g_answered = nullptr; // the last dialog given its answer
 HWND g_given = nullptr;    // the last dialog cancelled by the host
 
@@ -72,7 +72,8 @@ bool SavePicture(HWND dialog, const std::string& path)
     HDC memory = CreateCompatibleDC(window);
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     bool saved = false;
-    if (bitmap && bits) {
+    if (bitmap && bits)
+    {
         HGDIOBJ old = SelectObject(memory, bitmap);
         BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
         GdiFlush();
@@ -88,8 +89,10 @@ bool SavePicture(HWND dialog, const std::string& path)
         const size_t slash = wide.find_last_of(L"\\/");
         if (slash != std::wstring::npos)
             CreateDirectoryW(wide.substr(0, slash).c_str(), nullptr);
-        HANDLE out = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (out != INVALID_HANDLE_VALUE) {
+        HANDLE out =
+            CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out != INVALID_HANDLE_VALUE)
+        {
             DWORD written = 0;
             saved = WriteFile(out, &file, sizeof file, &written, nullptr) && written == sizeof file &&
                     WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
@@ -109,7 +112,8 @@ bool SavePicture(HWND dialog, const std::string& path)
 // the point in that window's client coordinates.
 HWND WindowAt(HWND window, POINT& point)
 {
-    for (;;) {
+    for (;;)
+    {
         HWND child = ChildWindowFromPointEx(window, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
         if (!child || child == window)
             return window;
@@ -129,8 +133,9 @@ bool PressKey(const std::string& name)
         wchar_t character;
     };
     static const Key keys[] = {{"return", VK_RETURN, L'\r'}, {"escape", VK_ESCAPE, 0x1b}, {"tab", VK_TAB, L'\t'},
-                               {"delete", VK_DELETE, 0},       {"down", VK_DOWN, 0},       {"up", VK_UP, 0}};
-    for (const Key& key : keys) {
+                               {"delete", VK_DELETE, 0},     {"down", VK_DOWN, 0},        {"up", VK_UP, 0}};
+    for (const Key& key : keys)
+    {
         if (name != key.name)
             continue;
         HWND focus = GetFocus();
@@ -149,32 +154,40 @@ bool PressKey(const std::string& name)
 // Answers whether every step could be carried out.
 bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
 {
-    for (const std::string& step : answer.steps) {
-        if (step == "ok" || step == "cancel") {
+    for (const std::string& step : answer.steps)
+    {
+        if (step == "ok" || step == "cancel")
+        {
             Press(dialog, step == "ok" ? IDOK : IDCANCEL);
             continue;
         }
         const size_t eq = step.find('=');
-        if (eq == std::string::npos) {
+        if (eq == std::string::npos)
+        {
             problem = "cannot read " + step;
             return false;
         }
         const std::string key = step.substr(0, eq);
         const std::string value = step.substr(eq + 1);
-        if (key == "picture") {
-            if (!SavePicture(dialog, value)) {
+        if (key == "picture")
+        {
+            if (!SavePicture(dialog, value))
+            {
                 problem = "no picture " + value;
                 return false;
             }
             Log("picture", value);
             continue;
         }
-        if (key == "type") {
+        if (key == "type")
+        {
             // typed into whatever has the focus, one character at a time (the
             // focus may move, as to an editor the first character opens)
-            for (wchar_t c : Utf8ToWide(value.c_str())) {
+            for (wchar_t c : Utf8ToWide(value.c_str()))
+            {
                 HWND focus = GetFocus();
-                if (!focus) {
+                if (!focus)
+                {
                     problem = "nothing has the focus to type " + value;
                     return false;
                 }
@@ -182,14 +195,17 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
             }
             continue;
         }
-        if (key == "key") {
-            if (!PressKey(value)) {
+        if (key == "key")
+        {
+            if (!PressKey(value))
+            {
                 problem = "cannot press " + value;
                 return false;
             }
             continue;
         }
-        if (key == "at") {
+        if (key == "at")
+        {
             // "ID:X:Y": a left click at a point of the control's client area,
             // given to the window that is there
             int id = 0, x = 0, y = 0;
@@ -197,7 +213,8 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
             std::istringstream in(value);
             HWND control = nullptr;
             if (!(in >> id >> colon1 >> x >> colon2 >> y) || colon1 != ':' || colon2 != ':' ||
-                !(control = GetDlgItem(dialog, id)) || !IsWindowVisible(control) || !IsWindowEnabled(control)) {
+                !(control = GetDlgItem(dialog, id)) || !IsWindowVisible(control) || !IsWindowEnabled(control))
+            {
                 problem = "cannot click at " + value;
                 return false;
             }
@@ -209,14 +226,16 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
             SendMessageW(target, WM_LBUTTONUP, 0, where);
             continue;
         }
-        if (key == "menu") {
+        if (key == "menu")
+        {
             // a command of the dialog's menu bar, chosen as the user chooses it;
             // what it opens is answered before the next step
             const int item = std::atoi(value.c_str());
             HMENU menu = GetMenu(dialog);
-            const UINT state = menu && item > 0 ? GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND)
-                                                : static_cast<UINT>(-1);
-            if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) {
+            const UINT state =
+                menu && item > 0 ? GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND) : static_cast<UINT>(-1);
+            if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR)))
+            {
                 problem = "no menu command " + value;
                 return false;
             }
@@ -225,49 +244,60 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
         }
         const int id = std::atoi((key == "click" ? value : key).c_str());
         HWND control = GetDlgItem(dialog, id);
-        if (!control) {
+        if (!control)
+        {
             problem = "no control " + std::to_string(id);
             return false;
         }
         // a user reaches only what the dialog shows and lets him use
-        if (key == "click" && (!IsWindowVisible(control) || !IsWindowEnabled(control))) {
+        if (key == "click" && (!IsWindowVisible(control) || !IsWindowEnabled(control)))
+        {
             problem = "control " + std::to_string(id) + " cannot be clicked";
             return false;
         }
         wchar_t className[32] = L"";
         GetClassNameW(control, className, 32);
-        if (key == "click") {
+        if (key == "click")
+        {
             SendMessageW(control, BM_CLICK, 0, 0);
-        } else if (lstrcmpiW(className, L"ComboBox") == 0 &&
-                   (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+        }
+        else if (lstrcmpiW(className, L"ComboBox") == 0 && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST)
+        {
             // a list the user cannot type in: the entry of that text is chosen, as a user picks it
             const std::wstring text = Utf8ToWide(value.c_str());
             const LRESULT index = SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                reinterpret_cast<LPARAM>(text.c_str()));
-            if (index == CB_ERR) {
+            if (index == CB_ERR)
+            {
                 problem = "no entry " + value + " in " + key;
                 return false;
             }
             SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
-        } else if (lstrcmpiW(className, L"ListBox") == 0) {
+        }
+        else if (lstrcmpiW(className, L"ListBox") == 0)
+        {
             // a list box: the user clicks the entry of exactly that text
             const std::wstring text = Utf8ToWide(value.c_str());
             const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
             LRESULT index = LB_ERR;
-            for (LRESULT i = 0; i < count && index == LB_ERR; ++i) {
+            for (LRESULT i = 0; i < count && index == LB_ERR; ++i)
+            {
                 std::wstring entry(static_cast<size_t>(SendMessageW(control, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
                 SendMessageW(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&entry[0]));
                 if (wcscmp(entry.c_str(), text.c_str()) == 0)
                     index = i;
             }
-            if (index == LB_ERR) {
+            if (index == LB_ERR)
+            {
                 problem = "no entry " + value + " in " + key;
                 return false;
             }
             SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
-        } else {
+        }
+        else
+        {
             SetWindowTextW(control, Utf8ToWide(value.c_str()).c_str());
         }
     }
@@ -279,7 +309,8 @@ bool Apply(HWND dialog, const DialogAnswer& answer, std::string& problem)
 HWND FileNameField(HWND dialog)
 {
     const int ids[] = {0x480, 0x47c};
-    for (int id : ids) {
+    for (int id : ids)
+    {
         HWND field = GetDlgItem(dialog, id);
         if (field && IsWindowVisible(field))
             return field;
@@ -290,7 +321,8 @@ HWND FileNameField(HWND dialog)
 bool ApplyFile(HWND dialog, const DialogAnswer& answer, std::string& problem)
 {
     HWND field = FileNameField(dialog);
-    if (!field || answer.steps.size() != 1) {
+    if (!field || answer.steps.size() != 1)
+    {
         problem = "no file name to give";
         return false;
     }
@@ -304,26 +336,30 @@ bool ApplyFile(HWND dialog, const DialogAnswer& answer, std::string& problem)
 void Answer(HWND dialog, unsigned templateId)
 {
     const std::string which = templateId ? "dialog " + std::to_string(templateId) : std::string("file dialog");
-    if (dialog == g_answered) {
+    if (dialog == g_answered)
+    {
         GiveUp(dialog, which + " stays open after its answer");
         return;
     }
     if (dialog == g_given)
         return;
-    if (g_answers.empty()) {
+    if (g_answers.empty())
+    {
         GiveUp(dialog, which + " not expected");
         return;
     }
     const DialogAnswer answer = g_answers.front();
     g_answers.pop_front();
-    if (answer.templateId != templateId) {
+    if (answer.templateId != templateId)
+    {
         const std::string expected = answer.templateId ? std::to_string(answer.templateId) : "a file dialog";
         GiveUp(dialog, which + " opened where " + expected + " was expected");
         return;
     }
     g_answered = dialog;
     std::string problem;
-    if (!(templateId ? Apply(dialog, answer, problem) : ApplyFile(dialog, answer, problem))) {
+    if (!(templateId ? Apply(dialog, answer, problem) : ApplyFile(dialog, answer, problem)))
+    {
         GiveUp(dialog, which + ": " + problem);
         return;
     }
@@ -347,8 +383,9 @@ HHOOK g_fileHook = nullptr;
 LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
 {
     const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
-    if (code == HC_ACTION && sent && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX &&
-        sent->lParam && g_answering) {
+    if (code == HC_ACTION && sent && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX && sent->lParam &&
+        g_answering)
+    {
         HWND dialog = reinterpret_cast<HWND>(sent->lParam);
         const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
         if (!templateId && FileNameField(dialog))
@@ -389,7 +426,8 @@ void ClearDialogAnswers()
 extern "C" {
 
 SDS_API int sdshost_queue_dialog(const char* answer)
-try {
+try
+{
     const std::vector<std::string> words = SplitWords(answer ? answer : "");
     // "file PATH": the common file dialog, given that path and OK
     const bool file = !words.empty() && words[0] == "file";
@@ -413,19 +451,22 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API void sdshost_answer_dialogs(int on)
-try {
+try
+{
     g_answering = on != 0;
 }
 HOST_CATCH(void())
 
 SDS_API int sdshost_pending_dialogs(void)
-try {
+try
+{
     return static_cast<int>(g_answers.size());
 }
 HOST_CATCH(0)
 
 SDS_API const char* sdshost_pending_answers(int* count)
-try {
+try
+{
     std::vector<std::string> all = PendingDialogs();
     for (const std::string& input : PendingInput())
         all.push_back(input);

@@ -83,7 +83,8 @@ Item NameItem(int code, uint32_t id)
     Item it;
     it.code = static_cast<short>(code);
     it.kind = ValueKind::Name;
-    if (id) {
+    if (id)
+    {
         sds_name name;
         NameOf(id, name);
         it.SetName(name);
@@ -122,8 +123,8 @@ void Ensure(std::vector<Item>& items, const Item& fallback)
 
 ObjectClass ClassOfType(const std::wstring& type)
 {
-    static const wchar_t* const records[] = {L"LAYER", L"STYLE", L"LTYPE", L"BLOCK", L"VIEW", L"DIMSTYLE",
-                                             L"UCS", L"VPORT", L"APPID"};
+    static const wchar_t* const records[] = {L"LAYER",    L"STYLE", L"LTYPE", L"BLOCK", L"VIEW",
+                                             L"DIMSTYLE", L"UCS",   L"VPORT", L"APPID"};
     for (const wchar_t* r : records)
         if (type == r)
             return ObjectClass::Record;
@@ -138,24 +139,37 @@ ObjectClass ClassOfType(const std::wstring& type)
 
 const wchar_t* RecordSubclass(const std::wstring& table)
 {
-    if (table == L"LAYER") return L"AcDbLayerTableRecord";
-    if (table == L"STYLE") return L"AcDbTextStyleTableRecord";
-    if (table == L"LTYPE") return L"AcDbLinetypeTableRecord";
-    if (table == L"BLOCK") return L"AcDbBlockTableRecord";
-    if (table == L"VIEW") return L"AcDbViewTableRecord";
-    if (table == L"DIMSTYLE") return L"AcDbDimStyleTableRecord";
-    if (table == L"UCS") return L"AcDbUCSTableRecord";
-    if (table == L"VPORT") return L"AcDbViewportTableRecord";
+    if (table == L"LAYER")
+        return L"AcDbLayerTableRecord";
+    if (table == L"STYLE")
+        return L"AcDbTextStyleTableRecord";
+    if (table == L"LTYPE")
+        return L"AcDbLinetypeTableRecord";
+    if (table == L"BLOCK")
+        return L"AcDbBlockTableRecord";
+    if (table == L"VIEW")
+        return L"AcDbViewTableRecord";
+    if (table == L"DIMSTYLE")
+        return L"AcDbDimStyleTableRecord";
+    if (table == L"UCS")
+        return L"AcDbUCSTableRecord";
+    if (table == L"VPORT")
+        return L"AcDbViewportTableRecord";
     return L"AcDbRegAppTableRecord";
 }
 
 const wchar_t* GraphicSubclass(const std::wstring& type)
 {
-    if (type == L"TEXT" || type == L"ATTRIB") return L"AcDbText";
-    if (type == L"INSERT") return L"AcDbBlockReference";
-    if (type == L"LINE") return L"AcDbLine";
-    if (type == L"LWPOLYLINE") return L"AcDbPolyline";
-    if (type == L"HATCH") return L"AcDbHatch";
+    if (type == L"TEXT" || type == L"ATTRIB")
+        return L"AcDbText";
+    if (type == L"INSERT")
+        return L"AcDbBlockReference";
+    if (type == L"LINE")
+        return L"AcDbLine";
+    if (type == L"LWPOLYLINE")
+        return L"AcDbPolyline";
+    if (type == L"HATCH")
+        return L"AcDbHatch";
     return nullptr;
 }
 
@@ -200,9 +214,11 @@ void SeedDrawing(Drawing& d)
     FindObjectById(d.namedObjects)->entries.push_back({L"ACAD_GROUP", d.groupDict});
     FindObjectById(d.groupDict)->owner = d.namedObjects;
     for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"})
-        SeedRecord(L"LTYPE", {TextItem(2, lt), IntItem(70, 0), TextItem(3, lt == std::wstring(L"Continuous") ? L"Solid line" : L""),
-                              IntItem(72, 65), IntItem(73, 0), RealItem(40, 0.0)});
-    d.currentLayer = SeedRecord(L"LAYER", {TextItem(2, L"0"), IntItem(70, 0), IntItem(62, 7), TextItem(6, L"Continuous")});
+        SeedRecord(L"LTYPE", {TextItem(2, lt), IntItem(70, 0),
+                              TextItem(3, lt == std::wstring(L"Continuous") ? L"Solid line" : L""), IntItem(72, 65),
+                              IntItem(73, 0), RealItem(40, 0.0)});
+    d.currentLayer =
+        SeedRecord(L"LAYER", {TextItem(2, L"0"), IntItem(70, 0), IntItem(62, 7), TextItem(6, L"Continuous")});
     SeedRecord(L"STYLE", {TextItem(2, L"Standard"), IntItem(70, 0), RealItem(40, 0.0), RealItem(41, 1.0),
                           RealItem(50, 0.0), IntItem(71, 0), RealItem(42, 2.5), TextItem(3, L"txt"), TextItem(4, L"")});
     d.modelSpace = SeedRecord(L"BLOCK", {TextItem(8, L"0"), TextItem(2, L"*Model_Space"), IntItem(70, 0),
@@ -218,16 +234,20 @@ int Normalize(Object& o)
 {
     std::vector<Item>& data = o.data;
     const std::wstring& t = o.type;
-    if (o.cls == ObjectClass::Record) {
+    if (o.cls == ObjectClass::Record)
+    {
         const Item* nameItem = FindItem(data, 2);
         if (!nameItem || nameItem->TextView().empty())
             return Refused(kMandatoryFieldMissing);
         const std::wstring name = nameItem->Text(); // items below may move
         Ensure(data, IntItem(70, 0));
-        if (t == L"LAYER") {
+        if (t == L"LAYER")
+        {
             Ensure(data, IntItem(62, 7));
             Ensure(data, TextItem(6, L"Continuous"));
-        } else if (t == L"STYLE") {
+        }
+        else if (t == L"STYLE")
+        {
             Ensure(data, RealItem(40, 0.0));
             Ensure(data, RealItem(41, 1.0));
             Ensure(data, RealItem(50, 0.0));
@@ -235,14 +255,17 @@ int Normalize(Object& o)
             Ensure(data, RealItem(42, 2.5));
             Ensure(data, TextItem(3, L"txt"));
             Ensure(data, TextItem(4, L""));
-        } else if (t == L"BLOCK") {
+        }
+        else if (t == L"BLOCK")
+        {
             Ensure(data, PointItem(10, 0, 0, 0));
             Ensure(data, TextItem(3, name));
             Ensure(data, TextItem(1, L""));
         }
         return SDS_OK;
     }
-    if (o.cls == ObjectClass::Group) {
+    if (o.cls == ObjectClass::Group)
+    {
         Ensure(data, TextItem(300, L""));
         Ensure(data, IntItem(70, 1));
         Ensure(data, IntItem(71, 1));
@@ -251,11 +274,13 @@ int Normalize(Object& o)
     if (o.cls != ObjectClass::Graphic)
         return SDS_OK;
     const uint32_t standard = FindRecord(L"STYLE", L"Standard") ? FindRecord(L"STYLE", L"Standard")->id : 0;
-    if (t == L"TEXT" || t == L"ATTRIB") {
+    if (t == L"TEXT" || t == L"ATTRIB")
+    {
         Ensure(data, PointItem(10, 0, 0, 0));
         Ensure(data, RealItem(40, 2.5));
         Ensure(data, TextItem(1, L""));
-        if (t == L"ATTRIB") {
+        if (t == L"ATTRIB")
+        {
             Ensure(data, TextItem(2, L""));
             Ensure(data, IntItem(70, 0));
         }
@@ -266,7 +291,9 @@ int Normalize(Object& o)
         Ensure(data, IntItem(72, 0));
         Ensure(data, PointItem(11, 0, 0, 0));
         Ensure(data, IntItem(t == L"ATTRIB" ? 74 : 73, 0));
-    } else if (t == L"INSERT") {
+    }
+    else if (t == L"INSERT")
+    {
         if (!FindItem(data, 2))
             return Refused(kMissingBlockName);
         Ensure(data, PointItem(10, 0, 0, 0));
@@ -274,10 +301,14 @@ int Normalize(Object& o)
         Ensure(data, RealItem(42, 1.0));
         Ensure(data, RealItem(43, 1.0));
         Ensure(data, RealItem(50, 0.0));
-    } else if (t == L"LINE") {
+    }
+    else if (t == L"LINE")
+    {
         Ensure(data, PointItem(10, 0, 0, 0));
         Ensure(data, PointItem(11, 0, 0, 0));
-    } else if (t == L"LWPOLYLINE") {
+    }
+    else if (t == L"LWPOLYLINE")
+    {
         // Header groups, then (10)(40)(41)(42) per vertex, then what trails.
         std::vector<Item> head, vertices, tail;
         int count = 0;
@@ -286,10 +317,12 @@ int Normalize(Object& o)
         for (; i < data.size() && !isVertex(i); ++i)
             if (data[i].code != 90)
                 head.push_back(data[i]);
-        while (i < data.size() && isVertex(i)) {
+        while (i < data.size() && isVertex(i))
+        {
             Item width[3] = {RealItem(40, 0.0), RealItem(41, 0.0), RealItem(42, 0.0)};
             const Item vertex = data[i++];
-            while (i < data.size() && data[i].code >= 40 && data[i].code <= 42) {
+            while (i < data.size() && data[i].code >= 40 && data[i].code <= 42)
+            {
                 width[data[i].code - 40] = data[i];
                 ++i;
             }
@@ -321,16 +354,19 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
     std::wstring newLayer; // made only when the whole list is accepted
     uint32_t xdict = 0;
     bool paper = o.paperSpace;
-    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+    {
         const int code = rb->restype;
         // Bookkeeping the host keeps itself: name, type, handle, owner, subclasses.
         if (code == -1 || code == 0 || code == 5 || code == 100 || code == 105 || code == 330)
             continue;
-        if (code == 102) {
+        if (code == 102)
+        {
             // A bracketed run: an extension dictionary, reactors, or an application's.
             const std::wstring open = rb->resval.rstring ? rb->resval.rstring : L"";
             const bool isXdict = SameText(open, L"{ACAD_XDICTIONARY");
-            for (rb = rb->rbnext; rb; rb = rb->rbnext) {
+            for (rb = rb->rbnext; rb; rb = rb->rbnext)
+            {
                 if (rb->restype == 102)
                     break;
                 if (isXdict && rb->restype == 360)
@@ -347,8 +383,10 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         Item it = FromResbuf(rb);
         if (it.kind == ValueKind::None)
             return Refused(kBadFieldForType);
-        if (o.cls == ObjectClass::Graphic) {
-            if (code == 8) {
+        if (o.cls == ObjectClass::Graphic)
+        {
+            if (code == 8)
+            {
                 Object* rec = FindRecord(L"LAYER", it.Text());
                 newLayer.clear();
                 if (rec)
@@ -359,24 +397,29 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
                     return Refused(kBadLayerName);
                 continue;
             }
-            if (code == 67) {
+            if (code == 67)
+            {
                 paper = it.Int() != 0;
                 continue;
             }
-            if (IsPropCode(code)) {
+            if (IsPropCode(code))
+            {
                 for (auto p = props.begin(); p != props.end(); ++p)
-                    if (p->code == code) {
+                    if (p->code == code)
+                    {
                         props.erase(p);
                         break;
                     }
                 props.push_back(it);
                 continue;
             }
-            if (code == 7 && (o.type == L"TEXT" || o.type == L"ATTRIB")) {
+            if (code == 7 && (o.type == L"TEXT" || o.type == L"ATTRIB"))
+            {
                 if (Object* style = FindRecord(L"STYLE", it.Text()))
                     it.record = style->id;
             }
-            if (code == 2 && o.type == L"INSERT") {
+            if (code == 2 && o.type == L"INSERT")
+            {
                 Object* block = FindRecord(L"BLOCK", it.Text());
                 if (!block)
                     return Refused(kInvalidBlockName);
@@ -385,12 +428,14 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         }
         data.push_back(it);
     }
-    if (!creating) {
+    if (!creating)
+    {
         // Groups the host keeps only for the file stay, each after as many of
         // the object's other groups as it followed before.
         std::vector<Item> merged;
         size_t taken = 0;
-        for (const Item& old : o.data) {
+        for (const Item& old : o.data)
+        {
             if (old.kind == ValueKind::None)
                 merged.push_back(old);
             else if (taken < data.size())
@@ -409,7 +454,8 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
     const int check = Normalize(trial);
     if (check != SDS_OK)
         return check;
-    if (trial.cls == ObjectClass::Record) {
+    if (trial.cls == ObjectClass::Record)
+    {
         // A record name is unique in its table; layer "0" keeps its name.
         const std::wstring name = RecordName(trial);
         Object* other = FindRecord(trial.table, name);
@@ -418,16 +464,18 @@ int ApplyList(Object& o, const sds_resbuf* list, bool creating)
         if (!creating && trial.table == L"LAYER" && RecordName(o) == L"0" && name != L"0")
             return Refused(kBadLayerName);
     }
-    if (!newLayer.empty()) {
+    if (!newLayer.empty())
+    {
         // A layer named by a new entity and not there yet is made for it.
-        trial.layer = SeedRecord(L"LAYER", {TextItem(2, newLayer), IntItem(70, 0), IntItem(62, 7),
-                                            TextItem(6, L"Continuous")});
+        trial.layer =
+            SeedRecord(L"LAYER", {TextItem(2, newLayer), IntItem(70, 0), IntItem(62, 7), TextItem(6, L"Continuous")});
     }
     const bool renamed = o.cls == ObjectClass::Record && RecordName(o) != RecordName(trial);
     o = trial;
     if (renamed)
         RecordsChanged(o.table);
-    if (xdict && xdict != o.id) {
+    if (xdict && xdict != o.id)
+    {
         // A copy that carries its original's triple refers to it without taking it over.
         o.xdict = xdict;
         Object* dict = FindObjectById(xdict);
@@ -451,7 +499,8 @@ void DiscardBlock(uint32_t header)
 std::wstring FreeAnonymousName()
 {
     Drawing& d = GetDrawing();
-    for (;;) {
+    for (;;)
+    {
         const std::wstring name = L"*U" + std::to_wstring(++d.anonymousBlocks);
         if (!FindRecord(L"BLOCK", name))
             return name;
@@ -468,13 +517,16 @@ int EndBlock()
         return Refused(kImproperBlockUse);
     std::wstring name = RecordName(*h);
     const bool anonymous = !name.empty() && name[0] == L'*';
-    if (anonymous) {
+    if (anonymous)
+    {
         name = FreeAnonymousName();
         FindItem(h->data, 2)->SetText(name);
         FindItem(h->data, 3)->SetText(name);
         Item* flags = FindItem(h->data, 70);
         flags->SetInt(flags->Int() | 1);
-    } else if (FindRecord(L"BLOCK", name)) {
+    }
+    else if (FindRecord(L"BLOCK", name))
+    {
         DiscardBlock(h->id);
         return Refused(kInvalidBlockDefinition);
     }
@@ -494,7 +546,8 @@ std::string FormatReal(double value)
 
 Drawing& GetDrawing()
 {
-    if (!g_drawing) {
+    if (!g_drawing)
+    {
         g_drawing = new Drawing;
         SeedDrawing(*g_drawing);
     }
@@ -555,7 +608,8 @@ Object* FindByHandle(const std::wstring& handle)
     if (wanted.empty() || wanted.size() > 8)
         return nullptr;
     uint32_t value = 0;
-    for (wchar_t c : wanted) {
+    for (wchar_t c : wanted)
+    {
         const int digit = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
         if (digit < 0)
             return nullptr;
@@ -565,11 +619,13 @@ Object* FindByHandle(const std::wstring& handle)
         return nullptr; // "0020" is no handle's text
     Drawing& d = GetDrawing();
     DrawingIndex& ix = d.index;
-    if (ix.handlesIndexed > d.objects.size()) {
+    if (ix.handlesIndexed > d.objects.size())
+    {
         ix.byHandle.clear();
         ix.handlesIndexed = 0;
     }
-    for (; ix.handlesIndexed < d.objects.size(); ++ix.handlesIndexed) {
+    for (; ix.handlesIndexed < d.objects.size(); ++ix.handlesIndexed)
+    {
         const Object& o = d.objects[ix.handlesIndexed];
         ix.byHandle.emplace(o.handle, o.id); // the first object of a handle answers, as a walk would
     }
@@ -590,7 +646,8 @@ namespace
 template <typename KeyAt>
 void TakeIn(DrawingIndex::Names& names, size_t count, KeyAt keyAt)
 {
-    if (names.indexed > count) {
+    if (names.indexed > count)
+    {
         names.at.clear();
         names.indexed = 0;
     }
@@ -605,17 +662,22 @@ template <typename KeyAt, typename Holds>
 long FindIndexed(DrawingIndex::Names& names, size_t count, const std::wstring& key, KeyAt keyAt, Holds holds)
 {
     const std::wstring wanted = UpperWide(key);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
         TakeIn(names, count, keyAt);
         auto found = names.at.find(wanted);
         if (found == names.at.end())
             return -1;
         bool stale = false;
-        for (size_t place : found->second) {
-            if (place < count && UpperWide(keyAt(place)) == wanted) {
+        for (size_t place : found->second)
+        {
+            if (place < count && UpperWide(keyAt(place)) == wanted)
+            {
                 if (holds(place))
                     return static_cast<long>(place);
-            } else {
+            }
+            else
+            {
                 stale = true;
             }
         }
@@ -652,8 +714,8 @@ int FindEntry(const Object& dict, const std::wstring& key)
 {
     Drawing& d = GetDrawing();
     auto keyAt = [&](size_t place) { return dict.entries[place].first; };
-    return static_cast<int>(FindIndexed(d.index.entries[dict.id], dict.entries.size(), key, keyAt,
-                                        [](size_t) { return true; }));
+    return static_cast<int>(
+        FindIndexed(d.index.entries[dict.id], dict.entries.size(), key, keyAt, [](size_t) { return true; }));
 }
 
 void RecordsChanged(const std::wstring& table)
@@ -673,19 +735,22 @@ std::vector<Item> ListItems(const Object& o)
     out.push_back(TextItem(0, o.type));
     if (o.type != L"DIMSTYLE")
         out.push_back(TextItem(5, HandleText(o.handle)));
-    if (o.xdict) {
+    if (o.xdict)
+    {
         out.push_back(TextItem(102, L"{ACAD_XDICTIONARY"));
         out.push_back(NameItem(360, o.xdict));
         out.push_back(TextItem(102, L"}"));
     }
-    if (o.cls == ObjectClass::Group && o.owner) {
+    if (o.cls == ObjectClass::Group && o.owner)
+    {
         out.push_back(TextItem(102, L"{ACAD_REACTORS"));
         out.push_back(NameItem(330, o.owner));
         out.push_back(TextItem(102, L"}"));
     }
     if (o.owner || o.cls == ObjectClass::Graphic)
         out.push_back(NameItem(330, o.owner));
-    switch (o.cls) {
+    switch (o.cls)
+    {
     case ObjectClass::Graphic: {
         out.push_back(TextItem(100, L"AcDbEntity"));
         if (o.paperSpace)
@@ -705,27 +770,36 @@ std::vector<Item> ListItems(const Object& o)
         out.push_back(TextItem(100, L"AcDbSymbolTableRecord"));
         out.push_back(TextItem(100, RecordSubclass(o.table)));
         break;
-    case ObjectClass::Dictionary: out.push_back(TextItem(100, L"AcDbDictionary")); break;
+    case ObjectClass::Dictionary:
+        out.push_back(TextItem(100, L"AcDbDictionary"));
+        break;
     case ObjectClass::Xrecord:
         out.push_back(TextItem(100, L"AcDbXrecord"));
         out.push_back(IntItem(280, 1));
         break;
-    case ObjectClass::Group: out.push_back(TextItem(100, L"AcDbGroup")); break;
-    default: break;
+    case ObjectClass::Group:
+        out.push_back(TextItem(100, L"AcDbGroup"));
+        break;
+    default:
+        break;
     }
-    for (const Item& it : o.data) {
+    for (const Item& it : o.data)
+    {
         if (it.kind == ValueKind::None)
             continue; // kept for the file only
         Item copy = it;
-        if (copy.record) {
+        if (copy.record)
+        {
             const Object* rec = FindObjectById(copy.record);
             if (rec && !rec->erased)
                 copy.SetText(RecordName(*rec));
         }
         out.push_back(copy);
     }
-    if (o.cls == ObjectClass::Dictionary) {
-        for (const auto& e : o.entries) {
+    if (o.cls == ObjectClass::Dictionary)
+    {
+        for (const auto& e : o.entries)
+        {
             const Object* entry = FindObjectById(e.second);
             if (!entry || entry->erased)
                 continue;
@@ -741,20 +815,34 @@ Item FromResbuf(const sds_resbuf* rb)
     Item it;
     it.code = rb->restype;
     it.kind = KindOfCode(it.code == 0 ? SDS_ARG_ENTITY_TYPE : it.code);
-    switch (it.kind) {
-    case ValueKind::Text: it.SetText(rb->resval.rstring ? rb->resval.rstring : L""); break;
-    case ValueKind::Point: it.SetPoint(rb->resval.rpoint); break;
-    case ValueKind::Real: it.SetReal(rb->resval.rreal); break;
-    case ValueKind::Short: it.SetInt(rb->resval.rint); break;
-    case ValueKind::Long: it.SetInt(rb->resval.rlong); break;
-    case ValueKind::Name: it.SetName(rb->resval.rlname); break;
+    switch (it.kind)
+    {
+    case ValueKind::Text:
+        it.SetText(rb->resval.rstring ? rb->resval.rstring : L"");
+        break;
+    case ValueKind::Point:
+        it.SetPoint(rb->resval.rpoint);
+        break;
+    case ValueKind::Real:
+        it.SetReal(rb->resval.rreal);
+        break;
+    case ValueKind::Short:
+        it.SetInt(rb->resval.rint);
+        break;
+    case ValueKind::Long:
+        it.SetInt(rb->resval.rlong);
+        break;
+    case ValueKind::Name:
+        it.SetName(rb->resval.rlname);
+        break;
     case ValueKind::Binary:
         if (rb->resval.rbinary.buf && rb->resval.rbinary.clen > 0)
             it.SetBytes(std::string_view(rb->resval.rbinary.buf, static_cast<size_t>(rb->resval.rbinary.clen)));
         else
             it.SetBytes(std::string_view());
         break;
-    default: break;
+    default:
+        break;
     }
     return it;
 }
@@ -763,21 +851,32 @@ sds_resbuf* ToResbuf(const std::vector<Item>& items)
 {
     sds_resbuf* head = nullptr;
     sds_resbuf* tail = nullptr;
-    for (const Item& it : items) {
+    for (const Item& it : items)
+    {
         sds_resbuf* rb = sds_newrb(it.code);
-        if (!rb) {
+        if (!rb)
+        {
             sds_relrb(head);
             return nullptr;
         }
-        switch (it.kind) {
-        case ValueKind::Text: rb->resval.rstring = CopyWideText(it.Text()); break;
+        switch (it.kind)
+        {
+        case ValueKind::Text:
+            rb->resval.rstring = CopyWideText(it.Text());
+            break;
         case ValueKind::Point:
             for (int i = 0; i < 3; ++i)
                 rb->resval.rpoint[i] = it.Point()[i];
             break;
-        case ValueKind::Real: rb->resval.rreal = it.Real(); break;
-        case ValueKind::Short: rb->resval.rint = static_cast<short>(it.Int()); break;
-        case ValueKind::Long: rb->resval.rlong = it.Int(); break;
+        case ValueKind::Real:
+            rb->resval.rreal = it.Real();
+            break;
+        case ValueKind::Short:
+            rb->resval.rint = static_cast<short>(it.Int());
+            break;
+        case ValueKind::Long:
+            rb->resval.rlong = it.Int();
+            break;
         case ValueKind::Name:
             rb->resval.rlname[0] = it.Name()[0];
             rb->resval.rlname[1] = it.Name()[1];
@@ -790,7 +889,8 @@ sds_resbuf* ToResbuf(const std::vector<Item>& items)
                 std::memcpy(rb->resval.rbinary.buf, bytes.data(), bytes.size());
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (tail)
             tail->rbnext = rb;
@@ -809,23 +909,35 @@ sds_resbuf* EntityList(const Object& o)
 std::string DescribeItems(const std::vector<Item>& items)
 {
     std::string out;
-    for (const Item& it : items) {
+    for (const Item& it : items)
+    {
         out += "(" + std::to_string(it.code) + " ";
-        switch (it.kind) {
-        case ValueKind::Text: out += "\"" + WideToUtf8(it.Text().c_str()) + "\""; break;
+        switch (it.kind)
+        {
+        case ValueKind::Text:
+            out += "\"" + WideToUtf8(it.Text().c_str()) + "\"";
+            break;
         case ValueKind::Point:
             out += FormatReal(it.Point()[0]) + "," + FormatReal(it.Point()[1]) + "," + FormatReal(it.Point()[2]);
             break;
-        case ValueKind::Real: out += FormatReal(it.Real()); break;
+        case ValueKind::Real:
+            out += FormatReal(it.Real());
+            break;
         case ValueKind::Short:
-        case ValueKind::Long: out += std::to_string(it.Int()); break;
+        case ValueKind::Long:
+            out += std::to_string(it.Int());
+            break;
         case ValueKind::Name: {
             const Object* o = FindObject(it.Name());
             out += o ? "<" + WideToUtf8(HandleText(o->handle).c_str()) + ">" : std::string("<none>");
             break;
         }
-        case ValueKind::Binary: out += "[" + std::to_string(it.BytesView().size()) + "]"; break;
-        default: out += "?\"" + it.Bytes() + "\""; break;
+        case ValueKind::Binary:
+            out += "[" + std::to_string(it.BytesView().size()) + "]";
+            break;
+        default:
+            out += "?\"" + it.Bytes() + "\"";
+            break;
         }
         out += ")";
     }
@@ -846,7 +958,8 @@ uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* resul
     (void)fromEntmake;
     Drawing& d = GetDrawing();
     *result = SDS_ERROR;
-    if (!list) {
+    if (!list)
+    {
         // no list cancels the block definition (or the attributes) in progress
         if (Object* pending = FindObjectById(d.pendingBlock))
             EraseObject(*pending);
@@ -856,12 +969,14 @@ uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* resul
     const sds_resbuf* typeItem = list;
     while (typeItem && typeItem->restype == -1)
         typeItem = typeItem->rbnext;
-    if (!typeItem || typeItem->restype != 0 || !typeItem->resval.rstring || !*typeItem->resval.rstring) {
+    if (!typeItem || typeItem->restype != 0 || !typeItem->resval.rstring || !*typeItem->resval.rstring)
+    {
         *result = Refused(kBadEntityType);
         return 0;
     }
     const std::wstring type = UpperWide(typeItem->resval.rstring);
-    if (type == L"ENDBLK") {
+    if (type == L"ENDBLK")
+    {
         *result = EndBlock();
         return 0;
     }
@@ -870,17 +985,20 @@ uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* resul
     draft.cls = ClassOfType(type);
     if (draft.cls == ObjectClass::Record)
         draft.table = type;
-    if (draft.cls == ObjectClass::Graphic && (type == L"ATTRIB" || type == L"SEQEND") && !d.pendingInsert) {
+    if (draft.cls == ObjectClass::Graphic && (type == L"ATTRIB" || type == L"SEQEND") && !d.pendingInsert)
+    {
         *result = Refused(kBadEntityType);
         return 0;
     }
     const int applied = ApplyList(draft, list, true);
-    if (applied != SDS_OK) {
+    if (applied != SDS_OK)
+    {
         *result = applied;
         return 0;
     }
     if (type == L"BLOCK" && !RecordName(draft).empty() && RecordName(draft)[0] != L'*' &&
-        FindRecord(L"BLOCK", RecordName(draft))) {
+        FindRecord(L"BLOCK", RecordName(draft)))
+    {
         *result = Refused(kInvalidBlockDefinition);
         return 0;
     }
@@ -892,9 +1010,11 @@ uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* resul
     if (Object* dict = FindObjectById(o->xdict))
         if (dict->cls == ObjectClass::Dictionary && dict->owner == 0)
             dict->owner = id;
-    switch (o->cls) {
+    switch (o->cls)
+    {
     case ObjectClass::Graphic:
-        if (d.pendingInsert && (type == L"ATTRIB" || type == L"SEQEND")) {
+        if (d.pendingInsert && (type == L"ATTRIB" || type == L"SEQEND"))
+        {
             Object* insert = FindObjectById(d.pendingInsert);
             insert->subs.push_back(id);
             o->owner = insert->id;
@@ -904,28 +1024,35 @@ uint32_t MakeObjectOrRefuse(const sds_resbuf* list, bool fromEntmake, int* resul
             break;
         }
         d.pendingInsert = 0;
-        if (d.pendingBlock) {
+        if (d.pendingBlock)
+        {
             Object* header = FindObjectById(d.pendingBlock);
             header->members.push_back(id);
             o->owner = header->id;
             o->inBlock = true;
-        } else {
+        }
+        else
+        {
             o->owner = o->paperSpace ? d.paperSpace : d.modelSpace;
             d.mainEntities.push_back(id);
         }
-        if (type == L"INSERT") {
+        if (type == L"INSERT")
+        {
             const Item* follow = FindItem(o->data, 66);
             if (follow && follow->Int())
                 d.pendingInsert = id;
         }
         break;
     case ObjectClass::Record:
-        if (type == L"BLOCK") {
+        if (type == L"BLOCK")
+        {
             // A second header while one is open replaces the unfinished one.
             if (d.pendingBlock)
                 DiscardBlock(d.pendingBlock);
             d.pendingBlock = id;
-        } else {
+        }
+        else
+        {
             d.tables[type].push_back(id);
         }
         break;
@@ -946,7 +1073,8 @@ uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result)
     // As a real host: a list refused while a block is being defined cancels
     // the whole definition, the members made so far with it.
     Drawing& d = GetDrawing();
-    if (*result == SDS_REJECT && d.pendingBlock) {
+    if (*result == SDS_REJECT && d.pendingBlock)
+    {
         Log("block", "definition cancelled: a member was refused");
         DiscardBlock(d.pendingBlock);
         d.pendingBlock = 0;
@@ -1032,7 +1160,8 @@ namespace
 {
 uint32_t FirstLive(const std::vector<uint32_t>& ids, size_t from)
 {
-    for (size_t i = from; i < ids.size(); ++i) {
+    for (size_t i = from; i < ids.size(); ++i)
+    {
         const Object* o = FindObjectById(ids[i]);
         if (o && !o->erased)
             return ids[i];
@@ -1052,19 +1181,22 @@ size_t IndexAfter(const std::vector<uint32_t>& ids, uint32_t id)
 uint32_t NextInSequence(const Object& o)
 {
     Drawing& d = GetDrawing();
-    if (o.inBlock) {
+    if (o.inBlock)
+    {
         const Object* header = FindObjectById(o.owner);
         return header ? FirstLive(header->members, IndexAfter(header->members, o.id)) : 0;
     }
     // The entity's place, from an index of the sequence taken in as it grows.
     DrawingIndex& ix = d.index;
-    if (ix.mainIndexed > d.mainEntities.size()) {
+    if (ix.mainIndexed > d.mainEntities.size())
+    {
         ix.mainIndexed = 0;
         ix.mainPosition.clear();
     }
     if (ix.mainPosition.size() < d.objects.size())
         ix.mainPosition.resize(d.objects.size(), 0);
-    for (; ix.mainIndexed < d.mainEntities.size(); ++ix.mainIndexed) {
+    for (; ix.mainIndexed < d.mainEntities.size(); ++ix.mainIndexed)
+    {
         const uint32_t id = d.mainEntities[ix.mainIndexed];
         if (id && id <= ix.mainPosition.size() && !ix.mainPosition[id - 1])
             ix.mainPosition[id - 1] = ix.mainIndexed + 1;
@@ -1081,23 +1213,32 @@ uint32_t NextEntity(const sds_name from, int* result)
     Drawing& d = GetDrawing();
     *result = SDS_ERROR;
     uint32_t next = 0;
-    if (!from || (from[0] == 0 && from[1] == 0)) {
+    if (!from || (from[0] == 0 && from[1] == 0))
+    {
         next = FirstLive(d.mainEntities, 0);
-    } else {
+    }
+    else
+    {
         const Object* o = FindObject(from);
         if (!o)
             return 0;
-        if (o->type == L"BLOCK") {
+        if (o->type == L"BLOCK")
+        {
             next = FirstLive(o->members, 0);
-        } else if (o->isSub) {
+        }
+        else if (o->isSub)
+        {
             // the entity it follows; an owner that is gone ends the walk there
             const Object* insert = FindObjectById(o->owner);
-            if (insert) {
+            if (insert)
+            {
                 next = FirstLive(insert->subs, IndexAfter(insert->subs, o->id));
                 if (!next)
                     next = NextInSequence(*insert);
             }
-        } else if (o->cls == ObjectClass::Graphic) {
+        }
+        else if (o->cls == ObjectClass::Graphic)
+        {
             const Item* follow = FindItem(o->data, 66);
             if (o->type == L"INSERT" && follow && follow->Int())
                 next = FirstLive(o->subs, 0);

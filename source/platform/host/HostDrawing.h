@@ -79,8 +79,7 @@ private:
         return store_ == kHeap ? value_.heap.size : store_ == kNumbers ? 0 : static_cast<size_t>(store_ - 1);
     }
 
-    union Value
-    {
+    union Value {
         double v[3];
         int32_t i;
         sds_name name;
@@ -93,7 +92,15 @@ private:
     } value_ = {{0, 0, 0}};
 };
 
-enum class ObjectClass { Graphic, Record, Dictionary, Xrecord, Group, Other };
+enum class ObjectClass
+{
+    Graphic,
+    Record,
+    Dictionary,
+    Xrecord,
+    Group,
+    Other
+};
 
 struct Object
 {
@@ -103,17 +110,17 @@ struct Object
     uint32_t owner = 0;
     bool erased = false;
     ObjectClass cls = ObjectClass::Other;
-    std::wstring table;     // records: the table they belong to
-    uint32_t layer = 0;     // graphic entities: the LAYER record
-    uint32_t xdict = 0;     // extension dictionary
+    std::wstring table; // records: the table they belong to
+    uint32_t layer = 0; // graphic entities: the LAYER record
+    uint32_t xdict = 0; // extension dictionary
     bool paperSpace = false;
-    std::vector<Item> props; // optional common properties of graphic entities
-    std::vector<Item> data;  // type-specific groups, in list order
+    std::vector<Item> props;                                // optional common properties of graphic entities
+    std::vector<Item> data;                                 // type-specific groups, in list order
     std::vector<std::pair<std::wstring, uint32_t>> entries; // dictionaries
     std::vector<uint32_t> members;                          // block headers
     std::vector<uint32_t> subs;                             // INSERT: ATTRIBs, then SEQEND
-    bool inBlock = false;   // a member of a block definition
-    bool isSub = false;     // an ATTRIB or SEQEND following an INSERT
+    bool inBlock = false;                                   // a member of a block definition
+    bool isSub = false;                                     // an ATTRIB or SEQEND following an INSERT
     // Erased by sds_entdel, which a second sds_entdel undoes: with it come
     // back the objects that erasing took along (nothing erased before it).
     bool restorable = false;
@@ -129,7 +136,7 @@ struct DrawingIndex
 {
     struct Names
     {
-        size_t indexed = 0; // entries (or records) taken in so far
+        size_t indexed = 0;                                       // entries (or records) taken in so far
         std::unordered_map<std::wstring, std::vector<size_t>> at; // positions of each key
     };
     size_t handlesIndexed = 0;
@@ -144,7 +151,7 @@ struct Drawing
 {
     std::vector<Object> objects; // index = id - 1
     uint32_t nextHandle = 0x20;
-    std::vector<uint32_t> mainEntities; // model and paper space, in creation order
+    std::vector<uint32_t> mainEntities;                   // model and paper space, in creation order
     std::map<std::wstring, std::vector<uint32_t>> tables; // upper-case table name
     std::map<std::wstring, size_t> tableCursor;
     std::map<uint32_t, size_t> dictCursor;
@@ -153,11 +160,11 @@ struct Drawing
     uint32_t modelSpace = 0;
     uint32_t paperSpace = 0;
     uint32_t currentLayer = 0;
-    uint32_t pendingBlock = 0;   // a BLOCK header waiting for its ENDBLK
-    uint32_t pendingInsert = 0;  // an INSERT (66 1) collecting ATTRIBs
+    uint32_t pendingBlock = 0;  // a BLOCK header waiting for its ENDBLK
+    uint32_t pendingInsert = 0; // an INSERT (66 1) collecting ATTRIBs
     int anonymousBlocks = 0;
-    std::wstring inputText; // what sds_getinput answers
-    size_t seedCount = 0;   // objects of a fresh drawing
+    std::wstring inputText;         // what sds_getinput answers
+    size_t seedCount = 0;           // objects of a fresh drawing
     std::shared_ptr<DxfSource> dxf; // the DXF file the drawing was read from
     DrawingIndex index;
 };

@@ -89,29 +89,29 @@ struct DxfBlockEnds
 
 struct DxfTable
 {
-    std::wstring name;            // LAYER, BLOCK_RECORD, ... (upper case)
-    DxfPairs head;                // (0 TABLE)(2 name)... up to the first record
-    std::vector<uint32_t> ids;    // records, in file order; 0: a raw record below
+    std::wstring name;                // LAYER, BLOCK_RECORD, ... (upper case)
+    DxfPairs head;                    // (0 TABLE)(2 name)... up to the first record
+    std::vector<uint32_t> ids;        // records, in file order; 0: a raw record below
     std::vector<DxfPairs> rawRecords; // records the stand-in does not model
-    DxfPairs end;                 // (0 ENDTAB)...
+    DxfPairs end;                     // (0 ENDTAB)...
 };
 
 struct DxfSection
 {
-    std::string name;  // HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS, or another kept whole
-    DxfPairs pairs;    // sections kept whole: their groups between (2 name) and ENDSEC
+    std::string name; // HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS, or another kept whole
+    DxfPairs pairs;   // sections kept whole: their groups between (2 name) and ENDSEC
 };
 
 struct DxfSource
 {
     std::wstring path;
-    std::string version;     // $ACADVER
+    std::string version;      // $ACADVER
     unsigned codePage = 1252; // of the texts; 65001 for UTF-8 (R2007 and later)
     std::vector<DxfSection> sections;
     std::vector<DxfTable> tables;
-    std::vector<uint32_t> blocks;  // block headers in the order of the BLOCKS section
-    std::vector<uint32_t> objects; // the OBJECTS section, in file order
-    std::vector<DxfRaw> raw;       // index = object id - 1, for the objects read
+    std::vector<uint32_t> blocks;                         // block headers in the order of the BLOCKS section
+    std::vector<uint32_t> objects;                        // the OBJECTS section, in file order
+    std::vector<DxfRaw> raw;                              // index = object id - 1, for the objects read
     std::unordered_map<uint32_t, DxfBlockEnds> blockEnds; // by block header id
 };
 

@@ -18,9 +18,11 @@ std::string& LastError()
 extern "C" {
 
 SDS_API int sdshost_open_dxf(const char* path)
-try {
+try
+{
     LastError().clear();
-    if (!path || !*path) {
+    if (!path || !*path)
+    {
         LastError() = "no file name to open";
         Log("dxf", "refused: " + LastError());
         return SDS_ERROR;
@@ -38,20 +40,23 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_save_dxf(const char* path, int replace)
-try {
+try
+{
     LastError().clear();
     return WriteDxf(Utf8ToWide(path ? path : ""), replace != 0, LastError()) ? SDS_OK : SDS_ERROR;
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API const char* sdshost_dxf_error(void)
-try {
+try
+{
     return LastError().c_str();
 }
 HOST_CATCH("")
 
 SDS_API const char* sdshost_drawing_summary(void)
-try {
+try
+{
     State& s = GetState();
     s.returnedText = DrawingSummary();
     return s.returnedText.c_str();

@@ -28,20 +28,25 @@ PackedPairs::PackedPairs(const DxfPairs& pairs)
         total += PackedSize(p.value);
     if (total != static_cast<uint32_t>(total) || pairs.size() != static_cast<uint32_t>(pairs.size()))
         throw std::length_error("an object's groups are too long to keep");
-    if (total) {
+    if (total)
+    {
         data_ = static_cast<char*>(std::malloc(total));
         if (!data_)
             throw std::bad_alloc();
     }
     char* at = data_;
-    for (const DxfPair& p : pairs) {
+    for (const DxfPair& p : pairs)
+    {
         const int16_t code = static_cast<int16_t>(p.code);
         std::memcpy(at, &code, 2);
         at += 2;
         const size_t n = p.value.size();
-        if (n < kLongValue) {
+        if (n < kLongValue)
+        {
             *at++ = static_cast<char>(n);
-        } else {
+        }
+        else
+        {
             *at++ = static_cast<char>(kLongValue);
             const uint32_t n32 = static_cast<uint32_t>(n);
             std::memcpy(at, &n32, 4);
@@ -57,7 +62,8 @@ PackedPairs::PackedPairs(const DxfPairs& pairs)
 
 PackedPairs::PackedPairs(const PackedPairs& other) : bytes_(other.bytes_), count_(other.count_)
 {
-    if (bytes_) {
+    if (bytes_)
+    {
         data_ = static_cast<char*>(std::malloc(bytes_));
         if (!data_)
             throw std::bad_alloc();
@@ -67,7 +73,8 @@ PackedPairs::PackedPairs(const PackedPairs& other) : bytes_(other.bytes_), count
 
 PackedPairs& PackedPairs::operator=(const PackedPairs& other)
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         PackedPairs copy(other);
         *this = std::move(copy);
     }
@@ -76,7 +83,8 @@ PackedPairs& PackedPairs::operator=(const PackedPairs& other)
 
 PackedPairs& PackedPairs::operator=(PackedPairs&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         std::free(data_);
         data_ = other.data_;
         bytes_ = other.bytes_;
@@ -107,9 +115,12 @@ DxfPairView PackedPairs::Iterator::operator*() const
 PackedPairs::Iterator& PackedPairs::Iterator::operator++()
 {
     const unsigned char mark = static_cast<unsigned char>(at_[2]);
-    if (mark < kLongValue) {
+    if (mark < kLongValue)
+    {
         at_ += 3 + mark;
-    } else {
+    }
+    else
+    {
         uint32_t n = 0;
         std::memcpy(&n, at_ + 3, 4);
         at_ += 7 + n;

@@ -86,8 +86,8 @@ int HexDigit(wchar_t c)
 
 bool IsRecordType(const std::wstring& type)
 {
-    static const wchar_t* const records[] = {L"LAYER", L"STYLE", L"LTYPE", L"BLOCK", L"VIEW", L"DIMSTYLE",
-                                             L"UCS", L"VPORT", L"APPID"};
+    static const wchar_t* const records[] = {L"LAYER",    L"STYLE", L"LTYPE", L"BLOCK", L"VIEW",
+                                             L"DIMSTYLE", L"UCS",   L"VPORT", L"APPID"};
     for (const wchar_t* r : records)
         if (type == r)
             return true;
@@ -239,7 +239,8 @@ void DxfReader::Tokenize(const std::string& data)
     };
     lines_.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1);
     std::string codeText, value;
-    while (nextLine(codeText)) {
+    while (nextLine(codeText))
+    {
         const int codeLine = line;
         if (Trim(codeText).empty() && pos >= data.size())
             break; // a last empty line
@@ -269,28 +270,37 @@ void DxfReader::UpgradeR12()
     std::vector<std::string> blockNames;
     std::vector<std::wstring> tables;
     bool objects = false, blocks = false;
-    for (size_t i = 0; i < pairs_.size(); ++i) {
+    for (size_t i = 0; i < pairs_.size(); ++i)
+    {
         const DxfPair& p = pairs_[i];
-        if (p.code == 0) {
+        if (p.code == 0)
+        {
             const std::string v = Trim(p.value);
             inHeader = false;
-            if (v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2) {
+            if (v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2)
+            {
                 const std::string name = Trim(pairs_[i + 1].value);
                 inHeader = name == "HEADER";
                 objects = objects || name == "OBJECTS";
                 blocks = blocks || name == "BLOCKS";
-            } else if (v == "TABLE" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2) {
+            }
+            else if (v == "TABLE" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2)
+            {
                 tables.push_back(UpperWide(Utf8ToWide(Trim(pairs_[i + 1].value).c_str())));
-            } else if (v == "BLOCK") {
+            }
+            else if (v == "BLOCK")
+            {
                 for (size_t k = i + 1; k < pairs_.size() && pairs_[k].code != 0; ++k)
-                    if (pairs_[k].code == 2) {
+                    if (pairs_[k].code == 2)
+                    {
                         blockNames.push_back(Trim(pairs_[k].value));
                         break;
                     }
             }
             continue;
         }
-        if (inHeader) {
+        if (inHeader)
+        {
             if (p.code == 9)
                 var = Trim(p.value);
             else if (var == "$ACADVER" && p.code == 1 && version == pairs_.size())
@@ -329,7 +339,8 @@ void DxfReader::UpgradeR12()
         return name;
     };
     bool model = false, paper = false;
-    for (std::string& name : blockNames) {
+    for (std::string& name : blockNames)
+    {
         name = blockName(name);
         model = model || upper(name) == "*MODEL_SPACE";
         paper = paper || upper(name) == "*PAPER_SPACE";
@@ -349,8 +360,9 @@ void DxfReader::UpgradeR12()
     };
     // The tables an R2000 file has and the R12 file lacks, empty but for the block records.
     auto missingTables = [&]() {
-        for (const wchar_t* name : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
-                                    L"BLOCK_RECORD"}) {
+        for (const wchar_t* name :
+             {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"})
+        {
             if (std::find(tables.begin(), tables.end(), name) != tables.end())
                 continue;
             const std::wstring t = name;
@@ -364,19 +376,37 @@ void DxfReader::UpgradeR12()
             // continuous, and the text style "Standard".
             if (t == L"LTYPE")
                 for (const char* ltype : {"ByBlock", "ByLayer", "Continuous"})
-                    for (const DxfPair& q : std::initializer_list<DxfPair>{
-                             {0, "LTYPE"}, {5, hex(next++)}, {330, table}, {100, "AcDbSymbolTableRecord"},
-                             {100, "AcDbLinetypeTableRecord"}, {2, ltype}, {70, "0"}, {3, ""}, {72, "65"},
-                             {73, "0"}, {40, "0.0"}})
+                    for (const DxfPair& q : std::initializer_list<DxfPair>{{0, "LTYPE"},
+                                                                           {5, hex(next++)},
+                                                                           {330, table},
+                                                                           {100, "AcDbSymbolTableRecord"},
+                                                                           {100, "AcDbLinetypeTableRecord"},
+                                                                           {2, ltype},
+                                                                           {70, "0"},
+                                                                           {3, ""},
+                                                                           {72, "65"},
+                                                                           {73, "0"},
+                                                                           {40, "0.0"}})
                         add(q.code, q.value);
             if (t == L"STYLE")
-                for (const DxfPair& q : std::initializer_list<DxfPair>{
-                         {0, "STYLE"}, {5, hex(next++)}, {330, table}, {100, "AcDbSymbolTableRecord"},
-                         {100, "AcDbTextStyleTableRecord"}, {2, "Standard"}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
-                         {50, "0.0"}, {71, "0"}, {42, "2.5"}, {3, "txt"}, {4, ""}})
+                for (const DxfPair& q : std::initializer_list<DxfPair>{{0, "STYLE"},
+                                                                       {5, hex(next++)},
+                                                                       {330, table},
+                                                                       {100, "AcDbSymbolTableRecord"},
+                                                                       {100, "AcDbTextStyleTableRecord"},
+                                                                       {2, "Standard"},
+                                                                       {70, "0"},
+                                                                       {40, "0.0"},
+                                                                       {41, "1.0"},
+                                                                       {50, "0.0"},
+                                                                       {71, "0"},
+                                                                       {42, "2.5"},
+                                                                       {3, "txt"},
+                                                                       {4, ""}})
                     add(q.code, q.value);
             if (records)
-                for (const std::string& b : blockNames) {
+                for (const std::string& b : blockNames)
+                {
                     add(0, "BLOCK_RECORD");
                     add(5, hex(next++));
                     add(330, table);
@@ -391,15 +421,18 @@ void DxfReader::UpgradeR12()
     size_t seedOut = SIZE_MAX;
     bool tablesDone = false;
     std::string entity;
-    for (size_t i = 0; i < pairs_.size(); ++i) {
+    for (size_t i = 0; i < pairs_.size(); ++i)
+    {
         const DxfPair& p = pairs_[i];
         line = lines_[i];
         const std::string v = p.code == 0 || p.code == 2 ? Trim(p.value) : std::string();
         if (p.code == 0)
             entity = v;
-        if (p.code == 0 && v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2) {
+        if (p.code == 0 && v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2)
+        {
             const std::string name = Trim(pairs_[i + 1].value);
-            if (!tablesDone && name != "HEADER" && name != "CLASSES" && name != "TABLES") {
+            if (!tablesDone && name != "HEADER" && name != "CLASSES" && name != "TABLES")
+            {
                 // A file with no TABLES section gets one.
                 add(0, "SECTION");
                 add(2, "TABLES");
@@ -407,7 +440,8 @@ void DxfReader::UpgradeR12()
                 add(0, "ENDSEC");
                 tablesDone = true;
             }
-            if (!blocks && name == "ENTITIES") {
+            if (!blocks && name == "ENTITIES")
+            {
                 add(0, "SECTION");
                 add(2, "BLOCKS");
                 add(0, "ENDSEC");
@@ -415,34 +449,49 @@ void DxfReader::UpgradeR12()
             }
             section = name;
         }
-        if (p.code == 0 && v == "ENDSEC" && section == "TABLES" && !tablesDone) {
+        if (p.code == 0 && v == "ENDSEC" && section == "TABLES" && !tablesDone)
+        {
             missingTables();
             tablesDone = true;
         }
-        if (p.code == 0 && v == "EOF" && !objects) {
+        if (p.code == 0 && v == "EOF" && !objects)
+        {
             const std::string root = hex(next++), groups = hex(next++);
-            for (const DxfPair& q : std::initializer_list<DxfPair>{
-                     {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, root}, {330, "0"}, {100, "AcDbDictionary"},
-                     {3, "ACAD_GROUP"}, {350, groups}, {0, "DICTIONARY"}, {5, groups}, {330, root},
-                     {100, "AcDbDictionary"}, {0, "ENDSEC"}})
+            for (const DxfPair& q : std::initializer_list<DxfPair>{{0, "SECTION"},
+                                                                   {2, "OBJECTS"},
+                                                                   {0, "DICTIONARY"},
+                                                                   {5, root},
+                                                                   {330, "0"},
+                                                                   {100, "AcDbDictionary"},
+                                                                   {3, "ACAD_GROUP"},
+                                                                   {350, groups},
+                                                                   {0, "DICTIONARY"},
+                                                                   {5, groups},
+                                                                   {330, root},
+                                                                   {100, "AcDbDictionary"},
+                                                                   {0, "ENDSEC"}})
                 add(q.code, q.value);
             objects = true;
         }
-        if (i == version) {
+        if (i == version)
+        {
             add(p.code, "AC1015");
             continue;
         }
-        if (i == seed) {
+        if (i == seed)
+        {
             seedOut = out.size(); // filled in at the end, above every handle given here
             add(5, std::string());
             continue;
         }
-        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == SIZE_MAX) {
+        if (section == "HEADER" && p.code == 0 && v == "ENDSEC" && seedOut == SIZE_MAX)
+        {
             add(9, "$HANDSEED");
             seedOut = out.size();
             add(5, std::string());
         }
-        if (section == "TABLES" && p.code == 2 && entity == "TABLE") {
+        if (section == "TABLES" && p.code == 2 && entity == "TABLE")
+        {
             add(p.code, p.value);
             bool handled = false;
             for (size_t k = i + 1; k < pairs_.size() && pairs_[k].code != 0; ++k)
@@ -451,7 +500,8 @@ void DxfReader::UpgradeR12()
                 add(5, hex(next++));
             continue;
         }
-        if (section == "BLOCKS" && entity == "BLOCK" && (p.code == 2 || p.code == 3)) {
+        if (section == "BLOCKS" && entity == "BLOCK" && (p.code == 2 || p.code == 3))
+        {
             add(p.code, blockName(Trim(p.value)));
             continue;
         }
@@ -494,9 +544,12 @@ std::unique_ptr<Drawing> DxfReader::Read()
     Drawing* previous = SwapDrawing(drawing.get());
     d_ = drawing.get();
     src_ = drawing->dxf.get();
-    try {
+    try
+    {
         Load();
-    } catch (...) {
+    }
+    catch (...)
+    {
         SwapDrawing(previous);
         throw;
     }
@@ -513,12 +566,15 @@ void DxfReader::Load()
     byHandle_.reserve(objectsAtMost_);
     size_t i = 0;
     bool eof = false;
-    while (i < pairs_.size()) {
-        if (pairs_[i].code == 999) {
+    while (i < pairs_.size())
+    {
+        if (pairs_[i].code == 999)
+        {
             ++i;
             continue;
         }
-        if (Is(i, 0, "EOF")) {
+        if (Is(i, 0, "EOF"))
+        {
             eof = true;
             break;
         }
@@ -545,10 +601,11 @@ void DxfReader::Load()
         else
             i = KeepSection(i, name);
         if (i >= pairs_.size() || !Is(i, 0, "ENDSEC"))
-            Fail(Line(i), "section " + name + " (line " + std::to_string(sectionLine) +
-                              ") is not closed by ENDSEC (truncated)");
+            Fail(Line(i),
+                 "section " + name + " (line " + std::to_string(sectionLine) + ") is not closed by ENDSEC (truncated)");
         ++i; // ENDSEC
-        if (name == "TABLES" || name == "BLOCKS" || name == "ENTITIES" || name == "OBJECTS") {
+        if (name == "TABLES" || name == "BLOCKS" || name == "ENTITIES" || name == "OBJECTS")
+        {
             DxfSection s;
             s.name = name;
             src_->sections.push_back(std::move(s));
@@ -583,18 +640,25 @@ size_t DxfReader::ReadHeader(size_t i)
     std::string var;
     std::string codePage;
     int versionLine = Line(start);
-    for (size_t k = 0; k < header.size(); ++k) {
+    for (size_t k = 0; k < header.size(); ++k)
+    {
         const DxfPair& p = header[k];
-        if (p.code == 9) {
+        if (p.code == 9)
+        {
             var = Trim(p.value);
             continue;
         }
-        if (var == "$ACADVER" && p.code == 1) {
+        if (var == "$ACADVER" && p.code == 1)
+        {
             src_->version = Trim(p.value);
             versionLine = Line(start + k);
-        } else if (var == "$DWGCODEPAGE" && p.code == 3) {
+        }
+        else if (var == "$DWGCODEPAGE" && p.code == 3)
+        {
             codePage = Trim(p.value);
-        } else if (var == "$HANDSEED" && p.code == 5) {
+        }
+        else if (var == "$HANDSEED" && p.code == 5)
+        {
             ParseHandle(p.value, handSeed_);
         }
     }
@@ -603,9 +667,12 @@ size_t DxfReader::ReadHeader(size_t i)
         Fail(Line(start), "no $ACADVER in the HEADER section: only DXF R2000 and later is read");
     if (v.size() != 6 || v.compare(0, 2, "AC") != 0 || v < "AC1015")
         Fail(versionLine, "DXF version " + v + " is not read: only R12 (AC1009) and R2000 (AC1015) or later are");
-    if (v >= "AC1021") {
+    if (v >= "AC1021")
+    {
         src_->codePage = CP_UTF8;
-    } else {
+    }
+    else
+    {
         std::string upper;
         for (char c : codePage)
             upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -617,7 +684,8 @@ size_t DxfReader::ReadHeader(size_t i)
         else if (!upper.empty())
             Log("dxf", "unknown code page " + codePage + " read as ANSI_1252");
         CPINFO info;
-        if (!IsValidCodePage(src_->codePage) || !GetCPInfo(src_->codePage, &info)) {
+        if (!IsValidCodePage(src_->codePage) || !GetCPInfo(src_->codePage, &info))
+        {
             Log("dxf", "code page " + codePage + " not available; read as ANSI_1252");
             src_->codePage = 1252;
         }
@@ -631,7 +699,8 @@ size_t DxfReader::ReadHeader(size_t i)
 uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
 {
     o.id = static_cast<uint32_t>(d_->objects.size() + 1);
-    if (o.handle) {
+    if (o.handle)
+    {
         if (!byHandle_.emplace(o.handle, o.id).second)
             Fail(line, "handle " + WideToUtf8(HandleText(o.handle).c_str()) + " is used twice");
         if (o.handle > maxHandle_)
@@ -672,7 +741,8 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
     const unsigned cp = src_->codePage;
     const bool graphic = o.cls == ObjectClass::Graphic;
     bool subclassSeen = false, entityHead = graphic;
-    if (graphic) {
+    if (graphic)
+    {
         // An entity of an R12 file has no subclass markers: past its common
         // groups, all is the entity's own data.
         bool markers = false;
@@ -687,7 +757,8 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
     // Groups kept as the file had them: a value that is not what its group
     // holds, or a group the host has no value type for.
     auto keep = [&](size_t from, size_t to) {
-        for (size_t q = from; q < to; ++q) {
+        for (size_t q = from; q < to; ++q)
+        {
             Item kept;
             kept.code = static_cast<short>(pairs[q].code);
             kept.kind = ValueKind::None;
@@ -695,11 +766,13 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             o.data.push_back(kept);
         }
     };
-    for (size_t k = dataStart; k < pairs.size(); ++k) {
+    for (size_t k = dataStart; k < pairs.size(); ++k)
+    {
         const int code = pairs[k].code;
         const std::string& value = pairs[k].value;
         const int at = line + 2 * static_cast<int>(k);
-        if (code == handleCode && !subclassSeen && !handleSeen) {
+        if (code == handleCode && !subclassSeen && !handleSeen)
+        {
             // The object's own handle stands in its common part; a group 5
             // further on is the object's data (a sort table's sort handles).
             if (!ParseHandle(value, o.handle))
@@ -707,22 +780,26 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             handleSeen = true;
             continue;
         }
-        if (code == 102) {
+        if (code == 102)
+        {
             const bool xdict = Trim(value) == "{ACAD_XDICTIONARY";
-            for (++k; k < pairs.size() && pairs[k].code != 102; ++k) {
+            for (++k; k < pairs.size() && pairs[k].code != 102; ++k)
+            {
                 uint32_t h = 0;
                 if (xdict && pairs[k].code == 360 && ParseHandle(pairs[k].value, h) && h)
                     xdictFixups_.push_back({o.id, h});
             }
             continue;
         }
-        if (code == 330 && !subclassSeen) {
+        if (code == 330 && !subclassSeen)
+        {
             uint32_t h = 0;
             if (ParseHandle(value, h) && h)
                 ownerFixups_.push_back({o.id, h});
             continue;
         }
-        if (code == 100) {
+        if (code == 100)
+        {
             subclassSeen = true;
             entityHead = graphic && Trim(value) == "AcDbEntity";
             xrecordFlag = o.cls == ObjectClass::Xrecord;
@@ -730,20 +807,25 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         }
         if (code == 0)
             continue;
-        if (o.cls == ObjectClass::Xrecord && xrecordFlag && code == 280) {
+        if (o.cls == ObjectClass::Xrecord && xrecordFlag && code == 280)
+        {
             xrecordFlag = false;
             continue;
         }
         xrecordFlag = false;
-        if (o.cls == ObjectClass::Dictionary) {
-            if (code == 3) {
+        if (o.cls == ObjectClass::Dictionary)
+        {
+            if (code == 3)
+            {
                 key = DecodeDxfText(value, cp);
                 keyAt = k;
                 continue;
             }
-            if (code == 350 || code == 360) {
+            if (code == 350 || code == 360)
+            {
                 uint32_t h = 0;
-                if (!ParseHandle(value, h)) {
+                if (!ParseHandle(value, h))
+                {
                     if (keyAt)
                         keep(keyAt, keyAt + 1);
                     keep(k, k + 1);
@@ -759,9 +841,11 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
                 continue;
         }
         const bool headCode = code == 8 || code == 67 || IsPropCode(code);
-        if (graphic && (entityHead || (!subclassSeen && headCode))) {
+        if (graphic && (entityHead || (!subclassSeen && headCode)))
+        {
             // What the host keeps of the entity's common part; the rest stays in the file's groups.
-            if (code == 8) {
+            if (code == 8)
+            {
                 const std::wstring name = DecodeDxfText(value, cp);
                 Object* layer = FindRecord(L"LAYER", name);
                 o.layer = layer ? layer->id : 0;
@@ -769,7 +853,8 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
                     missingLayers_.push_back({o.id, name.empty() ? L"0" : name});
                 continue;
             }
-            if (code == 67) {
+            if (code == 67)
+            {
                 long long v = 0;
                 o.paperSpace = ParseInt(value, v) && v != 0;
                 continue;
@@ -780,25 +865,30 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         Item it;
         it.code = static_cast<short>(code);
         it.kind = KindOfCode(code);
-        switch (it.kind) {
-        case ValueKind::Text: it.SetText(DecodeDxfText(value, cp)); break;
+        switch (it.kind)
+        {
+        case ValueKind::Text:
+            it.SetText(DecodeDxfText(value, cp));
+            break;
         case ValueKind::Point: {
             // X, then Y and Z in the groups 10 and 20 above the point's code.
             // A point without its Y is no point at all; numbers that are
             // none are kept as they stand.
             if (k + 1 >= pairs.size() || pairs[k + 1].code != code + 10)
-                Fail(at + 2, "group " + std::to_string(code + 10) + " (the Y of point " + std::to_string(code) +
-                                 ") expected");
+                Fail(at + 2,
+                     "group " + std::to_string(code + 10) + " (the Y of point " + std::to_string(code) + ") expected");
             size_t last = k + 1;
             double p[3] = {0, 0, 0};
             bool ok = ParseReal(value, p[0]);
             ok = ParseReal(pairs[last].value, p[1]) && ok;
-            if (k + 2 < pairs.size() && pairs[k + 2].code == code + 20) {
+            if (k + 2 < pairs.size() && pairs[k + 2].code == code + 20)
+            {
                 last = k + 2;
                 ok = ParseReal(pairs[last].value, p[2]) && ok;
             }
             it.SetPoint(p);
-            if (!ok) {
+            if (!ok)
+            {
                 keep(k, last + 1);
                 k = last;
                 continue;
@@ -806,10 +896,10 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             k = last;
             break;
         }
-        case ValueKind::Real:
-        {
+        case ValueKind::Real: {
             double real = 0;
-            if (!ParseReal(value, real)) {
+            if (!ParseReal(value, real))
+            {
                 keep(k, k + 1);
                 continue;
             }
@@ -820,7 +910,8 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         case ValueKind::Long: {
             long long v = 0;
             if (!ParseInt(value, v) || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX) ||
-                (it.kind == ValueKind::Short && (v < -32768 || v > 65535))) {
+                (it.kind == ValueKind::Short && (v < -32768 || v > 65535)))
+            {
                 keep(k, k + 1);
                 continue;
             }
@@ -829,7 +920,8 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
         }
         case ValueKind::Name: {
             uint32_t h = 0;
-            if (!ParseHandle(value, h)) {
+            if (!ParseHandle(value, h))
+            {
                 keep(k, k + 1);
                 continue;
             }
@@ -841,21 +933,26 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
             const std::string t = Trim(value);
             bool ok = t.size() % 2 == 0;
             std::string bytes;
-            for (size_t b = 0; ok && b < t.size(); b += 2) {
+            for (size_t b = 0; ok && b < t.size(); b += 2)
+            {
                 const int hi = HexDigit(static_cast<wchar_t>(t[b])), lo = HexDigit(static_cast<wchar_t>(t[b + 1]));
                 ok = hi >= 0 && lo >= 0;
                 bytes += static_cast<char>(hi * 16 + lo);
             }
-            if (!ok) {
+            if (!ok)
+            {
                 keep(k, k + 1);
                 continue;
             }
             it.SetBytes(bytes);
             break;
         }
-        default: keep(k, k + 1); continue;
+        default:
+            keep(k, k + 1);
+            continue;
         }
-        if (graphic && IsPropCode(code)) {
+        if (graphic && IsPropCode(code))
+        {
             o.props.push_back(it);
             continue;
         }
@@ -872,8 +969,10 @@ void DxfReader::Convert(Object& o, const DxfPairs& pairs, int line, size_t dataS
 size_t DxfReader::ReadTables(size_t i)
 {
     sawTables_ = true;
-    while (i < pairs_.size() && !Is(i, 0, "ENDSEC")) {
-        if (pairs_[i].code == 999) {
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC"))
+    {
+        if (pairs_[i].code == 999)
+        {
             ++i;
             continue;
         }
@@ -884,7 +983,8 @@ size_t DxfReader::ReadTables(size_t i)
         size_t headEnd = ObjectEnd(i);
         DxfTable table;
         for (size_t k = i + 1; k < headEnd; ++k)
-            if (pairs_[k].code == 2) {
+            if (pairs_[k].code == 2)
+            {
                 table.name = Utf8ToWide(Trim(pairs_[k].value).c_str());
                 break;
             }
@@ -895,12 +995,14 @@ size_t DxfReader::ReadTables(size_t i)
         i = headEnd;
         const std::wstring recordType = table.name == L"BLOCK_RECORD" ? L"BLOCK" : table.name;
         const bool modelled = IsRecordType(recordType);
-        while (i < pairs_.size() && !Is(i, 0, "ENDTAB") && !Is(i, 0, "ENDSEC") && !Is(i, 0, "TABLE")) {
+        while (i < pairs_.size() && !Is(i, 0, "ENDTAB") && !Is(i, 0, "ENDSEC") && !Is(i, 0, "TABLE"))
+        {
             const size_t end = ObjectEnd(i);
             const int line = Line(i);
             const std::wstring type = UpperWide(Utf8ToWide(Trim(pairs_[i].value).c_str()));
             const std::wstring wanted = table.name;
-            if (!modelled || type != wanted) {
+            if (!modelled || type != wanted)
+            {
                 // Records the stand-in does not model (or strays) stay as they are.
                 table.ids.push_back(0);
                 table.rawRecords.push_back(Take(i, end));
@@ -914,7 +1016,8 @@ size_t DxfReader::ReadTables(size_t i)
             o.id = static_cast<uint32_t>(d_->objects.size() + 1);
             DxfPairs raw = Take(i, end);
             Convert(o, raw, line, 1);
-            if (recordType == L"BLOCK") {
+            if (recordType == L"BLOCK")
+            {
                 // The header's list is that of its BLOCK entity; the record gives the name.
                 std::vector<Item> name;
                 for (const Item& it : o.data)
@@ -923,9 +1026,9 @@ size_t DxfReader::ReadTables(size_t i)
                 o.data = name;
                 // so the record's own references (its layout) name nothing in that list
                 const uint32_t id = o.id;
-                dataFixups_.erase(std::remove_if(dataFixups_.begin(), dataFixups_.end(),
-                                                 [id](const Fixup& f) { return f.id == id; }),
-                                  dataFixups_.end());
+                dataFixups_.erase(
+                    std::remove_if(dataFixups_.begin(), dataFixups_.end(), [id](const Fixup& f) { return f.id == id; }),
+                    dataFixups_.end());
             }
             if (RecordName(o).empty())
                 Fail(line, "a " + WideToUtf8(table.name.c_str()) + " record without a name (group 2)");
@@ -947,8 +1050,10 @@ size_t DxfReader::ReadTables(size_t i)
 
 size_t DxfReader::ReadBlocks(size_t i)
 {
-    while (i < pairs_.size() && !Is(i, 0, "ENDSEC")) {
-        if (pairs_[i].code == 999) {
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC"))
+    {
+        if (pairs_[i].code == 999)
+        {
             ++i;
             continue;
         }
@@ -967,7 +1072,8 @@ size_t DxfReader::ReadBlocks(size_t i)
         Convert(b, begin, blockLine, 1);
         uint32_t recordHandle = 0;
         for (const DxfPair& p : begin)
-            if (p.code == 330) {
+            if (p.code == 330)
+            {
                 ParseHandle(p.value, recordHandle);
                 break;
             }
@@ -975,15 +1081,17 @@ size_t DxfReader::ReadBlocks(size_t i)
         auto unnamed = [](const auto& f) { return f.first == 0; };
         ownerFixups_.erase(std::remove_if(ownerFixups_.begin(), ownerFixups_.end(), unnamed), ownerFixups_.end());
         xdictFixups_.erase(std::remove_if(xdictFixups_.begin(), xdictFixups_.end(), unnamed), xdictFixups_.end());
-        dataFixups_.erase(std::remove_if(dataFixups_.begin(), dataFixups_.end(), [](const Fixup& f) { return f.id == 0; }),
-                          dataFixups_.end());
+        dataFixups_.erase(
+            std::remove_if(dataFixups_.begin(), dataFixups_.end(), [](const Fixup& f) { return f.id == 0; }),
+            dataFixups_.end());
         Object* header = nullptr;
         auto found = byHandle_.find(recordHandle);
         if (found != byHandle_.end() && FindObjectById(found->second)->type == L"BLOCK")
             header = FindObjectById(found->second);
         if (!header)
             header = FindRecord(L"BLOCK", RecordName(b));
-        if (!header) {
+        if (!header)
+        {
             // A block with no record: it gets one.
             const std::wstring name = RecordName(b).empty() ? L"*U" : RecordName(b);
             header = FindObjectById(NewRecord(L"BLOCK", name));
@@ -1022,7 +1130,8 @@ uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
     bool named = !o.layer;
     for (const auto& m : missingLayers_)
         named = named && m.first != o.id;
-    if (named) {
+    if (named)
+    {
         Object* zero = FindRecord(L"LAYER", L"0");
         o.layer = zero ? zero->id : 0;
         if (!zero)
@@ -1039,7 +1148,8 @@ uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
                 follows = true;
     const uint32_t id = AddObject(std::move(o), std::move(raw), line);
     Object& made = d_->objects[id - 1];
-    if (sub) {
+    if (sub)
+    {
         Object& parent = d_->objects[subParent_ - 1];
         parent.subs.push_back(id);
         made.isSub = true;
@@ -1049,11 +1159,14 @@ uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
         return id;
     }
     subParent_ = follows ? id : 0;
-    if (blockHeader) {
+    if (blockHeader)
+    {
         made.inBlock = true;
         made.owner = blockHeader;
         d_->objects[blockHeader - 1].members.push_back(id);
-    } else {
+    }
+    else
+    {
         d_->mainEntities.push_back(id);
     }
     return id;
@@ -1062,7 +1175,8 @@ uint32_t DxfReader::ReadEntity(size_t from, size_t to, uint32_t blockHeader)
 size_t DxfReader::ReadEntities(size_t i, uint32_t blockHeader)
 {
     subParent_ = 0;
-    while (i < pairs_.size() && !Is(i, 0, "ENDSEC") && !(blockHeader && (Is(i, 0, "ENDBLK") || Is(i, 0, "BLOCK")))) {
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC") && !(blockHeader && (Is(i, 0, "ENDBLK") || Is(i, 0, "BLOCK"))))
+    {
         if (pairs_[i].code != 0)
             Fail(Line(i), "an entity (group 0) expected, found group " + std::to_string(pairs_[i].code));
         const size_t end = ObjectEnd(i);
@@ -1075,7 +1189,8 @@ size_t DxfReader::ReadEntities(size_t i, uint32_t blockHeader)
 size_t DxfReader::ReadObjects(size_t i)
 {
     sawObjects_ = true;
-    while (i < pairs_.size() && !Is(i, 0, "ENDSEC")) {
+    while (i < pairs_.size() && !Is(i, 0, "ENDSEC"))
+    {
         if (pairs_[i].code != 0)
             Fail(Line(i), "an object (group 0) expected, found group " + std::to_string(pairs_[i].code));
         const size_t end = ObjectEnd(i);
@@ -1083,8 +1198,8 @@ size_t DxfReader::ReadObjects(size_t i)
         Object o;
         o.type = UpperWide(Utf8ToWide(Trim(pairs_[i].value).c_str()));
         o.cls = o.type == L"DICTIONARY" ? ObjectClass::Dictionary
-              : o.type == L"XRECORD"    ? ObjectClass::Xrecord
-              : o.type == L"GROUP"      ? ObjectClass::Group
+                : o.type == L"XRECORD"  ? ObjectClass::Xrecord
+                : o.type == L"GROUP"    ? ObjectClass::Group
                                         : ObjectClass::Other;
         o.id = static_cast<uint32_t>(d_->objects.size() + 1);
         DxfPairs raw = Take(i, end);
@@ -1104,14 +1219,15 @@ void DxfReader::Finish()
         return it == byHandle_.end() ? 0 : it->second;
     };
     std::vector<std::string> dangling;
-    for (const auto& f : ownerFixups_) {
+    for (const auto& f : ownerFixups_)
+    {
         Object& o = d.objects[f.first - 1];
         const uint32_t owner = resolve(f.second);
         if (!owner && o.cls == ObjectClass::Record)
             continue; // a record names its table, which is no object of the drawing
         if (!owner && dangling.size() < 5)
-            dangling.push_back(WideToUtf8(o.type.c_str()) + " " + WideToUtf8(HandleText(o.handle).c_str()) +
-                               " names " + WideToUtf8(HandleText(f.second).c_str()));
+            dangling.push_back(WideToUtf8(o.type.c_str()) + " " + WideToUtf8(HandleText(o.handle).c_str()) + " names " +
+                               WideToUtf8(HandleText(f.second).c_str()));
         else if (!owner)
             dangling.push_back(std::string());
         // An ATTRIB or SEQEND belongs to the entity it follows and a block's
@@ -1120,7 +1236,8 @@ void DxfReader::Finish()
         if (!o.isSub && !o.inBlock)
             o.owner = owner;
     }
-    if (!dangling.empty()) {
+    if (!dangling.empty())
+    {
         // Reported, never followed: such an object keeps no owner of the file.
         std::string text;
         for (const std::string& one : dangling)
@@ -1133,35 +1250,43 @@ void DxfReader::Finish()
     for (const auto& f : xdictFixups_)
         d.objects[f.first - 1].xdict = resolve(f.second);
     std::map<std::pair<uint32_t, size_t>, const Fixup*> unresolved;
-    for (const Fixup& f : entryFixups_) {
+    for (const Fixup& f : entryFixups_)
+    {
         d.objects[f.id - 1].entries[f.index].second = resolve(f.handle);
         if (!d.objects[f.id - 1].entries[f.index].second)
             unresolved[{f.id, f.index}] = &f;
     }
-    for (const Fixup& f : dataFixups_) {
+    for (const Fixup& f : dataFixups_)
+    {
         Object& o = d.objects[f.id - 1];
         if (f.index >= o.data.size())
             continue;
         Item& it = o.data[f.index];
         if (it.kind != ValueKind::Name)
             continue;
-        if (const uint32_t target = resolve(f.handle)) {
+        if (const uint32_t target = resolve(f.handle))
+        {
             sds_name name;
             NameOf(target, name);
             it.SetName(name);
-        } else {
+        }
+        else
+        {
             // A reference to nothing of the file stays as the file had it.
             it.kind = ValueKind::None;
             it.SetBytes(WideToUtf8(HandleText(f.handle).c_str()));
         }
     }
-    for (Object& o : d.objects) {
+    for (Object& o : d.objects)
+    {
         // Entries naming nothing in the file are no entries of the host's
         // dictionary; the drawing keeps them as the file had them.
         std::vector<std::pair<std::wstring, uint32_t>> entries;
-        for (size_t k = 0; k < o.entries.size(); ++k) {
+        for (size_t k = 0; k < o.entries.size(); ++k)
+        {
             const auto& e = o.entries[k];
-            if (e.second) {
+            if (e.second)
+            {
                 entries.push_back(e);
                 continue;
             }
@@ -1187,19 +1312,22 @@ void DxfReader::Finish()
     d.modelSpace = model->id;
     Object* paper = FindRecord(L"BLOCK", L"*Paper_Space");
     d.paperSpace = paper ? paper->id : model->id;
-    for (uint32_t id : d.mainEntities) {
+    for (uint32_t id : d.mainEntities)
+    {
         Object& o = d.objects[id - 1];
         if (!o.owner)
             o.owner = o.paperSpace ? d.paperSpace : d.modelSpace;
     }
     for (uint32_t id : src_->objects)
-        if (d.objects[id - 1].cls == ObjectClass::Dictionary) {
+        if (d.objects[id - 1].cls == ObjectClass::Dictionary)
+        {
             d.namedObjects = id;
             break;
         }
     if (!d.namedObjects)
         Fail(lastLine_, "no named-object dictionary in the OBJECTS section");
-    for (const auto& m : missingLayers_) {
+    for (const auto& m : missingLayers_)
+    {
         // A layer named by an entity and missing from the table is made, as a host does.
         Object* rec = FindRecord(L"LAYER", m.second);
         d.objects[m.first - 1].layer = rec ? rec->id : NewRecord(L"LAYER", m.second);
@@ -1222,7 +1350,8 @@ void DxfReader::Finish()
     for (const auto& e : d.objects[d.namedObjects - 1].entries)
         if (UpperWide(e.first) == L"ACAD_GROUP" && d.objects[e.second - 1].cls == ObjectClass::Dictionary)
             d.groupDict = e.second;
-    if (!d.groupDict) {
+    if (!d.groupDict)
+    {
         Object g;
         g.type = L"DICTIONARY";
         g.cls = ObjectClass::Dictionary;
@@ -1250,15 +1379,20 @@ std::wstring DecodeDxfText(const std::string& bytes, unsigned codePage)
     std::wstring w;
     bool ascii = true;
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+        {
             ascii = false;
             break;
         }
-    if (ascii) {
+    if (ascii)
+    {
         w.assign(bytes.begin(), bytes.end());
-    } else {
+    }
+    else
+    {
         const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        if (n > 0) {
+        if (n > 0)
+        {
             w.resize(static_cast<size_t>(n));
             MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &w[0], n);
         }
@@ -1267,35 +1401,43 @@ std::wstring DecodeDxfText(const std::string& bytes, unsigned codePage)
         return w;
     std::wstring out;
     out.reserve(w.size());
-    for (size_t i = 0; i < w.size(); ++i) {
+    for (size_t i = 0; i < w.size(); ++i)
+    {
         const wchar_t c = w[i];
-        if (c == L'\\' && i + 1 < w.size() && w[i + 1] == L'\\') {
+        if (c == L'\\' && i + 1 < w.size() && w[i + 1] == L'\\')
+        {
             out += L"\\\\"; // an escaped backslash: what follows is no escape
             ++i;
             continue;
         }
-        if (c == L'\\' && i + 6 < w.size() + 0 && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+') {
+        if (c == L'\\' && i + 6 < w.size() + 0 && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+')
+        {
             int v = 0;
             bool hex = true;
-            for (int k = 3; k < 7 && hex; ++k) {
+            for (int k = 3; k < 7 && hex; ++k)
+            {
                 const int digit = HexDigit(w[i + static_cast<size_t>(k)]);
                 hex = digit >= 0;
                 v = v * 16 + digit;
             }
-            if (hex) {
+            if (hex)
+            {
                 out += static_cast<wchar_t>(v);
                 i += 6;
                 continue;
             }
         }
-        if (c == L'^' && i + 1 < w.size()) {
+        if (c == L'^' && i + 1 < w.size())
+        {
             const wchar_t next = w[i + 1];
-            if (next == L' ') {
+            if (next == L' ')
+            {
                 out += L'^';
                 ++i;
                 continue;
             }
-            if (next >= L'@' && next <= L'_') {
+            if (next >= L'@' && next <= L'_')
+            {
                 out += static_cast<wchar_t>(next - 64);
                 ++i;
                 continue;
@@ -1308,7 +1450,8 @@ std::wstring DecodeDxfText(const std::string& bytes, unsigned codePage)
 
 bool ReadDxf(const std::wstring& path, std::string& error)
 {
-    try {
+    try
+    {
         DxfReader reader(path);
         std::unique_ptr<Drawing> drawing = reader.Read();
         const size_t objects = drawing->objects.size();
@@ -1317,11 +1460,17 @@ bool ReadDxf(const std::wstring& path, std::string& error)
         Log("dxf", "opened " + WideToUtf8(path.c_str()) + ": " + std::to_string(objects) + " objects, " +
                        std::to_string(entities) + " entities in model and paper space");
         return true;
-    } catch (const Refusal& r) {
+    }
+    catch (const Refusal& r)
+    {
         error = r.message;
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         error = WideToUtf8(path.c_str()) + ": not enough memory to read the file";
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         error = WideToUtf8(path.c_str()) + ": cannot be read (" + e.what() + ")";
     }
     Log("dxf", "refused: " + error);

@@ -52,13 +52,20 @@ bool IsPropCode(int code)
 
 const char* DxfRecordSubclass(const std::wstring& table)
 {
-    if (table == L"LAYER") return "AcDbLayerTableRecord";
-    if (table == L"STYLE") return "AcDbTextStyleTableRecord";
-    if (table == L"LTYPE") return "AcDbLinetypeTableRecord";
-    if (table == L"VIEW") return "AcDbViewTableRecord";
-    if (table == L"DIMSTYLE") return "AcDbDimStyleTableRecord";
-    if (table == L"UCS") return "AcDbUCSTableRecord";
-    if (table == L"VPORT") return "AcDbViewportTableRecord";
+    if (table == L"LAYER")
+        return "AcDbLayerTableRecord";
+    if (table == L"STYLE")
+        return "AcDbTextStyleTableRecord";
+    if (table == L"LTYPE")
+        return "AcDbLinetypeTableRecord";
+    if (table == L"VIEW")
+        return "AcDbViewTableRecord";
+    if (table == L"DIMSTYLE")
+        return "AcDbDimStyleTableRecord";
+    if (table == L"UCS")
+        return "AcDbUCSTableRecord";
+    if (table == L"VPORT")
+        return "AcDbViewportTableRecord";
     return "AcDbRegAppTableRecord";
 }
 
@@ -77,14 +84,22 @@ std::vector<Segment> DefaultSegments(const std::wstring& type)
         return {all("AcDbText"), Segment{"AcDbText", {73}, false}};
     if (type == L"ATTRIB")
         return {all("AcDbText"), Segment{"AcDbAttribute", {280, 2, 70, 73, 74}, false}};
-    if (type == L"LINE") return {all("AcDbLine")};
-    if (type == L"LWPOLYLINE") return {all("AcDbPolyline")};
-    if (type == L"INSERT") return {all("AcDbBlockReference")};
-    if (type == L"HATCH") return {all("AcDbHatch")};
-    if (type == L"MTEXT") return {all("AcDbMText")};
-    if (type == L"CIRCLE") return {all("AcDbCircle")};
-    if (type == L"ARC") return {all("AcDbCircle"), Segment{"AcDbArc", {50, 51}, false}};
-    if (type == L"POINT") return {all("AcDbPoint")};
+    if (type == L"LINE")
+        return {all("AcDbLine")};
+    if (type == L"LWPOLYLINE")
+        return {all("AcDbPolyline")};
+    if (type == L"INSERT")
+        return {all("AcDbBlockReference")};
+    if (type == L"HATCH")
+        return {all("AcDbHatch")};
+    if (type == L"MTEXT")
+        return {all("AcDbMText")};
+    if (type == L"CIRCLE")
+        return {all("AcDbCircle")};
+    if (type == L"ARC")
+        return {all("AcDbCircle"), Segment{"AcDbArc", {50, 51}, false}};
+    if (type == L"POINT")
+        return {all("AcDbPoint")};
     return {};
 }
 
@@ -120,10 +135,7 @@ private:
     bool Live(uint32_t id);
     // The object's owner; for an object without one, the dictionary that
     // holds it as an entry (a host need not make the dictionary its owner).
-    uint32_t OwnerOf(const Object& o) const
-    {
-        return o.owner || o.id > holder_.size() ? o.owner : holder_[o.id - 1];
-    }
+    uint32_t OwnerOf(const Object& o) const { return o.owner || o.id > holder_.size() ? o.owner : holder_[o.id - 1]; }
     const DxfRaw* RawOf(const Object& o) const
     {
         return o.id <= src_.raw.size() && src_.raw[o.id - 1].loaded ? &src_.raw[o.id - 1] : nullptr;
@@ -162,7 +174,7 @@ private:
     Drawing& d_;
     DxfSource& src_;
     unsigned cp_;
-    std::vector<uint8_t> live_; // per id: 0 unknown, 1 live, 2 not written, 3 being decided
+    std::vector<uint8_t> live_;    // per id: 0 unknown, 1 live, 2 not written, 3 being decided
     std::vector<uint32_t> holder_; // per id: a dictionary holding it as an entry (a live one first)
     std::set<uint32_t> inTables_;
     uint32_t nextHandle_ = 0; // handles of the BLOCK and ENDBLK entities of new blocks
@@ -180,7 +192,8 @@ bool DxfWriter::Live(uint32_t id)
     state = 3;
     const Object& o = d_.objects[id - 1];
     bool live = !o.erased;
-    if (live) {
+    if (live)
+    {
         if (o.cls == ObjectClass::Record)
             live = inTables_.count(id) != 0;
         else if (o.cls == ObjectClass::Graphic && !o.isSub && !o.inBlock)
@@ -196,9 +209,11 @@ template <typename Pairs>
 void DxfWriter::WriteRaw(std::string& out, const Pairs& pairs, const Object* o)
 {
     bool first = true;
-    for (const auto& p : pairs) {
+    for (const auto& p : pairs)
+    {
         Pair(out, p.code, p.value);
-        if (first && o) {
+        if (first && o)
+        {
             // A handle given to an object that had none in the file.
             bool handled = false;
             for (const auto& q : pairs)
@@ -212,17 +227,24 @@ void DxfWriter::WriteRaw(std::string& out, const Pairs& pairs, const Object* o)
 
 void DxfWriter::WriteItem(std::string& out, const Object& o, const Item& it, bool flat)
 {
-    switch (it.kind) {
-    case ValueKind::Text: Text(out, it.code, it.Text()); break;
+    switch (it.kind)
+    {
+    case ValueKind::Text:
+        Text(out, it.code, it.Text());
+        break;
     case ValueKind::Point:
         Pair(out, it.code, Real(it.Point()[0]));
         Pair(out, it.code + 10, Real(it.Point()[1]));
         if (!flat)
             Pair(out, it.code + 20, Real(it.Point()[2]));
         break;
-    case ValueKind::Real: Pair(out, it.code, Real(it.Real())); break;
+    case ValueKind::Real:
+        Pair(out, it.code, Real(it.Real()));
+        break;
     case ValueKind::Short:
-    case ValueKind::Long: Pair(out, it.code, std::to_string(it.Int())); break;
+    case ValueKind::Long:
+        Pair(out, it.code, std::to_string(it.Int()));
+        break;
     case ValueKind::Name: {
         const Object* target = FindObject(it.Name());
         const bool ok = target && Live(target->id);
@@ -233,9 +255,11 @@ void DxfWriter::WriteItem(std::string& out, const Object& o, const Item& it, boo
     }
     case ValueKind::Binary: {
         const std::string_view bytes = it.BytesView();
-        for (size_t at = 0; at < bytes.size() || at == 0; at += 127) {
+        for (size_t at = 0; at < bytes.size() || at == 0; at += 127)
+        {
             std::string hex;
-            for (size_t b = at; b < bytes.size() && b < at + 127; ++b) {
+            for (size_t b = at; b < bytes.size() && b < at + 127; ++b)
+            {
                 char buf[3];
                 std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[b]));
                 hex += buf;
@@ -246,8 +270,11 @@ void DxfWriter::WriteItem(std::string& out, const Object& o, const Item& it, boo
         }
         break;
     }
-    case ValueKind::None: Pair(out, it.code, it.BytesView()); break; // as the file had it
-    default: break;
+    case ValueKind::None:
+        Pair(out, it.code, it.BytesView());
+        break; // as the file had it
+    default:
+        break;
     }
 }
 
@@ -273,13 +300,15 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
     Pair(out, o.type == L"DIMSTYLE" ? 105 : 5, Hex(o.handle));
     std::string rawOwner;
     bool reactors = false;
-    if (raw) {
+    if (raw)
+    {
         // The file's application runs (reactors and the like) go back as they were.
         auto at = raw->pairs.begin();
         const auto end = raw->pairs.end();
         if (at != end)
             ++at;
-        for (; at != end && (*at).code != 100; ++at) {
+        for (; at != end && (*at).code != 100; ++at)
+        {
             const DxfPairView p = *at;
             if (p.code == 330 && rawOwner.empty())
                 rawOwner = Trim(p.value);
@@ -287,7 +316,8 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
                 continue;
             const bool xdict = Trim(p.value) == "{ACAD_XDICTIONARY";
             reactors = reactors || Trim(p.value) == "{ACAD_REACTORS";
-            for (; at != end; ++at) {
+            for (; at != end; ++at)
+            {
                 const DxfPairView q = *at;
                 if (!xdict)
                     Pair(out, q.code, q.value);
@@ -299,12 +329,14 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
         }
     }
     const Object* owner = FindObjectById(OwnerOf(o));
-    if (!reactors && o.cls == ObjectClass::Group && owner) {
+    if (!reactors && o.cls == ObjectClass::Group && owner)
+    {
         Pair(out, 102, "{ACAD_REACTORS");
         Pair(out, 330, Hex(owner->handle));
         Pair(out, 102, "}");
     }
-    if (o.xdict && Live(o.xdict)) {
+    if (o.xdict && Live(o.xdict))
+    {
         Pair(out, 102, "{ACAD_XDICTIONARY");
         Pair(out, 360, Hex(FindObjectById(o.xdict)->handle));
         Pair(out, 102, "}");
@@ -320,18 +352,24 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
 void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vector<Item>& data, const DxfRaw* raw)
 {
     std::vector<Segment> segments;
-    if (raw) {
+    if (raw)
+    {
         // The subclasses the file gave the object, and the codes each held.
         bool past = o.cls != ObjectClass::Graphic;
-        for (const DxfPairView p : raw->pairs) {
-            if (p.code == 100) {
+        for (const DxfPairView p : raw->pairs)
+        {
+            if (p.code == 100)
+            {
                 const std::string name = Trim(p.value);
-                if (!past) {
+                if (!past)
+                {
                     past = name == "AcDbEntity";
                     continue;
                 }
                 segments.push_back(Segment{name, {}, false});
-            } else if (past && !segments.empty() && p.code < 1000) {
+            }
+            else if (past && !segments.empty() && p.code < 1000)
+            {
                 segments.back().codes.insert(p.code);
             }
         }
@@ -340,8 +378,10 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
         segments = DefaultSegments(o.type); // an R12 entity the session changed gets its R2000 subclasses
     std::vector<std::vector<const Item*>> parts(segments.size() + 1);
     std::vector<const Item*> xdata;
-    for (const Item& it : data) {
-        if (it.code >= 1000) {
+    for (const Item& it : data)
+    {
+        if (it.code >= 1000)
+        {
             xdata.push_back(&it);
             continue;
         }
@@ -361,8 +401,10 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
     auto flat = [&](const Item& it) {
         if (o.type == L"LWPOLYLINE")
             return it.code == 10;
-        if (o.type == L"HATCH") {
-            if (it.code == 10 && firstTen) {
+        if (o.type == L"HATCH")
+        {
+            if (it.code == 10 && firstTen)
+            {
                 firstTen = false;
                 return false;
             }
@@ -372,7 +414,8 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
     };
     for (const Item* it : parts[segments.size()])
         WriteItem(out, o, *it, flat(*it));
-    for (size_t s = 0; s < segments.size(); ++s) {
+    for (size_t s = 0; s < segments.size(); ++s)
+    {
         Pair(out, 100, segments[s].name);
         for (const Item* it : parts[s])
             WriteItem(out, o, *it, flat(*it));
@@ -386,7 +429,8 @@ void DxfWriter::Generate(std::string& out, const Object& o)
     const DxfRaw* raw = RawOf(o);
     WriteHead(out, o, raw, "0");
     std::vector<Item> data;
-    switch (o.cls) {
+    switch (o.cls)
+    {
     case ObjectClass::Graphic: {
         // An entity of an R12 file whose subclasses the writer does not know
         // goes back as R12 wrote it, without subclass markers.
@@ -400,11 +444,14 @@ void DxfWriter::Generate(std::string& out, const Object& o)
             for (const Item& p : o.props)
                 if (p.code == code)
                     WriteItem(out, o, p, false);
-        if (raw) {
+        if (raw)
+        {
             // What the file had in the common part beyond the host's properties.
             bool inHead = false;
-            for (const DxfPairView p : raw->pairs) {
-                if (p.code == 100) {
+            for (const DxfPairView p : raw->pairs)
+            {
+                if (p.code == 100)
+                {
                     if (inHead)
                         break;
                     inHead = Trim(p.value) == "AcDbEntity";
@@ -426,15 +473,18 @@ void DxfWriter::Generate(std::string& out, const Object& o)
     case ObjectClass::Dictionary: {
         Pair(out, 100, "AcDbDictionary");
         int entryCode = 350;
-        if (raw) {
-            for (const DxfPairView p : raw->pairs) {
+        if (raw)
+        {
+            for (const DxfPairView p : raw->pairs)
+            {
                 if (p.code == 280 || p.code == 281)
                     Pair(out, p.code, p.value);
                 if (p.code == 360)
                     entryCode = 360;
             }
         }
-        for (const auto& e : o.entries) {
+        for (const auto& e : o.entries)
+        {
             if (!Live(e.second))
                 continue;
             Text(out, 3, e.first);
@@ -455,25 +505,33 @@ void DxfWriter::Generate(std::string& out, const Object& o)
         for (const Item& it : o.data)
             WriteItem(out, o, it, false);
         return;
-    default: WriteSegments(out, o, o.data, raw); return;
+    default:
+        WriteSegments(out, o, o.data, raw);
+        return;
     }
 }
 
 void DxfWriter::WriteBlockRecord(std::string& out, const Object& h, const std::string& tableHandle)
 {
     const DxfRaw* raw = RawOf(h);
-    if (raw && Unchanged(h)) {
+    if (raw && Unchanged(h))
+    {
         WriteRaw(out, raw->pairs, &h);
         return;
     }
-    if (raw) {
+    if (raw)
+    {
         // The record as read, under the block's present name.
         bool named = false;
-        for (const DxfPairView p : raw->pairs) {
-            if (p.code == 2 && !named) {
+        for (const DxfPairView p : raw->pairs)
+        {
+            if (p.code == 2 && !named)
+            {
                 Text(out, 2, RecordName(h));
                 named = true;
-            } else {
+            }
+            else
+            {
                 Pair(out, p.code, p.value);
             }
         }
@@ -496,9 +554,12 @@ void DxfWriter::WriteBlock(std::string& out, const Object& h)
     for (const Item& it : h.data)
         if (it.code == 8 && it.kind == ValueKind::Text && !it.TextView().empty())
             layer = it.Text();
-    if (raw && !ends.begin.empty() && Unchanged(h)) {
+    if (raw && !ends.begin.empty() && Unchanged(h))
+    {
         WriteRaw(out, ends.begin, nullptr);
-    } else {
+    }
+    else
+    {
         std::string handle;
         if (raw)
             for (const DxfPair& p : ends.begin)
@@ -517,9 +578,12 @@ void DxfWriter::WriteBlock(std::string& out, const Object& h)
     for (uint32_t m : h.members)
         if (Live(m))
             WriteObject(out, d_.objects[m - 1]);
-    if (raw && !ends.end.empty()) {
+    if (raw && !ends.end.empty())
+    {
         WriteRaw(out, ends.end, nullptr);
-    } else {
+    }
+    else
+    {
         Pair(out, 0, "ENDBLK");
         Pair(out, 5, Hex(nextHandle_++));
         Pair(out, 330, Hex(h.handle));
@@ -533,7 +597,8 @@ std::string DxfWriter::Tables()
 {
     std::string body;
     std::set<std::wstring> written;
-    for (const DxfTable& t : src_.tables) {
+    for (const DxfTable& t : src_.tables)
+    {
         const std::wstring recordType = t.name == L"BLOCK_RECORD" ? L"BLOCK" : t.name;
         written.insert(recordType);
         std::vector<uint32_t> ids;
@@ -550,18 +615,24 @@ std::string DxfWriter::Tables()
             if (p.code == 5)
                 tableHandle = Trim(p.value);
         bool counted = false;
-        for (size_t k = 0; k < t.head.size(); ++k) {
+        for (size_t k = 0; k < t.head.size(); ++k)
+        {
             // The count of records is the one group of the table's head that changes.
-            if (t.head[k].code == 70 && !counted) {
+            if (t.head[k].code == 70 && !counted)
+            {
                 Pair(body, 70, std::to_string(ids.size()));
                 counted = true;
-            } else {
+            }
+            else
+            {
                 Pair(body, t.head[k].code, t.head[k].value);
             }
         }
         size_t rawIndex = 0;
-        for (uint32_t id : ids) {
-            if (id == 0) {
+        for (uint32_t id : ids)
+        {
+            if (id == 0)
+            {
                 WriteRaw(body, t.rawRecords[rawIndex++], nullptr);
                 continue;
             }
@@ -570,7 +641,8 @@ std::string DxfWriter::Tables()
                 WriteBlockRecord(body, o, tableHandle);
             else if (RawOf(o) && Unchanged(o))
                 WriteRaw(body, RawOf(o)->pairs, &o);
-            else {
+            else
+            {
                 Object copy = o;
                 WriteHead(body, copy, RawOf(o), tableHandle);
                 Pair(body, 100, "AcDbSymbolTableRecord");
@@ -582,7 +654,8 @@ std::string DxfWriter::Tables()
         for (const DxfPair& p : t.end)
             Pair(body, p.code, p.value);
     }
-    for (const auto& table : d_.tables) {
+    for (const auto& table : d_.tables)
+    {
         if (written.count(table.first))
             continue;
         size_t n = 0;
@@ -599,7 +672,8 @@ std::string DxfWriter::Blocks()
 {
     std::string body;
     std::set<uint32_t> seen;
-    for (uint32_t id : src_.blocks) {
+    for (uint32_t id : src_.blocks)
+    {
         seen.insert(id);
         if (Live(id))
             WriteBlock(body, d_.objects[id - 1]);
@@ -629,8 +703,9 @@ std::string DxfWriter::Objects()
         if (Live(id))
             WriteObject(body, d_.objects[id - 1]);
     for (const Object& o : d_.objects)
-        if (!RawOf(o) && (o.cls == ObjectClass::Dictionary || o.cls == ObjectClass::Xrecord ||
-                          o.cls == ObjectClass::Group || o.cls == ObjectClass::Other) &&
+        if (!RawOf(o) &&
+            (o.cls == ObjectClass::Dictionary || o.cls == ObjectClass::Xrecord || o.cls == ObjectClass::Group ||
+             o.cls == ObjectClass::Other) &&
             Live(o.id))
             WriteObject(body, o);
     return body;
@@ -645,17 +720,22 @@ std::string DxfWriter::Header()
             header = &s;
     bool seeded = false;
     std::string var;
-    for (const DxfPair& p : header->pairs) {
+    for (const DxfPair& p : header->pairs)
+    {
         if (p.code == 9)
             var = Trim(p.value);
-        if (var == "$HANDSEED" && p.code == 5) {
+        if (var == "$HANDSEED" && p.code == 5)
+        {
             Pair(body, 5, Hex(nextHandle_));
             seeded = true;
-        } else {
+        }
+        else
+        {
             Pair(body, p.code, p.value);
         }
     }
-    if (!seeded) {
+    if (!seeded)
+    {
         Pair(body, 9, "$HANDSEED");
         Pair(body, 5, Hex(nextHandle_));
     }
@@ -667,7 +747,8 @@ std::vector<std::string> DxfWriter::Write()
     live_.assign(d_.objects.size(), 0);
     holder_.assign(d_.objects.size(), 0);
     for (const Object& o : d_.objects)
-        for (const auto& e : o.entries) {
+        for (const auto& e : o.entries)
+        {
             uint32_t* holder = e.second && e.second <= holder_.size() ? &holder_[e.second - 1] : nullptr;
             if (holder && (!*holder || (d_.objects[*holder - 1].erased && !o.erased)))
                 *holder = o.id;
@@ -676,7 +757,8 @@ std::vector<std::string> DxfWriter::Write()
         inTables_.insert(t.second.begin(), t.second.end());
     nextHandle_ = d_.nextHandle;
     std::vector<std::pair<std::string, std::string>> parts;
-    for (const DxfSection& s : src_.sections) {
+    for (const DxfSection& s : src_.sections)
+    {
         if (s.name == "HEADER")
             parts.push_back({s.name, std::string()}); // written last: it holds the handle seed
         else if (s.name == "TABLES")
@@ -687,7 +769,8 @@ std::vector<std::string> DxfWriter::Write()
             parts.push_back({s.name, Entities()});
         else if (s.name == "OBJECTS")
             parts.push_back({s.name, Objects()});
-        else {
+        else
+        {
             std::string body;
             WriteRaw(body, s.pairs, nullptr);
             parts.push_back({s.name, body});
@@ -705,7 +788,8 @@ std::vector<std::string> DxfWriter::Write()
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
     wchar_t fa[MAX_PATH * 2], fb[MAX_PATH * 2];
-    if (!GetFullPathNameW(a.c_str(), MAX_PATH * 2, fa, nullptr) || !GetFullPathNameW(b.c_str(), MAX_PATH * 2, fb, nullptr))
+    if (!GetFullPathNameW(a.c_str(), MAX_PATH * 2, fa, nullptr) ||
+        !GetFullPathNameW(b.c_str(), MAX_PATH * 2, fb, nullptr))
         return UpperWide(a) == UpperWide(b);
     return UpperWide(fa) == UpperWide(fb);
 }
@@ -715,30 +799,39 @@ std::string EncodeDxfText(const std::wstring& text, unsigned codePage)
 {
     std::wstring w;
     w.reserve(text.size());
-    for (wchar_t c : text) {
+    for (wchar_t c : text)
+    {
         if (c == L'^')
             w += L"^ ";
-        else if (c < 0x20) {
+        else if (c < 0x20)
+        {
             w += L'^';
             w += static_cast<wchar_t>(c + 64);
-        } else
+        }
+        else
             w += c;
     }
     std::string out;
     out.reserve(w.size());
     if (codePage == CP_UTF8)
         return WideToUtf8(w.c_str());
-    for (wchar_t c : w) {
-        if (c < 0x80) {
+    for (wchar_t c : w)
+    {
+        if (c < 0x80)
+        {
             out += static_cast<char>(c);
             continue;
         }
         char buf[8];
         BOOL usedDefault = FALSE;
-        const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, 1, buf, sizeof buf, nullptr, &usedDefault);
-        if (n > 0 && !usedDefault) {
+        const int n =
+            WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, 1, buf, sizeof buf, nullptr, &usedDefault);
+        if (n > 0 && !usedDefault)
+        {
             out.append(buf, static_cast<size_t>(n));
-        } else {
+        }
+        else
+        {
             // Not in the file's code page: the escape every DXF reader knows.
             char esc[12];
             std::snprintf(esc, sizeof esc, "\\U+%04X", static_cast<unsigned>(c));
@@ -753,20 +846,27 @@ uint64_t DxfFingerprint(const Object& o)
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const void* p, size_t n) {
         const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i)
+        {
             h ^= b[i];
             h *= 1099511628211ull;
         }
     };
     const std::vector<Item> items = ListItems(o);
-    for (size_t k = 1; k < items.size(); ++k) {
+    for (size_t k = 1; k < items.size(); ++k)
+    {
         const Item& it = items[k];
         mix(&it.code, sizeof it.code);
         const int kind = static_cast<int>(it.kind);
         mix(&kind, sizeof kind);
-        switch (it.kind) {
-        case ValueKind::Text: mix(it.TextView().data(), it.TextView().size() * sizeof(wchar_t)); break;
-        case ValueKind::Point: mix(it.Point(), 3 * sizeof(double)); break;
+        switch (it.kind)
+        {
+        case ValueKind::Text:
+            mix(it.TextView().data(), it.TextView().size() * sizeof(wchar_t));
+            break;
+        case ValueKind::Point:
+            mix(it.Point(), 3 * sizeof(double));
+            break;
         case ValueKind::Real: {
             const double real = it.Real();
             mix(&real, sizeof real);
@@ -786,8 +886,11 @@ uint64_t DxfFingerprint(const Object& o)
             mix(&erased, sizeof erased);
             break;
         }
-        case ValueKind::Binary: mix(it.BytesView().data(), it.BytesView().size()); break;
-        default: break;
+        case ValueKind::Binary:
+            mix(it.BytesView().data(), it.BytesView().size());
+            break;
+        default:
+            break;
         }
         const char sep = '|';
         mix(&sep, 1);
@@ -808,24 +911,26 @@ static std::shared_ptr<DxfSource> BlankSource(Drawing& d)
     src->codePage = 1250;
     DxfSection header;
     header.name = "HEADER";
-    header.pairs = {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1250"},
-                    {9, "$HANDSEED"}, {5, "0"}};
-    if (const Object* layer = FindObjectById(d.currentLayer)) {
+    header.pairs = {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1250"}, {9, "$HANDSEED"}, {5, "0"}};
+    if (const Object* layer = FindObjectById(d.currentLayer))
+    {
         header.pairs.push_back({9, "$CLAYER"});
         header.pairs.push_back({8, EncodeDxfText(RecordName(*layer), src->codePage)});
     }
     src->sections.push_back(header);
-    for (const char* name : {"TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}) {
+    for (const char* name : {"TABLES", "BLOCKS", "ENTITIES", "OBJECTS"})
+    {
         DxfSection s;
         s.name = name;
         src->sections.push_back(s);
     }
-    for (const wchar_t* name : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
-                                L"BLOCK_RECORD"}) {
+    for (const wchar_t* name :
+         {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"})
+    {
         DxfTable t;
         t.name = name;
-        t.head = {{0, "TABLE"}, {2, WideToUtf8(name)}, {5, Hex(d.nextHandle++)}, {330, "0"},
-                  {100, "AcDbSymbolTable"}, {70, "0"}};
+        t.head = {{0, "TABLE"}, {2, WideToUtf8(name)},    {5, Hex(d.nextHandle++)},
+                  {330, "0"},   {100, "AcDbSymbolTable"}, {70, "0"}};
         if (t.name == L"DIMSTYLE")
             t.head.push_back({100, "AcDbDimStyleTable"});
         t.end = {{0, "ENDTAB"}};
@@ -838,24 +943,33 @@ bool WriteDxf(const std::wstring& path, bool replace, std::string& error)
 {
     Drawing& d = GetDrawing();
     const std::string file = WideToUtf8(path.c_str());
-    if (!d.dxf && !path.empty()) {
+    if (!d.dxf && !path.empty())
+    {
         d.dxf = BlankSource(d); // a drawing made in the session: its file gets what every DXF file has
         Log("dxf", "the drawing was made in the session: saved as DXF R2000");
     }
-    if (path.empty()) {
+    if (path.empty())
+    {
         error = "no file name to save the drawing to";
-    } else if (!replace && SamePath(path, d.dxf->path)) {
+    }
+    else if (!replace && SamePath(path, d.dxf->path))
+    {
         error = file + ": that is the file the drawing was read from; save to a new file";
-    } else if (!replace && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    }
+    else if (!replace && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    {
         error = file + ": the file exists; save to a new file";
-    } else {
+    }
+    else
+    {
         const std::vector<std::string> pieces = DxfWriter(d).Write();
         // Written beside the target first, so that a failed save leaves no half file.
         const std::wstring temporary = path + L".part";
         FILE* f = _wfopen(temporary.c_str(), L"wb");
         bool ok = f != nullptr;
         size_t size = 0;
-        for (const std::string& piece : pieces) {
+        for (const std::string& piece : pieces)
+        {
             ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
             size += piece.size();
         }
@@ -863,7 +977,8 @@ bool WriteDxf(const std::wstring& path, bool replace, std::string& error)
             ok = std::fclose(f) == 0 && ok;
         if (ok)
             ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-        if (ok) {
+        if (ok)
+        {
             Log("dxf", "saved " + file + ": " + std::to_string(size) + " bytes");
             return true;
         }
@@ -880,7 +995,8 @@ std::string DrawingSummary()
     std::map<uint32_t, std::map<std::wstring, int>> byLayer;
     std::map<std::wstring, int> byType;
     int total = 0;
-    for (uint32_t id : d.mainEntities) {
+    for (uint32_t id : d.mainEntities)
+    {
         const Object& o = d.objects[id - 1];
         if (o.erased)
             continue;
@@ -903,7 +1019,8 @@ std::string DrawingSummary()
         if (!d.objects[id - 1].erased)
             layers.push_back({RecordName(d.objects[id - 1]), id});
     out += "layers " + std::to_string(layers.size()) + "\n";
-    for (const auto& l : layers) {
+    for (const auto& l : layers)
+    {
         int n = 0;
         for (const auto& e : byLayer[l.second])
             n += e.second;
@@ -917,7 +1034,8 @@ std::string DrawingSummary()
     for (uint32_t id : d.tables[L"BLOCK"])
         if (!d.objects[id - 1].erased && RecordName(d.objects[id - 1]).compare(0, 1, L"*") != 0)
             ++blocks;
-    for (const Object& o : d.objects) {
+    for (const Object& o : d.objects)
+    {
         if (o.erased)
             continue;
         groups += o.cls == ObjectClass::Group ? 1 : 0;

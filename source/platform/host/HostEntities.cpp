@@ -79,7 +79,8 @@ bool HiddenFromWalk(const Object& o)
 // The list of the first live object of `ids` from `from` on; moves the cursor past it.
 sds_resbuf* NextLive(const std::vector<uint32_t>& ids, size_t& cursor)
 {
-    while (cursor < ids.size()) {
+    while (cursor < ids.size())
+    {
         const Object* o = FindObjectById(ids[cursor++]);
         if (o && !o->erased && !HiddenFromWalk(*o))
             return EntityList(*o);
@@ -91,7 +92,8 @@ sds_resbuf* NextLive(const std::vector<uint32_t>& ids, size_t& cursor)
 extern "C" {
 
 SDS_API struct sds_resbuf* sds_entget(const sds_name ent)
-try {
+try
+{
     int forced;
     if (Forced("sds_entget", &forced))
         return nullptr;
@@ -103,7 +105,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sds_entmakex(const struct sds_resbuf* ent, sds_name result)
-try {
+try
+{
     int answer;
     if (result)
         NameOf(0, result);
@@ -119,7 +122,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entmake(const struct sds_resbuf* ent)
-try {
+try
+{
     int answer;
     if (Forced("sds_entmake", &answer))
         return answer;
@@ -131,7 +135,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entmod_ex(const struct sds_resbuf* ent, int mode)
-try {
+try
+{
     int answer;
     if (Forced("sds_entmod_ex", &answer))
         return answer;
@@ -145,7 +150,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entdel(const sds_name ent)
-try {
+try
+{
     int answer;
     if (Forced("sds_entdel", &answer))
         return answer;
@@ -157,7 +163,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entnext(const sds_name ent, sds_name result)
-try {
+try
+{
     int answer;
     if (result)
         NameOf(0, result);
@@ -175,7 +182,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entlast(sds_name result)
-try {
+try
+{
     int answer;
     if (result)
         NameOf(0, result);
@@ -189,7 +197,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entupd(const sds_name ent)
-try {
+try
+{
     int answer;
     if (Forced("sds_entupd", &answer))
         return answer;
@@ -199,7 +208,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_handent(const wchar_t* handle, sds_name result)
-try {
+try
+{
     int answer;
     if (result)
         NameOf(0, result);
@@ -215,12 +225,14 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_redraw(const sds_name ent, int mode)
-try {
+try
+{
     int answer;
     if (Forced("sds_redraw", &answer))
         return answer;
     const bool whole = !ent || (ent[0] == 0 && ent[1] == 0);
-    if (!whole) {
+    if (!whole)
+    {
         const Object* o = FindObject(ent);
         if (!o || o->erased)
             return SDS_ERROR;
@@ -231,7 +243,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_tblsearch(const wchar_t* table, const wchar_t* name, int setnext)
-try {
+try
+{
     int forced;
     if (Forced("sds_tblsearch", &forced) || !table || !name)
         return nullptr;
@@ -240,7 +253,8 @@ try {
     Object* rec = FindRecord(key, name);
     if (!rec)
         return nullptr;
-    if (setnext) {
+    if (setnext)
+    {
         const std::vector<uint32_t>& ids = d.tables[key];
         for (size_t i = 0; i < ids.size(); ++i)
             if (ids[i] == rec->id)
@@ -251,7 +265,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API struct sds_resbuf* sds_tblnext(const wchar_t* table, int rewind)
-try {
+try
+{
     int forced;
     if (Forced("sds_tblnext", &forced) || !table)
         return nullptr;
@@ -268,7 +283,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sds_namedobjdict(sds_name result)
-try {
+try
+{
     int answer;
     if (result)
         NameOf(0, result);
@@ -282,7 +298,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_dictsearch(const sds_name dict, const wchar_t* key, int setnext)
-try {
+try
+{
     int forced;
     if (Forced("sds_dictsearch", &forced))
         return nullptr;
@@ -302,7 +319,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API struct sds_resbuf* sds_dictnext(const sds_name dict, int rewind)
-try {
+try
+{
     int forced;
     if (Forced("sds_dictnext", &forced))
         return nullptr;
@@ -312,7 +330,8 @@ try {
     size_t& cursor = GetDrawing().dictCursor[d->id];
     if (rewind)
         cursor = 0;
-    while (cursor < d->entries.size()) {
+    while (cursor < d->entries.size())
+    {
         const Object* o = FindObjectById(d->entries[cursor++].second);
         if (o && !o->erased)
             return EntityList(*o);
@@ -322,7 +341,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sds_dictadd(const sds_name dict, const wchar_t* key, const sds_name obj)
-try {
+try
+{
     int answer;
     if (Forced("sds_dictadd", &answer))
         return answer;
@@ -343,7 +363,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_dictdel(const sds_name dict, const wchar_t* key)
-try {
+try
+{
     int answer;
     if (Forced("sds_dictdel", &answer))
         return answer;

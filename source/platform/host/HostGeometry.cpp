@@ -29,12 +29,13 @@ bool Forced(const char* call, int* answer)
 // The colour of an index of the host's 256-colour palette, as a COLORREF.
 COLORREF PaletteColour(int index)
 {
-    static const COLORREF basic[] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),
-                                     RGB(0, 255, 255), RGB(0, 0, 255),   RGB(255, 0, 255), RGB(255, 255, 255),
+    static const COLORREF basic[] = {RGB(0, 0, 0),     RGB(255, 0, 0),    RGB(255, 255, 0), RGB(0, 255, 0),
+                                     RGB(0, 255, 255), RGB(0, 0, 255),    RGB(255, 0, 255), RGB(255, 255, 255),
                                      RGB(65, 65, 65),  RGB(128, 128, 128)};
     if (index >= 0 && index <= 9)
         return basic[index];
-    if (index >= 250) {
+    if (index >= 250)
+    {
         static const int grey[] = {51, 91, 132, 173, 214, 255};
         const int g = grey[index - 250];
         return RGB(g, g, g);
@@ -49,12 +50,36 @@ COLORREF PaletteColour(int index)
     const double h = hue / 60.0;
     const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
     double r = 0, g = 0, b = 0;
-    if (h < 1) { r = c; g = x; }
-    else if (h < 2) { r = x; g = c; }
-    else if (h < 3) { g = c; b = x; }
-    else if (h < 4) { g = x; b = c; }
-    else if (h < 5) { r = x; b = c; }
-    else { r = c; b = x; }
+    if (h < 1)
+    {
+        r = c;
+        g = x;
+    }
+    else if (h < 2)
+    {
+        r = x;
+        g = c;
+    }
+    else if (h < 3)
+    {
+        g = c;
+        b = x;
+    }
+    else if (h < 4)
+    {
+        g = x;
+        b = c;
+    }
+    else if (h < 5)
+    {
+        r = x;
+        b = c;
+    }
+    else
+    {
+        r = c;
+        b = x;
+    }
     const double m = v - c;
     auto byte = [](double f) { return static_cast<BYTE>(std::lround(f * 255.0)); };
     return RGB(byte(r + m), byte(g + m), byte(b + m));
@@ -64,7 +89,8 @@ COLORREF PaletteColour(int index)
 extern "C" {
 
 SDS_API int sds_osnap(const sds_point pt, const wchar_t* mode, sds_point result)
-try {
+try
+{
     int answer;
     if (Forced("sds_osnap", &answer))
         return answer;
@@ -78,9 +104,10 @@ try {
 }
 HOST_CATCH(SDS_ERROR)
 
-SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_point from2,
-                       const sds_point to2, int teston, sds_point result)
-try {
+SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_point from2, const sds_point to2,
+                       int teston, sds_point result)
+try
+{
     int answer;
     if (Forced("sds_inters", &answer))
         return answer;
@@ -104,7 +131,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_polar(const sds_point pt, double angle, double dist, sds_point result)
-try {
+try
+{
     EnterHostCall("sds_polar");
     if (!pt || !result)
         return SDS_ERROR;
@@ -116,7 +144,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API double sds_angle(const sds_point pt1, const sds_point pt2)
-try {
+try
+{
     EnterHostCall("sds_angle");
     if (!pt1 || !pt2)
         return 0.0;
@@ -128,7 +157,8 @@ try {
 HOST_CATCH(0.0)
 
 SDS_API double sds_distance(const sds_point pt1, const sds_point pt2)
-try {
+try
+{
     EnterHostCall("sds_distance");
     if (!pt1 || !pt2)
         return 0.0;
@@ -138,12 +168,14 @@ try {
 HOST_CATCH(0.0)
 
 SDS_API struct sds_resbuf* sds_loaded(void)
-try {
+try
+{
     int forced;
     if (Forced("sds_loaded", &forced))
         return nullptr;
     std::vector<std::wstring> names;
-    if (HMODULE module = GetState().module) {
+    if (HMODULE module = GetState().module)
+    {
         wchar_t path[MAX_PATH] = {};
         GetModuleFileNameW(module, path, MAX_PATH);
         names.push_back(path);
@@ -151,7 +183,8 @@ try {
     names.insert(names.end(), LoadedApps().begin(), LoadedApps().end());
     sds_resbuf* head = nullptr;
     sds_resbuf* tail = nullptr;
-    for (const std::wstring& n : names) {
+    for (const std::wstring& n : names)
+    {
         sds_resbuf* rb = NewTextItem(SDS_ARG_STRING, n);
         if (tail)
             tail->rbnext = rb;
@@ -164,7 +197,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sds_getpreviewbmp(const wchar_t* blockName, void** dib, short* size)
-try {
+try
+{
     int answer;
     if (dib)
         *dib = nullptr;
@@ -208,7 +242,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getrgbvalue(int colorIndex)
-try {
+try
+{
     EnterHostCall("sds_getrgbvalue");
     const int rgb = colorIndex >= 0 && colorIndex <= 255 ? static_cast<int>(PaletteColour(colorIndex)) : -1;
     char buf[64];
@@ -219,13 +254,15 @@ try {
 HOST_CATCH(-1)
 
 SDS_API void sdshost_add_loaded_app(const char* name)
-try {
+try
+{
     LoadedApps().push_back(Utf8ToWide(name));
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_clear_loaded_apps(void)
-try {
+try
+{
     LoadedApps().clear();
 }
 HOST_CATCH(void())

@@ -14,7 +14,15 @@ using namespace host;
 
 namespace
 {
-enum class AnswerKind { Point, Pick, Text, Enter, Cancel, Code };
+enum class AnswerKind
+{
+    Point,
+    Pick,
+    Text,
+    Enter,
+    Cancel,
+    Code
+};
 
 struct Answer
 {
@@ -50,24 +58,36 @@ void LogPrompt(const char* call, const wchar_t* prompt, const double* base)
 // The next answer; Esc when the script has run out.
 Answer Next()
 {
-    if (Queue().empty()) {
+    if (Queue().empty())
+    {
         Log("input", "none left: Esc");
         return Answer{AnswerKind::Cancel, {0, 0, 0}, 0, SDS_CANCEL, L""};
     }
     Answer a = Queue().front();
     Queue().pop_front();
-    switch (a.kind) {
-    case AnswerKind::Point: Log("input", "point " + PointText(a.pt)); break;
+    switch (a.kind)
+    {
+    case AnswerKind::Point:
+        Log("input", "point " + PointText(a.pt));
+        break;
     case AnswerKind::Pick: {
         const Object* o = FindObjectById(a.entity);
         Log("input", "pick " + (o ? WideToUtf8(HandleText(o->handle).c_str()) : std::string("nothing")) + " at " +
                          PointText(a.pt));
         break;
     }
-    case AnswerKind::Text: Log("input", "text \"" + WideToUtf8(a.text.c_str()) + "\""); break;
-    case AnswerKind::Enter: Log("input", "ENTER"); break;
-    case AnswerKind::Cancel: Log("input", "Esc"); break;
-    case AnswerKind::Code: Log("input", "result " + std::to_string(a.code)); break;
+    case AnswerKind::Text:
+        Log("input", "text \"" + WideToUtf8(a.text.c_str()) + "\"");
+        break;
+    case AnswerKind::Enter:
+        Log("input", "ENTER");
+        break;
+    case AnswerKind::Cancel:
+        Log("input", "Esc");
+        break;
+    case AnswerKind::Code:
+        Log("input", "result " + std::to_string(a.code));
+        break;
     }
     return a;
 }
@@ -96,17 +116,22 @@ int AskPoint(const char* call, const sds_point base, const wchar_t* prompt, sds_
         return forced;
     LogPrompt(call, prompt, base);
     const Answer a = Next();
-    switch (a.kind) {
+    switch (a.kind)
+    {
     case AnswerKind::Point:
     case AnswerKind::Pick:
         if (result)
             for (int i = 0; i < 3; ++i)
                 result[i] = a.pt[i];
         return SDS_OK;
-    case AnswerKind::Text: return Keyword(a);
-    case AnswerKind::Enter: return SDS_NONE;
-    case AnswerKind::Cancel: return SDS_CANCEL;
-    default: return a.code;
+    case AnswerKind::Text:
+        return Keyword(a);
+    case AnswerKind::Enter:
+        return SDS_NONE;
+    case AnswerKind::Cancel:
+        return SDS_CANCEL;
+    default:
+        return a.code;
     }
 }
 
@@ -126,18 +151,30 @@ void ResetInput()
 std::vector<std::string> PendingInput()
 {
     std::vector<std::string> out;
-    for (const Answer& a : Queue()) {
-        switch (a.kind) {
-        case AnswerKind::Point: out.push_back("point " + PointText(a.pt)); break;
+    for (const Answer& a : Queue())
+    {
+        switch (a.kind)
+        {
+        case AnswerKind::Point:
+            out.push_back("point " + PointText(a.pt));
+            break;
         case AnswerKind::Pick: {
             const Object* o = FindObjectById(a.entity);
             out.push_back("pick " + (o ? WideToUtf8(HandleText(o->handle).c_str()) : std::string("nothing")));
             break;
         }
-        case AnswerKind::Text: out.push_back("text \"" + WideToUtf8(a.text.c_str()) + "\""); break;
-        case AnswerKind::Enter: out.push_back("enter"); break;
-        case AnswerKind::Cancel: out.push_back("esc"); break;
-        case AnswerKind::Code: out.push_back("answer " + std::to_string(a.code)); break;
+        case AnswerKind::Text:
+            out.push_back("text \"" + WideToUtf8(a.text.c_str()) + "\"");
+            break;
+        case AnswerKind::Enter:
+            out.push_back("enter");
+            break;
+        case AnswerKind::Cancel:
+            out.push_back("esc");
+            break;
+        case AnswerKind::Code:
+            out.push_back("answer " + std::to_string(a.code));
+            break;
         }
     }
     return out;
@@ -147,19 +184,22 @@ std::vector<std::string> PendingInput()
 extern "C" {
 
 SDS_API int sds_getpoint(const sds_point base, const wchar_t* prompt, sds_point result)
-try {
+try
+{
     return AskPoint("sds_getpoint", base, prompt, result);
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getcorner(const sds_point base, const wchar_t* prompt, sds_point result)
-try {
+try
+{
     return AskPoint("sds_getcorner", base, prompt, result);
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_entsel(const wchar_t* prompt, sds_name ent, sds_point picked)
-try {
+try
+{
     EnterHostCall("sds_entsel");
     if (ent)
         ent[0] = ent[1] = 0;
@@ -168,10 +208,12 @@ try {
         return forced;
     LogPrompt("sds_entsel", prompt, nullptr);
     const Answer a = Next();
-    switch (a.kind) {
+    switch (a.kind)
+    {
     case AnswerKind::Pick: {
         const Object* o = FindObjectById(a.entity);
-        if (!o || o->erased) {
+        if (!o || o->erased)
+        {
             SetErrno(kErrnoPickFailed);
             return SDS_ERROR;
         }
@@ -185,18 +227,22 @@ try {
     case AnswerKind::Point: // a pick that hit nothing
         SetErrno(kErrnoPickFailed);
         return SDS_ERROR;
-    case AnswerKind::Text: return Keyword(a);
+    case AnswerKind::Text:
+        return Keyword(a);
     case AnswerKind::Enter:
         SetErrno(kErrnoNullResponse);
         return SDS_ERROR;
-    case AnswerKind::Cancel: return SDS_CANCEL;
-    default: return a.code;
+    case AnswerKind::Cancel:
+        return SDS_CANCEL;
+    default:
+        return a.code;
     }
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getkword(const wchar_t* prompt, wchar_t* result)
-try {
+try
+{
     EnterHostCall("sds_getkword");
     if (result)
         result[0] = L'\0';
@@ -205,21 +251,27 @@ try {
         return forced;
     LogPrompt("sds_getkword", prompt, nullptr);
     const Answer a = Next();
-    switch (a.kind) {
+    switch (a.kind)
+    {
     case AnswerKind::Text:
         CopyText(a.text, result, SDS_INPUT_MAX);
         GetDrawing().inputText = a.text;
         return SDS_OK;
-    case AnswerKind::Enter: return SDS_NONE;
-    case AnswerKind::Cancel: return SDS_CANCEL;
-    case AnswerKind::Code: return a.code;
-    default: return SDS_ERROR;
+    case AnswerKind::Enter:
+        return SDS_NONE;
+    case AnswerKind::Cancel:
+        return SDS_CANCEL;
+    case AnswerKind::Code:
+        return a.code;
+    default:
+        return SDS_ERROR;
     }
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getstring(int cronly, const wchar_t* prompt, wchar_t* result)
-try {
+try
+{
     (void)cronly;
     EnterHostCall("sds_getstring");
     if (result)
@@ -229,18 +281,26 @@ try {
         return forced;
     LogPrompt("sds_getstring", prompt, nullptr);
     const Answer a = Next();
-    switch (a.kind) {
-    case AnswerKind::Text: CopyText(a.text, result, SDS_INPUT_MAX); return SDS_OK;
-    case AnswerKind::Enter: return SDS_NONE;
-    case AnswerKind::Cancel: return SDS_CANCEL;
-    case AnswerKind::Code: return a.code;
-    default: return SDS_ERROR;
+    switch (a.kind)
+    {
+    case AnswerKind::Text:
+        CopyText(a.text, result, SDS_INPUT_MAX);
+        return SDS_OK;
+    case AnswerKind::Enter:
+        return SDS_NONE;
+    case AnswerKind::Cancel:
+        return SDS_CANCEL;
+    case AnswerKind::Code:
+        return a.code;
+    default:
+        return SDS_ERROR;
     }
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getinput(wchar_t* result, int size)
-try {
+try
+{
     EnterHostCall("sds_getinput");
     int forced;
     if (TakeForced("sds_getinput", &forced))
@@ -253,44 +313,51 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API void sdshost_queue_point(double x, double y, double z)
-try {
+try
+{
     Push(Answer{AnswerKind::Point, {x, y, z}, 0, SDS_OK, L""});
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_queue_pick(const sds_name ent, double x, double y, double z)
-try {
+try
+{
     const Object* o = FindObject(ent);
     Push(Answer{AnswerKind::Pick, {x, y, z}, o ? o->id : 0, SDS_OK, L""});
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_queue_text(const char* text)
-try {
+try
+{
     Push(Answer{AnswerKind::Text, {0, 0, 0}, 0, SDS_OK, Utf8ToWide(text)});
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_queue_enter(void)
-try {
+try
+{
     Push(Answer{AnswerKind::Enter, {0, 0, 0}, 0, SDS_NONE, L""});
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_queue_cancel(void)
-try {
+try
+{
     Push(Answer{AnswerKind::Cancel, {0, 0, 0}, 0, SDS_CANCEL, L""});
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_queue_result(int result)
-try {
+try
+{
     Push(Answer{AnswerKind::Code, {0, 0, 0}, 0, result, L""});
 }
 HOST_CATCH(void())
 
 SDS_API int sdshost_pending_input(void)
-try {
+try
+{
     return static_cast<int>(Queue().size());
 }
 HOST_CATCH(0)

@@ -31,7 +31,8 @@ Item::Item(Item&& other) noexcept
 
 Item& Item::operator=(const Item& other)
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         Item copy(other);
         *this = std::move(copy);
     }
@@ -40,7 +41,8 @@ Item& Item::operator=(const Item& other)
 
 Item& Item::operator=(Item&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         Release();
         code = other.code;
         kind = other.kind;
@@ -63,7 +65,8 @@ void Item::Release()
 
 void Item::Store(const void* data, size_t size)
 {
-    if (size <= kInline) {
+    if (size <= kInline)
+    {
         if (size)
             std::memcpy(value_.bytes, data, size);
         store_ = static_cast<uint8_t>(size + 1);
@@ -110,7 +113,8 @@ std::wstring_view Item::TextView() const
 void Item::SetText(std::wstring_view text)
 {
     if (store_ != kNumbers && text.data() >= reinterpret_cast<const wchar_t*>(Data()) &&
-        text.data() < reinterpret_cast<const wchar_t*>(Data() + Size())) {
+        text.data() < reinterpret_cast<const wchar_t*>(Data() + Size()))
+    {
         const std::wstring copy(text); // a part of the item's own text
         SetText(copy);
         return;
@@ -126,7 +130,8 @@ std::string_view Item::BytesView() const
 
 void Item::SetBytes(std::string_view bytes)
 {
-    if (store_ != kNumbers && bytes.data() >= Data() && bytes.data() < Data() + Size()) {
+    if (store_ != kNumbers && bytes.data() >= Data() && bytes.data() < Data() + Size())
+    {
         const std::string copy(bytes);
         SetBytes(copy);
         return;

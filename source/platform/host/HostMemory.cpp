@@ -11,28 +11,50 @@ namespace host
 
 ValueKind KindOfCode(int code)
 {
-    switch (code) {
-    case SDS_ARG_REAL: case SDS_ARG_ANGLE: case SDS_ARG_ORIENT: return ValueKind::Real;
-    case SDS_ARG_POINT: case SDS_ARG_3DPOINT: return ValueKind::Point;
-    case SDS_ARG_SHORT: return ValueKind::Short;
-    case SDS_ARG_STRING: case SDS_ARG_ENTITY_TYPE: return ValueKind::Text;
-    case SDS_ARG_ENTITY_NAME: case SDS_ARG_SELECTION_SET: return ValueKind::Name;
-    case SDS_ARG_LONG: return ValueKind::Long;
-    case -1: case -2: return ValueKind::Name;
-    case -4: return ValueKind::Text;
-    case 1070: return ValueKind::Short;
-    case 1071: return ValueKind::Long;
-    default: break;
+    switch (code)
+    {
+    case SDS_ARG_REAL:
+    case SDS_ARG_ANGLE:
+    case SDS_ARG_ORIENT:
+        return ValueKind::Real;
+    case SDS_ARG_POINT:
+    case SDS_ARG_3DPOINT:
+        return ValueKind::Point;
+    case SDS_ARG_SHORT:
+        return ValueKind::Short;
+    case SDS_ARG_STRING:
+    case SDS_ARG_ENTITY_TYPE:
+        return ValueKind::Text;
+    case SDS_ARG_ENTITY_NAME:
+    case SDS_ARG_SELECTION_SET:
+        return ValueKind::Name;
+    case SDS_ARG_LONG:
+        return ValueKind::Long;
+    case -1:
+    case -2:
+        return ValueKind::Name;
+    case -4:
+        return ValueKind::Text;
+    case 1070:
+        return ValueKind::Short;
+    case 1071:
+        return ValueKind::Long;
+    default:
+        break;
     }
-    struct Range { int first, last; ValueKind kind; };
+    struct Range
+    {
+        int first, last;
+        ValueKind kind;
+    };
     static const Range ranges[] = {
-        {0, 9, ValueKind::Text},      {10, 19, ValueKind::Point},   {20, 59, ValueKind::Real},
-        {60, 79, ValueKind::Short},   {90, 99, ValueKind::Long},    {100, 109, ValueKind::Text},
-        {110, 119, ValueKind::Point}, {120, 159, ValueKind::Real},  {160, 179, ValueKind::Short},
-        {210, 219, ValueKind::Point}, {220, 239, ValueKind::Real},  {270, 299, ValueKind::Short},
-        {300, 309, ValueKind::Text},  {310, 319, ValueKind::Binary}, {320, 369, ValueKind::Name},
-        {370, 389, ValueKind::Short}, {390, 399, ValueKind::Name},  {400, 409, ValueKind::Short},
-        {410, 419, ValueKind::Text},  {999, 1005, ValueKind::Text}, {1010, 1013, ValueKind::Point},
+        {0, 9, ValueKind::Text},       {10, 19, ValueKind::Point},    {20, 59, ValueKind::Real},
+        {60, 79, ValueKind::Short},    {90, 99, ValueKind::Long},     {100, 109, ValueKind::Text},
+        {110, 119, ValueKind::Point},  {120, 159, ValueKind::Real},   {160, 179, ValueKind::Short},
+        {210, 219, ValueKind::Point},  {220, 239, ValueKind::Real},   {270, 299, ValueKind::Short},
+        {300, 309, ValueKind::Text},   {310, 319, ValueKind::Binary}, {320, 369, ValueKind::Name},
+        {370, 389, ValueKind::Short},  {390, 399, ValueKind::Name},   {400, 409, ValueKind::Short},
+        {410, 419, ValueKind::Text},   {999, 1005, ValueKind::Text},  {1010, 1013, ValueKind::Point},
         {1020, 1042, ValueKind::Real},
     };
     for (const Range& r : ranges)
@@ -61,15 +83,18 @@ sds_resbuf* BuildListV(int code, va_list args)
 {
     sds_resbuf* head = nullptr;
     sds_resbuf* tail = nullptr;
-    while (code != SDS_LIST_END && code != 0) {
+    while (code != SDS_LIST_END && code != 0)
+    {
         const ValueKind kind = KindOfCode(code);
         sds_resbuf* rb = sds_newrb(code == SDS_ARG_ENTITY_TYPE ? 0 : code);
-        if (!rb || kind == ValueKind::None || kind == ValueKind::Binary) {
+        if (!rb || kind == ValueKind::None || kind == ValueKind::Binary)
+        {
             sds_relrb(rb);
             sds_relrb(head);
             return nullptr;
         }
-        switch (kind) {
+        switch (kind)
+        {
         case ValueKind::Text: {
             const wchar_t* text = va_arg(args, const wchar_t*);
             rb->resval.rstring = CopyWideText(text ? text : L"");
@@ -81,16 +106,23 @@ sds_resbuf* BuildListV(int code, va_list args)
                 rb->resval.rpoint[i] = pt ? pt[i] : 0.0;
             break;
         }
-        case ValueKind::Real: rb->resval.rreal = va_arg(args, double); break;
-        case ValueKind::Short: rb->resval.rint = static_cast<short>(va_arg(args, int)); break;
-        case ValueKind::Long: rb->resval.rlong = va_arg(args, int32_t); break;
+        case ValueKind::Real:
+            rb->resval.rreal = va_arg(args, double);
+            break;
+        case ValueKind::Short:
+            rb->resval.rint = static_cast<short>(va_arg(args, int));
+            break;
+        case ValueKind::Long:
+            rb->resval.rlong = va_arg(args, int32_t);
+            break;
         case ValueKind::Name: {
             const intptr_t* name = va_arg(args, const intptr_t*);
             rb->resval.rlname[0] = name ? name[0] : 0;
             rb->resval.rlname[1] = name ? name[1] : 0;
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (tail)
             tail->rbnext = rb;
@@ -105,15 +137,25 @@ sds_resbuf* BuildListV(int code, va_list args)
 std::string DescribeList(const sds_resbuf* rb)
 {
     std::string out;
-    for (; rb; rb = rb->rbnext) {
+    for (; rb; rb = rb->rbnext)
+    {
         if (!out.empty())
             out += " ";
         const int code = rb->restype;
-        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code)) {
-        case ValueKind::Text: out += "\"" + WideToUtf8(rb->resval.rstring) + "\""; break;
-        case ValueKind::Real: out += std::to_string(rb->resval.rreal); break;
-        case ValueKind::Short: out += std::to_string(rb->resval.rint); break;
-        case ValueKind::Long: out += std::to_string(rb->resval.rlong); break;
+        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code))
+        {
+        case ValueKind::Text:
+            out += "\"" + WideToUtf8(rb->resval.rstring) + "\"";
+            break;
+        case ValueKind::Real:
+            out += std::to_string(rb->resval.rreal);
+            break;
+        case ValueKind::Short:
+            out += std::to_string(rb->resval.rint);
+            break;
+        case ValueKind::Long:
+            out += std::to_string(rb->resval.rlong);
+            break;
         case ValueKind::Point: {
             char buf[96];
             std::snprintf(buf, sizeof buf, "(%g,%g,%g)", rb->resval.rpoint[0], rb->resval.rpoint[1],
@@ -121,7 +163,9 @@ std::string DescribeList(const sds_resbuf* rb)
             out += buf;
             break;
         }
-        default: out += "<" + std::to_string(code) + ">"; break;
+        default:
+            out += "<" + std::to_string(code) + ">";
+            break;
         }
     }
     return out;
@@ -134,7 +178,8 @@ using namespace host;
 extern "C" {
 
 SDS_API void* sds_calloc(size_t count, size_t size)
-try {
+try
+{
     void* p = std::calloc(count ? count : 1, size ? size : 1);
     if (p)
         ++GetState().liveBlocks;
@@ -143,8 +188,10 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API void sds_free(void* p)
-try {
-    if (p) {
+try
+{
+    if (p)
+    {
         --GetState().liveBlocks;
         std::free(p);
     }
@@ -152,7 +199,8 @@ try {
 HOST_CATCH(void())
 
 SDS_API struct sds_resbuf* sds_newrb(int type)
-try {
+try
+{
     sds_resbuf* rb = static_cast<sds_resbuf*>(sds_calloc(1, sizeof(sds_resbuf)));
     if (rb)
         rb->restype = static_cast<short>(type);
@@ -161,14 +209,22 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sds_relrb(struct sds_resbuf* rb)
-try {
-    while (rb) {
+try
+{
+    while (rb)
+    {
         sds_resbuf* next = rb->rbnext;
         const int code = rb->restype;
-        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code)) {
-        case ValueKind::Text: sds_free(rb->resval.rstring); break;
-        case ValueKind::Binary: sds_free(rb->resval.rbinary.buf); break;
-        default: break;
+        switch (KindOfCode(code == 0 ? SDS_ARG_ENTITY_TYPE : code))
+        {
+        case ValueKind::Text:
+            sds_free(rb->resval.rstring);
+            break;
+        case ValueKind::Binary:
+            sds_free(rb->resval.rbinary.buf);
+            break;
+        default:
+            break;
         }
         sds_free(rb);
         rb = next;
@@ -178,7 +234,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_buildlist(int code, ...)
-try {
+try
+{
     va_list args;
     va_start(args, code);
     sds_resbuf* list = BuildListV(code, args);
@@ -188,7 +245,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sdshost_live_blocks(void)
-try {
+try
+{
     return static_cast<int>(GetState().liveBlocks);
 }
 HOST_CATCH(0)

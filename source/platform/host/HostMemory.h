@@ -10,7 +10,17 @@
 namespace host
 {
 
-enum class ValueKind : uint8_t { None, Text, Point, Real, Short, Long, Name, Binary };
+enum class ValueKind : uint8_t
+{
+    None,
+    Text,
+    Point,
+    Real,
+    Short,
+    Long,
+    Name,
+    Binary
+};
 
 // Which member of the value union a list item with this code uses.
 ValueKind KindOfCode(int code);

@@ -41,7 +41,8 @@ int CallEntry(unsigned int code)
 extern "C" {
 
 SDS_API int icrxRegisterAppMDIAware(void* packet)
-try {
+try
+{
     EnterHostCall("icrxRegisterAppMDIAware");
     GetState().mdiAware = true;
     Log("register", packet == &g_packet ? "MDI aware" : "MDI aware (foreign packet)");
@@ -50,7 +51,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_setcallbackfunc(sds_callbackfunc fn)
-try {
+try
+{
     EnterHostCall("sds_setcallbackfunc");
     GetState().callback = fn;
     Log("callback", fn ? "installed" : "removed");
@@ -59,7 +61,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_defun(const wchar_t* name, int funcode)
-try {
+try
+{
     EnterHostCall("sds_defun");
     int forced = SDS_OK;
     if (TakeForced("sds_defun", &forced))
@@ -67,8 +70,10 @@ try {
     State& s = GetState();
     if (!name || !*name || funcode < 0)
         return SDS_ERROR;
-    for (RegisteredCommand& c : s.commands) {
-        if (SameCommandName(c.name, name)) {
+    for (RegisteredCommand& c : s.commands)
+    {
+        if (SameCommandName(c.name, name))
+        {
             c.code = funcode;
             Log("defun", WideToUtf8(name) + " " + std::to_string(funcode));
             return SDS_OK;
@@ -81,34 +86,39 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_undef(const wchar_t* name, int funcode)
-try {
+try
+{
     EnterHostCall("sds_undef");
     int forced = SDS_OK;
     if (TakeForced("sds_undef", &forced))
         return forced;
     State& s = GetState();
-    for (auto it = s.commands.begin(); it != s.commands.end(); ++it) {
-        if (name && SameCommandName(it->name, name) && it->code == funcode) {
+    for (auto it = s.commands.begin(); it != s.commands.end(); ++it)
+    {
+        if (name && SameCommandName(it->name, name) && it->code == funcode)
+        {
             s.commands.erase(it);
             Log("undef", WideToUtf8(name) + " " + std::to_string(funcode));
             return SDS_OK;
         }
     }
-    Log("undef", std::string(name ? WideToUtf8(name) : "(null)") + " " + std::to_string(funcode) +
-                     " refused: not registered");
+    Log("undef",
+        std::string(name ? WideToUtf8(name) : "(null)") + " " + std::to_string(funcode) + " refused: not registered");
     return SDS_ERROR;
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getfuncode(void)
-try {
+try
+{
     EnterHostCall("sds_getfuncode");
     return GetState().currentFuncode;
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API struct sds_resbuf* sds_getargs(void)
-try {
+try
+{
     EnterHostCall("sds_getargs");
     // Commands are invoked without arguments; the host owns what it would hand out.
     return nullptr;
@@ -116,7 +126,8 @@ try {
 HOST_CATCH(nullptr)
 
 SDS_API int sds_retvoid(void)
-try {
+try
+{
     EnterHostCall("sds_retvoid");
     Log("retvoid", "");
     return SDS_OK;
@@ -124,19 +135,22 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_load_module(const char* path)
-try {
+try
+{
     State& s = GetState();
     if (s.module)
         sdshost_unload_module();
     const std::wstring widePath = Utf8ToWide(path);
     HMODULE module = LoadLibraryW(widePath.c_str());
-    if (!module) {
+    if (!module)
+    {
         Log("load", std::string(path) + " failed: error " + std::to_string(GetLastError()));
         return SDS_ERROR;
     }
     auto entry = reinterpret_cast<int (*)(unsigned int, void*)>(
         reinterpret_cast<void*>(GetProcAddress(module, "icrxEntryPoint")));
-    if (!entry) {
+    if (!entry)
+    {
         FreeLibrary(module);
         Log("load", std::string(path) + " failed: no icrxEntryPoint");
         return SDS_ERROR;
@@ -153,7 +167,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_unload_module(void)
-try {
+try
+{
     State& s = GetState();
     if (!s.module)
         return SDS_ERROR;
@@ -172,13 +187,15 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_module_loaded(void)
-try {
+try
+{
     return GetState().module != nullptr;
 }
 HOST_CATCH(0)
 
 SDS_API int sdshost_call_entry(unsigned int code)
-try {
+try
+{
     const int answer = CallEntry(code);
     Log("entry", std::to_string(code) + " -> " + std::to_string(answer));
     return answer;
@@ -186,7 +203,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_invoke_code(int funcode)
-try {
+try
+{
     State& s = GetState();
     if (!s.entryPoint)
         return SDS_ERROR;
@@ -212,9 +230,11 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_invoke(const char* name)
-try {
+try
+{
     const int code = sdshost_find_command(name);
-    if (code < 0) {
+    if (code < 0)
+    {
         Log("invoke", std::string(name ? name : "") + " refused: unknown command");
         return SDS_ERROR;
     }
@@ -224,7 +244,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_find_command(const char* name)
-try {
+try
+{
     const std::wstring wide = Utf8ToWide(name);
     for (const RegisteredCommand& c : GetState().commands)
         if (SameCommandName(c.name, wide))
@@ -234,13 +255,15 @@ try {
 HOST_CATCH(-1)
 
 SDS_API int sdshost_command_count(void)
-try {
+try
+{
     return static_cast<int>(GetState().commands.size());
 }
 HOST_CATCH(0)
 
 SDS_API const char* sdshost_command_name(int index)
-try {
+try
+{
     State& s = GetState();
     if (index < 0 || index >= static_cast<int>(s.commands.size()))
         return "";
@@ -250,7 +273,8 @@ try {
 HOST_CATCH("")
 
 SDS_API int sdshost_command_code(int index)
-try {
+try
+{
     State& s = GetState();
     if (index < 0 || index >= static_cast<int>(s.commands.size()))
         return -1;
@@ -259,49 +283,57 @@ try {
 HOST_CATCH(-1)
 
 SDS_API int sdshost_notify(int type, const char* text, intptr_t value)
-try {
+try
+{
     return FireNotification(type, text ? text : "", value);
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API void sdshost_notify_during(const char* hostCall, int type, const char* text, intptr_t value)
-try {
+try
+{
     GetState().pending.push_back(PendingNotification{hostCall ? hostCall : "", type, text ? text : "", value});
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_trace_calls(int on)
-try {
+try
+{
     GetState().traceCalls = on != 0;
 }
 HOST_CATCH(void())
 
 SDS_API int sdshost_last_nested_notify_answer(void)
-try {
+try
+{
     return GetState().lastNestedAnswer;
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API const char* sdshost_transcript(void)
-try {
+try
+{
     return GetState().transcript.c_str();
 }
 HOST_CATCH("")
 
 SDS_API void sdshost_clear_transcript(void)
-try {
+try
+{
     GetState().transcript.clear();
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_log(const char* kind, const char* text)
-try {
+try
+{
     Log(kind ? kind : "", text ? text : "");
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_queue_messagebox_answer(int answer)
-try {
+try
+{
     InstallMessageBoxHook();
     GetState().messageBoxAnswers.push_back(answer);
 }

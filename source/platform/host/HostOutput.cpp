@@ -18,7 +18,8 @@ SysVar* FindSysVar(const wchar_t* name)
     if (!name)
         return nullptr;
     State& s = GetState();
-    if (s.sysvars.empty()) {
+    if (s.sysvars.empty())
+    {
         // The variables the plug-in reads, with a fresh drawing's values.
         s.sysvars[L"CMDACTIVE"] = SysVar{SDS_ARG_SHORT, 0, {0, 0, 0}, L""};
         s.sysvars[L"CMDNAMES"] = SysVar{SDS_ARG_STRING, 0, {0, 0, 0}, L""};
@@ -42,12 +43,14 @@ SysVar* FindSysVar(const wchar_t* name)
 void AddCandidates(const std::wstring& folders, const std::wstring& file, std::vector<std::wstring>& candidates)
 {
     size_t start = 0;
-    while (start <= folders.size()) {
+    while (start <= folders.size())
+    {
         size_t end = folders.find(L';', start);
         if (end == std::wstring::npos)
             end = folders.size();
         std::wstring folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
+        if (!folder.empty())
+        {
             if (folder.back() != L'\\' && folder.back() != L'/')
                 folder += L'\\';
             candidates.push_back(folder + file);
@@ -66,11 +69,13 @@ std::wstring FindHelpFile(const std::wstring& file)
     std::vector<std::wstring> candidates;
     const bool absolute = file.size() > 1 && (file[1] == L':' || (file[0] == L'\\' && file[1] == L'\\'));
     candidates.push_back(file);
-    if (!absolute) {
+    if (!absolute)
+    {
         AddCandidates(GetState().searchPath, file, candidates);
         AddCandidates(GetState().supportPath, file, candidates);
     }
-    for (const std::wstring& candidate : candidates) {
+    for (const std::wstring& candidate : candidates)
+    {
         const DWORD attributes = GetFileAttributesW(candidate.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
             return candidate;
@@ -93,7 +98,8 @@ void SetErrno(int code)
 extern "C" {
 
 SDS_API int sds_printf(const wchar_t* format, ...)
-try {
+try
+{
     EnterHostCall("sds_printf");
     if (!format)
         return SDS_ERROR;
@@ -104,7 +110,8 @@ try {
     const int n = _vscwprintf(format, measure);
     va_end(measure);
     std::wstring text;
-    if (n > 0) {
+    if (n > 0)
+    {
         std::vector<wchar_t> buffer(static_cast<size_t>(n) + 1);
         _vsnwprintf(buffer.data(), buffer.size(), format, args);
         text.assign(buffer.data(), static_cast<size_t>(n));
@@ -116,7 +123,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_getvar(const wchar_t* name, struct sds_resbuf* result)
-try {
+try
+{
     EnterHostCall("sds_getvar");
     int forced;
     if (TakeForced("sds_getvar", &forced))
@@ -127,22 +135,31 @@ try {
     if (UpperWide(name) == L"CLAYER")
         v->text = RecordName(*FindObjectById(GetDrawing().currentLayer));
     result->restype = v->type;
-    switch (v->type) {
-    case SDS_ARG_SHORT: result->resval.rint = static_cast<short>(v->intValue); break;
-    case SDS_ARG_REAL: result->resval.rreal = v->point[0]; break;
+    switch (v->type)
+    {
+    case SDS_ARG_SHORT:
+        result->resval.rint = static_cast<short>(v->intValue);
+        break;
+    case SDS_ARG_REAL:
+        result->resval.rreal = v->point[0];
+        break;
     case SDS_ARG_POINT:
         for (int i = 0; i < 3; ++i)
             result->resval.rpoint[i] = v->point[i];
         break;
-    case SDS_ARG_STRING: result->resval.rstring = CopyWideText(v->text); break;
-    default: return SDS_ERROR;
+    case SDS_ARG_STRING:
+        result->resval.rstring = CopyWideText(v->text);
+        break;
+    default:
+        return SDS_ERROR;
     }
     return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_setvar(const wchar_t* name, const struct sds_resbuf* value)
-try {
+try
+{
     EnterHostCall("sds_setvar");
     int forced;
     if (TakeForced("sds_setvar", &forced))
@@ -151,11 +168,13 @@ try {
     if (!v || !value)
         return SDS_ERROR;
     // A host that keeps "ERRNO" to itself refuses the plug-in's write.
-    if (UpperWide(name) == L"ERRNO" && GetState().errnoReadOnly) {
+    if (UpperWide(name) == L"ERRNO" && GetState().errnoReadOnly)
+    {
         Log("setvar", "ERRNO refused: read-only");
         return SDS_ERROR;
     }
-    if (UpperWide(name) == L"CLAYER") {
+    if (UpperWide(name) == L"CLAYER")
+    {
         // The current layer is a layer record; a name that names none is refused.
         const Object* layer = value->restype == SDS_ARG_STRING && value->resval.rstring
                                   ? FindRecord(L"LAYER", value->resval.rstring)
@@ -164,7 +183,8 @@ try {
             return SDS_ERROR;
         GetDrawing().currentLayer = layer->id;
     }
-    switch (v->type) {
+    switch (v->type)
+    {
     case SDS_ARG_SHORT:
         if (value->restype != SDS_ARG_SHORT)
             return SDS_ERROR;
@@ -186,7 +206,8 @@ try {
             return SDS_ERROR;
         v->text = value->resval.rstring;
         break;
-    default: return SDS_ERROR;
+    default:
+        return SDS_ERROR;
     }
     Log("setvar", WideToUtf8(name) + " " + DescribeList(value));
     return SDS_OK;
@@ -194,7 +215,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_progressstart(void)
-try {
+try
+{
     EnterHostCall("sds_progressstart");
     Log("progress", "start");
     return SDS_OK;
@@ -202,7 +224,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_progresspercent(int percent)
-try {
+try
+{
     EnterHostCall("sds_progresspercent");
     Log("progress", std::to_string(percent));
     return SDS_OK;
@@ -210,7 +233,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_progressstop(void)
-try {
+try
+{
     EnterHostCall("sds_progressstop");
     Log("progress", "stop");
     return SDS_OK;
@@ -218,7 +242,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_help(const wchar_t* file, const wchar_t* topic, int command)
-try {
+try
+{
     EnterHostCall("sds_help");
     Log("help", WideToUtf8(file) + " | " + WideToUtf8(topic) + " | " + std::to_string(command));
     // A real host tells the user nothing of a file it cannot find: only the
@@ -228,21 +253,24 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API HWND sds_getmainhwnd(void)
-try {
+try
+{
     EnterHostCall("sds_getmainhwnd");
     return MainWindow();
 }
 HOST_CATCH(nullptr)
 
 SDS_API HWND sds_getviewhwnd(void)
-try {
+try
+{
     EnterHostCall("sds_getviewhwnd");
     return GetState().drawingOpen ? ViewWindow() : nullptr;
 }
 HOST_CATCH(nullptr)
 
 SDS_API void sdshost_set_sysvar_int(const char* name, int value)
-try {
+try
+{
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     SysVar& v = GetState().sysvars[wide];
@@ -252,25 +280,30 @@ try {
 HOST_CATCH(void())
 
 SDS_API void sdshost_set_file_paths(const char* searchPath, const char* supportPath)
-try {
+try
+{
     GetState().searchPath = Utf8ToWide(searchPath);
     GetState().supportPath = Utf8ToWide(supportPath);
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_errno_read_only(int on)
-try {
+try
+{
     GetState().errnoReadOnly = on != 0;
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_set_sysvar_string(const char* name, const char* value)
-try {
+try
+{
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
-    if (wide == L"CLAYER") {
+    if (wide == L"CLAYER")
+    {
         const Object* layer = FindRecord(L"LAYER", Utf8ToWide(value));
-        if (!layer) {
+        if (!layer)
+        {
             Log("sysvar", std::string("CLAYER ") + (value ? value : "") + " refused: no such layer");
             return;
         }
@@ -283,7 +316,8 @@ try {
 HOST_CATCH(void())
 
 SDS_API void sdshost_set_sysvar_real(const char* name, double value)
-try {
+try
+{
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     SysVar& v = GetState().sysvars[wide];
@@ -293,7 +327,8 @@ try {
 HOST_CATCH(void())
 
 SDS_API void sdshost_set_sysvar_point(const char* name, double x, double y, double z)
-try {
+try
+{
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     FindSysVar(wide.c_str());
     SysVar& v = GetState().sysvars[wide];
@@ -305,7 +340,8 @@ try {
 HOST_CATCH(void())
 
 SDS_API int sdshost_get_sysvar_int(const char* name)
-try {
+try
+{
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     const SysVar* v = FindSysVar(wide.c_str());
     return v ? v->intValue : 0;
@@ -313,7 +349,8 @@ try {
 HOST_CATCH(0)
 
 SDS_API const char* sdshost_get_sysvar_string(const char* name)
-try {
+try
+{
     const std::wstring wide = UpperWide(Utf8ToWide(name));
     SysVar* v = FindSysVar(wide.c_str());
     State& s = GetState();
@@ -325,7 +362,8 @@ try {
 HOST_CATCH("")
 
 SDS_API void sdshost_set_drawing_open(int open)
-try {
+try
+{
     GetState().drawingOpen = open != 0;
 }
 HOST_CATCH(void())

@@ -43,7 +43,8 @@ std::vector<uint32_t>* FindSet(const sds_name ss)
 bool NewSet(const std::vector<uint32_t>& members, sds_name out)
 {
     Selection& s = Sel();
-    if (static_cast<int>(s.sets.size()) >= s.cap) {
+    if (static_cast<int>(s.sets.size()) >= s.cap)
+    {
         Log("ss", "refused: " + std::to_string(s.sets.size()) + " sets open");
         return false;
     }
@@ -70,9 +71,11 @@ wchar_t Up(wchar_t c)
 // One pattern (no commas) against the whole text, from the given positions.
 bool MatchFrom(const std::wstring& p, size_t pi, const std::wstring& t, size_t ti)
 {
-    while (pi < p.size()) {
+    while (pi < p.size())
+    {
         const wchar_t c = p[pi];
-        if (c == L'*') {
+        if (c == L'*')
+        {
             for (size_t k = ti; k <= t.size(); ++k)
                 if (MatchFrom(p, pi + 1, t, k))
                     return true;
@@ -81,40 +84,54 @@ bool MatchFrom(const std::wstring& p, size_t pi, const std::wstring& t, size_t t
         if (ti >= t.size())
             return false;
         const wchar_t ch = t[ti];
-        if (c == L'`' && pi + 1 < p.size()) {
+        if (c == L'`' && pi + 1 < p.size())
+        {
             if (Up(p[pi + 1]) != Up(ch))
                 return false;
             pi += 2;
-        } else if (c == L'#') {
+        }
+        else if (c == L'#')
+        {
             if (!std::iswdigit(ch))
                 return false;
             ++pi;
-        } else if (c == L'@') {
+        }
+        else if (c == L'@')
+        {
             if (!std::iswalpha(ch))
                 return false;
             ++pi;
-        } else if (c == L'.') {
+        }
+        else if (c == L'.')
+        {
             if (std::iswalnum(ch))
                 return false;
             ++pi;
-        } else if (c == L'?') {
+        }
+        else if (c == L'?')
+        {
             ++pi;
-        } else if (c == L'[' && p.find(L']', pi + 2) != std::wstring::npos) {
+        }
+        else if (c == L'[' && p.find(L']', pi + 2) != std::wstring::npos)
+        {
             size_t k = pi + 1;
             bool negate = false;
-            if (p[k] == L'~' && k + 1 < p.size() && p[k + 1] != L']') {
+            if (p[k] == L'~' && k + 1 < p.size() && p[k + 1] != L']')
+            {
                 negate = true;
                 ++k;
             }
             bool hit = false;
             bool first = true;
-            while (k < p.size() && (p[k] != L']' || first)) {
+            while (k < p.size() && (p[k] != L']' || first))
+            {
                 first = false;
                 wchar_t lo = p[k];
                 if (lo == L'`' && k + 1 < p.size())
                     lo = p[++k];
                 wchar_t hi = lo;
-                if (k + 2 < p.size() && p[k + 1] == L'-' && p[k + 2] != L']') {
+                if (k + 2 < p.size() && p[k + 1] == L'-' && p[k + 2] != L']')
+                {
                     hi = p[k + 2];
                     k += 2;
                 }
@@ -125,7 +142,9 @@ bool MatchFrom(const std::wstring& p, size_t pi, const std::wstring& t, size_t t
             if (k >= p.size() || hit == negate)
                 return false;
             pi = k + 1;
-        } else {
+        }
+        else
+        {
             if (Up(c) != Up(ch))
                 return false;
             ++pi;
@@ -137,17 +156,22 @@ bool MatchFrom(const std::wstring& p, size_t pi, const std::wstring& t, size_t t
 
 bool SameValue(const Item& a, const Item& b)
 {
-    switch (a.kind) {
+    switch (a.kind)
+    {
     case ValueKind::Point:
         for (int i = 0; i < 3; ++i)
             if (std::fabs(a.Point()[i] - b.Point()[i]) > 1e-9)
                 return false;
         return true;
-    case ValueKind::Real: return std::fabs(a.Real() - b.Real()) <= 1e-9;
+    case ValueKind::Real:
+        return std::fabs(a.Real() - b.Real()) <= 1e-9;
     case ValueKind::Short:
-    case ValueKind::Long: return a.Int() == b.Int();
-    case ValueKind::Name: return a.Name()[0] == b.Name()[0] && a.Name()[1] == b.Name()[1];
-    default: return false;
+    case ValueKind::Long:
+        return a.Int() == b.Int();
+    case ValueKind::Name:
+        return a.Name()[0] == b.Name()[0] && a.Name()[1] == b.Name()[1];
+    default:
+        return false;
     }
 }
 
@@ -156,14 +180,29 @@ bool DefaultOf(int code, Item& out)
     out = Item();
     out.code = static_cast<short>(code);
     out.kind = KindOfCode(code);
-    switch (code) {
-    case 6: out.SetText(L"BYLAYER"); return true;
-    case 62: out.SetInt(256); return true;
-    case 370: out.SetInt(-1); return true;
-    case 48: out.SetReal(1.0); return true;
-    case 39: out.SetReal(0.0); return true;
-    case 60: case 67: out.SetInt(0); return true;
-    default: return false;
+    switch (code)
+    {
+    case 6:
+        out.SetText(L"BYLAYER");
+        return true;
+    case 62:
+        out.SetInt(256);
+        return true;
+    case 370:
+        out.SetInt(-1);
+        return true;
+    case 48:
+        out.SetReal(1.0);
+        return true;
+    case 39:
+        out.SetReal(0.0);
+        return true;
+    case 60:
+    case 67:
+        out.SetInt(0);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -172,14 +211,16 @@ bool DefaultOf(int code, Item& out)
 int PassesFilter(const Object& o, const sds_resbuf* filter)
 {
     const std::vector<Item> items = ListItems(o);
-    for (const sds_resbuf* f = filter; f; f = f->rbnext) {
+    for (const sds_resbuf* f = filter; f; f = f->rbnext)
+    {
         if (f->restype == -4)
             return -1;
         const Item want = FromResbuf(f);
         if (want.kind == ValueKind::None)
             return -1;
         bool present = false, found = false;
-        for (const Item& it : items) {
+        for (const Item& it : items)
+        {
             if (it.code != want.code || it.kind != want.kind)
                 continue;
             present = true;
@@ -190,7 +231,8 @@ int PassesFilter(const Object& o, const sds_resbuf* filter)
         // A property left out of the list has its default value.
         Item fallback;
         if (!present && DefaultOf(want.code, fallback))
-            found = want.kind == ValueKind::Text ? WildcardMatch(fallback.Text(), want.Text()) : SameValue(fallback, want);
+            found =
+                want.kind == ValueKind::Text ? WildcardMatch(fallback.Text(), want.Text()) : SameValue(fallback, want);
         if (!found)
             return 0;
     }
@@ -200,7 +242,8 @@ int PassesFilter(const Object& o, const sds_resbuf* filter)
 sds_resbuf* SetItem(const sds_name ss)
 {
     sds_resbuf* rb = sds_newrb(SDS_ARG_SELECTION_SET);
-    if (rb) {
+    if (rb)
+    {
         rb->resval.rlname[0] = ss[0];
         rb->resval.rlname[1] = ss[1];
     }
@@ -216,10 +259,13 @@ bool WildcardMatch(const std::wstring& text, const std::wstring& patterns)
     // Patterns are separated by commas that are neither escaped nor in brackets.
     size_t start = 0;
     bool inBracket = false;
-    for (size_t i = 0; i <= patterns.size(); ++i) {
-        if (i < patterns.size()) {
+    for (size_t i = 0; i <= patterns.size(); ++i)
+    {
+        if (i < patterns.size())
+        {
             const wchar_t c = patterns[i];
-            if (c == L'`') {
+            if (c == L'`')
+            {
                 if (i + 1 < patterns.size())
                     ++i;
                 continue;
@@ -233,7 +279,8 @@ bool WildcardMatch(const std::wstring& text, const std::wstring& patterns)
         }
         std::wstring p = patterns.substr(start, i - start);
         bool negate = false;
-        if (p.size() > 1 && p[0] == L'~') {
+        if (p.size() > 1 && p[0] == L'~')
+        {
             negate = true;
             p.erase(0, 1);
         }
@@ -259,9 +306,10 @@ void ResetSelection()
 
 extern "C" {
 
-SDS_API int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2,
-                      const struct sds_resbuf* filter, sds_name ss)
-try {
+SDS_API int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2, const struct sds_resbuf* filter,
+                      sds_name ss)
+try
+{
     (void)pt1;
     (void)pt2;
     int answer;
@@ -270,17 +318,20 @@ try {
     if (Forced("sds_ssget", &answer))
         return answer;
     // "_X" is the same mode in its international form, as a real host takes it
-    if (!mode || !ss || (UpperWide(mode) != L"X" && UpperWide(mode) != L"_X")) {
+    if (!mode || !ss || (UpperWide(mode) != L"X" && UpperWide(mode) != L"_X"))
+    {
         Log("ss", "ssget " + std::string(mode ? WideToUtf8(mode) : "null") + " refused: only \"X\" is served");
         return SDS_ERROR;
     }
     std::vector<uint32_t> members;
-    for (uint32_t id : GetDrawing().mainEntities) {
+    for (uint32_t id : GetDrawing().mainEntities)
+    {
         const Object* o = FindObjectById(id);
         if (!o || o->erased)
             continue;
         const int pass = PassesFilter(*o, filter);
-        if (pass < 0) {
+        if (pass < 0)
+        {
             Log("ss", "ssget refused: filter groupings are not read");
             return SDS_ERROR;
         }
@@ -294,7 +345,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssadd(const sds_name ent, const sds_name ss, sds_name result)
-try {
+try
+{
     int answer;
     if (Forced("sds_ssadd", &answer))
         return answer;
@@ -308,7 +360,8 @@ try {
     // one are refused.
     if (o && (o->isSub || o->type == L"ATTRIB" || o->type == L"SEQEND" || o->type == L"VERTEX" || o->type == L"ENDBLK"))
         return SDS_ERROR;
-    if (!ss || (ss[0] == 0 && ss[1] == 0)) {
+    if (!ss || (ss[0] == 0 && ss[1] == 0))
+    {
         std::vector<uint32_t> members;
         if (o)
             members.push_back(o->id);
@@ -322,7 +375,8 @@ try {
     std::vector<uint32_t>* set = FindSet(ss);
     if (!set)
         return SDS_ERROR;
-    if (o) {
+    if (o)
+    {
         bool present = false;
         for (uint32_t id : *set)
             present = present || id == o->id;
@@ -337,7 +391,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssdel(const sds_name ent, const sds_name ss)
-try {
+try
+{
     int answer;
     if (Forced("sds_ssdel", &answer))
         return answer;
@@ -346,7 +401,8 @@ try {
     if (!set || !o)
         return SDS_ERROR;
     for (auto it = set->begin(); it != set->end(); ++it)
-        if (*it == o->id) {
+        if (*it == o->id)
+        {
             set->erase(it);
             return SDS_OK;
         }
@@ -355,7 +411,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssfree(const sds_name ss)
-try {
+try
+{
     int answer;
     if (Forced("sds_ssfree", &answer))
         return answer;
@@ -367,7 +424,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_sslength(const sds_name ss, int32_t* length)
-try {
+try
+{
     int answer;
     if (length)
         *length = 0;
@@ -382,7 +440,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssname(const sds_name ss, int32_t index, sds_name ent)
-try {
+try
+{
     int answer;
     if (ent)
         ent[0] = ent[1] = 0;
@@ -397,7 +456,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssmemb(const sds_name ent, const sds_name ss)
-try {
+try
+{
     int answer;
     if (Forced("sds_ssmemb", &answer))
         return answer;
@@ -413,7 +473,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_ssgetfirst(struct sds_resbuf** gripped, struct sds_resbuf** pickfirst)
-try {
+try
+{
     int answer;
     if (gripped)
         *gripped = nullptr;
@@ -439,7 +500,8 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_sssetfirst(const sds_name gripped, const sds_name pickfirst)
-try {
+try
+{
     int answer;
     if (Forced("sds_sssetfirst", &answer))
         return answer;
@@ -464,18 +526,21 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sds_xformss(const sds_name ss, sds_matrix matrix)
-try {
+try
+{
     int answer;
     if (Forced("sds_xformss", &answer))
         return answer;
     const std::vector<uint32_t>* set = FindSet(ss);
     if (!set || !matrix)
         return SDS_ERROR;
-    for (uint32_t id : *set) {
+    for (uint32_t id : *set)
+    {
         Object* o = FindObjectById(id);
         if (!o || o->erased)
             continue;
-        for (Item& it : o->data) {
+        for (Item& it : o->data)
+        {
             if (it.kind != ValueKind::Point || it.code < 10 || it.code > 18)
                 continue;
             double p[3];
@@ -491,25 +556,29 @@ try {
 HOST_CATCH(SDS_ERROR)
 
 SDS_API int sdshost_open_selection_sets(void)
-try {
+try
+{
     return static_cast<int>(Sel().sets.size());
 }
 HOST_CATCH(0)
 
 SDS_API int sdshost_peak_selection_sets(void)
-try {
+try
+{
     return Sel().peak;
 }
 HOST_CATCH(0)
 
 SDS_API void sdshost_set_selection_cap(int cap)
-try {
+try
+{
     Sel().cap = cap < 0 ? 0 : cap;
 }
 HOST_CATCH(void())
 
 SDS_API void sdshost_add_pickfirst(const sds_name ent, int gripped)
-try {
+try
+{
     const Object* o = FindObject(ent);
     if (o)
         (gripped ? Sel().gripped : Sel().pickfirst).push_back(o->id);
@@ -517,26 +586,30 @@ try {
 HOST_CATCH(void())
 
 SDS_API int sdshost_pickfirst_count(void)
-try {
+try
+{
     return static_cast<int>(Sel().pickfirst.size());
 }
 HOST_CATCH(0)
 
 SDS_API void sdshost_clear_pickfirst(void)
-try {
+try
+{
     Sel().gripped.clear();
     Sel().pickfirst.clear();
 }
 HOST_CATCH(void())
 
 SDS_API int sdshost_pickfirst_length(int gripped)
-try {
+try
+{
     return static_cast<int>((gripped ? Sel().gripped : Sel().pickfirst).size());
 }
 HOST_CATCH(0)
 
 SDS_API int sdshost_pickfirst_member(int gripped, int index, sds_name ent)
-try {
+try
+{
     const std::vector<uint32_t>& v = gripped ? Sel().gripped : Sel().pickfirst;
     if (!ent || index < 0 || index >= static_cast<int>(v.size()))
         return SDS_ERROR;

@@ -90,35 +90,47 @@ void Log(const char* kind, const std::string& utf8Text)
 int FireNotification(int type, const std::string& utf8Text, intptr_t value)
 {
     State& s = GetState();
-    if (!s.callback) {
+    if (!s.callback)
+    {
         Log("notify", std::to_string(type) + " dropped: no callback");
         return SDS_OK;
     }
     int answer;
-    if (type == 0) {
+    if (type == 0)
+    {
         std::wstring wide = Utf8ToWide(utf8Text.c_str());
         answer = s.callback(type, &wide[0], value, 0);
-    } else {
+    }
+    else
+    {
         std::string ansi = Utf8ToAnsi(utf8Text.c_str());
         answer = s.callback(type, &ansi[0], value, 0);
     }
-    Log("notify", std::to_string(type) + " \"" + utf8Text + "\" " + std::to_string(value) +
-                      " -> " + std::to_string(answer));
+    Log("notify",
+        std::to_string(type) + " \"" + utf8Text + "\" " + std::to_string(value) + " -> " + std::to_string(answer));
     return answer;
 }
 
 void NoteEscapedException(const char* exportName) noexcept
 {
-    try {
+    try
+    {
         std::string what = "unknown exception";
-        try {
+        try
+        {
             throw;
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             what = e.what();
-        } catch (...) {
+        }
+        catch (...)
+        {
         }
         Log("exception", std::string(exportName) + ": " + what);
-    } catch (...) {
+    }
+    catch (...)
+    {
         // no memory even for the line: the error answer has to say it all
     }
 }
@@ -129,8 +141,10 @@ void EnterHostCall(const char* name)
     State& s = GetState();
     if (s.traceCalls)
         Log("call", name);
-    for (auto it = s.pending.begin(); it != s.pending.end(); ++it) {
-        if (it->hostCall == name) {
+    for (auto it = s.pending.begin(); it != s.pending.end(); ++it)
+    {
+        if (it->hostCall == name)
+        {
             const PendingNotification n = *it;
             s.pending.erase(it);
             s.lastNestedAnswer = FireNotification(n.type, n.text, n.value);
@@ -145,7 +159,8 @@ namespace
 {
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp) {
+    if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp)
+    {
         AnswerIdleDialog(reinterpret_cast<HWND>(lp));
         return 0;
     }
@@ -155,7 +170,8 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 HWND CreateHostWindow(const wchar_t* title, HWND parent)
 {
     static bool registered = false;
-    if (!registered) {
+    if (!registered)
+    {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = HostWindowProc;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -175,23 +191,25 @@ HHOOK g_messageBoxHook = nullptr;
 // wait for the user.
 LRESULT CALLBACK MessageBoxHook(int code, WPARAM wp, LPARAM lp)
 {
-    if (code == HCBT_ACTIVATE) {
+    if (code == HCBT_ACTIVATE)
+    {
         HWND box = reinterpret_cast<HWND>(wp);
         wchar_t cls[16] = {};
         GetClassNameW(box, cls, 16);
-        if (wcscmp(cls, L"#32770") == 0 && GetDlgItem(box, 0xFFFF)) {
+        if (wcscmp(cls, L"#32770") == 0 && GetDlgItem(box, 0xFFFF))
+        {
             wchar_t text[2048] = {};
             wchar_t caption[256] = {};
             GetDlgItemTextW(box, 0xFFFF, text, 2048);
             GetWindowTextW(box, caption, 256);
             State& s = GetState();
             int answer = IDOK;
-            if (!s.messageBoxAnswers.empty()) {
+            if (!s.messageBoxAnswers.empty())
+            {
                 answer = s.messageBoxAnswers.front();
                 s.messageBoxAnswers.pop_front();
             }
-            Log("messagebox", WideToUtf8(caption) + " | " + WideToUtf8(text) + " -> " +
-                                  std::to_string(answer));
+            Log("messagebox", WideToUtf8(caption) + " | " + WideToUtf8(text) + " -> " + std::to_string(answer));
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         }
     }
@@ -223,7 +241,8 @@ void InstallMessageBoxHook()
 
 void RemoveMessageBoxHook()
 {
-    if (g_messageBoxHook) {
+    if (g_messageBoxHook)
+    {
         UnhookWindowsHookEx(g_messageBoxHook);
         g_messageBoxHook = nullptr;
     }

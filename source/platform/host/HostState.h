@@ -85,9 +85,9 @@ void EnterHostCall(const char* name);
 // sds_entmod); it then keeps the value until something writes it again.
 void SetErrno(int code);
 // The values a real host writes.
-const int kErrnoPickFailed = 7;      // sds_entsel: the pick hit nothing
-const int kErrnoEndOfEntities = 8;   // sds_entnext: no entity after the one given
-const int kErrnoNullResponse = 52;   // sds_entsel: ENTER
+const int kErrnoPickFailed = 7;    // sds_entsel: the pick hit nothing
+const int kErrnoEndOfEntities = 8; // sds_entnext: no entity after the one given
+const int kErrnoNullResponse = 52; // sds_entsel: ENTER
 
 // The caller of an export has a runtime of its own: no C++ exception may
 // unwind into it. Every export is a function-try-block ending in this handler,
@@ -98,11 +98,11 @@ const int kErrnoNullResponse = 52;   // sds_entsel: ENTER
 //     }
 //     HOST_CATCH(SDS_ERROR)
 // Exports without a result end in HOST_CATCH(void()).
-#define HOST_CATCH(answer)                    \
-    catch (...)                               \
-    {                                         \
-        host::NoteEscapedException(__func__); \
-        return answer;                        \
+#define HOST_CATCH(answer)                                                                                             \
+    catch (...)                                                                                                        \
+    {                                                                                                                  \
+        host::NoteEscapedException(__func__);                                                                          \
+        return answer;                                                                                                 \
     }
 void NoteEscapedException(const char* exportName) noexcept;
 

@@ -22,7 +22,8 @@ struct Name
     Name() = default;
     Name(const intptr_t* words)
     {
-        if (words) {
+        if (words)
+        {
             n[0] = words[0];
             n[1] = words[1];
         }
@@ -45,7 +46,8 @@ public:
     List(List&& o) noexcept : head_(o.head_) { o.head_ = nullptr; }
     List& operator=(List&& o) noexcept
     {
-        if (this != &o) {
+        if (this != &o)
+        {
             sds_relrb(head_);
             head_ = o.head_;
             o.head_ = nullptr;
@@ -179,7 +181,8 @@ inline std::vector<std::string> TranscriptLines(const char* kind)
     const std::string tag = std::string("[") + kind + "] ";
     std::vector<std::string> out;
     size_t pos = 0;
-    while (pos < all.size()) {
+    while (pos < all.size())
+    {
         size_t end = all.find('\n', pos);
         if (end == std::string::npos)
             end = all.size();
@@ -229,7 +232,8 @@ inline std::vector<Name> Members(const Name& ss)
     int32_t n = 0;
     if (sds_sslength(ss, &n) != SDS_OK)
         return out;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i)
+    {
         Name e;
         sds_ssname(ss, i, e);
         out.push_back(e);

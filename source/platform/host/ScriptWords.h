@@ -14,16 +14,22 @@ inline std::vector<std::string> SplitWords(const std::string& line)
     std::vector<std::string> words;
     std::string word;
     bool quoted = false, inWord = false;
-    for (char ch : line) {
-        if (ch == '"') {
+    for (char ch : line)
+    {
+        if (ch == '"')
+        {
             quoted = !quoted;
             inWord = true;
-        } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
+        }
+        else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
+        {
             if (inWord)
                 words.push_back(word);
             word.clear();
             inWord = false;
-        } else {
+        }
+        else
+        {
             word += ch;
             inWord = true;
         }

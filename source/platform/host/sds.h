@@ -23,29 +23,29 @@ extern "C" {
 #endif
 
 /* Results. Only OK, ERROR, CANCEL and KEYWORD are told apart by callers. */
-#define SDS_OK       5100
-#define SDS_NORM     5100
-#define SDS_ERROR    (-5001)
-#define SDS_CANCEL   (-5002)
-#define SDS_REJECT   (-5003)
-#define SDS_FAIL     (-5004)
-#define SDS_KEYWORD  (-5005)
+#define SDS_OK 5100
+#define SDS_NORM 5100
+#define SDS_ERROR (-5001)
+#define SDS_CANCEL (-5002)
+#define SDS_REJECT (-5003)
+#define SDS_FAIL (-5004)
+#define SDS_KEYWORD (-5005)
 /* ENTER on an empty input */
-#define SDS_NONE     5000
+#define SDS_NONE 5000
 
 /* Value types of list items that carry no group code, and list terminators. */
-#define SDS_LIST_END          5000
-#define SDS_ARG_REAL          5001
-#define SDS_ARG_POINT         5002
-#define SDS_ARG_SHORT         5003
-#define SDS_ARG_ANGLE         5004
-#define SDS_ARG_STRING        5005
-#define SDS_ARG_ENTITY_NAME   5006
+#define SDS_LIST_END 5000
+#define SDS_ARG_REAL 5001
+#define SDS_ARG_POINT 5002
+#define SDS_ARG_SHORT 5003
+#define SDS_ARG_ANGLE 5004
+#define SDS_ARG_STRING 5005
+#define SDS_ARG_ENTITY_NAME 5006
 #define SDS_ARG_SELECTION_SET 5007
-#define SDS_ARG_ORIENT        5008
-#define SDS_ARG_3DPOINT       5009
-#define SDS_ARG_LONG          5010
-#define SDS_ARG_ENTITY_TYPE   5020
+#define SDS_ARG_ORIENT 5008
+#define SDS_ARG_3DPOINT 5009
+#define SDS_ARG_LONG 5010
+#define SDS_ARG_ENTITY_TYPE 5020
 
 /* Result buffers of the text input calls hold this many wide characters. */
 #define SDS_INPUT_MAX 260
@@ -64,8 +64,7 @@ struct sds_binary
     char* buf;
 };
 
-union sds_u_val
-{
+union sds_u_val {
     sds_real rreal;
     sds_real rpoint[3];
     short rint;
@@ -101,8 +100,7 @@ SDS_LAYOUT_ASSERT(sizeof(short) == 2 && sizeof(int32_t) == 4 &&
                   "16-bit shorts, 32-bit longs and names in the value union");
 SDS_LAYOUT_ASSERT(sizeof(struct sds_binary) == 2 * sizeof(void*), "binary chunk: padded length and pointer");
 #if defined(_WIN64)
-SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, resval) == 16 && sizeof(struct sds_resbuf) == 40,
-                  "64-bit result buffer");
+SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, resval) == 16 && sizeof(struct sds_resbuf) == 40, "64-bit result buffer");
 #else
 SDS_LAYOUT_ASSERT(offsetof(struct sds_resbuf, resval) == 8 && sizeof(struct sds_resbuf) == 32,
                   "32-bit result buffer: the value sits 8 bytes in, doubles aligned to 8");
@@ -149,8 +147,8 @@ SDS_API void* sds_calloc(size_t count, size_t size);
 SDS_API void sds_free(void* p);
 
 /* Selection sets */
-SDS_API int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2,
-                      const struct sds_resbuf* filter, sds_name ss);
+SDS_API int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2, const struct sds_resbuf* filter,
+                      sds_name ss);
 SDS_API int sds_ssadd(const sds_name ent, const sds_name ss, sds_name result);
 SDS_API int sds_ssdel(const sds_name ent, const sds_name ss);
 SDS_API int sds_ssfree(const sds_name ss);
@@ -187,8 +185,8 @@ SDS_API int sds_getrgbvalue(int colorIndex);
 
 /* Geometry and queries */
 SDS_API int sds_osnap(const sds_point pt, const wchar_t* mode, sds_point result);
-SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_point from2,
-                       const sds_point to2, int teston, sds_point result);
+SDS_API int sds_inters(const sds_point from1, const sds_point to1, const sds_point from2, const sds_point to2,
+                       int teston, sds_point result);
 SDS_API int sds_polar(const sds_point pt, double angle, double dist, sds_point result);
 SDS_API double sds_angle(const sds_point pt1, const sds_point pt2);
 SDS_API double sds_distance(const sds_point pt1, const sds_point pt2);

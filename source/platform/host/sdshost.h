@@ -108,7 +108,6 @@ SDS_API int sdshost_set_appdata_folder(const char* folder);
 /* Blocks handed out by sds_calloc / sds_newrb and not yet freed. */
 SDS_API int sdshost_live_blocks(void);
 
-
 /* ---- The drawing, selection sets, input and commands --------------------- */
 
 /* A fresh drawing: layer "0", style "Standard", line types "ByBlock", "ByLayer",
@@ -144,7 +143,7 @@ SDS_API int sdshost_make(const char* spec, sds_name result);
 /* Inspection. Texts are UTF-8, host-owned, valid until the next such call. */
 SDS_API int sdshost_find_handle(const char* handle, sds_name result);
 SDS_API const char* sdshost_handle_of(const sds_name ent);
-SDS_API int sdshost_is_erased(const sds_name ent); /* unknown names count as erased */
+SDS_API int sdshost_is_erased(const sds_name ent);        /* unknown names count as erased */
 SDS_API const char* sdshost_describe(const sds_name ent); /* "(0 \"LINE\")(5 \"2A\")..." */
 /* One object per line; `all` 0 leaves out the objects of a fresh drawing. */
 SDS_API const char* sdshost_dump_objects(int all);

@@ -22,7 +22,8 @@ const intptr_t kDialogOk = 1;
 
 double FigureValue(int dialogKind, const NewObjectAnswers& answers)
 {
-    switch (dialogKind) {
+    switch (dialogKind)
+    {
     case NEW_OBJECT_DIALOG_HEIGHT:
         return answers.height;
     case NEW_OBJECT_DIALOG_SLOPE:
@@ -43,23 +44,26 @@ bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int 
 
     AreaPick pick;
     int picked = SDS_CANCEL;
-    switch (figure) {
+    switch (figure)
+    {
     case AreaFigure::Rectangle:
         picked = PickRectangle(pick.width, pick.height, outline, spare, pick.first, pick.second);
         break;
     case AreaFigure::Triangle:
-        picked = PickTriangle(pick.sideA, pick.sideB, pick.sideC, outline, spare, pick.first, pick.second,
-                              pick.third);
+        picked = PickTriangle(pick.sideA, pick.sideB, pick.sideC, outline, spare, pick.first, pick.second, pick.third);
         break;
     case AreaFigure::ClosedArea:
         picked = PickClosedArea(outline, spare, pick.points, pick.current, pick.lengths, pick.area);
         break;
     }
-    if (picked == SDS_OK) {
+    if (picked == SDS_OK)
+    {
         NewObjectAnswers answers;
-        if (AskNewObject(static_cast<NewObjectDialogKind>(dialogKind), answers) == kDialogOk) {
+        if (AskNewObject(static_cast<NewObjectDialogKind>(dialogKind), answers) == kDialogOk)
+        {
             const double value = FigureValue(dialogKind, answers);
-            switch (figure) {
+            switch (figure)
+            {
             case AreaFigure::Rectangle:
                 CreateRectangleObject(takeoffKind, objectKind, pick.width, pick.height, outline, spare, pick.first,
                                       pick.second, answers.sign, answers.name, answers.description, value, 0.0,
@@ -71,12 +75,14 @@ bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int 
                                      answers.description, value, 0.0, answers.extraParameters);
                 break;
             case AreaFigure::ClosedArea:
-                CreateClosedAreaObject(takeoffKind, objectKind, outline, spare, pick.points, pick.current,
-                                       pick.lengths, pick.area, answers.sign, answers.name, answers.description,
-                                       value, 0.0, answers.extraParameters);
+                CreateClosedAreaObject(takeoffKind, objectKind, outline, spare, pick.points, pick.current, pick.lengths,
+                                       pick.area, answers.sign, answers.name, answers.description, value, 0.0,
+                                       answers.extraParameters);
                 break;
             }
-        } else if (EntityExists(outline.GetName())) {
+        }
+        else if (EntityExists(outline.GetName()))
+        {
             outline.Erase();
         }
     }

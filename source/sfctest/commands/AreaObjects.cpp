@@ -65,7 +65,8 @@ CExtraParameterRecord MeasuredParameter(double value)
 int CTakeoffCommands::CreateRectangleObject(int takeoffKind, int objectKind, double width, double height,
                                             CSdsPolyline& outline, CSdsHatch&, const CSdsVector& first,
                                             const CSdsVector& second, int sign, CString name, CString description,
-                                            double figureValue, double, std::vector<CExtraParameterRecord> userParameters)
+                                            double figureValue, double,
+                                            std::vector<CExtraParameterRecord> userParameters)
 {
     AreaPick pick;
     pick.width = width;
@@ -115,14 +116,14 @@ int CTakeoffCommands::CreateClosedAreaObject(int takeoffKind, int objectKind, CS
 }
 
 void CTakeoffCommands::CreateAreaObject(const TakeoffBuildSettings& settings, AreaFigure figureKind,
-                                        const AreaPick& pick, int takeoffKind, int objectKind,
-                                        CSdsPolyline& outline, int sign, const CString& name,
-                                        const CString& description, double figureValue,
+                                        const AreaPick& pick, int takeoffKind, int objectKind, CSdsPolyline& outline,
+                                        int sign, const CString& name, const CString& description, double figureValue,
                                         const std::vector<CExtraParameterRecord>& userParameters)
 {
     const double k = settings.scaleFactor;
     AreaObjectFigure figure;
-    switch (figureKind) {
+    switch (figureKind)
+    {
     case AreaFigure::Rectangle:
         figure.basePoint = pick.first;
         figure.labelAnchor =
@@ -146,7 +147,8 @@ void CTakeoffCommands::CreateAreaObject(const TakeoffBuildSettings& settings, Ar
     case AreaFigure::ClosedArea: {
         figure.basePoint = pick.current;
         double sumX = 0.0, sumY = 0.0;
-        for (const CSdsVector& p : pick.points) {
+        for (const CSdsVector& p : pick.points)
+        {
             sumX += p.x;
             sumY += p.y;
         }
@@ -180,12 +182,16 @@ void CTakeoffCommands::BuildAreaObject(const TakeoffBuildSettings& settings, con
     spec.unit = GetKindUnitOf(objectKind, CString(unit.c_str()));
     for (double value : figure.measured)
         spec.parameters.push_back(MeasuredParameter(value));
-    if (figure.ownParameters) {
-        spec.parameters.insert(spec.parameters.end(), figure.commandParameters.begin(),
-                               figure.commandParameters.end());
-    } else if (IsVolumeKind(objectKind)) {
+    if (figure.ownParameters)
+    {
+        spec.parameters.insert(spec.parameters.end(), figure.commandParameters.begin(), figure.commandParameters.end());
+    }
+    else if (IsVolumeKind(objectKind))
+    {
         spec.parameters.push_back(MakeHeightParameter(settings, IDS_PARAM_HEIGHT, figureValue));
-    } else if (IsSlopeKind(objectKind)) {
+    }
+    else if (IsSlopeKind(objectKind))
+    {
         // a coefficient: no unit
         spec.parameters.push_back(MakeHeightParameter(settings, IDS_PARAM_SLOPE, figureValue, false));
     }
@@ -196,8 +202,8 @@ void CTakeoffCommands::BuildAreaObject(const TakeoffBuildSettings& settings, con
     builder.Commit();
 }
 
-CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(const TakeoffBuildSettings& settings,
-                                                            unsigned int nameId, double height, bool withUnit)
+CExtraParameterRecord CTakeoffCommands::MakeHeightParameter(const TakeoffBuildSettings& settings, unsigned int nameId,
+                                                            double height, bool withUnit)
 {
     CExtraParameterRecord parameter;
     parameter.SetType(PARAM_TYPE_HEIGHT);
@@ -224,6 +230,5 @@ void CTakeoffCommands::CreatePathObject(const TakeoffBuildSettings& settings, in
     figure.measured = lengths;
     figure.ownParameters = true;
     figure.commandParameters = commandParameters;
-    BuildAreaObject(settings, figure, takeoffKind, objectKind, outline, sign, name, description, 0.0,
-                    userParameters);
+    BuildAreaObject(settings, figure, takeoffKind, objectKind, outline, sign, name, description, 0.0, userParameters);
 }

@@ -48,10 +48,22 @@ void Tell(UINT id)
     ShowMessageBox("%s", AppText(id).c_str());
 }
 
-bool IsRectangleKind(int kind) { return kind == OBJECT_KIND_RECT_AREA || kind == OBJECT_KIND_RECT_VOLUME; }
-bool IsTriangleKind(int kind) { return kind == OBJECT_KIND_TRIANGLE_AREA || kind == OBJECT_KIND_TRIANGLE_VOLUME; }
-bool IsClosedKind(int kind) { return kind == OBJECT_KIND_CLOSED_AREA || kind == OBJECT_KIND_CLOSED_VOLUME; }
-bool IsLengthKind(int kind) { return kind == OBJECT_KIND_POLYLINE_LENGTH || kind == OBJECT_KIND_PATH_SURFACE; }
+bool IsRectangleKind(int kind)
+{
+    return kind == OBJECT_KIND_RECT_AREA || kind == OBJECT_KIND_RECT_VOLUME;
+}
+bool IsTriangleKind(int kind)
+{
+    return kind == OBJECT_KIND_TRIANGLE_AREA || kind == OBJECT_KIND_TRIANGLE_VOLUME;
+}
+bool IsClosedKind(int kind)
+{
+    return kind == OBJECT_KIND_CLOSED_AREA || kind == OBJECT_KIND_CLOSED_VOLUME;
+}
+bool IsLengthKind(int kind)
+{
+    return kind == OBJECT_KIND_POLYLINE_LENGTH || kind == OBJECT_KIND_PATH_SURFACE;
+}
 bool HasHeight(int kind)
 {
     return kind == OBJECT_KIND_RECT_VOLUME || kind == OBJECT_KIND_TRIANGLE_VOLUME ||
@@ -87,7 +99,8 @@ bool CTakeoffCommands::CloneObject()
 {
     sds_sssetfirst(nullptr, nullptr);
     const std::string prompt = "\n" + AppText(IDS_PROMPT_CLONE);
-    for (;;) {
+    for (;;)
+    {
         sds_name picked = {0, 0};
         sds_point at = {0, 0, 0};
         if (sds_entsel(NarrowToWide(prompt.c_str()), picked, at) != SDS_OK)
@@ -100,12 +113,14 @@ bool CTakeoffCommands::CloneObject()
             return true;
         CObjectRecord record;
         record.ReadFrom(stored);
-        if (CloneTargetsOf(record.GetKind()).empty()) {
+        if (CloneTargetsOf(record.GetKind()).empty())
+        {
             Tell(IDS_CLONE_IMPOSSIBLE);
             return true;
         }
         int target = 0;
-        if (OpenCommandDialog(GetCommandDialogs().clone, record.GetKind(), target) == kDialogOk) {
+        if (OpenCommandDialog(GetCommandDialogs().clone, record.GetKind(), target) == kDialogOk)
+        {
             CreateCloneObject(insert, record, target);
             RedrawEntity(nullptr, REDRAW_DRAW, false);
         }
@@ -132,13 +147,15 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsPolyline outline;
     bool hasOutline = false;
     for (const CSdsEntityName& entity : entities)
-        if (OpenTyped(static_cast<const SdsNameWord*>(entity), outline)) {
+        if (OpenTyped(static_cast<const SdsNameWord*>(entity), outline))
+        {
             hasOutline = true;
             break;
         }
 
     std::vector<CExtraParameterRecord> parameters;
-    for (const CExtraParameterRecord& parameter : sourceRecord.m_extraParameters) {
+    for (const CExtraParameterRecord& parameter : sourceRecord.m_extraParameters)
+    {
         if (parameter.GetType() != PARAM_TYPE_MEASURED)
             break;
         parameters.push_back(parameter);
@@ -157,14 +174,17 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
         outline.GetVertices(vertices);
     const size_t sidesNeeded = IsRectangleKind(target) ? 2 : IsTriangleKind(target) ? 3 : 1;
     if (!hasOutline || vertices.empty() || (!IsClosedKind(target) && measuredCount < sidesNeeded) ||
-        (IsRectangleKind(sourceKind) && IsLengthKind(target) && measuredCount < 2)) {
+        (IsRectangleKind(sourceKind) && IsLengthKind(target) && measuredCount < 2))
+    {
         Tell(IDS_CLONE_IMPOSSIBLE);
         return;
     }
     double polygonArea = 0.0;
-    if (IsClosedKind(target)) {
+    if (IsClosedKind(target))
+    {
         polygonArea = PolygonArea(Points(vertices));
-        if (polygonArea < 0.0) {
+        if (polygonArea < 0.0)
+        {
             Tell(IDS_AREA_SELF_INTERSECTING);
             return;
         }
@@ -172,7 +192,8 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     // The labels' place, found before anything is made: the source's name
     // label, or its insertion point when that label is gone.
     CSdsVector anchor = source.GetInsertionPoint();
-    if (!IsLengthKind(target)) {
+    if (!IsLengthKind(target))
+    {
         CSdsText nameLabel;
         const CString handle = sourceRecord.GetNameLabelHandle();
         if (!handle.IsEmpty() && OpenTypedByHandle(static_cast<const char*>(handle), nameLabel))
@@ -185,7 +206,8 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     const int sign = answers.sign == -1 ? -1 : 1;
     const std::string layerName = LayerName(sign == -1 ? minusLayer : plusLayer);
 
-    if (IsRectangleKind(sourceKind) && IsLengthKind(target)) {
+    if (IsRectangleKind(sourceKind) && IsLengthKind(target))
+    {
         const CExtraParameterRecord a = parameters[0], b = parameters[1];
         parameters.push_back(a);
         parameters.push_back(b);
@@ -201,11 +223,14 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsAutoSelSet contents(false);
     CSdsHatch hatch;
     const bool hatched = !IsLengthKind(target);
-    if (hatched) {
+    if (hatched)
+    {
         double size = measuredCount ? sum / static_cast<double>(measuredCount) : 0.0;
-        if (IsClosedKind(target)) {
+        if (IsClosedKind(target))
+        {
             double minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
-            for (const CSdsPolylineVertex& v : vertices) {
+            for (const CSdsPolylineVertex& v : vertices)
+            {
                 minX = std::min(minX, v.x);
                 maxX = std::max(maxX, v.x);
                 minY = std::min(minY, v.y);
@@ -236,10 +261,9 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
         CSdsException::Throw(SDS_ERROR);
 
     CSdsBlockDef block;
-    CSdsBlockInst insert =
-        builder.DefineAndInsert(contents, sourceBlock.GetBasePoint(), layerName.c_str(), true,
-                                source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
-                                source.GetScaleZ(), source.GetRotation(), layerName.c_str(), block);
+    CSdsBlockInst insert = builder.DefineAndInsert(contents, sourceBlock.GetBasePoint(), layerName.c_str(), true,
+                                                   source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
+                                                   source.GetScaleZ(), source.GetRotation(), layerName.c_str(), block);
     copy.Erase();
     if (hatched && EntityExists(hatch.GetName()))
         hatch.Erase();

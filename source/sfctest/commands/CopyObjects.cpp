@@ -88,31 +88,36 @@ bool CTakeoffCommands::CopyObjects()
         CSdsAutoSelSet gripped(false);
         GetPickfirstSets(selected, gripped);
     }
-    if (selected.GetLength() <= 0) {
+    if (selected.GetLength() <= 0)
+    {
         ShowMessageBox("%s", AppText(IDS_COPY_NOTHING_PICKED).c_str());
         return true;
     }
 
     CSdsVector base;
     bool found = false;
-    for (int i = 0; i < selected.GetLength() && !found; ++i) {
+    for (int i = 0; i < selected.GetLength() && !found; ++i)
+    {
         CSdsEntityName entity;
         selected.GetEntity(i, entity);
         CSdsBlockInst insert;
         CObjectRecord record;
-        if (ReadObjectOf(entity, insert, record)) {
+        if (ReadObjectOf(entity, insert, record))
+        {
             base = insert.GetInsertionPoint();
             found = true;
         }
     }
-    if (!found) {
+    if (!found)
+    {
         ShowMessageBox("%s", AppText(IDS_COPY_NO_TAKEOFF_OBJECTS).c_str());
         return true;
     }
 
     const std::string prompt = "\n" + AppText(IDS_PROMPT_VECTOR);
     CSdsVector target;
-    while (PromptPoint(&base, prompt.c_str(), target) == SDS_OK) {
+    while (PromptPoint(&base, prompt.c_str(), target) == SDS_OK)
+    {
         CopyPass(selected, target - base, settings);
         sds_sssetfirst(selected.GetName(), selected.GetName());
     }
@@ -137,20 +142,24 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     std::string notCopied;
     {
         CTakeoffObjectBuilder builder(CommandSettings());
-        try {
-            for (int i = 0; i < selected.GetLength(); ++i) {
+        try
+        {
+            for (int i = 0; i < selected.GetLength(); ++i)
+            {
                 CSdsEntityName entity;
                 selected.GetEntity(i, entity);
                 CSdsBlockInst insert;
                 CObjectRecord record;
                 const bool takeoff = ReadObjectOf(entity, insert, record);
-                if (takeoff && !HasBlockDefinition(insert)) {
+                if (takeoff && !HasBlockDefinition(insert))
+                {
                     notCopied += (notCopied.empty() ? "" : ", ") + NameOf(insert, record);
-                } else if (takeoff) {
+                }
+                else if (takeoff)
+                {
                     builder.CopyObject(insert, record, displacement);
                     CString group;
-                    if (GetNumberName(record, group) &&
-                        std::find(groups.begin(), groups.end(), group) == groups.end())
+                    if (GetNumberName(record, group) && std::find(groups.begin(), groups.end(), group) == groups.end())
                         groups.push_back(group);
                 }
                 progress.Step();
@@ -159,13 +168,19 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
             for (const CString& group : groups)
                 RenumberNumberedObjects(group, settings.Labels());
             builder.Commit();
-        } catch (CSdsException*) {
+        }
+        catch (CSdsException*)
+        {
             builder.RollBack();
             // the runs count what is left of them again
-            for (const CString& group : groups) {
-                try {
+            for (const CString& group : groups)
+            {
+                try
+                {
                     RenumberNumberedObjects(group, settings.Labels());
-                } catch (CSdsException* e) {
+                }
+                catch (CSdsException* e)
+                {
                     e->Delete();
                 }
             }

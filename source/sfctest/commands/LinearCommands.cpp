@@ -88,15 +88,16 @@ struct PathPick
 // read), the user is asked what the new object is, and create makes it; on a
 // cancel the guard erases the outline. One undo group holds the run.
 template <class Pick, class Create>
-void MeasurePath(const TakeoffBuildSettings& buildSettings, int takeoffKind, NewObjectDialogKind dialogKind,
-                 Pick pick, Create create)
+void MeasurePath(const TakeoffBuildSettings& buildSettings, int takeoffKind, NewObjectDialogKind dialogKind, Pick pick,
+                 Create create)
 {
     CSdsUndoGroup undo(true);
     CSdsPolyline outline;
     COutlineGuard guard(outline);
     CPickSettings settings;
     settings.outlineLayer = buildSettings.PlusLayerOf(takeoffKind);
-    if (pick(settings, outline) == SDS_OK) {
+    if (pick(settings, outline) == SDS_OK)
+    {
         NewObjectAnswers answers;
         if (AskNewObject(dialogKind, answers) == kDialogOk)
             create(outline, answers);
@@ -112,8 +113,8 @@ bool CTakeoffCommands::MeasurePolylineLength()
     PathPick path;
     MeasurePath(settings, TAKEOFF_KIND_LINEAR, NEW_OBJECT_DIALOG_FLAT, path.Picker(),
                 [&](CSdsPolyline& outline, const NewObjectAnswers& answers) {
-                    CreatePathObject(settings, TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline, path.points.back(),
-                                     path.FirstInPlan(), path.total, path.lengths, {}, answers.sign,
+                    CreatePathObject(settings, TAKEOFF_KIND_LINEAR, OBJECT_KIND_POLYLINE_LENGTH, outline,
+                                     path.points.back(), path.FirstInPlan(), path.total, path.lengths, {}, answers.sign,
                                      answers.name, answers.description, answers.extraParameters);
                 });
     return true;
@@ -181,7 +182,8 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
     // (Esc, cancel, a host failure) takes all of them away again.
     CTakeoffObjectBuilder builder(CommandSettings());
     int answer = SDS_OK;
-    for (;;) {
+    for (;;)
+    {
         CSdsVector at;
         answer = PromptPoint(nullptr, prompt.c_str(), at);
         if (answer != SDS_OK)
@@ -190,13 +192,15 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
         builder.CreateMarker(at, h, layer, objectKind);
     }
     const std::vector<CSdsBlockInst> markers = builder.Inserts();
-    if (answer == SDS_CANCEL || markers.empty()) {
+    if (answer == SDS_CANCEL || markers.empty())
+    {
         builder.RollBack();
         undo.End();
         return true;
     }
     NewObjectAnswers answers;
-    if (AskNewObject(withHeight ? NEW_OBJECT_DIALOG_HEIGHT : NEW_OBJECT_DIALOG_FLAT, answers, true) != kDialogOk) {
+    if (AskNewObject(withHeight ? NEW_OBJECT_DIALOG_HEIGHT : NEW_OBJECT_DIALOG_FLAT, answers, true) != kDialogOk)
+    {
         builder.RollBack();
         undo.End();
         return true;
@@ -206,7 +210,8 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
     const std::string& precision = settings.precision;
     const CString unit(settings.unit.c_str());
     CString formula;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         if (i > 0)
             formula += "+";
         formula += withHeight ? answers.heightText : CString("1");
@@ -215,7 +220,8 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
     number.SetType(PARAM_TYPE_NUMBER);
     number.SetName(CString(markers.front().GetHandle().c_str()));
 
-    for (const CSdsBlockInst& marker : markers) {
+    for (const CSdsBlockInst& marker : markers)
+    {
         CSdsDictionary dictionary;
         if (!marker.GetExtensionDictionary(dictionary))
             continue;
@@ -242,7 +248,8 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
         CString valueText(" ");
         CString measureText(" ");
         bool showValue = false;
-        if (withHeight) {
+        if (withHeight)
+        {
             measureText = "";
             valueText = FormatWithPrecision(answers.height, precision.c_str());
             if (settings.showUnit)
@@ -283,7 +290,8 @@ bool CTakeoffCommands::MeasureSegments()
     std::string prompt = PickPrompt(IDS_PROMPT_SEGMENT);
     const std::string next = PickPrompt(IDS_PROMPT_NEXT_SEGMENT);
     bool first = true;
-    for (;;) {
+    for (;;)
+    {
         sds_name picked = {0, 0};
         sds_point where = {0.0, 0.0, 0.0};
         answer = sds_entsel(NarrowToWide(prompt.c_str()).c_str(), picked, where);
@@ -291,7 +299,8 @@ bool CTakeoffCommands::MeasureSegments()
         if (first && answer != SDS_OK)
             break;
         first = false;
-        if (answer == SDS_OK) {
+        if (answer == SDS_OK)
+        {
             CSdsLine line;
             if (!OpenEntityOfType(CSdsEntityName(picked), "LINE", line))
                 continue;
@@ -303,18 +312,23 @@ bool CTakeoffCommands::MeasureSegments()
             for (auto it = picks.begin(); it != picks.end(); ++it)
                 if (EntityNamesEqual(it->line, name))
                     found = it;
-            if (found != picks.end()) {
+            if (found != picks.end())
+            {
                 ClearPickfirst();
                 picks.erase(found);
                 CSdsAutoSelSet shown(false);
                 pickSet(shown);
                 if (!picks.empty())
                     ShowPickfirst(shown);
-            } else {
+            }
+            else
+            {
                 line.AddToPickfirstSet();
                 picks.push_back({name, PlanDistance(start, end)});
             }
-        } else if (answer == SDS_CANCEL) {
+        }
+        else if (answer == SDS_CANCEL)
+        {
             if (picks.empty())
                 break;
             ClearPickfirst();
@@ -323,25 +337,30 @@ bool CTakeoffCommands::MeasureSegments()
             pickSet(shown);
             if (!picks.empty())
                 ShowPickfirst(shown);
-        } else {
+        }
+        else
+        {
             break;
         }
     }
-    if (picks.empty()) {
+    if (picks.empty())
+    {
         undo.End();
         return true;
     }
     double total = 0.0;
     for (const Pick& pick : picks)
         total += pick.length;
-    if (!std::isfinite(total) || std::fabs(total) < kZeroLength) {
+    if (!std::isfinite(total) || std::fabs(total) < kZeroLength)
+    {
         ClearPickfirst();
         Tell(IDS_SEGMENT_ZERO);
         undo.End();
         return true;
     }
     NewObjectAnswers answers;
-    if (AskNewObject(NEW_OBJECT_DIALOG_FLAT, answers) != kDialogOk) {
+    if (AskNewObject(NEW_OBJECT_DIALOG_FLAT, answers) != kDialogOk)
+    {
         ClearPickfirst();
         undo.End();
         return true;
@@ -361,7 +380,8 @@ bool CTakeoffCommands::MeasureSegments()
     spec.parameters.insert(spec.parameters.end(), answers.extraParameters.begin(), answers.extraParameters.end());
     // the labels start at the end of the earliest pick still picked
     CSdsLine earliest;
-    if (OpenEntityOfType(picks.front().line, "LINE", earliest)) {
+    if (OpenEntityOfType(picks.front().line, "LINE", earliest))
+    {
         CSdsVector start;
         earliest.GetPoints(start, spec.labelAnchor);
     }

@@ -12,9 +12,9 @@
 // Which of the dialog's variants a command opens.
 enum NewObjectDialogKind
 {
-    NEW_OBJECT_DIALOG_FLAT = 0,   // name, description, sign, parameters
-    NEW_OBJECT_DIALOG_HEIGHT = 1, // and a height
-    NEW_OBJECT_DIALOG_SLOPE = 2,  // and a slope coefficient
+    NEW_OBJECT_DIALOG_FLAT = 0,      // name, description, sign, parameters
+    NEW_OBJECT_DIALOG_HEIGHT = 1,    // and a height
+    NEW_OBJECT_DIALOG_SLOPE = 2,     // and a slope coefficient
     NEW_OBJECT_DIALOG_TRAPEZOID = 3, // and a start and an end height
 };
 

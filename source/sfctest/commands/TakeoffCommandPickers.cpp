@@ -16,7 +16,8 @@
 CTakeoffCommands::SettingsScope::SettingsScope(CTakeoffCommands& commands)
     : m_commands(commands), m_outermost(!commands.m_settings)
 {
-    if (m_outermost) {
+    if (m_outermost)
+    {
         commands.m_settingsRead = GetBuildSettings();
         commands.m_settings = commands.m_settingsRead;
     }
@@ -30,9 +31,12 @@ CTakeoffCommands::SettingsScope::~SettingsScope()
     const TakeoffBuildSettings now = *m_commands.m_settings;
     m_commands.m_settings.reset();
     m_commands.m_settingsRead.reset();
-    try {
+    try
+    {
         KeepSettingsInUse(read, now);
-    } catch (...) {
+    }
+    catch (...)
+    {
         // out of memory while a command unwinds: the layers are found again next time
     }
 }
@@ -47,7 +51,8 @@ TakeoffBuildSettings& CTakeoffCommands::CommandSettings()
 TakeoffBuildSettings& CTakeoffCommands::GetBuildSettingsAfterLayers(int takeoffKind)
 {
     TakeoffBuildSettings& settings = CommandSettings();
-    if (TakeoffLayerNames* layers = settings.LayersOf(takeoffKind)) {
+    if (TakeoffLayerNames* layers = settings.LayersOf(takeoffKind))
+    {
         CSdsLayer plusLayer, minusLayer;
         CTakeoffLayers().GetTakeoffLayers(takeoffKind, *layers, plusLayer, minusLayer);
     }
@@ -60,8 +65,8 @@ int CTakeoffCommands::PickRectangle(double& width, double& height, CSdsPolyline&
     return PickRectangleFigure(width, height, outline, spare, first, second);
 }
 
-int CTakeoffCommands::PickTriangle(double& sideA, double& sideB, double& sideC, CSdsPolyline& outline,
-                                   CSdsHatch& spare, CSdsVector& first, CSdsVector& second, CSdsVector& third)
+int CTakeoffCommands::PickTriangle(double& sideA, double& sideB, double& sideC, CSdsPolyline& outline, CSdsHatch& spare,
+                                   CSdsVector& first, CSdsVector& second, CSdsVector& third)
 {
     SettingsScope scope(*this);
     CPickSettings settings;
@@ -81,7 +86,8 @@ int CTakeoffCommands::PickClosedArea(CSdsPolyline& outline, CSdsHatch& spare, st
 TakeoffBuildSettings& CTakeoffCommands::PrepareFigurePick(AreaFigure figure, CPickSettings& pick)
 {
     TakeoffBuildSettings* settings = &CommandSettings();
-    switch (figure) {
+    switch (figure)
+    {
     case AreaFigure::Rectangle:
         break;
     case AreaFigure::Triangle:

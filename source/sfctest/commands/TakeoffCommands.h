@@ -69,8 +69,8 @@ public:
                       CSdsVector& second);
     int PickTriangle(double& sideA, double& sideB, double& sideC, CSdsPolyline& outline, CSdsHatch& spare,
                      CSdsVector& first, CSdsVector& second, CSdsVector& third);
-    int PickClosedArea(CSdsPolyline& outline, CSdsHatch& spare, std::vector<CSdsVector>& points,
-                       CSdsVector& current, std::vector<double>& lengths, double& area);
+    int PickClosedArea(CSdsPolyline& outline, CSdsHatch& spare, std::vector<CSdsVector>& points, CSdsVector& current,
+                       std::vector<double>& lengths, double& area);
 
     // Take-off objects of the area family from a picked outline: the outline
     // moves into a new anonymous block inserted on the sign's layer of the
@@ -83,10 +83,9 @@ public:
                               CString name, CString description, double figureValue, double spareValue,
                               std::vector<CExtraParameterRecord> userParameters);
     int CreateTriangleObject(int takeoffKind, int objectKind, double sideA, double sideB, double sideC,
-                             CSdsPolyline& outline, CSdsHatch& spare, const CSdsVector& first,
-                             const CSdsVector& second, const CSdsVector& third, int sign, CString name,
-                             CString description, double figureValue, double spareValue,
-                             std::vector<CExtraParameterRecord> userParameters);
+                             CSdsPolyline& outline, CSdsHatch& spare, const CSdsVector& first, const CSdsVector& second,
+                             const CSdsVector& third, int sign, CString name, CString description, double figureValue,
+                             double spareValue, std::vector<CExtraParameterRecord> userParameters);
     int CreateClosedAreaObject(int takeoffKind, int objectKind, CSdsPolyline& outline, CSdsHatch& spare,
                                const std::vector<CSdsVector>& points, const CSdsVector& current,
                                const std::vector<double>& lengths, double area, int sign, CString name,
@@ -97,16 +96,15 @@ public:
     // goes into the object's block at the base point; the value is the
     // signed and scaled measured length; the command's parameters follow one
     // measured parameter per length, and the user's follow them.
-    void CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind,
-                          CSdsPolyline& outline, const CSdsVector& basePoint,
-                          const CSdsVector& labelAnchor, double measured, const std::vector<double>& lengths,
-                          const std::vector<CExtraParameterRecord>& commandParameters,
-                          int sign, const CString& name, const CString& description,
-                          const std::vector<CExtraParameterRecord>& userParameters);
+    void CreatePathObject(const TakeoffBuildSettings& settings, int takeoffKind, int objectKind, CSdsPolyline& outline,
+                          const CSdsVector& basePoint, const CSdsVector& labelAnchor, double measured,
+                          const std::vector<double>& lengths,
+                          const std::vector<CExtraParameterRecord>& commandParameters, int sign, const CString& name,
+                          const CString& description, const std::vector<CExtraParameterRecord>& userParameters);
     // A height parameter named by the string, its expression in the
     // settings' precision, in the base unit unless it is a coefficient.
-    CExtraParameterRecord MakeHeightParameter(const TakeoffBuildSettings& settings, unsigned int nameId,
-                                              double height, bool withUnit = true);
+    CExtraParameterRecord MakeHeightParameter(const TakeoffBuildSettings& settings, unsigned int nameId, double height,
+                                              bool withUnit = true);
 
 private:
     // A command's one reading of the configuration. The outermost scope
@@ -138,7 +136,12 @@ private:
     // Markers at clicked locations, one object each, numbered as one group.
     bool PlaceNumberedMarkers(const TakeoffBuildSettings& settings, bool withHeight);
 
-    enum class AreaFigure { Rectangle, Triangle, ClosedArea };
+    enum class AreaFigure
+    {
+        Rectangle,
+        Triangle,
+        ClosedArea
+    };
     // What an area-family picker measured (sides unscaled), the figure's
     // points as picked.
     struct AreaPick

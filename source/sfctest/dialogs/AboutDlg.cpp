@@ -11,7 +11,9 @@ BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUT, pParent) {}
+CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUT, pParent)
+{
+}
 
 CAboutDlg::~CAboutDlg()
 {

@@ -33,8 +33,10 @@ void CButtonXP::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     // button leaves a margin outside its frame, which shows the face colour.
     dc.FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
     bool inset = (state & ODS_FOCUS) != 0;
-    if (!inset) {
-        if (CWnd* pParent = GetParent()) {
+    if (!inset)
+    {
+        if (CWnd* pParent = GetParent())
+        {
             const LRESULT defId = pParent->SendMessage(DM_GETDEFID, 0, 0);
             inset = HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == static_cast<WORD>(GetDlgCtrlID());
         }
@@ -43,19 +45,26 @@ void CButtonXP::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         rect.DeflateRect(1, 1);
 
     COLORREF frame, fill, text;
-    if (state & ODS_DISABLED) {
+    if (state & ODS_DISABLED)
+    {
         frame = ::GetSysColor(COLOR_BTNSHADOW);
         fill = ShiftColorHls(::GetSysColor(COLOR_BTNFACE), -10, 0);
         text = ::GetSysColor(COLOR_GRAYTEXT);
-    } else if (state & ODS_SELECTED) {
+    }
+    else if (state & ODS_SELECTED)
+    {
         frame = ::GetSysColor(COLOR_HIGHLIGHT);
         fill = ShiftColorHls(frame, 50, -50);
         text = RGB(240, 240, 240);
-    } else if (m_tracker.IsHovering()) {
+    }
+    else if (m_tracker.IsHovering())
+    {
         frame = ::GetSysColor(COLOR_HIGHLIGHT);
         fill = ShiftColorHls(frame, 80, -66);
         text = RGB(0, 0, 0);
-    } else {
+    }
+    else
+    {
         frame = ::GetSysColor(COLOR_BTNSHADOW);
         fill = ShiftColorHls(::GetSysColor(COLOR_BTNFACE), -10, 0);
         text = ::GetSysColor(COLOR_BTNTEXT);
@@ -69,7 +78,8 @@ void CButtonXP::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     GetWindowText(caption);
     dc.DrawText(caption, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
-    if (state & ODS_FOCUS) {
+    if (state & ODS_FOCUS)
+    {
         rect.DeflateRect(3, 3);
         dc.DrawFocusRect(&rect);
     }

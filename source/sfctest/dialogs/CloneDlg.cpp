@@ -7,7 +7,9 @@
 BEGIN_MESSAGE_MAP(CCloneDlg, CDialog)
 END_MESSAGE_MAP()
 
-CCloneDlg::CCloneDlg(CWnd* pParent) : CDialog(IDD_CLONE, pParent) {}
+CCloneDlg::CCloneDlg(CWnd* pParent) : CDialog(IDD_CLONE, pParent)
+{
+}
 
 void CCloneDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -20,7 +22,8 @@ void CCloneDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CCloneDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (const CloneTarget& target : CloneTargetsOf(m_sourceKind)) {
+    for (const CloneTarget& target : CloneTargetsOf(m_sourceKind))
+    {
         const int index = m_targets.AddString(LoadDialogString(target.textId));
         m_targets.SetItemData(index, static_cast<DWORD_PTR>(target.kind));
     }
@@ -32,7 +35,8 @@ void CCloneDlg::OnOK()
 {
     const int index = m_targets.GetCurSel();
     // with nothing to choose there is nothing to clone into
-    if (index == CB_ERR) {
+    if (index == CB_ERR)
+    {
         CDialog::OnCancel();
         return;
     }

@@ -55,17 +55,21 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const CSize extent = pDC->GetTextExtent(caption);
     int x = (rect.left + rect.right) / 2 - extent.cx / 2;
     int y = (rect.top + rect.bottom) / 2 - extent.cy / 2;
-    if (pressed) {
+    if (pressed)
+    {
         ++x;
         ++y;
     }
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     COLORREF oldColor;
-    if (disabled) {
+    if (disabled)
+    {
         oldColor = pDC->SetTextColor(m_disabledText);
         pDC->DrawState(CPoint(x, y), extent, caption, DST_PREFIXTEXT | DSS_DISABLED, TRUE, 0,
                        static_cast<CBrush*>(nullptr));
-    } else {
+    }
+    else
+    {
         oldColor = pDC->SetTextColor(m_hovering ? m_hoverText : m_normalText);
         pDC->TextOut(x, y, caption);
     }
@@ -75,7 +79,8 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CColorButton::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_hovering) {
+    if (!m_hovering)
+    {
         m_hovering = 1;
         Invalidate(TRUE);
         SetTimer(static_cast<UINT_PTR>(m_hoverTimerId), static_cast<UINT>(m_hoverTimerPeriod));
@@ -90,7 +95,8 @@ void CColorButton::OnTimer(UINT_PTR nIDEvent)
     ScreenToClient(&point);
     CRect client;
     GetClientRect(&client);
-    if (!client.PtInRect(point)) {
+    if (!client.PtInRect(point))
+    {
         m_hovering = 0;
         KillTimer(static_cast<UINT_PTR>(m_hoverTimerId));
         Invalidate(TRUE);

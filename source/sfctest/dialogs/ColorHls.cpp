@@ -15,7 +15,8 @@ int ColorToHls(COLORREF color)
     const float lightness = sum / 510.0f;
     float hue = 0.0f;
     float saturation = 0.0f;
-    if (maxChannel != minChannel) {
+    if (maxChannel != minChannel)
+    {
         const float delta = static_cast<float>(maxChannel - minChannel);
         saturation = lightness <= 0.5f ? delta / sum : delta / (510.0f - sum);
         const float rc = static_cast<float>(maxChannel - red) / delta;
@@ -65,8 +66,8 @@ COLORREF HlsToColor(int hls)
     const float hue = static_cast<float>(hueByte * 360) / 255.0f;
     const float lightness = static_cast<float>(lightnessByte) / 255.0f;
     const float saturation = static_cast<float>(saturationByte) / 255.0f;
-    const float m2 = lightness <= 0.5f ? saturation * lightness + lightness
-                                        : saturation + lightness - saturation * lightness;
+    const float m2 =
+        lightness <= 0.5f ? saturation * lightness + lightness : saturation + lightness - saturation * lightness;
     const float m1 = 2.0f * lightness - m2;
     return RGB(HueToChannel(m1, m2, hue + 120.0f), HueToChannel(m1, m2, hue), HueToChannel(m1, m2, hue - 120.0f));
 }

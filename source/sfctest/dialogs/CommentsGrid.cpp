@@ -51,8 +51,10 @@ int CommentsGrid::OnEditBegin(int column, int row, CWnd**)
     if (row < 0 || column < 0)
         return 0;
     const int last = GetRowCount() - 1;
-    if (!IsRowEmpty(last) || row == last) {
-        if (AddRow() == 0) {
+    if (!IsRowEmpty(last) || row == last)
+    {
+        if (AddRow() == 0)
+        {
             const int added = GetRowCount() - 1;
             SetCellText(-1, added, RowNumber(added));
             RepaintAll();
@@ -79,7 +81,8 @@ int CommentsGrid::OnEditEnd(int column, int row, CWnd*, const char* text, int ca
 
 void CommentsGrid::WriteLines(const std::vector<CString>& lines)
 {
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
         if (AddRow() != 0)
             break;
         const int row = static_cast<int>(i);

@@ -47,10 +47,9 @@ struct OsnapControl
 // Each check box and the OSMODE bit it stands for; the intersection box
 // stands for 32 or 2048 after its radio buttons.
 const OsnapControl kOsnapControls[] = {
-    {IDC_OSNAP_END, 1},          {IDC_OSNAP_MIDPOINT, 2},    {IDC_OSNAP_CENTER, 4},
-    {IDC_OSNAP_NODE, 8},         {IDC_OSNAP_QUADRANT, 16},   {IDC_OSNAP_INSERTION, 64},
-    {IDC_OSNAP_PERPENDICULAR, 128}, {IDC_OSNAP_TANGENT, 256}, {IDC_OSNAP_NEAREST, 512},
-    {IDC_OSNAP_QUICK, 1024},
+    {IDC_OSNAP_END, 1},       {IDC_OSNAP_MIDPOINT, 2},   {IDC_OSNAP_CENTER, 4},          {IDC_OSNAP_NODE, 8},
+    {IDC_OSNAP_QUADRANT, 16}, {IDC_OSNAP_INSERTION, 64}, {IDC_OSNAP_PERPENDICULAR, 128}, {IDC_OSNAP_TANGENT, 256},
+    {IDC_OSNAP_NEAREST, 512}, {IDC_OSNAP_QUICK, 1024},
 };
 const int kOsnapIntersection = 32;
 const int kOsnapApparentIntersection = 2048;
@@ -62,8 +61,8 @@ struct HatchPreview
     UINT bitmap;
 };
 const HatchPreview kHatchPreviews[] = {
-    {HATCH_ANSI31_METRIC, IDB_HATCH_ANSI31},   {HATCH_ANSI33_METRIC, IDB_HATCH_ANSI33},
-    {HATCH_ANSI37_METRIC, IDB_HATCH_ANSI37},   {HATCH_ICAD_ISO02W100, IDB_HATCH_ISO02W100},
+    {HATCH_ANSI31_METRIC, IDB_HATCH_ANSI31}, {HATCH_ANSI33_METRIC, IDB_HATCH_ANSI33},
+    {HATCH_ANSI37_METRIC, IDB_HATCH_ANSI37}, {HATCH_ICAD_ISO02W100, IDB_HATCH_ISO02W100},
     {HATCH_STIPPLE, IDB_HATCH_STIPPLE},
 };
 
@@ -114,7 +113,9 @@ BEGIN_MESSAGE_MAP(CConfigurationDlg, CDialog)
     ON_BN_CLICKED(IDC_OSNAP_INTERSECTION, &CConfigurationDlg::OnIntersectionCheck)
 END_MESSAGE_MAP()
 
-CConfigurationDlg::CConfigurationDlg(CWnd* pParent) : CDialog(IDD_CONFIGURATION, pParent) {}
+CConfigurationDlg::CConfigurationDlg(CWnd* pParent) : CDialog(IDD_CONFIGURATION, pParent)
+{
+}
 
 void CConfigurationDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -219,7 +220,8 @@ struct CConfigurationDlg::OptionBinding
     static void Color(CDataExchange* pDX, const OptionBinding& binding, CConfigurationDlg& dialog, CConfiguration& c)
     {
         int& color = dialog.*binding.color;
-        if (pDX->m_bSaveAndValidate) {
+        if (pDX->m_bSaveAndValidate)
+        {
             (c.*Set)(color);
             return;
         }
@@ -234,7 +236,8 @@ struct CConfigurationDlg::OptionBinding
         const CHatchPatternSettings hatches;
         CString name(hatches.GetPatternName((c.*Get)()).c_str());
         DDX_CBStringExact(pDX, binding.control, name);
-        if (!pDX->m_bSaveAndValidate) {
+        if (!pDX->m_bSaveAndValidate)
+        {
             dialog.UpdateHatchPreview(name);
             return;
         }
@@ -244,11 +247,16 @@ struct CConfigurationDlg::OptionBinding
     }
 };
 
-#define SFC_OPTION(control, exchange, option)                                                                       \
-    {control, &OptionBinding::exchange<&CConfiguration::Get##option, &CConfiguration::Set##option>, nullptr, nullptr}
-#define SFC_COLOR_OPTION(control, option, color, button)                                                            \
-    {control, &OptionBinding::Color<&CConfiguration::Get##option, &CConfiguration::Set##option>,                      \
-     &CConfigurationDlg::color, &CConfigurationDlg::button}
+#define SFC_OPTION(control, exchange, option)                                                                          \
+    {                                                                                                                  \
+        control, &OptionBinding::exchange<&CConfiguration::Get##option, &CConfiguration::Set##option>, nullptr,        \
+            nullptr                                                                                                    \
+    }
+#define SFC_COLOR_OPTION(control, option, color, button)                                                               \
+    {                                                                                                                  \
+        control, &OptionBinding::Color<&CConfiguration::Get##option, &CConfiguration::Set##option>,                    \
+            &CConfigurationDlg::color, &CConfigurationDlg::button                                                      \
+    }
 
 const CConfigurationDlg::OptionBinding* CConfigurationDlg::GetOptionBindings(size_t& count)
 {
@@ -307,20 +315,22 @@ BOOL CConfigurationDlg::OnInitDialog()
 
     std::vector<CSdsEntityName> styles;
     ListTextStyles(styles);
-    for (const CSdsEntityName& name : styles) {
+    for (const CSdsEntityName& name : styles)
+    {
         CSdsTextStyle style;
         if (OpenTyped(name, style) && !style.GetName().empty())
             m_textStyles.AddString(style.GetName().c_str());
     }
     CSdsTextStyle configured;
-    const std::string wanted = FindTextStyle(c.GetTextStyle().c_str(), configured) ? c.GetTextStyle()
-                                                                                   : c.GetDefaultTextStyle();
+    const std::string wanted =
+        FindTextStyle(c.GetTextStyle().c_str(), configured) ? c.GetTextStyle() : c.GetDefaultTextStyle();
     m_textStyles.SetCurSel(m_textStyles.FindStringExact(-1, wanted.c_str()));
 
     // Without a record the segment is the defaults' (1 to 1); a key holding
     // something else leaves the fields empty.
     CDocumentRecord document;
-    if (document.ReadStoredFromDrawing() != CDocumentRecord::STORED_OTHER) {
+    if (document.ReadStoredFromDrawing() != CDocumentRecord::STORED_OTHER)
+    {
         m_acceptedRealLength = Scaled(document.GetRealLength());
         m_measuredLength.SetWindowText(Scaled(document.GetMeasuredLength()));
         m_realLength.SetWindowText(m_acceptedRealLength);
@@ -332,8 +342,8 @@ BOOL CConfigurationDlg::OnInitDialog()
 
     const int osmode = GetSysVarInt("OSMODE") & 0xFFFF;
     for (int i = 0; i < 10; ++i)
-        GetDlgItem(kOsnapControls[i].id)->SendMessage(
-            BM_SETCHECK, (osmode & kOsnapControls[i].bit) ? BST_CHECKED : BST_UNCHECKED);
+        GetDlgItem(kOsnapControls[i].id)
+            ->SendMessage(BM_SETCHECK, (osmode & kOsnapControls[i].bit) ? BST_CHECKED : BST_UNCHECKED);
     const bool intersection = (osmode & (kOsnapIntersection | kOsnapApparentIntersection)) != 0;
     GetDlgItem(IDC_OSNAP_INTERSECTION)->SendMessage(BM_SETCHECK, intersection ? BST_CHECKED : BST_UNCHECKED);
     const bool apparent = (osmode & kOsnapApparentIntersection) != 0;
@@ -351,9 +361,12 @@ BOOL CConfigurationDlg::OnInitDialog()
 void CConfigurationDlg::OnTextMeasureValueCheck()
 {
     m_labelsDirty = 1;
-    if (m_textMeasureValue.GetCheck() == BST_CHECKED) {
+    if (m_textMeasureValue.GetCheck() == BST_CHECKED)
+    {
         m_textUnit.ShowWindow(SW_SHOW);
-    } else {
+    }
+    else
+    {
         m_textUnit.SetCheck(BST_UNCHECKED);
         m_textUnit.ShowWindow(SW_HIDE);
     }
@@ -363,9 +376,8 @@ void CConfigurationDlg::PickLayerColor(int button)
 {
     size_t count = 0;
     const OptionBinding* bindings = GetOptionBindings(count);
-    const OptionBinding* binding = std::find_if(bindings, bindings + count, [button](const OptionBinding& b) {
-        return b.control == button && b.button;
-    });
+    const OptionBinding* binding = std::find_if(
+        bindings, bindings + count, [button](const OptionBinding& b) { return b.control == button && b.button; });
     if (binding == bindings + count)
         return;
     CSdsColorDlg dialog(this);
@@ -423,7 +435,8 @@ void CConfigurationDlg::OnLayersManager()
 void CConfigurationDlg::OnPickScaleSegment()
 {
     CWnd* host = GetParent();
-    if (host) {
+    if (host)
+    {
         host->EnableWindow(TRUE);
         host->ShowOwnedPopups(FALSE);
     }
@@ -431,13 +444,15 @@ void CConfigurationDlg::OnPickScaleSegment()
     const CString firstPrompt = "\n" + LoadDialogString(IDS_PROMPT_SEGMENT_START);
     const CString secondPrompt = "\n" + LoadDialogString(IDS_PROMPT_SEGMENT_END);
     bool picked = sds_getpoint(nullptr, NarrowToWide(firstPrompt), first) == SDS_OK;
-    if (picked) {
+    if (picked)
+    {
         sds_printf(L"%f, %f", first[0], first[1]);
         picked = sds_getpoint(first, NarrowToWide(secondPrompt), second) == SDS_OK;
         if (picked)
             sds_printf(L"%f, %f", second[0], second[1]);
     }
-    if (host) {
+    if (host)
+    {
         host->ShowOwnedPopups(TRUE);
         // The host stays out of reach while this dialog is up.
         host->EnableWindow(FALSE);
@@ -469,7 +484,8 @@ void CConfigurationDlg::UpdateHatchPreview(const CString& name)
 {
     CHatchPatternSettings hatches;
     const int id = hatches.FindPatternId(name.GetString());
-    for (const HatchPreview& preview : kHatchPreviews) {
+    for (const HatchPreview& preview : kHatchPreviews)
+    {
         if (preview.id != id)
             continue;
         HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(preview.bitmap),
@@ -527,7 +543,8 @@ int CConfigurationDlg::ReadOsnapControls() const
     for (const OsnapControl& control : kOsnapControls)
         if (IsDlgButtonChecked(control.id) == BST_CHECKED)
             value += control.bit;
-    if (IsDlgButtonChecked(IDC_OSNAP_INTERSECTION) == BST_CHECKED) {
+    if (IsDlgButtonChecked(IDC_OSNAP_INTERSECTION) == BST_CHECKED)
+    {
         if (m_intersectionReal.GetCheck() == BST_CHECKED)
             value += kOsnapIntersection;
         if (m_intersectionApparent.GetCheck() == BST_CHECKED)
@@ -567,20 +584,25 @@ struct CConfigurationDlg::DrawingChanges
     // Puts back what was changed; a failure here leaves the rest as it is.
     void Undo() noexcept
     {
-        try {
+        try
+        {
             for (auto label = labels.rbegin(); label != labels.rend(); ++label)
                 SdsProperties::WriteBack(*label);
-            for (auto object = objects.rbegin(); object != objects.rend(); ++object) {
+            for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+            {
                 CSdsBlockInst insert;
                 CSdsDictionary dictionary;
                 if (OpenTyped(object->first, insert) && insert.GetExtensionDictionary(dictionary))
                     object->second.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
             }
-            if (document.IsTaken()) {
+            if (document.IsTaken())
+            {
                 CSdsDictionary namedObjects = GetNamedObjectsDictionary();
                 document.PutBack(namedObjects);
             }
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
     }
@@ -589,7 +611,8 @@ struct CConfigurationDlg::DrawingChanges
 void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, DrawingChanges& changes)
 {
     // All values first, then all labels: no label is built from an old value.
-    if (rescale) {
+    if (rescale)
+    {
         ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
             CSdsDictionary dictionary;
             if (!insert.GetExtensionDictionary(dictionary))
@@ -625,13 +648,15 @@ void CConfigurationDlg::OnOK()
     const double measured = NumberIn(m_measuredLength);
     const double real = NumberIn(m_realLength);
     double factor = 1.0;
-    if (!GetSegmentScaleFactor(measured, real, factor)) {
+    if (!GetSegmentScaleFactor(measured, real, factor))
+    {
         MessageBox(LoadDialogString(IDS_SCALE_FACTOR_ZERO), DIALOG_PRODUCT_NAME, MB_OK);
         m_realLength.SetFocus();
         m_realLength.SetSel(0, -1);
         return;
     }
-    if (damaged) {
+    if (damaged)
+    {
         // Nothing is written over what cannot be read whole; the settings wait.
         TellRecordNotWritten();
         return;
@@ -643,7 +668,8 @@ void CConfigurationDlg::OnOK()
     const CConfiguration before = c;
     DrawingChanges changes;
     CSdsUndoGroup undo(false);
-    try {
+    try
+    {
         undo.Begin();
         document.SetMeasuredLength(measured);
         document.SetRealLength(real);
@@ -662,7 +688,9 @@ void CConfigurationDlg::OnOK()
         if (m_labelsDirty || m_scaleDirty)
             UpdateTakeoffObjects(m_scaleDirty && previousUsable, factor / previous, changes);
         undo.End();
-    } catch (CSdsException*) {
+    }
+    catch (CSdsException*)
+    {
         // All or nothing: the drawing and the settings go back as they were.
         changes.Undo();
         c = before;
@@ -695,18 +723,24 @@ void CConfigurationDlg::OnChangeAllDescriptions()
     const std::string styleName = c.GetRelabelTextStyle();
     // All labels or none: each is kept as it was before its change.
     std::vector<CSdsResBufOwner> before;
-    try {
+    try
+    {
         ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
             before.push_back(GetEntityList(label.GetName()));
             label.SetStyleName(styleName.c_str());
             label.SetHeight(height);
             label.SetRotation(rotation);
         });
-    } catch (CSdsException*) {
-        try {
+    }
+    catch (CSdsException*)
+    {
+        try
+        {
             for (auto label = before.rbegin(); label != before.rend(); ++label)
                 SdsProperties::WriteBack(*label);
-        } catch (CSdsException* again) {
+        }
+        catch (CSdsException* again)
+        {
             again->Delete();
         }
         throw;

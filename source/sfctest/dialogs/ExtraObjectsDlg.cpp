@@ -23,7 +23,8 @@ int FirstSelectedRow(GridCtrl& grid)
 
 void NumberRows(GridCtrl& grid)
 {
-    for (int row = 0; row < grid.GetRowCount(); ++row) {
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+    {
         CString number;
         number.Format("%d", row + 1);
         grid.SetCellText(-1, row, number);
@@ -42,7 +43,9 @@ BEGIN_MESSAGE_MAP(CExtraObjectsDlg, CDialog)
     ON_BN_CLICKED(IDC_NOTEBOOK_DELETE, &CExtraObjectsDlg::OnDeleteRows)
 END_MESSAGE_MAP()
 
-CExtraObjectsDlg::CExtraObjectsDlg(CWnd* pParent) : CDialog(IDD_EXTRA_OBJECTS, pParent) {}
+CExtraObjectsDlg::CExtraObjectsDlg(CWnd* pParent) : CDialog(IDD_EXTRA_OBJECTS, pParent)
+{
+}
 
 void CExtraObjectsDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -82,10 +85,12 @@ void CExtraObjectsDlg::OnDeleteRows()
 {
     GridCtrl* grid = m_lastClicked;
     int row = grid ? FirstSelectedRow(*grid) : -1;
-    if (!grid) {
+    if (!grid)
+    {
         grid = &m_objectsGrid;
         row = FirstSelectedRow(m_objectsGrid);
-        if (row < 0) {
+        if (row < 0)
+        {
             grid = &m_commentsGrid;
             row = FirstSelectedRow(m_commentsGrid);
         }
@@ -110,7 +115,8 @@ void CExtraObjectsDlg::OnOK()
     record.m_comments = m_commentsGrid.ReadLines();
     // Refused (and told) over a stored record that does not read whole:
     // nothing of it is lost, and nothing is stored.
-    if (!record.WriteToDrawing()) {
+    if (!record.WriteToDrawing())
+    {
         EndDialog(IDCANCEL);
         return;
     }

@@ -91,9 +91,8 @@ int ExtraParametersGrid::OnEditEnd(int column, int row, CWnd*, const char* text,
     // when nothing was typed, and let an emptied last parameter row become
     // the new empty row.
     const int beforeLast = GetRowCount() - 2;
-    if (beforeLast >= 0 &&
-        ((IsRowEmpty(beforeLast) && newText.IsEmpty()) ||
-         (row == beforeLast && IsRowEmptyAfterEdit(row, column, newText))))
+    if (beforeLast >= 0 && ((IsRowEmpty(beforeLast) && newText.IsEmpty()) ||
+                            (row == beforeLast && IsRowEmptyAfterEdit(row, column, newText))))
         RemoveRow(GetRowCount() - 1);
 
     SetRowHeights(m_visibleRows, 4);

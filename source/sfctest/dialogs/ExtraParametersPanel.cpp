@@ -12,7 +12,10 @@ void ExtraParametersPanel::Show(bool show)
         m_grid.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-void ExtraParametersPanel::AddRow(const CExtraParameterRecord& parameter) { m_queued.push_back(parameter); }
+void ExtraParametersPanel::AddRow(const CExtraParameterRecord& parameter)
+{
+    m_queued.push_back(parameter);
+}
 
 void ExtraParametersPanel::FitRows()
 {
@@ -22,7 +25,10 @@ void ExtraParametersPanel::FitRows()
     m_queued.clear();
 }
 
-bool ExtraParametersPanel::ValidateFormulas() { return !m_attached || m_grid.ValidateFormulas(); }
+bool ExtraParametersPanel::ValidateFormulas()
+{
+    return !m_attached || m_grid.ValidateFormulas();
+}
 
 std::vector<CExtraParameterRecord> ExtraParametersPanel::ReadRows()
 {

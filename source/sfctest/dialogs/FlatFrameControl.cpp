@@ -50,7 +50,7 @@ bool IsSpin(UINT flags)
 {
     return (flags & FFC_KIND_MASK) == FFC_SPIN;
 }
-}  // namespace
+} // namespace
 
 void ArrowTriangle(CDC* dc, int x, int y, int size, bool down)
 {
@@ -86,8 +86,7 @@ void CFlatFrameControl::DrawGlyph(CDC* dc, const RECT& face, int kind, bool uppe
         else
             ArrowTriangle(dc, cx, cy - 1, 3, true);
         break;
-    case FFC_ELLIPSIS:
-    {
+    case FFC_ELLIPSIS: {
         RECT box = face;
         const int oldMode = dc->SetBkMode(TRANSPARENT);
         const COLORREF oldColour = dc->SetTextColor(colour);
@@ -96,8 +95,7 @@ void CFlatFrameControl::DrawGlyph(CDC* dc, const RECT& face, int kind, bool uppe
         dc->SetBkMode(oldMode);
         break;
     }
-    case FFC_CROSS:
-    {
+    case FFC_CROSS: {
         // Two diagonals two pixels thick through the middle third.
         const int w = face.right - face.left, h = face.bottom - face.top;
         const int third = std::min(w, h) / 3;
@@ -150,8 +148,7 @@ void CFlatFrameControl::Draw(CDC* dc, UINT flags)
             piece(upper, DFCS_SCROLLUP, (flags & FFC_PRESSED) != 0);
             piece(lower, DFCS_SCROLLDOWN, (flags & FFC_LOWER_PRESSED) != 0);
             break;
-        default:
-        {
+        default: {
             RECT copy = rect;
             ::DrawFrameControl(dc->m_hDC, &copy, DFC_BUTTON,
                                DFCS_BUTTONPUSH | ((flags & FFC_PRESSED) ? DFCS_PUSHED : 0));
@@ -303,8 +300,7 @@ UINT CFlatFrameControl::TrackClick(CWnd* wnd, POINT point, UINT autoRepeatId)
             end = msg.wParam == VK_ESCAPE;
             break;
         case WM_LBUTTONUP:
-        case WM_MOUSEMOVE:
-        {
+        case WM_MOUSEMOVE: {
             if (msg.hwnd == hwnd)
             {
                 POINT at = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};

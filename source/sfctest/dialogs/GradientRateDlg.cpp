@@ -23,7 +23,9 @@ BEGIN_MESSAGE_MAP(CGradientRateDlg, CDialog)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CGradientRateDlg::CGradientRateDlg(CWnd* pParent) : CDialog(IDD_GRADIENT_RATE, pParent) {}
+CGradientRateDlg::CGradientRateDlg(CWnd* pParent) : CDialog(IDD_GRADIENT_RATE, pParent)
+{
+}
 
 double CGradientRateDlg::AngleOfCoefficient(double coefficient)
 {
@@ -96,13 +98,16 @@ BOOL CGradientRateDlg::OnInitDialog()
 
 void CGradientRateDlg::OnModeChanged()
 {
-    if (IsAngleMode()) {
+    if (IsAngleMode())
+    {
         m_riseBox.ShowWindow(SW_HIDE);
         m_riseLabel.ShowWindow(SW_HIDE);
         m_firstLabel.SetFont(&m_symbolFont);
         SetBoxText(m_firstBox, "0");
         m_lastGoodFirst = "0";
-    } else {
+    }
+    else
+    {
         m_riseBox.ShowWindow(SW_SHOW);
         m_riseLabel.ShowWindow(SW_SHOW);
         m_firstLabel.SetFont(&m_plainFont);
@@ -176,7 +181,8 @@ bool CGradientRateDlg::ValidateAngle(CEdit& box, CString& lastGood, double limit
     box.GetWindowText(text);
     // digits too many for a double read as infinity: no angle either
     const double angle = std::atof(text);
-    if (!(angle < limit) || !std::isfinite(angle)) {
+    if (!(angle < limit) || !std::isfinite(angle))
+    {
         Refuse(box, end, message);
         return false;
     }
@@ -192,7 +198,8 @@ bool CGradientRateDlg::ValidateLengths(CEdit& box, CString& lastGood, double lim
     CString text;
     box.GetWindowText(text);
     const double run = std::atof(text);
-    if (!(run > limit) || !std::isfinite(run)) {
+    if (!(run > limit) || !std::isfinite(run))
+    {
         Refuse(box, end, message);
         return false;
     }
@@ -202,7 +209,8 @@ bool CGradientRateDlg::ValidateLengths(CEdit& box, CString& lastGood, double lim
     CString riseText;
     m_riseBox.GetWindowText(riseText);
     const double rise = std::atof(riseText);
-    if (!std::isfinite(std::sqrt(std::pow(rise / run, 2.0) + 1.0))) {
+    if (!std::isfinite(std::sqrt(std::pow(rise / run, 2.0) + 1.0)))
+    {
         m_riseBox.GetSel(start, end);
         Refuse(m_riseBox, end, message);
         return false;
@@ -270,13 +278,15 @@ void CGradientRateDlg::DrawModePicture(CStatic& frame, CPJAImage& picture, COLOR
 void CGradientRateDlg::OnOK()
 {
     // Enter in a value box leaves no box: what was typed counts all the same.
-    if (m_valuesEdited) {
+    if (m_valuesEdited)
+    {
         if (!ValidateValues())
             return;
         RecomputeCoefficient();
     }
     m_nameBox.GetWindowText(m_name);
-    if (m_name.IsEmpty() && m_showAndRequireName) {
+    if (m_name.IsEmpty() && m_showAndRequireName)
+    {
         m_nameBox.SetFocus();
         return;
     }

@@ -17,7 +17,9 @@ BEGIN_MESSAGE_MAP(CGradientRatesTreeDlg, CDialog)
     ON_BN_CLICKED(IDC_RATES_DELETE, &CGradientRatesTreeDlg::OnDeleteNode)
 END_MESSAGE_MAP()
 
-CGradientRatesTreeDlg::CGradientRatesTreeDlg(CWnd* pParent) : CDialog(IDD_GRADIENT_RATES_TREE, pParent) {}
+CGradientRatesTreeDlg::CGradientRatesTreeDlg(CWnd* pParent) : CDialog(IDD_GRADIENT_RATES_TREE, pParent)
+{
+}
 
 void CGradientRatesTreeDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -102,23 +104,32 @@ BOOL CGradientRatesTreeDlg::OnInitDialog()
         return TRUE;
 
     m_root = nullptr;
-    for (GradientRateEntry& entry : m_rates) {
+    for (GradientRateEntry& entry : m_rates)
+    {
         entry.treeItem = nullptr;
-        if (entry.kind == RATE_NODE_ROOT) {
+        if (entry.kind == RATE_NODE_ROOT)
+        {
             m_root = m_tree.InsertItem(entry.name, TVI_ROOT, TVI_LAST);
             entry.treeItem = m_root;
-        } else if (entry.kind == RATE_NODE_GROUP) {
+        }
+        else if (entry.kind == RATE_NODE_GROUP)
+        {
             if (m_root)
                 entry.treeItem = m_tree.InsertItem(entry.name, m_root, TVI_LAST);
-        } else if (m_root) {
-            if (entry.parent == m_tree.GetItemText(m_root)) {
+        }
+        else if (m_root)
+        {
+            if (entry.parent == m_tree.GetItemText(m_root))
+            {
                 entry.treeItem = m_tree.InsertItem(RateLabel(entry), m_root, TVI_LAST);
                 continue;
             }
             // Under the first direct child of the root of that name; a rate
             // whose group is missing is kept but not shown.
-            for (HTREEITEM hChild = m_tree.GetChildItem(m_root); hChild; hChild = m_tree.GetNextSiblingItem(hChild)) {
-                if (m_tree.GetItemText(hChild) == entry.parent) {
+            for (HTREEITEM hChild = m_tree.GetChildItem(m_root); hChild; hChild = m_tree.GetNextSiblingItem(hChild))
+            {
+                if (m_tree.GetItemText(hChild) == entry.parent)
+                {
                     entry.treeItem = m_tree.InsertItem(RateLabel(entry), hChild, TVI_LAST);
                     break;
                 }
@@ -138,7 +149,8 @@ GradientRateEntry* CGradientRatesTreeDlg::FindEntry(HTREEITEM hItem)
 {
     if (!hItem)
         return nullptr;
-    for (GradientRateEntry& entry : m_rates) {
+    for (GradientRateEntry& entry : m_rates)
+    {
         if (entry.treeItem == hItem)
             return &entry;
     }
@@ -191,12 +203,14 @@ void CGradientRatesTreeDlg::OnEndLabelEdit(NMHDR* pNotify, LRESULT* pResult)
     // An empty name, or one that another node carries, would leave rates
     // under the wrong group at the next opening: the old name stays.
     if (pEntry && pInfo->item.pszText && pInfo->item.pszText[0] != '\0' &&
-        !IsNameTaken(pInfo->item.pszText, pInfo->item.hItem)) {
+        !IsNameTaken(pInfo->item.pszText, pInfo->item.hItem))
+    {
         const CString oldName = pEntry->name;
         const CString newName = pInfo->item.pszText;
         pEntry->name = newName;
         m_tree.SetItemText(pInfo->item.hItem, RateLabel(*pEntry));
-        for (GradientRateEntry& entry : m_rates) {
+        for (GradientRateEntry& entry : m_rates)
+        {
             if (entry.parent == oldName)
                 entry.parent = newName;
         }
@@ -219,7 +233,8 @@ void CGradientRatesTreeDlg::OnNewRate()
 
     HTREEITEM hParent = m_root;
     const HTREEITEM hSelected = m_tree.GetSelectedItem();
-    if (hSelected && hSelected != m_root) {
+    if (hSelected && hSelected != m_root)
+    {
         const GradientRateEntry* pSelected = FindEntry(hSelected);
         const HTREEITEM hSelectedParent = m_tree.GetParentItem(hSelected);
         if (pSelected && pSelected->kind == RATE_NODE_GROUP && hSelectedParent == m_root)
@@ -253,11 +268,13 @@ void CGradientRatesTreeDlg::OnChangeRate()
     GradientRateEntry* pEntry = FindEntry(hSelected);
     if (!pEntry)
         return;
-    if (pEntry->kind == RATE_NODE_ROOT) {
+    if (pEntry->kind == RATE_NODE_ROOT)
+    {
         AfxShowMessageBox(m_hWnd, LoadDialogString(IDS_RATES_ROOT_NOT_CHANGED), DIALOG_PRODUCT_NAME, MB_OK);
         return;
     }
-    if (pEntry->kind == RATE_NODE_GROUP) {
+    if (pEntry->kind == RATE_NODE_GROUP)
+    {
         StartLabelEdit(hSelected);
         return;
     }
@@ -287,12 +304,12 @@ void CGradientRatesTreeDlg::OnDeleteNode()
     const GradientRateEntry* pEntry = FindEntry(hSelected);
     if (!pEntry)
         return;
-    if (pEntry->kind == RATE_NODE_ROOT) {
+    if (pEntry->kind == RATE_NODE_ROOT)
+    {
         AfxShowMessageBox(m_hWnd, LoadDialogString(IDS_RATES_ROOT_NOT_DELETED), DIALOG_PRODUCT_NAME, MB_OK);
         return;
     }
-    const CString question =
-        LoadDialogString(IDS_RATES_CONFIRM_DELETE) + " \"" + m_tree.GetItemText(hSelected) + "\"?";
+    const CString question = LoadDialogString(IDS_RATES_CONFIRM_DELETE) + " \"" + m_tree.GetItemText(hSelected) + "\"?";
     if (AfxShowMessageBox(m_hWnd, question, nullptr, MB_YESNO) != IDYES)
         return;
 
@@ -309,7 +326,8 @@ void CGradientRatesTreeDlg::OnDeleteNode()
                                             std::find(subtree.begin(), subtree.end(), entry.treeItem) != subtree.end();
                                  }),
                   m_rates.end());
-    if (group && !IsNameTaken(name, nullptr)) {
+    if (group && !IsNameTaken(name, nullptr))
+    {
         m_rates.erase(std::remove_if(m_rates.begin(), m_rates.end(),
                                      [&](const GradientRateEntry& entry) {
                                          return entry.kind == RATE_NODE_RATE && entry.parent == name;
@@ -323,7 +341,8 @@ void CGradientRatesTreeDlg::OnOK()
 {
     const GradientRateEntry* pEntry = FindEntry(m_tree.GetSelectedItem());
     m_resultCoefficient = pEntry ? pEntry->coefficient : 0.0;
-    if (!SaveRates()) {
+    if (!SaveRates())
+    {
         // The stored table stays as it was: no success to report.
         EndDialog(IDCANCEL);
         return;

@@ -15,10 +15,9 @@ namespace
 {
 // The classic scheme's system colours, 0x00BBGGRR by index.
 const uint32_t kClassicColors[] = {
-    0xC0C0C0, 0x808000, 0x800000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-    0xC0C0C0, 0xC0C0C0, 0x808080, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080, 0x000000, 0xC0C0C0,
-    0xFFFFFF, 0x000000, 0xDFDFDF, 0x000000, 0xE1FFFF, 0x000000, 0xFF0000, 0xF0CAA6, 0xC0C0C0, 0x800000,
-    0xC0C0C0,
+    0xC0C0C0, 0x808000, 0x800000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0xC0C0C0,
+    0xC0C0C0, 0x808080, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080, 0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000,
+    0xDFDFDF, 0x000000, 0xE1FFFF, 0x000000, 0xFF0000, 0xF0CAA6, 0xC0C0C0, 0x800000, 0xC0C0C0,
 };
 const int kColorWindow = 5;
 const int kColorBtnFace = 15;
@@ -61,11 +60,11 @@ int SideFlags(int side, int width)
 
 // The properties mode 3 clears: every property but the value's.
 const uint32_t kClearableProperties[] = {
-    STYLE_ALIGNMENT, STYLE_KIND,   STYLE_INT_8,        STYLE_NOTE,        STYLE_BACKCOLOR, STYLE_TEXTCOLOR,
-    STYLE_READONLY,  STYLE_INT_100, STYLE_BORDER,      STYLE_FONT,        STYLE_BORDERSTYLE, STYLE_ENABLED,
-    STYLE_OPTION_4000, STYLE_OPTION_8000, STYLE_LABEL, STYLE_INT_20000,
+    STYLE_ALIGNMENT,   STYLE_KIND,        STYLE_INT_8,  STYLE_NOTE,      STYLE_BACKCOLOR,   STYLE_TEXTCOLOR,
+    STYLE_READONLY,    STYLE_INT_100,     STYLE_BORDER, STYLE_FONT,      STYLE_BORDERSTYLE, STYLE_ENABLED,
+    STYLE_OPTION_4000, STYLE_OPTION_8000, STYLE_LABEL,  STYLE_INT_20000,
 };
-}  // namespace
+} // namespace
 
 void SetGridSystemColorFunction(GridSystemColorFunction function)
 {
@@ -255,8 +254,7 @@ void CGridCellStyle::BuildDisplayText()
         std::snprintf(buffer, sizeof buffer, "%d", m_intValue);
         m_displayText = buffer;
         break;
-    case STYLE_VALUE_DOUBLE:
-    {
+    case STYLE_VALUE_DOUBLE: {
         int decimals = static_cast<int>(m_numberFormat & 0xFFFF);
         if (decimals == 0)
             decimals = 2;
@@ -447,25 +445,54 @@ void CGridCellStyle::CopyProperty(const CGridCellStyle& source, uint32_t bit)
         m_valueType = source.m_valueType;
         m_intValue = source.m_intValue;
         break;
-    case STYLE_DISPLAYTEXT: m_displayText = source.m_displayText; break;
-    case STYLE_ALIGNMENT: m_alignment = source.m_alignment; break;
-    case STYLE_KIND: m_kind = source.m_kind; break;
-    case STYLE_INT_8: m_int8 = source.m_int8; break;
-    case STYLE_NOTE: m_note = source.m_note; break;
-    case STYLE_BACKCOLOR: m_backColor = source.m_backColor; break;
-    case STYLE_TEXTCOLOR: m_textColor = source.m_textColor; break;
-    case STYLE_READONLY: m_readOnly = source.m_readOnly; break;
-    case STYLE_INT_100: m_int100 = source.m_int100; break;
+    case STYLE_DISPLAYTEXT:
+        m_displayText = source.m_displayText;
+        break;
+    case STYLE_ALIGNMENT:
+        m_alignment = source.m_alignment;
+        break;
+    case STYLE_KIND:
+        m_kind = source.m_kind;
+        break;
+    case STYLE_INT_8:
+        m_int8 = source.m_int8;
+        break;
+    case STYLE_NOTE:
+        m_note = source.m_note;
+        break;
+    case STYLE_BACKCOLOR:
+        m_backColor = source.m_backColor;
+        break;
+    case STYLE_TEXTCOLOR:
+        m_textColor = source.m_textColor;
+        break;
+    case STYLE_READONLY:
+        m_readOnly = source.m_readOnly;
+        break;
+    case STYLE_INT_100:
+        m_int100 = source.m_int100;
+        break;
     case STYLE_BORDER:
         m_borderFlags = source.m_borderFlags;
         m_borderStyle = source.m_borderStyle;
         break;
-    case STYLE_BORDERSTYLE: m_borderStyle = source.m_borderStyle; break;
-    case STYLE_FONT: m_font = source.m_font; break;
-    case STYLE_ENABLED: m_enabled = source.m_enabled; break;
-    case STYLE_LABEL: m_label = source.m_label; break;
-    case STYLE_INT_20000: m_int20000 = source.m_int20000; break;
-    default: break;  // the on/off options are their bits alone
+    case STYLE_BORDERSTYLE:
+        m_borderStyle = source.m_borderStyle;
+        break;
+    case STYLE_FONT:
+        m_font = source.m_font;
+        break;
+    case STYLE_ENABLED:
+        m_enabled = source.m_enabled;
+        break;
+    case STYLE_LABEL:
+        m_label = source.m_label;
+        break;
+    case STYLE_INT_20000:
+        m_int20000 = source.m_int20000;
+        break;
+    default:
+        break; // the on/off options are their bits alone
     }
     m_mask |= bit;
 }

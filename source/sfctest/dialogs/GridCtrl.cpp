@@ -11,7 +11,9 @@ GridCtrl::~GridCtrl()
     UGXPThemes::ReleaseAll();
 }
 
-void GridCtrl::OnGridCreated() {}
+void GridCtrl::OnGridCreated()
+{
+}
 
 int GridCtrl::OnCanResizeRow(int)
 {
@@ -40,7 +42,9 @@ void GridCtrl::OnCellAreaChar(UINT* character, int processed)
         BeginEditCurrentWithKey(*character);
 }
 
-void GridCtrl::OnCellRead(int, int, CUGCell*) {}
+void GridCtrl::OnCellRead(int, int, CUGCell*)
+{
+}
 
 int GridCtrl::OnEditBegin(int, int, CWnd**)
 {
@@ -62,7 +66,9 @@ int GridCtrl::OnEditMoveOn(int, int, int*, int*)
     return 1;
 }
 
-void GridCtrl::OnPopupMenuCommand(int, int, int, UINT) {}
+void GridCtrl::OnPopupMenuCommand(int, int, int, UINT)
+{
+}
 
 int GridCtrl::OnPopupMenuOpening(int, int, int)
 {

@@ -34,7 +34,8 @@ BOOL CHoverTracker::OnMouseMove(HWND hWnd)
 {
     if (!hWnd)
         hWnd = m_hOwner;
-    if (!m_hovering) {
+    if (!m_hovering)
+    {
         m_hovering = TRUE;
         OwnerChanged();
         RequestLeave(hWnd, TME_LEAVE);

@@ -69,7 +69,8 @@ BOOL CInsertObjectDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_panel.Attach(*this, IDC_OBJECT_GRID, m_gridRows);
-    if (m_hideSign) {
+    if (m_hideSign)
+    {
         m_signLabel.ShowWindow(SW_HIDE);
         m_minusRadio.ShowWindow(SW_HIDE);
         m_plusRadio.ShowWindow(SW_HIDE);
@@ -83,7 +84,8 @@ BOOL CInsertObjectDlg::OnInitDialog()
     m_fullHeight = client.Height();
     m_clientWidth = client.Width();
     m_collapsedHeight = m_fullHeight / 2 + m_collapseOffset;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         CWnd* button = GetDlgItem(kMovingButtons[i]);
         button->GetWindowRect(&m_openButtonRects[i]);
         ScreenToClient(&m_openButtonRects[i]);
@@ -103,8 +105,7 @@ void CInsertObjectDlg::ResizeForPanel(int width, int height)
     GetClientRect(&client);
     const int extraWidth = window.Width() - client.Width();
     const int extraHeight = window.Height() - client.Height();
-    SetWindowPos(nullptr, 0, 0, width + extraWidth, height + extraHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, width + extraWidth, height + extraHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The buttons stand where the template puts them with the panel open and
@@ -112,7 +113,8 @@ void CInsertObjectDlg::ResizeForPanel(int width, int height)
 void CInsertObjectDlg::PlaceButtonsForPanel(int direction)
 {
     const int shift = direction > 0 ? 0 : m_collapsedHeight - m_fullHeight;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const CRect& open = m_openButtonRects[i];
         GetDlgItem(kMovingButtons[i])
             ->SetWindowPos(nullptr, open.left, open.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -122,14 +124,17 @@ void CInsertObjectDlg::PlaceButtonsForPanel(int direction)
 void CInsertObjectDlg::OnToggleExtraParameters()
 {
     int direction;
-    if (m_expanded) {
+    if (m_expanded)
+    {
         ResizeForPanel(m_clientWidth, m_collapsedHeight);
         m_panelFrame.ShowWindow(SW_HIDE);
         m_panel.Show(false);
         m_toggle.SetWindowText(kToggleOpen);
         m_expanded = false;
         direction = -1;
-    } else {
+    }
+    else
+    {
         ResizeForPanel(m_clientWidth, m_fullHeight);
         m_panelFrame.ShowWindow(SW_SHOW);
         m_panel.Show(true);
@@ -164,7 +169,8 @@ void CInsertObjectDlg::AcceptCommonFields()
     m_descriptionBox.GetWindowText(m_description);
     m_sign = m_minusRadio.GetCheck() == BST_CHECKED ? -1 : 1;
     m_extraParameters.clear();
-    for (CExtraParameterRecord parameter : m_panel.ReadRows()) {
+    for (CExtraParameterRecord parameter : m_panel.ReadRows())
+    {
         // A new object's parameters are all the user's.
         parameter.SetType(PARAM_TYPE_USER);
         m_extraParameters.push_back(parameter);
@@ -172,13 +178,21 @@ void CInsertObjectDlg::AcceptCommonFields()
     EndDialog(IDOK);
 }
 
-void CInsertObjectDlg::OnCancel() { CDialog::OnCancel(); }
+void CInsertObjectDlg::OnCancel()
+{
+    CDialog::OnCancel();
+}
 
 // Flat variant ------------------------------------------------------------
 
-CInsertObject2DDlg::CInsertObject2DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_2D, pParent, 6, -3) {}
+CInsertObject2DDlg::CInsertObject2DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_2D, pParent, 6, -3)
+{
+}
 
-void CInsertObject2DDlg::DoDataExchange(CDataExchange* pDX) { CInsertObjectDlg::DoDataExchange(pDX); }
+void CInsertObject2DDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CInsertObjectDlg::DoDataExchange(pDX);
+}
 
 // Height variant ----------------------------------------------------------
 
@@ -186,7 +200,9 @@ BEGIN_MESSAGE_MAP(CInsertObject3DDlg, CInsertObjectDlg)
     ON_EN_CHANGE(IDC_OBJECT_HEIGHT, &CInsertObject3DDlg::OnHeightChanged)
 END_MESSAGE_MAP()
 
-CInsertObject3DDlg::CInsertObject3DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_3D, pParent, 5, 22) {}
+CInsertObject3DDlg::CInsertObject3DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_3D, pParent, 5, 22)
+{
+}
 
 void CInsertObject3DDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -194,14 +210,18 @@ void CInsertObject3DDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OBJECT_HEIGHT, m_heightBox);
 }
 
-void CInsertObject3DDlg::OnHeightChanged() { FilterDecimalInput(&m_heightBox, m_heightText); }
+void CInsertObject3DDlg::OnHeightChanged()
+{
+    FilterDecimalInput(&m_heightBox, m_heightText);
+}
 
 bool CInsertObject3DDlg::AcceptVariantFields()
 {
     CString text;
     m_heightBox.GetWindowText(text);
     double height = 0;
-    if (!ReadNumber(text, height)) {
+    if (!ReadNumber(text, height))
+    {
         RequireField(IDS_PARAM_HEIGHT);
         return false;
     }
@@ -217,7 +237,9 @@ BEGIN_MESSAGE_MAP(CInsertObject4DDlg, CInsertObjectDlg)
     ON_EN_CHANGE(IDC_OBJECT_END_HEIGHT, &CInsertObject4DDlg::OnEndHeightChanged)
 END_MESSAGE_MAP()
 
-CInsertObject4DDlg::CInsertObject4DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_4D, pParent, 5, 22) {}
+CInsertObject4DDlg::CInsertObject4DDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_4D, pParent, 5, 22)
+{
+}
 
 void CInsertObject4DDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -226,9 +248,15 @@ void CInsertObject4DDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OBJECT_END_HEIGHT, m_endBox);
 }
 
-void CInsertObject4DDlg::OnStartHeightChanged() { FilterDecimalInput(&m_startBox, m_startText); }
+void CInsertObject4DDlg::OnStartHeightChanged()
+{
+    FilterDecimalInput(&m_startBox, m_startText);
+}
 
-void CInsertObject4DDlg::OnEndHeightChanged() { FilterDecimalInput(&m_endBox, m_endText); }
+void CInsertObject4DDlg::OnEndHeightChanged()
+{
+    FilterDecimalInput(&m_endBox, m_endText);
+}
 
 bool CInsertObject4DDlg::AcceptVariantFields()
 {
@@ -238,11 +266,13 @@ bool CInsertObject4DDlg::AcceptVariantFields()
     m_endBox.GetWindowText(end);
     double startHeight = 0;
     double endHeight = 0;
-    if (!ReadNumber(start, startHeight)) {
+    if (!ReadNumber(start, startHeight))
+    {
         RequireField(IDS_PARAM_START_HEIGHT);
         return false;
     }
-    if (!ReadNumber(end, endHeight)) {
+    if (!ReadNumber(end, endHeight))
+    {
         RequireField(IDS_PARAM_END_HEIGHT);
         return false;
     }
@@ -259,7 +289,9 @@ BEGIN_MESSAGE_MAP(CInsertObjectGDlg, CInsertObjectDlg)
     ON_BN_CLICKED(IDC_OBJECT_COMPUTE_RATE, &CInsertObjectGDlg::OnComputeRate)
 END_MESSAGE_MAP()
 
-CInsertObjectGDlg::CInsertObjectGDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_SLOPE, pParent, 5, 22) {}
+CInsertObjectGDlg::CInsertObjectGDlg(CWnd* pParent) : CInsertObjectDlg(IDD_INSERT_OBJECT_SLOPE, pParent, 5, 22)
+{
+}
 
 void CInsertObjectGDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -269,7 +301,10 @@ void CInsertObjectGDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OBJECT_COMPUTE_RATE, m_computeButton);
 }
 
-void CInsertObjectGDlg::OnCoefficientChanged() { FilterDecimalInput(&m_coefficientBox, m_coefficientText); }
+void CInsertObjectGDlg::OnCoefficientChanged()
+{
+    FilterDecimalInput(&m_coefficientBox, m_coefficientText);
+}
 
 void CInsertObjectGDlg::SetCoefficientText(double coefficient)
 {
@@ -298,7 +333,8 @@ bool CInsertObjectGDlg::AcceptVariantFields()
     CString text;
     m_coefficientBox.GetWindowText(text);
     double coefficient = 0;
-    if (!ReadNumber(text, coefficient)) {
+    if (!ReadNumber(text, coefficient))
+    {
         RequireField(IDS_PARAM_SLOPE);
         return false;
     }

@@ -38,7 +38,9 @@ BEGIN_MESSAGE_MAP(CLayersManagerDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_LAYERS_KIND, &CLayersManagerDlg::OnKindChanged)
 END_MESSAGE_MAP()
 
-CLayersManagerDlg::CLayersManagerDlg(CWnd* pParent) : CDialog(IDD_LAYERS_MANAGER, pParent) {}
+CLayersManagerDlg::CLayersManagerDlg(CWnd* pParent) : CDialog(IDD_LAYERS_MANAGER, pParent)
+{
+}
 
 void CLayersManagerDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -82,18 +84,22 @@ void CLayersManagerDlg::ListPairs(int kind)
     if (!ReadDrawingDocumentRecord(document))
         return;
     int row = 0;
-    for (const CLayerRecord& record : document.m_layers) {
+    for (const CLayerRecord& record : document.m_layers)
+    {
         if (record.GetKind() != kind)
             continue;
         CSdsLayer found, partner;
         const bool foundOpens = OpenTypedByHandle(record.GetName(), found);
         CSdsLayer plus, minus;
         bool hasPlus = false, hasMinus = false;
-        if (record.GetSign() == LAYER_SIGN_PLUS) {
+        if (record.GetSign() == LAYER_SIGN_PLUS)
+        {
             plus = found;
             hasPlus = foundOpens;
             hasMinus = CTakeoffLayers().FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_MINUS, minus);
-        } else {
+        }
+        else
+        {
             minus = found;
             hasMinus = foundOpens;
             // A pair with its plus layer is listed at its plus record.
@@ -129,20 +135,26 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
     const bool minusExisted = CSdsLayer::Exists(minusName);
 
     CSdsUndoGroup undo(false);
-    try {
+    try
+    {
         undo.Begin();
         CTakeoffLayers().AddTakeoffLayer(plusName, kNewPlusColor, kind, LAYER_SIGN_PLUS, pair);
         CTakeoffLayers().AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
         undo.End();
-    } catch (CSdsException*) {
-        try {
+    }
+    catch (CSdsException*)
+    {
+        try
+        {
             CSdsLayer made;
             if (!minusExisted && FindTypedRecord(minusName, made))
                 made.Erase();
             if (!plusExisted && FindTypedRecord(plusName, made))
                 made.Erase();
             before.PutBack(namedObjects);
-        } catch (CSdsException* again) {
+        }
+        catch (CSdsException* again)
+        {
             again->Delete();
         }
         throw;
@@ -152,7 +164,8 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
 bool CLayersManagerDlg::RecordCanBeWritten()
 {
     CDocumentRecord document;
-    if (ReadDrawingDocumentRecord(document) && document.IsReadIncomplete()) {
+    if (ReadDrawingDocumentRecord(document) && document.IsReadIncomplete())
+    {
         // Layers made or erased now could not be recorded.
         TellRecordNotWritten();
         return false;
@@ -168,7 +181,8 @@ void CLayersManagerDlg::OnAddLayerPair()
     CString minusName = LoadDialogString(IDS_NEW_LAYER_MINUS);
     CTakeoffLayers().MakeUniqueLayerPairNames(plusName, minusName);
     // Existing layers are never taken into a second pair.
-    if (CSdsLayer::Exists(plusName) || CSdsLayer::Exists(minusName)) {
+    if (CSdsLayer::Exists(plusName) || CSdsLayer::Exists(minusName))
+    {
         Tell(IDS_NO_FREE_LAYER_NAMES);
         return;
     }
@@ -187,16 +201,20 @@ void CLayersManagerDlg::OnAddLayerPair()
 void CLayersManagerDlg::OnRemoveLayerPair()
 {
     const int row = m_grid.SelectedPairRow();
-    if (row < 0) {
+    if (row < 0)
+    {
         Tell(IDS_NO_LAYER_CHOSEN);
-    } else if (RecordCanBeWritten()) {
+    }
+    else if (RecordCanBeWritten())
+    {
         const CString plusName = m_grid.NameAt(row);
         const CString minusName = m_grid.NameAt(row + 1);
-        const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" +
-                                 minusName + "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
+        const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" + minusName +
+                                 "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
         if (AfxShowMessageBox(m_hWnd, question, nullptr, MB_YESNO) != IDYES)
             return;
-        for (const CString& name : {plusName, minusName}) {
+        for (const CString& name : {plusName, minusName})
+        {
             CSdsLayer layer;
             if (!name.IsEmpty() && FindTypedRecord(name, layer))
                 layer.Erase();
@@ -212,14 +230,16 @@ void CLayersManagerDlg::OnRemoveLayerPair()
 void CLayersManagerDlg::OnOK()
 {
     const int row = m_grid.SelectedPairRow();
-    if (row < 0) {
+    if (row < 0)
+    {
         Tell(IDS_NO_LAYER_CHOSEN);
         return;
     }
     const std::string plus = m_grid.NameAt(row).GetString();
     const std::string minus = m_grid.NameAt(row + 1).GetString();
     CConfiguration& configuration = AppConfiguration();
-    switch (m_kindBox.GetCurSel()) {
+    switch (m_kindBox.GetCurSel())
+    {
     case 0:
         configuration.SetCurrentLayerLinePlus(plus);
         configuration.SetCurrentLayerLineMinus(minus);
@@ -250,7 +270,8 @@ void CLayersManagerDlg::PurgeMissingLayers()
     if (!ReadDrawingDocumentRecord(document))
         return;
     std::vector<CLayerRecord> kept;
-    for (const CLayerRecord& record : document.m_layers) {
+    for (const CLayerRecord& record : document.m_layers)
+    {
         CSdsLayer layer;
         if (CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenTypedByHandle(record.GetName(), layer))
             kept.push_back(record);

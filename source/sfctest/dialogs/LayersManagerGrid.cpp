@@ -73,7 +73,8 @@ void LayersManagerGrid::OnGridCreated()
     SetColumnCount(COLUMN_COUNT, 0);
     RECT client = {};
     GetClientRect(&client);
-    for (const ColumnSetup& setup : COLUMNS) {
+    for (const ColumnSetup& setup : COLUMNS)
+    {
         SetCellText(setup.column, -1, setup.heading);
         int width = setup.width;
         if (setup.column == COL_COLOR)
@@ -121,7 +122,8 @@ CString LayersManagerGrid::NameAt(int row)
 
 void LayersManagerGrid::NumberPairs()
 {
-    for (int row = 0; row < GetRowCount(); ++row) {
+    for (int row = 0; row < GetRowCount(); ++row)
+    {
         CString ordinal;
         if (row % 2 == 0)
             ordinal.Format("%d", row / 2 + 1);
@@ -131,7 +133,8 @@ void LayersManagerGrid::NumberPairs()
 
 int LayersManagerGrid::SelectedPairRow()
 {
-    for (int row = 0; row < GetRowCount(); ++row) {
+    for (int row = 0; row < GetRowCount(); ++row)
+    {
         if (!IsCellSelected(COL_NAME, row))
             continue;
         // A pair is chosen whole: a selected minus row stands for its pair.
@@ -150,7 +153,8 @@ void LayersManagerGrid::SelectPair(int plusRow)
 
 void LayersManagerGrid::OnCellClick(int column, int row, int down, RECT*, POINT*, int)
 {
-    if (!down && row >= 0 && row < GetRowCount()) {
+    if (!down && row >= 0 && row < GetRowCount())
+    {
         const int partner = row % 2 == 0 ? row + 1 : row - 1;
         EnableMultipleSelection(1);
         ClearSelection();
@@ -188,14 +192,16 @@ bool LayersManagerGrid::RefuseNewName(const CString& oldName, const CString& new
 {
     CString trimmed = newName;
     trimmed.Trim();
-    if (trimmed.IsEmpty()) {
+    if (trimmed.IsEmpty())
+    {
         Tell(IDS_FILL_IN_FIELD, " \"Nazwa\"");
         return true;
     }
     // Layer names are one whatever their letter case: a name that differs
     // from the old one only in case is taken by the layer itself.
     CSdsLayer taken;
-    if (newName != oldName && FindLayer(newName, taken)) {
+    if (newName != oldName && FindLayer(newName, taken))
+    {
         Tell(IDS_LAYER_NAME_TAKEN);
         return true;
     }
@@ -212,9 +218,12 @@ int LayersManagerGrid::OnEditEnd(int column, int row, CWnd*, const char* text, i
     CSdsLayer layer;
     if (!FindTypedRecord(m_layerName, layer))
         return 0; // a row without a layer has nothing to rename
-    try {
+    try
+    {
         SetEntityName(static_cast<const CSdsEntity&>(layer).GetName(), newName);
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         e->Delete();
         Tell(IDS_LAYER_NAME_REFUSED);
         return 0;

@@ -31,7 +31,9 @@ BEGIN_MESSAGE_MAP(CListsListDlg, CDialog)
     ON_BN_CLICKED(IDC_LISTS_DELETE, &CListsListDlg::OnDeleteList)
 END_MESSAGE_MAP()
 
-CListsListDlg::CListsListDlg(CWnd* pParent) : CDialog(IDD_LISTS, pParent) {}
+CListsListDlg::CListsListDlg(CWnd* pParent) : CDialog(IDD_LISTS, pParent)
+{
+}
 
 void CListsListDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -82,7 +84,8 @@ BOOL CListsListDlg::OnInitDialog()
 int CListsListDlg::FindEntry(const CString& name) const
 {
     const int count = m_lists.GetCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         CString text;
         m_lists.GetText(i, text);
         if (text == name)
@@ -124,7 +127,8 @@ void CListsListDlg::UpdateButtons()
 void CListsListDlg::OnListSelChanged()
 {
     const int selected = m_lists.GetCurSel();
-    if (selected >= 0) {
+    if (selected >= 0)
+    {
         m_choose.EnableWindow(TRUE);
         m_lists.GetText(selected, m_selectedName);
         m_nameEdit.SetWindowText(m_selectedName);
@@ -136,13 +140,15 @@ void CListsListDlg::OnAddList()
 {
     CString name;
     m_nameEdit.GetWindowText(name);
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         Tell(kNoListName);
         return;
     }
     if (name == m_selectedName)
         return;
-    if (IsNameTaken(name, CString())) {
+    if (IsNameTaken(name, CString()))
+    {
         Tell(kListExists);
         return;
     }
@@ -155,7 +161,8 @@ void CListsListDlg::OnRenameList()
     const CString oldName = m_selectedName;
     CString newName;
     m_nameEdit.GetWindowText(newName);
-    if (newName.IsEmpty()) {
+    if (newName.IsEmpty())
+    {
         Tell(kNoListName);
         return;
     }
@@ -165,7 +172,8 @@ void CListsListDlg::OnRenameList()
     const int position = FindListName(oldName);
     if (oldName.IsEmpty() || position < 0 || oldName == DefaultList())
         return;
-    if (IsNameTaken(newName, oldName)) {
+    if (IsNameTaken(newName, oldName))
+    {
         Tell(kListExists);
         return;
     }
@@ -173,7 +181,8 @@ void CListsListDlg::OnRenameList()
     RenameListObjects(oldName, newName);
     m_listNames[static_cast<size_t>(position)] = newName;
     const int entry = FindEntry(oldName);
-    if (entry >= 0) {
+    if (entry >= 0)
+    {
         m_lists.DeleteString(static_cast<UINT>(entry));
         m_lists.InsertString(entry, newName);
         m_lists.SetCurSel(entry);
@@ -189,21 +198,24 @@ void CListsListDlg::OnDeleteList()
 {
     CString name;
     m_nameEdit.GetWindowText(name);
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         Tell(kNoListName);
         return;
     }
     const int position = FindListName(name);
-    if (position < 0) {
+    if (position < 0)
+    {
         Tell(kNoSuchList);
         return;
     }
-    if (name == DefaultList()) {
+    if (name == DefaultList())
+    {
         Tell(kDefaultListKept);
         return;
     }
-    const CString question =
-        LoadDialogString(IDS_LIST_CONFIRM_DELETE) + " \"" + name + "\" " + LoadDialogString(IDS_LIST_CONFIRM_DELETE_TAIL);
+    const CString question = LoadDialogString(IDS_LIST_CONFIRM_DELETE) + " \"" + name + "\" " +
+                             LoadDialogString(IDS_LIST_CONFIRM_DELETE_TAIL);
     if (MessageBox(question, nullptr, MB_YESNO) != IDYES)
         return;
 
@@ -219,7 +231,8 @@ void CListsListDlg::OnDeleteList()
     if (entry >= 0)
         m_lists.DeleteString(static_cast<UINT>(entry));
     m_nameEdit.SetWindowText("");
-    if (m_selectedName == name) {
+    if (m_selectedName == name)
+    {
         m_selectedName.Empty();
         m_lists.SetCurSel(-1);
     }
@@ -270,7 +283,8 @@ void CListsListDlg::SaveLists()
 
 void CListsListDlg::OnOK()
 {
-    if (m_selectedName.IsEmpty()) {
+    if (m_selectedName.IsEmpty())
+    {
         Tell(kNoListChosen);
         return;
     }

@@ -14,7 +14,8 @@ INT_PTR AskCommon(CInsertObjectDlg& dlg, bool hideSign, NewObjectAnswers& answer
 {
     dlg.m_hideSign = hideSign;
     const INT_PTR result = dlg.DoModal();
-    if (result == IDOK) {
+    if (result == IDOK)
+    {
         answers.name = dlg.m_name;
         answers.description = dlg.m_description;
         answers.sign = !dlg.m_hideSign && dlg.m_sign == -1 ? -1 : 1;
@@ -27,11 +28,13 @@ INT_PTR AskCommon(CInsertObjectDlg& dlg, bool hideSign, NewObjectAnswers& answer
 intptr_t ShowNewObjectDialog(NewObjectDialogKind kind, NewObjectAnswers& answers, bool hideSign)
 {
     CWnd* parent = CWnd::FromHandle(GetHostMainWindow());
-    switch (kind) {
+    switch (kind)
+    {
     case NEW_OBJECT_DIALOG_HEIGHT: {
         CInsertObject3DDlg dlg(parent);
         const INT_PTR result = AskCommon(dlg, hideSign, answers);
-        if (result == IDOK) {
+        if (result == IDOK)
+        {
             answers.height = dlg.m_height;
             answers.heightText = dlg.m_heightText;
         }
@@ -47,7 +50,8 @@ intptr_t ShowNewObjectDialog(NewObjectDialogKind kind, NewObjectAnswers& answers
     case NEW_OBJECT_DIALOG_TRAPEZOID: {
         CInsertObject4DDlg dlg(parent);
         const INT_PTR result = AskCommon(dlg, hideSign, answers);
-        if (result == IDOK) {
+        if (result == IDOK)
+        {
             answers.startHeight = dlg.m_startHeight;
             answers.endHeight = dlg.m_endHeight;
         }

@@ -23,21 +23,30 @@ namespace
 const int kGridRows = 6;
 
 // Count and line-with-height objects keep the sign of their group.
-bool HasFixedSign(int kind) { return kind == OBJECT_KIND_POINT_COUNT || kind == OBJECT_KIND_LINE_WITH_HEIGHT; }
+bool HasFixedSign(int kind)
+{
+    return kind == OBJECT_KIND_POINT_COUNT || kind == OBJECT_KIND_LINE_WITH_HEIGHT;
+}
 
 // One step of putting an object back after a host failure: a further
 // failure there must not hide the first one, which goes on to the user.
 template <class Step>
 void Quietly(Step step)
 {
-    try {
+    try
+    {
         step();
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         e->Delete();
     }
 }
 
-bool IsShownParameter(int type) { return type == PARAM_TYPE_USER || type == PARAM_TYPE_HEIGHT; }
+bool IsShownParameter(int type)
+{
+    return type == PARAM_TYPE_USER || type == PARAM_TYPE_HEIGHT;
+}
 
 // The default layer name and colour of a take-off kind and sign; false for
 // a layer that is no take-off layer.
@@ -47,7 +56,8 @@ bool DefaultLayerOf(int kind, int sign, CString& name, int& color)
     if (!c)
         return false;
     const bool plus = sign == LAYER_SIGN_PLUS;
-    switch (kind) {
+    switch (kind)
+    {
     case TAKEOFF_KIND_LINEAR:
         name = (plus ? c->GetDefaultLayerNameLinePlus() : c->GetDefaultLayerNameLineMinus()).c_str();
         color = plus ? c->GetColorLinePlus() : c->GetColorLineMinus();
@@ -71,7 +81,9 @@ BEGIN_MESSAGE_MAP(CObjectPropertiesDlg, CDialog)
     ON_BN_CLICKED(IDC_OBJECT_MINUS, &CObjectPropertiesDlg::OnNegativeSign)
 END_MESSAGE_MAP()
 
-CObjectPropertiesDlg::CObjectPropertiesDlg(CWnd* pParent) : CDialog(IDD_OBJECT_PROPERTIES, pParent) {}
+CObjectPropertiesDlg::CObjectPropertiesDlg(CWnd* pParent) : CDialog(IDD_OBJECT_PROPERTIES, pParent)
+{
+}
 
 bool CObjectPropertiesDlg::OpenEntityByName(const CSdsEntityName& name, CSdsEntity& entity)
 {
@@ -128,7 +140,8 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
     FillObjectNamesInUse(m_nameBox);
 
     CObjectRecord record;
-    if (!ReadObject(record)) {
+    if (!ReadObject(record))
+    {
         // Nothing may be written over what cannot be read.
         TellNotRead();
         EndDialog(IDCANCEL);
@@ -139,7 +152,8 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
     const int found = m_nameBox.FindString(-1, record.GetName());
     m_nameBox.SetCurSel(found);
     m_nameBox.SetWindowText(record.GetName());
-    if (HasFixedSign(record.GetKind())) {
+    if (HasFixedSign(record.GetKind()))
+    {
         m_signLabel.ShowWindow(SW_HIDE);
         m_plusRadio.ShowWindow(SW_HIDE);
         m_minusRadio.ShowWindow(SW_HIDE);
@@ -176,13 +190,17 @@ void CObjectPropertiesDlg::ChangeSign(bool minus)
     // The radios always show the sign the drawing holds: a click that is not
     // stored goes back, and the user hears why.
     CObjectRecord record;
-    try {
-        if (!ReadObject(record)) {
+    try
+    {
+        if (!ReadObject(record))
+        {
             ShowSign(m_minusShown);
             TellNotRead();
             return;
         }
-    } catch (CException*) {
+    }
+    catch (CException*)
+    {
         ShowSign(m_minusShown);
         throw;
     }
@@ -191,9 +209,12 @@ void CObjectPropertiesDlg::ChangeSign(bool minus)
     if (minus ? value >= 0 : value < 0)
         record.SetValue(-value);
     ShowMeasure(record);
-    try {
+    try
+    {
         WriteObject(record);
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         PutBack(before, GetEntityLayer(m_insertName));
         ShowMeasure(before);
         ShowSign(m_minusShown);
@@ -232,7 +253,8 @@ void CObjectPropertiesDlg::MoveToSignLayer(const CObjectRecord& record)
     if (pair < 0 || !DefaultLayerOf(kind, sign, defaultName, color))
         return;
     CSdsLayer target;
-    if (!CTakeoffLayers().FindLayerOfPair(pair, sign, target)) {
+    if (!CTakeoffLayers().FindLayerOfPair(pair, sign, target))
+    {
         CTakeoffLayers().AddTakeoffLayer(defaultName, color, kind, sign, pair);
         if (!FindTypedRecord(defaultName, target))
             return;
@@ -247,10 +269,12 @@ void CObjectPropertiesDlg::PutOnLayer(const char* layerName)
         return;
     SetEntityLayer(m_insertName, layerName);
     CSdsBlockDef block;
-    if (FindTypedRecord(insert.GetBlockName().c_str(), block)) {
+    if (FindTypedRecord(insert.GetBlockName().c_str(), block))
+    {
         std::vector<CSdsEntityName> members;
         block.ListEntities(members);
-        for (const CSdsEntityName& member : members) {
+        for (const CSdsEntityName& member : members)
+        {
             CSdsEntity entity;
             if (OpenEntityByName(member, entity))
                 SetEntityLayer(member, layerName);
@@ -277,7 +301,8 @@ void CObjectPropertiesDlg::OnOK()
     if (!m_panel.ValidateFormulas())
         return;
     CObjectRecord record;
-    if (!ReadObject(record)) {
+    if (!ReadObject(record))
+    {
         // The edits cannot be stored: the user hears so, not a silent OK.
         TellNotRead();
         EndDialog(IDCANCEL);
@@ -288,7 +313,8 @@ void CObjectPropertiesDlg::OnOK()
     CObjectRecord before = record;
     before.SetValue(m_initialValue);
     const std::string layerBefore = GetEntityLayer(m_insertName);
-    try {
+    try
+    {
         CString text;
         m_nameBox.GetWindowText(text);
         record.SetName(text);
@@ -311,7 +337,9 @@ void CObjectPropertiesDlg::OnOK()
             SyncNumberedObjects(record);
         else if (OpenTyped(m_insertName, insert))
             RefreshObjectLabels(insert);
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         // half a change is worse than none: the object goes back as it was,
         // and the dialog shows the sign it holds again
         PutBack(before, layerBefore);
@@ -325,7 +353,8 @@ void CObjectPropertiesDlg::OnOK()
 void CObjectPropertiesDlg::OnCancel()
 {
     CObjectRecord record;
-    if (m_recordRead && ReadObject(record) && record.GetValue() != m_initialValue) {
+    if (m_recordRead && ReadObject(record) && record.GetValue() != m_initialValue)
+    {
         record.SetValue(m_initialValue);
         WriteObject(record);
     }

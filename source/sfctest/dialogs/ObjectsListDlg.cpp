@@ -32,7 +32,10 @@ const int kHeadingColumn = -1;
 // Half the side of the window shown around an object without a name label.
 const double kShowPadding = 5.0;
 
-bool IsShownParameter(int type) { return type == PARAM_TYPE_USER || type == PARAM_TYPE_HEIGHT; }
+bool IsShownParameter(int type)
+{
+    return type == PARAM_TYPE_USER || type == PARAM_TYPE_HEIGHT;
+}
 
 // One host command made of the list's values; a refusal raises.
 void SendCommand(sds_resbuf* list)
@@ -54,7 +57,9 @@ BEGIN_MESSAGE_MAP(CObjectsListDlg, CDialog)
     ON_BN_CLICKED(IDC_OBJLIST_NEW_PARAMETER, &CObjectsListDlg::OnNewExtraParameter)
 END_MESSAGE_MAP()
 
-CObjectsListDlg::CObjectsListDlg(CWnd* pParent) : CDialog(IDD_OBJECTS_LIST, pParent) {}
+CObjectsListDlg::CObjectsListDlg(CWnd* pParent) : CDialog(IDD_OBJECTS_LIST, pParent)
+{
+}
 
 void CObjectsListDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -85,7 +90,8 @@ BOOL CObjectsListDlg::OnInitDialog()
         {&m_deleteButton, IDB_DELETE, IDS_TIP_DELETE},
         {&m_newParameterButton, IDB_NEW_PARAMETER, IDS_TIP_NEW_PARAMETER},
     };
-    for (auto& p : pictures) {
+    for (auto& p : pictures)
+    {
         p.button->LoadStrip(p.bitmap);
         p.button->SetToolTipText(LoadDialogString(p.tip), TRUE);
     }
@@ -102,8 +108,10 @@ BOOL CObjectsListDlg::OnInitDialog()
     // Exactly the current list, else the default; the box's own searches
     // ignore case.
     int selected = -1;
-    for (const CString& wanted : {currentList, defaultList}) {
-        for (int i = 0; i < m_lists.GetCount() && selected < 0; ++i) {
+    for (const CString& wanted : {currentList, defaultList})
+    {
+        for (int i = 0; i < m_lists.GetCount() && selected < 0; ++i)
+        {
             CString entry;
             m_lists.GetLBText(i, entry);
             if (entry == wanted)
@@ -139,12 +147,14 @@ void CObjectsListDlg::FillGrid(const CString& listName)
     std::vector<ListedObject> objects;
     int damaged = 0;
     bool listed = true;
-    try {
+    try
+    {
         std::set<std::string> numbers;
         ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
             CObjectRecord object;
             object.ReadFrom(stored);
-            if (object.IsReadIncomplete()) {
+            if (object.IsReadIncomplete())
+            {
                 ++damaged;
                 return;
             }
@@ -158,12 +168,15 @@ void CObjectsListDlg::FillGrid(const CString& listName)
         const CString precision = GetDialogPrecision();
         const CConfiguration* configuration = GetAppConfiguration();
         const CString baseUnit = configuration ? CString(configuration->GetUnit().c_str()) : CString("m");
-        for (ListedObject& object : objects) {
+        for (ListedObject& object : objects)
+        {
             object.formula = BuildMeasureFormula(object.record, 1.0, precision);
             object.value = BuildMeasureValueText(object.record, true, false, 1.0, precision);
             object.unit = GetObjectUnitOf(object.record, baseUnit);
         }
-    } catch (CSdsException* e) {
+    }
+    catch (CSdsException* e)
+    {
         e->Delete();
         objects.clear();
         listed = false;
@@ -176,9 +189,12 @@ void CObjectsListDlg::FillGrid(const CString& listName)
     m_grid.RepaintAll();
     m_grid.GetExpandType().CollapseAllInColumn(kHeadingColumn);
 
-    if (!listed) {
+    if (!listed)
+    {
         MessageBox(LoadDialogString(IDS_DRAWING_NOT_LISTED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
-    } else if (damaged > 0) {
+    }
+    else if (damaged > 0)
+    {
         CString text;
         text.Format(LoadDialogString(IDS_EXPORT_DAMAGED_LEFT_OUT).GetString(), damaged);
         MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK);
@@ -206,7 +222,8 @@ void CObjectsListDlg::AddObjectRows(const ListedObject& object, int number)
     m_grid.SetUserValue(ObjectsListGrid::COL_FORMULA, row, ROW_STATE_UNCHANGED);
 
     int children = 0;
-    for (const CExtraParameterRecord& parameter : record.m_extraParameters) {
+    for (const CExtraParameterRecord& parameter : record.m_extraParameters)
+    {
         if (!IsShownParameter(parameter.GetType()) || m_grid.AddRow() != 0)
             continue;
         const int child = m_grid.GetRowCount() - 1;
@@ -221,7 +238,8 @@ void CObjectsListDlg::AddObjectRows(const ListedObject& object, int number)
         m_grid.SetCellText(ObjectsListGrid::COL_UNIT, child, parameter.GetUnit());
         m_grid.m_formulaValues.emplace(std::string(parameter.GetExpression().GetString()), parameter.GetValue());
     }
-    if (children > 0) {
+    if (children > 0)
+    {
         CUGCell cell;
         m_grid.ReadStoredCell(kHeadingColumn, row, &cell);
         cell.SetCellTypeIndex(m_grid.GetExpandTypeIndex());
@@ -243,11 +261,14 @@ void CObjectsListDlg::OnListChanged()
 
 void CObjectsListDlg::OnExpandCollapseAll()
 {
-    if (m_allCollapsed == 1) {
+    if (m_allCollapsed == 1)
+    {
         m_grid.GetExpandType().ExpandAllInColumn(kHeadingColumn);
         m_allCollapsed = 0;
         m_grid.SetRowHeights(m_grid.GetVisibleRows(), 4);
-    } else {
+    }
+    else
+    {
         m_grid.GetExpandType().CollapseAllInColumn(kHeadingColumn);
         m_allCollapsed = 1;
     }
@@ -279,10 +300,12 @@ CSdsEntityName CObjectsListDlg::GetSelectedEntityName()
 std::vector<CObjectsListDlg::RowState> CObjectsListDlg::SaveRowStates()
 {
     std::vector<RowState> states(static_cast<size_t>(m_grid.GetRowCount()));
-    for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+    for (int row = 0; row < m_grid.GetRowCount(); ++row)
+    {
         RowState& state = states[static_cast<size_t>(row)];
         state.kind = m_grid.RowKind(row);
-        if (state.kind == EXPORT_ROW_WITH_CHILDREN) {
+        if (state.kind == EXPORT_ROW_WITH_CHILDREN)
+        {
             state.childCount = m_grid.GetExpandType().GetChildRowCount(kHeadingColumn, row);
             state.expanded = m_grid.GetExpandType().IsRowExpanded(kHeadingColumn, row) != 0;
         }
@@ -293,9 +316,11 @@ std::vector<CObjectsListDlg::RowState> CObjectsListDlg::SaveRowStates()
 void CObjectsListDlg::RestoreRowStates(const std::vector<RowState>& states)
 {
     const int rows = std::min(m_grid.GetRowCount(), static_cast<int>(states.size()));
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows; ++row)
+    {
         const RowState& state = states[static_cast<size_t>(row)];
-        if (state.kind == EXPORT_ROW_WITH_CHILDREN) {
+        if (state.kind == EXPORT_ROW_WITH_CHILDREN)
+        {
             CUGCell cell;
             m_grid.ReadStoredCell(kHeadingColumn, row, &cell);
             cell.SetCellTypeIndex(m_grid.GetExpandTypeIndex());
@@ -307,7 +332,9 @@ void CObjectsListDlg::RestoreRowStates(const std::vector<RowState>& states)
                 m_grid.GetExpandType().ExpandRow(kHeadingColumn, row);
             else
                 m_grid.GetExpandType().CollapseRow(kHeadingColumn, row);
-        } else if (state.kind == EXPORT_ROW_SINGLE) {
+        }
+        else if (state.kind == EXPORT_ROW_SINGLE)
+        {
             m_grid.SetCellTypeAt(kHeadingColumn, row, 0);
             m_grid.SetUserValue(ObjectsListGrid::COL_DESCRIPTION, row, EXPORT_ROW_SINGLE);
         }
@@ -317,12 +344,16 @@ void CObjectsListDlg::RestoreRowStates(const std::vector<RowState>& states)
 void CObjectsListDlg::RenumberRows()
 {
     int object = 0, parameter = 0;
-    for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+    for (int row = 0; row < m_grid.GetRowCount(); ++row)
+    {
         CString heading;
-        if (m_grid.IsObjectRow(row)) {
+        if (m_grid.IsObjectRow(row))
+        {
             parameter = 0;
             heading.Format("%d", ++object);
-        } else {
+        }
+        else
+        {
             heading.Format("%d.%d", object, ++parameter);
         }
         m_grid.SetCellText(kHeadingColumn, row, heading);
@@ -336,12 +367,14 @@ void CObjectsListDlg::OnDeleteSelected()
         return;
     std::vector<RowState> states = SaveRowStates();
     const int kind = states[static_cast<size_t>(row)].kind;
-    if (kind == PARAM_TYPE_HEIGHT) {
+    if (kind == PARAM_TYPE_HEIGHT)
+    {
         MessageBox(LoadDialogString(IDS_PARAMETER_NOT_DELETED), DIALOG_PRODUCT_NAME, MB_OK);
         return;
     }
     m_grid.GetExpandType().ExpandAllInColumn(kHeadingColumn);
-    if (kind == EXPORT_ROW_WITH_CHILDREN || kind == EXPORT_ROW_SINGLE) {
+    if (kind == EXPORT_ROW_WITH_CHILDREN || kind == EXPORT_ROW_SINGLE)
+    {
         CSdsEntityName name;
         m_grid.GetRowEntity(row, name);
         m_deletedObjects.push_back(name);
@@ -352,11 +385,14 @@ void CObjectsListDlg::OnDeleteSelected()
         for (int r = end - 1; r >= row; --r)
             m_grid.RemoveRow(r);
         states.erase(states.begin() + row, states.begin() + end);
-    } else {
+    }
+    else
+    {
         const int owner = m_grid.OwnerRow(row);
         m_grid.RemoveRow(row);
         states.erase(states.begin() + row);
-        if (owner >= 0) {
+        if (owner >= 0)
+        {
             RowState& state = states[static_cast<size_t>(owner)];
             state.childCount = std::max(state.childCount - 1, 0);
             // An object left without parameter rows has no group to fold:
@@ -426,14 +462,16 @@ void CObjectsListDlg::OnShowObjects()
             return;
         CDescriptionRecord description;
         description.ReadFrom(stored);
-        if (description.GetLabelKind() == LABEL_KIND_NAME && description.GetOwnerHandle() == handle) {
+        if (description.GetLabelKind() == LABEL_KIND_NAME && description.GetOwnerHandle() == handle)
+        {
             second = text.GetAlignmentPoint();
             labelFound = true;
         }
     });
     // Without a name label (or with one on the insertion point) the window
     // is a square around the object, never one reaching to the origin.
-    if (!labelFound || (second.x == first.x && second.y == first.y)) {
+    if (!labelFound || (second.x == first.x && second.y == first.y))
+    {
         second = CSdsVector(first.x + kShowPadding, first.y + kShowPadding, first.z);
         first = CSdsVector(first.x - kShowPadding, first.y - kShowPadding, first.z);
     }
@@ -445,19 +483,20 @@ void CObjectsListDlg::OnShowObjects()
     sds_point to = {second.x, second.y, second.z};
     SendCommand(sds_buildlist(SDS_ARG_STRING, L"_ZOOM", SDS_ARG_STRING, L"_W", SDS_ARG_3DPOINT, from, SDS_ARG_3DPOINT,
                               to, SDS_LIST_END));
-    SendCommand(sds_buildlist(SDS_ARG_STRING, L"_-VIEW", SDS_ARG_STRING, L"_U", SDS_ARG_STRING, L"_Yes",
-                              SDS_LIST_END));
+    SendCommand(sds_buildlist(SDS_ARG_STRING, L"_-VIEW", SDS_ARG_STRING, L"_U", SDS_ARG_STRING, L"_Yes", SDS_LIST_END));
 
     // The object's labels and the object itself, gripped.
     std::vector<CSdsEntityName> groups;
     ListGroupObjects(groups);
-    for (const CSdsEntityName& groupName : groups) {
+    for (const CSdsEntityName& groupName : groups)
+    {
         CSdsGroup group;
         if (!OpenTyped(groupName, group) || !group.Contains(name))
             continue;
         std::vector<CSdsEntityName> members;
         group.ListEntities(members);
-        for (const CSdsEntityName& member : members) {
+        for (const CSdsEntityName& member : members)
+        {
             CSdsText label;
             if (OpenTyped(member, label))
                 label.AddToPickfirstSet();
@@ -467,15 +506,15 @@ void CObjectsListDlg::OnShowObjects()
     insert.AddToPickfirstSet();
 }
 
-bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow, int childCount,
-                                       PendingWrite& write)
+bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow, int childCount, PendingWrite& write)
 {
     CSdsBlockInst insert;
     CSdsDictionary dictionary;
     CObjectRecord& record = write.after;
     if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
         !dictionary.Contains(TAKEOFF_RECORD_KEY) || !record.ReadFromDictionary(dictionary) ||
-        record.GetType() != RECORD_TYPE_OBJECT) {
+        record.GetType() != RECORD_TYPE_OBJECT)
+    {
         if (!m_toldNotRead)
             MessageBox(LoadDialogString(IDS_OBJECT_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
         m_toldNotRead = true;
@@ -490,7 +529,8 @@ bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow
     for (const CExtraParameterRecord& parameter : record.m_extraParameters)
         if (parameter.GetType() == PARAM_TYPE_MEASURED || parameter.GetType() == PARAM_TYPE_NUMBER)
             parameters.push_back(parameter);
-    for (int row = objectRow + 1; row <= objectRow + childCount; ++row) {
+    for (int row = objectRow + 1; row <= objectRow + childCount; ++row)
+    {
         // A row filled from another object never goes into this one's record
         // (rows added here name no object).
         CSdsEntityName owner;
@@ -573,15 +613,18 @@ void CObjectsListDlg::OnOK()
     // Everything is read first, so that a failing read changes nothing.
     std::vector<PendingWrite> writes;
     const int count = m_grid.GetRowCount();
-    for (int row = 0; row < count;) {
-        if (!m_grid.IsObjectRow(row)) {
+    for (int row = 0; row < count;)
+    {
+        if (!m_grid.IsObjectRow(row))
+        {
             ++row;
             continue;
         }
         int children = 0;
         while (row + 1 + children < count && !m_grid.IsObjectRow(row + 1 + children))
             ++children;
-        if (m_grid.UserValue(ObjectsListGrid::COL_FORMULA, row) == ROW_STATE_CHANGED) {
+        if (m_grid.UserValue(ObjectsListGrid::COL_FORMULA, row) == ROW_STATE_CHANGED)
+        {
             CSdsEntityName name;
             m_grid.GetRowEntity(row, name);
             PendingWrite write;
@@ -600,15 +643,22 @@ void CObjectsListDlg::OnOK()
     // what was stored before it (the erasures undo themselves), and is
     // reported by the framework.
     size_t stored = 0;
-    try {
+    try
+    {
         for (; stored < writes.size(); ++stored)
             StoreObject(writes[stored].name, writes[stored].after);
         EraseTakeoffObjects(doomed, leftovers);
-    } catch (CSdsException*) {
-        for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;) {
-            try {
+    }
+    catch (CSdsException*)
+    {
+        for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;)
+        {
+            try
+            {
                 StoreObject(writes[i].name, writes[i].before);
-            } catch (CSdsException* again) {
+            }
+            catch (CSdsException* again)
+            {
                 again->Delete();
             }
         }

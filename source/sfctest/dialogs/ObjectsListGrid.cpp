@@ -65,7 +65,8 @@ void ObjectsListGrid::GetRowEntity(int row, sds_name name)
 void ObjectsListGrid::SetRowEntity(int row, const sds_name name)
 {
     int number = 0;
-    if (!CSdsEntityName(name).IsNull()) {
+    if (!CSdsEntityName(name).IsNull())
+    {
         m_rowEntities.push_back(CSdsEntityName(name));
         number = static_cast<int>(m_rowEntities.size());
     }
@@ -89,7 +90,8 @@ void ObjectsListGrid::OnCellAreaKeyDown(UINT* key, int)
         return;
     const int column = GetCurrentColumn();
     const int row = GetCurrentRow();
-    if (*key == VK_TAB && column == COL_VALUE) {
+    if (*key == VK_TAB && column == COL_VALUE)
+    {
         *key = VK_RIGHT;
         return;
     }

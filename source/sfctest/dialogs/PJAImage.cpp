@@ -57,7 +57,8 @@ CPJAImage::~CPJAImage()
 
 void CPJAImage::Release()
 {
-    if (m_hImage && (m_imageFlags & IMAGE_FLAG_OWNED)) {
+    if (m_hImage && (m_imageFlags & IMAGE_FLAG_OWNED))
+    {
         if (m_imageFlags & IMAGE_FLAG_ICON)
             ::DestroyIcon(static_cast<HICON>(m_hImage));
         else
@@ -70,13 +71,17 @@ int CPJAImage::AttachImage(HANDLE hImage, UINT imageFlags)
 {
     const bool isIcon = (imageFlags & IMAGE_FLAG_ICON) != 0;
     int width = 0, height = 0;
-    if (hImage) {
+    if (hImage)
+    {
         if (isIcon == ((imageFlags & IMAGE_FLAG_BITMAP) != 0))
             return 0;
-        if (isIcon) {
+        if (isIcon)
+        {
             if (!SizeOfIcon(static_cast<HICON>(hImage), width, height))
                 return 0;
-        } else {
+        }
+        else
+        {
             BITMAP bitmap = {};
             if (::GetObjectType(hImage) != OBJ_BITMAP || !::GetObjectA(hImage, sizeof(bitmap), &bitmap))
                 return 0;
@@ -84,12 +89,14 @@ int CPJAImage::AttachImage(HANDLE hImage, UINT imageFlags)
             height = bitmap.bmHeight;
         }
     }
-    if (m_hImage && hImage != m_hImage) {
+    if (m_hImage && hImage != m_hImage)
+    {
         Release();
         m_width = m_height = 0;
         m_transparent = AUTO_TRANSPARENT;
     }
-    if (hImage) {
+    if (hImage)
+    {
         m_width = width;
         m_height = height;
     }
@@ -123,15 +130,18 @@ void CPJAImage::Paint(CDC* pDC, int x, int y, int width, int height, UINT drawFl
 
     int w = m_width, h = m_height;
     int drawX = x, drawY = y;
-    if (drawFlags & DRAW_CENTER) {
+    if (drawFlags & DRAW_CENTER)
+    {
         drawX = x + width / 2 - w / 2;
         drawY = y + height / 2 - h / 2;
     }
-    if (drawFlags & DRAW_STRETCH) {
+    if (drawFlags & DRAW_STRETCH)
+    {
         w = width;
         h = height;
     }
-    if (w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0)
+    {
         ::RestoreDC(hDC, saved);
         return;
     }
@@ -144,14 +154,19 @@ void CPJAImage::Paint(CDC* pDC, int x, int y, int width, int height, UINT drawFl
     CScratch* composite = nullptr;
     HBITMAP hGrey = nullptr;
 
-    if (m_imageFlags & IMAGE_FLAG_ICON) {
+    if (m_imageFlags & IMAGE_FLAG_ICON)
+    {
         HICON hIcon = static_cast<HICON>(m_hImage);
         HICON hGreyIcon = nullptr;
-        if (drawFlags & DRAW_GREY) {
+        if (drawFlags & DRAW_GREY)
+        {
             ICONINFO info = {};
-            if (::GetIconInfo(hIcon, &info)) {
-                if (info.hbmColor) {
-                    if (HBITMAP hGreyColor = MakeGreyBitmap(hDC, info.hbmColor)) {
+            if (::GetIconInfo(hIcon, &info))
+            {
+                if (info.hbmColor)
+                {
+                    if (HBITMAP hGreyColor = MakeGreyBitmap(hDC, info.hbmColor))
+                    {
                         ICONINFO greyInfo = info;
                         greyInfo.hbmColor = hGreyColor;
                         hGreyIcon = ::CreateIconIndirect(&greyInfo);
@@ -169,22 +184,28 @@ void CPJAImage::Paint(CDC* pDC, int x, int y, int width, int height, UINT drawFl
         ::DrawIconEx(hImageDC, 0, 0, hGreyIcon ? hGreyIcon : hIcon, w, h, 0, nullptr, DI_NORMAL);
         if (hGreyIcon)
             ::DestroyIcon(hGreyIcon);
-    } else {
+    }
+    else
+    {
         hOldImage = ::SelectObject(hImageDC, m_hImage);
         if (m_transparent == AUTO_TRANSPARENT)
             m_transparent = ::GetPixel(hImageDC, 0, 0);
-        if (drawFlags & DRAW_STRETCH) {
+        if (drawFlags & DRAW_STRETCH)
+        {
             stretched = new CScratch(hDC, width, height);
             ::SetStretchBltMode(stretched->m_hDC, COLORONCOLOR);
             ::StretchBlt(stretched->m_hDC, 0, 0, width, height, hImageDC, 0, 0, m_width, m_height, SRCCOPY);
             hSource = stretched->m_hDC;
         }
-        if (drawFlags & DRAW_TRANSPARENT) {
+        if (drawFlags & DRAW_TRANSPARENT)
+        {
             composite = new CScratch(hDC, w, h);
             ::BitBlt(composite->m_hDC, 0, 0, w, h, hDC, drawX, drawY, SRCCOPY);
             DrawTransparent(composite->m_hDC, w, h, hSource);
             hSource = composite->m_hDC;
-        } else if (drawFlags & DRAW_GREY) {
+        }
+        else if (drawFlags & DRAW_GREY)
+        {
             hGrey = ToGrey(hSource);
         }
     }
@@ -227,7 +248,8 @@ void CPJAImage::DrawTransparent(HDC hDest, int width, int height, HDC hSource)
     HDC hPicture = hSource;
 
     CScratch* embossed = nullptr;
-    if (m_drawFlags & DRAW_DISABLED) {
+    if (m_drawFlags & DRAW_DISABLED)
+    {
         // The picture with its transparent colour turned white, then embossed
         // on white: the white around the embossed shape is what stays transparent.
         CScratch copy(hDest, width, height);
@@ -262,7 +284,8 @@ void CPJAImage::DrawTransparent(HDC hDest, int width, int height, HDC hSource)
     ::BitBlt(hMaskDC, 0, 0, width, height, hPicture, 0, 0, SRCCOPY);
 
     HBITMAP hOriginal = nullptr, hGrey = nullptr;
-    if ((m_drawFlags & DRAW_GREY) && hPicture == hSource) {
+    if ((m_drawFlags & DRAW_GREY) && hPicture == hSource)
+    {
         hOriginal = static_cast<HBITMAP>(::GetCurrentObject(hSource, OBJ_BITMAP));
         hGrey = ToGrey(hSource);
     }
@@ -271,7 +294,8 @@ void CPJAImage::DrawTransparent(HDC hDest, int width, int height, HDC hSource)
     ::BitBlt(hDest, 0, 0, width, height, hMaskDC, 0, 0, SRCAND);
     ::BitBlt(hDest, 0, 0, width, height, hPicture, 0, 0, SRCINVERT);
 
-    if (hGrey) {
+    if (hGrey)
+    {
         ::SelectObject(hSource, hOriginal);
         ::DeleteObject(hGrey);
     }
@@ -337,12 +361,14 @@ HBITMAP CPJAImage::MakeGreyBitmap(HDC hDC, HBITMAP hBitmap)
     const int width = bitmap.bmWidth;
     const int height = bitmap.bmHeight;
 
-    if (bits < 16) {
+    if (bits < 16)
+    {
         HDC hMemDC = ::CreateCompatibleDC(hDC);
         HGDIOBJ hOld = ::SelectObject(hMemDC, hCopy);
         RGBQUAD table[256];
         const UINT count = ::GetDIBColorTable(hMemDC, 0, 1u << bits, table);
-        for (UINT i = 0; i < count; ++i) {
+        for (UINT i = 0; i < count; ++i)
+        {
             RGBQUAD& entry = table[i];
             if (IsTransparentColor(entry.rgbRed, entry.rgbGreen, entry.rgbBlue))
                 continue;
@@ -367,10 +393,13 @@ HBITMAP CPJAImage::MakeGreyBitmap(HDC hDC, HBITMAP hBitmap)
     const size_t stride = static_cast<size_t>((width * bits + 31) / 32) * 4;
     std::vector<BYTE> buffer(stride * static_cast<size_t>(height));
     ::GetDIBits(hDC, hCopy, 0, static_cast<UINT>(height), buffer.data(), &info, DIB_RGB_COLORS);
-    for (int row = 0; row < height; ++row) {
+    for (int row = 0; row < height; ++row)
+    {
         BYTE* line = buffer.data() + stride * static_cast<size_t>(row);
-        for (int column = 0; column < width; ++column) {
-            if (bits == 16) {
+        for (int column = 0; column < width; ++column)
+        {
+            if (bits == 16)
+            {
                 // 5-5-5: a component matches the transparent colour's top five bits.
                 WORD& pixel = reinterpret_cast<WORD*>(line)[column];
                 const int red = (pixel >> 10) & 0x1F, green = (pixel >> 5) & 0x1F, blue = pixel & 0x1F;
@@ -379,7 +408,9 @@ HBITMAP CPJAImage::MakeGreyBitmap(HDC hDC, HBITMAP hBitmap)
                     continue;
                 const int grey = GreyLevel(red, green, blue);
                 pixel = static_cast<WORD>(grey << 10 | grey << 5 | grey);
-            } else {
+            }
+            else
+            {
                 BYTE* pixel = line + static_cast<size_t>(column) * (bits / 8);
                 if (IsTransparentColor(pixel[2], pixel[1], pixel[0]))
                     continue;

@@ -48,7 +48,8 @@ void ParameterRowsGrid::CreateParameterColumns(const int (&widths)[COL_UNIT + 1]
     int fixed = 0;
     for (int width : widths)
         fixed += width;
-    for (int column = -1; column < COLUMN_COUNT; ++column) {
+    for (int column = -1; column < COLUMN_COUNT; ++column)
+    {
         SetCellText(column, -1, LoadDialogString(HEADINGS[column + 1]));
         const int width = column == COL_UNIT ? std::max(static_cast<int>(client.right - client.left) - fixed,
                                                         static_cast<int>(MIN_LAST_COLUMN_WIDTH))
@@ -69,13 +70,18 @@ ParameterRowsGrid::FormulaVerdict ParameterRowsGrid::ShowFormulaVerdict(int row,
     ReadStoredCell(COL_FORMULA, row, &formula);
     FormulaVerdict verdict = FORMULA_EMPTY;
     COLORREF colour = TEXT_BLACK;
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         SetCellText(COL_VALUE, row, "");
-    } else if (!EvaluateGridFormula(text, &value)) {
+    }
+    else if (!EvaluateGridFormula(text, &value))
+    {
         verdict = FORMULA_FAULTY;
         colour = TEXT_RED;
         SetCellText(COL_VALUE, row, LoadDialogString(IDS_SYNTAX_ERROR));
-    } else {
+    }
+    else
+    {
         verdict = FORMULA_ACCEPTED;
         if (height && value < 0.0)
             AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr,
@@ -91,7 +97,8 @@ ParameterRowsGrid::FormulaVerdict ParameterRowsGrid::ShowFormulaVerdict(int row,
 
 bool ParameterRowsGrid::ValidateFormulaMarks(const std::function<bool(int row)>& holdsParameter)
 {
-    for (int row = 0; row < GetRowCount(); ++row) {
+    for (int row = 0; row < GetRowCount(); ++row)
+    {
         if (!holdsParameter(row))
             continue;
         CUGCell formula;
@@ -99,8 +106,7 @@ bool ParameterRowsGrid::ValidateFormulaMarks(const std::function<bool(int row)>&
         if (formula.GetUserValue() != 1)
             continue;
         AfxShowMessageBox(GetParent() ? GetParent()->GetSafeHwnd() : nullptr,
-                          LoadDialogString(IDS_EXTRA_PARAM_SYNTAX_ERROR), DIALOG_PRODUCT_NAME,
-                          MB_OK | MB_ICONWARNING);
+                          LoadDialogString(IDS_EXTRA_PARAM_SYNTAX_ERROR), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
         return false;
     }
     return true;

@@ -39,8 +39,7 @@ protected:
     // the syntax error in red with the formula cell's mark set, or the value
     // in black with the mark cleared. An accepted height below zero warns
     // (heightWarning: the message box type) and is shown all the same.
-    FormulaVerdict ShowFormulaVerdict(int row, const CString& text, bool height, UINT heightWarning,
-                                      double& value);
+    FormulaVerdict ShowFormulaVerdict(int row, const CString& text, bool height, UINT heightWarning, double& value);
 
     // False, after warning the user, at the first row holding a parameter
     // whose formula cell carries the mark.

@@ -14,10 +14,13 @@ CScopedBrush::~CScopedBrush()
 
 void CScopedBrush::CreateAndSelect(COLORREF color)
 {
-    if (color == static_cast<COLORREF>(-1)) {
+    if (color == static_cast<COLORREF>(-1))
+    {
         Attach(::GetStockObject(NULL_BRUSH));
         m_bNoDelete = true; // a stock object is never deleted
-    } else {
+    }
+    else
+    {
         CreateSolidBrush(color);
     }
     HGDIOBJ previous = ::SelectObject(m_hDC, m_hObject);

@@ -70,7 +70,9 @@ BEGIN_MESSAGE_MAP(CSdsColorDlg, CDialog)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CSdsColorDlg::CSdsColorDlg(CWnd* pParent) : CDialog(IDD_COLOR_INDEX, pParent) {}
+CSdsColorDlg::CSdsColorDlg(CWnd* pParent) : CDialog(IDD_COLOR_INDEX, pParent)
+{
+}
 
 CSdsColorDlg::~CSdsColorDlg() = default;
 
@@ -121,8 +123,10 @@ void CSdsColorDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_COLOR_BY_LAYER, m_byLayer);
     DDX_Control(pDX, IDC_COLOR_BY_BLOCK, m_byBlock);
 
-    if (!pDX->m_bSaveAndValidate) {
-        if (m_indexEdit.GetLimitText() != kIndexTextLimit) {
+    if (!pDX->m_bSaveAndValidate)
+    {
+        if (m_indexEdit.GetLimitText() != kIndexTextLimit)
+        {
             m_indexEdit.LimitText(kIndexTextLimit);
             m_byLayer.EnableWindow(m_byLayerAllowed != 0);
             m_byBlock.EnableWindow(m_byBlockAllowed != 0);
@@ -137,7 +141,8 @@ void CSdsColorDlg::DoDataExchange(CDataExchange* pDX)
 
     pDX->PrepareEditCtrl(IDC_COLOR_INDEX);
     const int index = IndexFromEdit();
-    if (index < 0) {
+    if (index < 0)
+    {
         // No message: the focus on the edit says what is wrong.
         m_colorIndex = -1;
         SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_indexEdit.m_hWnd), TRUE);
@@ -149,12 +154,14 @@ void CSdsColorDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSdsColorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         COLORREF color = 0;
         if (HostColor(i + 1, color))
             m_standardBrushes[i].CreateSolidBrush(color);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         COLORREF color = 0;
         if (HostColor(250 + i, color))
             m_grayBrushes[i].CreateSolidBrush(color);
@@ -179,7 +186,8 @@ void CSdsColorDlg::OnLButtonDown(UINT nFlags, CPoint point)
     CRect area;
     m_palette.GetWindowRect(&area);
     ScreenToClient(&area);
-    if (area.PtInRect(point) && area.Width() > 0 && area.Height() > 0) {
+    if (area.PtInRect(point) && area.Width() > 0 && area.Height() > 0)
+    {
         const int row = (point.y - area.top) * kPaletteRows / area.Height();
         const int column = (point.x - area.left) * kPaletteColumns / area.Width();
         if (row <= kPaletteRows - 1 && column <= kPaletteColumns - 1)

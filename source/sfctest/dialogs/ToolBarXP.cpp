@@ -23,7 +23,7 @@ bool HostsControl(const TBBUTTON& button)
 {
     return (button.fsStyle & TBSTYLE_SEP) && button.idCommand != 0;
 }
-}  // namespace
+} // namespace
 
 BEGIN_MESSAGE_MAP(CToolBarXP, CToolBar)
     ON_WM_PAINT()
@@ -121,8 +121,7 @@ void CToolBarXP::OnDropDown(NMHDR* notify, LRESULT* result)
 {
     const auto* toolbar = reinterpret_cast<const NMTOOLBARA*>(notify);
     CWnd* frame = GetParent();
-    const LRESULT answer =
-        frame && toolbar ? frame->SendMessage(WM_COMMAND, static_cast<WORD>(-toolbar->iItem), 0) : 0;
+    const LRESULT answer = frame && toolbar ? frame->SendMessage(WM_COMMAND, static_cast<WORD>(-toolbar->iItem), 0) : 0;
     if (result)
         *result = answer == 0 ? TBDDRET_TREATPRESSED : TBDDRET_DEFAULT;
 }
@@ -160,8 +159,7 @@ void CToolBarXP::OnPaint()
     ::SelectObject(dc.m_hDC, oldFont);
 }
 
-void CToolBarXP::PaintButton(CDC* dc, int index, const TBBUTTON& button, const RECT& item, int hot,
-                             HIMAGELIST images)
+void CToolBarXP::PaintButton(CDC* dc, int index, const TBBUTTON& button, const RECT& item, int hot, HIMAGELIST images)
 {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
@@ -241,8 +239,8 @@ void CToolBarXP::PaintButton(CDC* dc, int index, const TBBUTTON& button, const R
         HICON icon = ImageList_GetIcon(images, button.iBitmap, ILD_NORMAL);
         CBrush shade;
         shade.CreateSolidBrush(ShiftColorHls(face, -27, 0));
-        ::DrawStateA(dc->m_hDC, static_cast<HBRUSH>(shade.GetSafeHandle()), nullptr, reinterpret_cast<LPARAM>(icon),
-                     0, body.left + 3, body.top + 3, 0, 0, DST_ICON | DSS_MONO);
+        ::DrawStateA(dc->m_hDC, static_cast<HBRUSH>(shade.GetSafeHandle()), nullptr, reinterpret_cast<LPARAM>(icon), 0,
+                     body.left + 3, body.top + 3, 0, 0, DST_ICON | DSS_MONO);
         if (icon)
             ::DestroyIcon(icon);
         return;
@@ -253,8 +251,8 @@ void CToolBarXP::PaintButton(CDC* dc, int index, const TBBUTTON& button, const R
         HICON icon = ImageList_GetIcon(images, button.iBitmap, ILD_NORMAL);
         CBrush shadow;
         shadow.CreateSolidBrush(ShiftColorHls(highlight, 50, -66));
-        ::DrawStateA(dc->m_hDC, static_cast<HBRUSH>(shadow.GetSafeHandle()), nullptr, reinterpret_cast<LPARAM>(icon),
-                     0, body.left + 4, body.top + 4, 0, 0, DST_ICON | DSS_MONO);
+        ::DrawStateA(dc->m_hDC, static_cast<HBRUSH>(shadow.GetSafeHandle()), nullptr, reinterpret_cast<LPARAM>(icon), 0,
+                     body.left + 4, body.top + 4, 0, 0, DST_ICON | DSS_MONO);
         if (icon)
             ::DestroyIcon(icon);
         ImageList_Draw(images, button.iBitmap, dc->m_hDC, body.left + 2, body.top + 2, ILD_TRANSPARENT);

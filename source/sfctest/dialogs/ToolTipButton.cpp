@@ -20,7 +20,8 @@ void CToolTipButton::SetToolTipText(const char* lpszText, BOOL bActivate)
     EnsureToolTip();
     if (!m_toolTip.m_hWnd)
         return;
-    if (m_toolTip.GetToolCount() == 0) {
+    if (m_toolTip.GetToolCount() == 0)
+    {
         CRect client;
         GetClientRect(&client);
         m_toolTip.AddTool(this, lpszText, &client, kToolId);

@@ -9,8 +9,8 @@ END_MESSAGE_MAP()
 int CToolTipRessourceButton::LoadStrip(UINT nIDResource)
 {
     // LR_LOADMAP3DCOLORS: the strip's grey shades take the user's 3D colours.
-    HANDLE hImage = ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource), IMAGE_BITMAP, 0, 0,
-                                 LR_LOADMAP3DCOLORS);
+    HANDLE hImage =
+        ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS);
     if (!hImage)
         return 0;
     m_strip.DeleteObject();
@@ -31,7 +31,8 @@ BOOL CToolTipRessourceButton::PreTranslateMessage(MSG* pMsg)
 
 void CToolTipRessourceButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    if (!m_strip.m_hObject) {
+    if (!m_strip.m_hObject)
+    {
         DrawTextFace(lpDrawItemStruct);
         return;
     }
@@ -68,8 +69,7 @@ void CToolTipRessourceButton::DrawTextFace(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (HFONT hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)))
         hOldFont = pDC->SelectObject(static_cast<HGDIOBJ>(hFont));
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor =
-        pDC->SetTextColor(::GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    const COLORREF oldColor = pDC->SetTextColor(::GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     if (pressed)
         rect.OffsetRect(1, 1);
     pDC->DrawText(caption, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -81,7 +81,8 @@ void CToolTipRessourceButton::DrawTextFace(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CToolTipRessourceButton::OnMouseMove(UINT, CPoint)
 {
-    if (!m_tracking) {
+    if (!m_tracking)
+    {
         TRACKMOUSEEVENT tme = {};
         tme.cbSize = sizeof(tme);
         tme.dwFlags = TME_HOVER | TME_LEAVE;

@@ -16,8 +16,8 @@ public:
     // Shows the items for the owner button (its screen rectangle), the
     // initial item highlighted (the first when the index names none), in the
     // font (the parent's when null) on the background (the parent's when 0).
-    void ShowList(const CStringList& items, int ownerLeft, int ownerTop, int ownerRight, int ownerBottom,
-                  CWnd* parent, int initialIndex, CFont* font, COLORREF background);
+    void ShowList(const CStringList& items, int ownerLeft, int ownerTop, int ownerRight, int ownerBottom, CWnd* parent,
+                  int initialIndex, CFont* font, COLORREF background);
     // Takes an item (-1: the highlighted one): hides the list and hands the
     // item's text to the owner's export dialog.
     void SelectItem(int index);

@@ -20,10 +20,8 @@ const Choice kTypes[] = {
     {IDC_EXPORT_OPT_ATH, EXPORT_TYPE_ATH},
 };
 const Choice kGroupings[] = {
-    {IDC_EXPORT_OPT_NO_GROUPING, GROUPING_NONE},
-    {IDC_EXPORT_OPT_BY_NAME, GROUPING_BY_NAME},
-    {IDC_EXPORT_OPT_BY_DESC, GROUPING_BY_DESCRIPTION},
-    {IDC_EXPORT_OPT_BY_BOTH, GROUPING_BY_NAME_AND_DESCRIPTION},
+    {IDC_EXPORT_OPT_NO_GROUPING, GROUPING_NONE},       {IDC_EXPORT_OPT_BY_NAME, GROUPING_BY_NAME},
+    {IDC_EXPORT_OPT_BY_DESC, GROUPING_BY_DESCRIPTION}, {IDC_EXPORT_OPT_BY_BOTH, GROUPING_BY_NAME_AND_DESCRIPTION},
     {IDC_EXPORT_OPT_MANUAL, GROUPING_MANUAL},
 };
 
@@ -43,8 +41,7 @@ const Flag kHideColumns[] = {
     {IDC_EXPORT_OPT_HIDE_UNIT, &CDocumentRecord::GetHideUnitColumn, &CDocumentRecord::SetHideUnitColumn},
 };
 const Flag kExtras[] = {
-    {IDC_EXPORT_OPT_PARAMETERS, &CDocumentRecord::GetExportExtraParameters,
-     &CDocumentRecord::SetExportExtraParameters},
+    {IDC_EXPORT_OPT_PARAMETERS, &CDocumentRecord::GetExportExtraParameters, &CDocumentRecord::SetExportExtraParameters},
     {IDC_EXPORT_OPT_OBJECTS, &CDocumentRecord::GetExportExtraObjects, &CDocumentRecord::SetExportExtraObjects},
     {IDC_EXPORT_OPT_COMMENTS, &CDocumentRecord::GetExportComments, &CDocumentRecord::SetExportComments},
 };
@@ -56,10 +53,12 @@ template <size_t N>
 void ExchangeChoice(CDataExchange* pDX, const Choice (&choices)[N], int (CDocumentRecord::*get)() const,
                     void (CDocumentRecord::*set)(int), CDocumentRecord& record)
 {
-    for (const Choice& choice : choices) {
+    for (const Choice& choice : choices)
+    {
         int state = (record.*get)() == choice.value ? BST_CHECKED : BST_UNCHECKED;
         DDX_Check(pDX, choice.id, state);
-        if (pDX->m_bSaveAndValidate && state == BST_CHECKED) {
+        if (pDX->m_bSaveAndValidate && state == BST_CHECKED)
+        {
             (record.*set)(choice.value);
             return;
         }
@@ -69,7 +68,8 @@ void ExchangeChoice(CDataExchange* pDX, const Choice (&choices)[N], int (CDocume
 template <size_t N>
 void ExchangeFlags(CDataExchange* pDX, const Flag (&flags)[N], CDocumentRecord& record)
 {
-    for (const Flag& flag : flags) {
+    for (const Flag& flag : flags)
+    {
         int state = (record.*flag.get)() ? BST_CHECKED : BST_UNCHECKED;
         DDX_Check(pDX, flag.id, state);
         if (pDX->m_bSaveAndValidate)
@@ -124,13 +124,16 @@ void CConfigurationExportDlg::ExchangeSettings(CDataExchange* pDX, CDocumentReco
 {
     ExchangeChoice(pDX, kTypes, &CDocumentRecord::GetExportType, &CDocumentRecord::SetExportType, record);
     ExchangeChoice(pDX, kGroupings, &CDocumentRecord::GetGroupingType, &CDocumentRecord::SetGroupingType, record);
-    if (pDX->m_bSaveAndValidate) {
+    if (pDX->m_bSaveAndValidate)
+    {
         // No precision chosen keeps the one the record has.
         CString precision;
         m_precision.GetWindowText(precision);
         if (!precision.IsEmpty())
             record.SetExportPrecision(precision);
-    } else {
+    }
+    else
+    {
         // The first item from the second one on, wrapping round, that
         // begins with the precision text; none when no item does.
         const CString precision = record.GetExportPrecision();

@@ -33,14 +33,19 @@ const char* const kHeader[] = {
     "[STRONA TYT]",
     "na=KOSZTORYS",
     "nfn=",
-    "afn=<<adres firmy opracowuj\xb9" "cej kosztorys>>",
+    "afn=<<adres firmy opracowuj\xb9"
+    "cej kosztorys>>",
     "nb=<<nazwa budowy>>",
     "ab=<<lokalizacja budowy>>",
-    "ni=<<nazwa zamawiaj\xb9" "cego>>",
-    "ai=<<adres zamawiaj\xb9" "cego>>",
+    "ni=<<nazwa zamawiaj\xb9"
+    "cego>>",
+    "ai=<<adres zamawiaj\xb9"
+    "cego>>",
     "nw=<<nazwa wykonawcy rob\xf3t>>",
     "aw=<<adres wykonawcy rob\xf3t>>",
-    "nk=<<nazwiska i funkcje os\xf3" "b, kt\xf3re sporz\xb9" "dzi\xb3y kosztorys>>",
+    "nk=<<nazwiska i funkcje os\xf3"
+    "b, kt\xf3re sporz\xb9"
+    "dzi\xb3y kosztorys>>",
     "dt=",
     "[NARZUTY NORMA 1]",
     "na=VAT",

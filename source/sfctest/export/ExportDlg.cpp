@@ -169,7 +169,9 @@ void CExportDlg::ShowListRows()
     // One notice for everything the list leaves out.
     CString text;
     if (m_skippedObjects > 0)
-        text.Format("Pomini\xea" "to obiekty bez parametru liczby: %d.", m_skippedObjects);
+        text.Format("Pomini\xea"
+                    "to obiekty bez parametru liczby: %d.",
+                    m_skippedObjects);
     if (m_damagedObjects > 0)
     {
         CString damaged;

@@ -241,8 +241,7 @@ CString CExportDlg::ConvertRowUnit(int row, CString unit)
     };
 
     ExportRowConversion conversion;
-    if (!ConvertExportRowUnit(m_baseRows, sources, GetUnitSize(unit), GetPrecisionDigits(), read,
-                              conversion))
+    if (!ConvertExportRowUnit(m_baseRows, sources, GetUnitSize(unit), GetPrecisionDigits(), read, conversion))
     {
         // Left as it was: the unit its rows show.
         for (int source : sources)

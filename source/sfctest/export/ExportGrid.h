@@ -13,7 +13,6 @@
 #include "GridCtrl.h"
 #include "TakeoffCodes.h"
 
-
 // The built-in cell types the grid registers first.
 constexpr int EXPORT_CELLTYPE_DROPLIST = 1;
 constexpr int EXPORT_CELLTYPE_CHECKBOX = 2;

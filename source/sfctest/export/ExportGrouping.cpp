@@ -141,8 +141,8 @@ std::vector<int> GetExportChildRows(const ExportRowStore& rows, size_t item)
     return children;
 }
 
-void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& keyColumns, int joinedColumn,
-                           int digits, ExportRowStore& rows, ExportIndexLists& lists)
+void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& keyColumns, int joinedColumn, int digits,
+                           ExportRowStore& rows, ExportIndexLists& lists)
 {
     rows.clear();
     lists.clear();
@@ -162,8 +162,9 @@ void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& k
         std::vector<int> members;
         auto take = [&](size_t member) {
             const ExportRow& row = base[member];
-            ExportRowGroup& entry = groups.Add(row.Text(EXPORT_COLUMN_FORMULA), ReadExportValue(row.Text(EXPORT_COLUMN_VALUE)),
-                                               nullptr, joinedColumn >= 0 ? &row.Text(joinedColumn) : nullptr);
+            ExportRowGroup& entry =
+                groups.Add(row.Text(EXPORT_COLUMN_FORMULA), ReadExportValue(row.Text(EXPORT_COLUMN_VALUE)), nullptr,
+                           joinedColumn >= 0 ? &row.Text(joinedColumn) : nullptr);
             for (int child : GetExportChildRows(base, member))
             {
                 entry.childRows.push_back(child);
@@ -205,8 +206,8 @@ bool GroupExportRows(int grouping, const ExportRowStore& base, int digits, Expor
 }
 
 ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRowStore& shown,
-                                      const ExportIndexLists& shownLists, const std::vector<bool>& marked,
-                                      int digits, ExportRowStore& rows, ExportIndexLists& lists)
+                                      const ExportIndexLists& shownLists, const std::vector<bool>& marked, int digits,
+                                      ExportRowStore& rows, ExportIndexLists& lists)
 {
     if (shownLists.size() != shown.size())
         return EXPORT_JOIN_NOTHING;
@@ -336,7 +337,8 @@ bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources,
     for (int source : sources)
     {
         double scale = 0.0;
-        if (!IsIndexOf(base, source) || !GetExportUnitScale(base[static_cast<size_t>(source)].unitSize, targetSize, scale))
+        if (!IsIndexOf(base, source) ||
+            !GetExportUnitScale(base[static_cast<size_t>(source)].unitSize, targetSize, scale))
             return false;
         scales.push_back(scale);
     }

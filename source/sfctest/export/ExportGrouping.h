@@ -23,9 +23,9 @@ struct ExportRowGroup
 
     int count = 0;
     double value = 0.0;
-    CString firstText;            // the members' names (manual join)
-    CString secondText;           // the members' texts of the joined column
-    std::vector<int> childRows;   // base rows of the members' child rows, in order
+    CString firstText;          // the members' names (manual join)
+    CString secondText;         // the members' texts of the joined column
+    std::vector<int> childRows; // base rows of the members' child rows, in order
 };
 
 // The entries of one group, keyed by formula text, in the order each formula
@@ -74,13 +74,13 @@ bool GroupExportRows(int grouping, const ExportRowStore& base, int digits, Expor
                      ExportIndexLists& lists);
 // The automatic groupings: equal texts of every key column and equal units;
 // the texts of the joined column (-1: none) are joined with ";".
-void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& keyColumns, int joinedColumn,
-                           int digits, ExportRowStore& rows, ExportIndexLists& lists);
+void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& keyColumns, int joinedColumn, int digits,
+                           ExportRowStore& rows, ExportIndexLists& lists);
 
 enum ExportJoinResult
 {
-    EXPORT_JOIN_NOTHING,      // fewer than two rows marked
-    EXPORT_JOIN_MIXED_UNITS,  // the marked rows show different units
+    EXPORT_JOIN_NOTHING,     // fewer than two rows marked
+    EXPORT_JOIN_MIXED_UNITS, // the marked rows show different units
     EXPORT_JOIN_DONE,
 };
 
@@ -90,8 +90,8 @@ enum ExportJoinResult
 // and the unit of a group come from the shown row it stands in. Rows and
 // lists are set only when the answer is EXPORT_JOIN_DONE.
 ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRowStore& shown,
-                                      const ExportIndexLists& shownLists, const std::vector<bool>& marked,
-                                      int digits, ExportRowStore& rows, ExportIndexLists& lists);
+                                      const ExportIndexLists& shownLists, const std::vector<bool>& marked, int digits,
+                                      ExportRowStore& rows, ExportIndexLists& lists);
 
 // The unit change. The scale from the size a row was collected in to the
 // target size (millimetres per unit); false when either is unknown (0).

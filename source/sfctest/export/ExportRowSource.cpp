@@ -16,8 +16,7 @@ int GetExportPrecisionDigits(const char* precision)
     return digits;
 }
 
-CString GetExportColumnText(const ExportRowSource& rows, const ExportXmlSettings& settings,
-                            int column, int row)
+CString GetExportColumnText(const ExportRowSource& rows, const ExportXmlSettings& settings, int column, int row)
 {
     if (column < EXPORT_FIRST_DATA_COLUMN || column > EXPORT_LAST_COLUMN ||
         settings.hideColumn[column - EXPORT_FIRST_DATA_COLUMN] || !rows.IsColumnTicked(column))

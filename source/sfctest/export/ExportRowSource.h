@@ -48,5 +48,4 @@ int GetExportPrecisionDigits(const char* precision);
 
 // The text of column `column` in `row`: empty when the column is hidden by the
 // settings or its heading box is unticked.
-CString GetExportColumnText(const ExportRowSource& rows, const ExportXmlSettings& settings,
-                            int column, int row);
+CString GetExportColumnText(const ExportRowSource& rows, const ExportXmlSettings& settings, int column, int row);

@@ -148,8 +148,8 @@ void Rotate(std::vector<T>& v, const ExportMove& move)
 
 void ApplyExportMove(const ExportMove& move, ExportRowStore& rows, ExportIndexLists& lists)
 {
-    if (move.kind == ExportMove::NOTHING || move.first < 0 || move.first > move.middle ||
-        move.middle > move.last || move.last > static_cast<int>(rows.size()))
+    if (move.kind == ExportMove::NOTHING || move.first < 0 || move.first > move.middle || move.middle > move.last ||
+        move.last > static_cast<int>(rows.size()))
         return;
     const bool withLists = lists.size() == rows.size();
     if (move.kind == ExportMove::SIBLINGS)

@@ -16,14 +16,14 @@
 // The export grid's columns, and what each keeps of a row besides its text.
 enum ExportColumn
 {
-    EXPORT_COLUMN_TICK = -2,        // the row's choice box
-    EXPORT_COLUMN_HEADING = -1,     // row number; first half of the entity name; expand button
-    EXPORT_COLUMN_NAME = 0,         // second half of the entity name
-    EXPORT_COLUMN_DESCRIPTION = 1,  // the row-kind marker
+    EXPORT_COLUMN_TICK = -2,       // the row's choice box
+    EXPORT_COLUMN_HEADING = -1,    // row number; first half of the entity name; expand button
+    EXPORT_COLUMN_NAME = 0,        // second half of the entity name
+    EXPORT_COLUMN_DESCRIPTION = 1, // the row-kind marker
     EXPORT_COLUMN_FORMULA = 2,
     EXPORT_COLUMN_VALUE = 3,
-    EXPORT_COLUMN_UNIT = 4,         // unit choices and the size of the base unit
-    EXPORT_COLUMN_MARK = 5,         // the manual grouping's marking box
+    EXPORT_COLUMN_UNIT = 4, // unit choices and the size of the base unit
+    EXPORT_COLUMN_MARK = 5, // the manual grouping's marking box
 };
 constexpr int EXPORT_FIRST_COLUMN = EXPORT_COLUMN_TICK;
 constexpr int EXPORT_FIRST_DATA_COLUMN = EXPORT_COLUMN_NAME;
@@ -80,8 +80,8 @@ struct ExportMove
     enum Kind
     {
         NOTHING,
-        SIBLINGS,  // rows `first` and `middle` trade their data columns
-        GROUPS,    // rows [first, middle) and [middle, last) trade places
+        SIBLINGS, // rows `first` and `middle` trade their data columns
+        GROUPS,   // rows [first, middle) and [middle, last) trade places
     };
     Kind kind = NOTHING;
     int first = 0;

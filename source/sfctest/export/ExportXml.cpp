@@ -33,7 +33,8 @@ CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& set
     // Room for the whole document up front: at most seven elements a row
     // (an object, its five fields and its parameter list), six an extra
     // object, one a comment line, and about 32 bytes an element line.
-    const long long elements = 8 + 7LL * rows.GetRowCount() + 6LL * static_cast<long long>(settings.drawingExtraObjects.size()) +
+    const long long elements = 8 + 7LL * rows.GetRowCount() +
+                               6LL * static_cast<long long>(settings.drawingExtraObjects.size()) +
                                static_cast<long long>(settings.commentLines.size());
     if (elements < (1 << 25))
         xml.Reserve(static_cast<int>(elements * 32), static_cast<int>(elements));

@@ -45,8 +45,8 @@ CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& set
             continue;
         auto field = [&](ExportColumn column) { return Field(GetExportColumnText(rows, settings, column, r)); };
         out += item ? "|" : "?";
-        out += field(EXPORT_COLUMN_NAME) + "|" + field(EXPORT_COLUMN_DESCRIPTION) + "|" +
-               field(EXPORT_COLUMN_FORMULA) + "|" + field(EXPORT_COLUMN_VALUE);
+        out += field(EXPORT_COLUMN_NAME) + "|" + field(EXPORT_COLUMN_DESCRIPTION) + "|" + field(EXPORT_COLUMN_FORMULA) +
+               "|" + field(EXPORT_COLUMN_VALUE);
         out += item ? "|||" : "|";
         out += field(EXPORT_COLUMN_UNIT) + "\r\n";
     }

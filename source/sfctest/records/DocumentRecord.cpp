@@ -18,7 +18,8 @@ template <class TGroup, class Opens>
 bool ReadGroups(const CSdsRecord& record, size_t& position, std::vector<TGroup>& groups, Opens opens)
 {
     groups.clear();
-    while (record.IsIntAt(position) && opens(*record.Get<int>(position))) {
+    while (record.IsIntAt(position) && opens(*record.Get<int>(position)))
+    {
         TGroup group;
         CRecordItemReader items(record, position);
         TGroup::StoredItems(group, items);
@@ -52,10 +53,9 @@ void CDocumentRecord::StoredScalars(Self& self, Items& items)
 
 bool CDocumentRecord::IsEqual(const CDocumentRecord& other) const
 {
-    return m_type == other.m_type && m_measuredLength == other.m_measuredLength &&
-           m_realLength == other.m_realLength && m_textStyle == other.m_textStyle &&
-           m_currentList == other.m_currentList && m_spareText == other.m_spareText &&
-           m_export == other.m_export;
+    return m_type == other.m_type && m_measuredLength == other.m_measuredLength && m_realLength == other.m_realLength &&
+           m_textStyle == other.m_textStyle && m_currentList == other.m_currentList &&
+           m_spareText == other.m_spareText && m_export == other.m_export;
 }
 
 void CDocumentRecord::WriteTo(CSdsRecord& record) const
@@ -70,13 +70,15 @@ void CDocumentRecord::WriteTo(CSdsRecord& record) const
     for (const CExtraParameterRecord& object : m_extraObjects)
         CExtraParameterRecord::StoredItems(object, items);
     items.Item(DOC_MARK_SECTION_END);
-    if (!m_comments.empty()) {
+    if (!m_comments.empty())
+    {
         items.Item(DOC_MARK_COMMENTS);
         for (const CString& line : m_comments)
             items.Item(line);
     }
     items.Item(DOC_MARK_SECTION_END);
-    if (!m_rates.empty()) {
+    if (!m_rates.empty())
+    {
         items.Item(DOC_MARK_RATES);
         for (const GradientRateEntry& rate : m_rates)
             GradientRateEntry::StoredItems(rate, items);
@@ -116,14 +118,18 @@ int CDocumentRecord::ReadTail(const CSdsRecord& record, size_t position)
         return -1;
 
     m_comments.clear();
-    if (IsIntOf(record, position, DOC_MARK_SECTION_END) && IsIntOf(record, position + 1, DOC_MARK_COMMENTS)) {
+    if (IsIntOf(record, position, DOC_MARK_SECTION_END) && IsIntOf(record, position + 1, DOC_MARK_COMMENTS))
+    {
         position += 2;
-        do {
+        do
+        {
             if (!record.IsStringAt(position))
                 return -1;
             m_comments.push_back(record.Get<std::string>(position++)->c_str());
         } while (!IsIntOf(record, position, DOC_MARK_SECTION_END));
-    } else {
+    }
+    else
+    {
         ++position;
     }
 
@@ -133,7 +139,8 @@ int CDocumentRecord::ReadTail(const CSdsRecord& record, size_t position)
     if (!IsIntOf(record, position, DOC_MARK_SECTION_END) || !IsIntOf(record, position + 1, DOC_MARK_RATES))
         return static_cast<int>(position + 1);
     position += 2;
-    do {
+    do
+    {
         GradientRateEntry rate;
         CRecordItemReader items(record, position);
         GradientRateEntry::StoredItems(rate, items);

@@ -33,6 +33,5 @@ inline bool ExportSettings::operator==(const ExportSettings& other) const
         if (hideColumn[c] != other.hideColumn[c])
             return false;
     return exportType == other.exportType && groupingType == other.groupingType && precision == other.precision &&
-           extraParameters == other.extraParameters && extraObjects == other.extraObjects &&
-           comments == other.comments;
+           extraParameters == other.extraParameters && extraObjects == other.extraObjects && comments == other.comments;
 }

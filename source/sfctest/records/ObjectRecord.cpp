@@ -30,8 +30,7 @@ bool CObjectRecord::IsEqual(const CObjectRecord& other) const
     return m_type == other.m_type && m_name == other.m_name && m_unit == other.m_unit &&
            m_description == other.m_description && m_measureFormula == other.m_measureFormula &&
            m_value == other.m_value && m_listName == other.m_listName && m_insertHandle == other.m_insertHandle &&
-           m_nameLabelHandle == other.m_nameLabelHandle &&
-           m_descriptionLabelHandle == other.m_descriptionLabelHandle &&
+           m_nameLabelHandle == other.m_nameLabelHandle && m_descriptionLabelHandle == other.m_descriptionLabelHandle &&
            m_measureLabelHandle == other.m_measureLabelHandle && m_valueLabelHandle == other.m_valueLabelHandle &&
            m_blockHandle == other.m_blockHandle && m_kind == other.m_kind;
 }
@@ -60,7 +59,8 @@ int CObjectRecord::ReadFrom(const CSdsRecord& record)
     // Any int opens a parameter; an incomplete group is dropped.
     m_extraParameters.clear();
     size_t position = items.GetPosition();
-    while (record.IsIntAt(position)) {
+    while (record.IsIntAt(position))
+    {
         CExtraParameterRecord parameter;
         CRecordItemReader group(record, position);
         CExtraParameterRecord::StoredItems(parameter, group);

@@ -2,7 +2,8 @@
 
 void CRecordItemReader::Item(int& value)
 {
-    if (m_failed || !m_record.IsIntAt(m_position)) {
+    if (m_failed || !m_record.IsIntAt(m_position))
+    {
         m_failed = true;
         return;
     }
@@ -11,7 +12,8 @@ void CRecordItemReader::Item(int& value)
 
 void CRecordItemReader::Item(double& value)
 {
-    if (m_failed || !m_record.IsRealAt(m_position)) {
+    if (m_failed || !m_record.IsRealAt(m_position))
+    {
         m_failed = true;
         return;
     }
@@ -20,7 +22,8 @@ void CRecordItemReader::Item(double& value)
 
 void CRecordItemReader::Item(bool& value)
 {
-    if (m_failed || !m_record.IsBoolAt(m_position)) {
+    if (m_failed || !m_record.IsBoolAt(m_position))
+    {
         m_failed = true;
         return;
     }
@@ -29,7 +32,8 @@ void CRecordItemReader::Item(bool& value)
 
 void CRecordItemReader::Item(CString& value)
 {
-    if (m_failed || !m_record.IsStringAt(m_position)) {
+    if (m_failed || !m_record.IsStringAt(m_position))
+    {
         m_failed = true;
         return;
     }

@@ -32,7 +32,8 @@ void ForEachStoredRecord(int type, TVisit visit)
     if (!all.Select(SELECT_WHOLE_DRAWING))
         return;
     const int length = all.GetLength();
-    for (int i = 0; i < length; ++i) {
+    for (int i = 0; i < length; ++i)
+    {
         CSdsEntityName name;
         all.GetEntity(i, name);
         TWrapper entity;
@@ -109,8 +110,10 @@ bool WriteTakeoffRecord(const TRecord& record, CSdsDictionary& parent, bool& tol
     TRecord stored;
     const bool storedRead = ReadTakeoffRecord(stored, parent);
     if (record.IsReadIncomplete() || readBack.IsReadIncomplete() || !storedRead ||
-        (record.WasNoneStored() && !stored.WasNoneStored())) {
-        if (!told) {
+        (record.WasNoneStored() && !stored.WasNoneStored()))
+    {
+        if (!told)
+        {
             told = true;
             TellRecordNotWritten();
         }

@@ -5,7 +5,8 @@
 
 std::vector<CloneTarget> CloneTargetsOf(int sourceKind)
 {
-    switch (sourceKind) {
+    switch (sourceKind)
+    {
     case OBJECT_KIND_RECT_AREA:
         return {{IDS_CLONE_PERIMETER, OBJECT_KIND_POLYLINE_LENGTH},
                 {IDS_CLONE_VOLUME, OBJECT_KIND_RECT_VOLUME},

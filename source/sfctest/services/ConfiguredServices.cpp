@@ -44,7 +44,8 @@ LabelStyleSettings StyleSettingsOf(const CConfiguration& configuration)
 TakeoffLayerNames LayerNamesOf(const CConfiguration& c, int takeoffKind)
 {
     TakeoffLayerNames names;
-    switch (takeoffKind) {
+    switch (takeoffKind)
+    {
     case TAKEOFF_KIND_LINEAR:
         names.currentPlus = CString(c.GetCurrentLayerLinePlus());
         names.currentMinus = CString(c.GetCurrentLayerLineMinus());
@@ -103,7 +104,8 @@ class CLazyConfiguration
 public:
     CConfiguration* Get()
     {
-        if (!m_fetched) {
+        if (!m_fetched)
+        {
             m_configuration = GetAppConfiguration();
             m_fetched = true;
         }
@@ -139,10 +141,10 @@ bool KeepSettingsInUse(const TakeoffBuildSettings& read, const TakeoffBuildSetti
                   changed);
     KeepIfChanged(target, &C::SetCurrentLayerAreaMinus, read.areaLayers.currentMinus, now.areaLayers.currentMinus,
                   changed);
-    KeepIfChanged(target, &C::SetCurrentLayerVolumePlus, read.volumeLayers.currentPlus,
-                  now.volumeLayers.currentPlus, changed);
-    KeepIfChanged(target, &C::SetCurrentLayerVolumeMinus, read.volumeLayers.currentMinus,
-                  now.volumeLayers.currentMinus, changed);
+    KeepIfChanged(target, &C::SetCurrentLayerVolumePlus, read.volumeLayers.currentPlus, now.volumeLayers.currentPlus,
+                  changed);
+    KeepIfChanged(target, &C::SetCurrentLayerVolumeMinus, read.volumeLayers.currentMinus, now.volumeLayers.currentMinus,
+                  changed);
     KeepIfChanged(target, &C::SetTextStyle, read.labelStyle.textStyle, now.labelStyle.textStyle, changed);
     return changed;
 }
@@ -170,9 +172,9 @@ void GetLabelTextStyle(CSdsTextStyle& style, double& height)
     c.SetTextStyle(settings.textStyle.GetString());
 }
 
-void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure,
-                       CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
-                       const char* layerName, const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made)
+void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure, CString value,
+                       bool showName, bool showDescription, bool showMeasure, bool showValue, const char* layerName,
+                       const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made)
 {
     CConfiguration& c = AppConfiguration();
     LabelStyleSettings settings = StyleSettingsOf(c);
@@ -199,8 +201,7 @@ CString BuildMeasureFormula(const CObjectRecord& record, double factor, const ch
 CString BuildMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
                               const char* precision)
 {
-    return BuildMeasureValueText(record, showValue, showUnit, factor, precision,
-                                 MeasureSettingsOf(AppConfiguration()));
+    return BuildMeasureValueText(record, showValue, showUnit, factor, precision, MeasureSettingsOf(AppConfiguration()));
 }
 
 void SyncNumberedObjects(CObjectRecord record)

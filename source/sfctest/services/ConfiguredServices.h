@@ -41,10 +41,9 @@ void GetTakeoffLayers(int kind, CSdsLayer& plusLayer, CSdsLayer& minusLayer);
 void GetLabelTextStyle(CSdsTextStyle& style, double& height);
 // For a new object whose record is already stored in the insert. Each
 // text and the group go to made, when given, as soon as they exist.
-void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure,
-                       CString value, bool showName, bool showDescription, bool showMeasure, bool showValue,
-                       const char* layerName, const CSdsBlockInst& insert,
-                       std::vector<CSdsEntityName>* made = nullptr);
+void WriteObjectLabels(double x, double y, double z, CString name, CString description, CString measure, CString value,
+                       bool showName, bool showDescription, bool showMeasure, bool showValue, const char* layerName,
+                       const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made = nullptr);
 void RefreshObjectLabels(const CSdsBlockInst& insert);
 void RefreshLabelOfText(const CSdsRecord& labelStored, const sds_name label);
 // The measure formula and value texts of a record, its group counted.

@@ -26,8 +26,20 @@ bool IsOperatorCode(char c)
 {
     switch (c)
     {
-    case '+': case '-': case '*': case '/': case '^': case '%':
-    case '(': case ')': case 'N': case 'S': case 'C': case 'T': case 'L': case 'l':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '%':
+    case '(':
+    case ')':
+    case 'N':
+    case 'S':
+    case 'C':
+    case 'T':
+    case 'L':
+    case 'l':
         return true;
     default:
         return false;
@@ -56,8 +68,7 @@ int ReadNumber(const char* pFirst, const char* pLast, double& dValue)
 }
 } // namespace
 
-CFormulaEvaluator::CFormulaEvaluator()
-    : m_nSpare(0), m_nTokenCount(0), m_nDepth(0), m_nError(0)
+CFormulaEvaluator::CFormulaEvaluator() : m_nSpare(0), m_nTokenCount(0), m_nDepth(0), m_nError(0)
 {
 }
 
@@ -161,12 +172,11 @@ int CFormulaEvaluator::Normalize(std::string& strFormula)
             ++j;
             break;
 
-        case ')':
-        {
+        case ')': {
             --m_nDepth;
             const char nextUpper = ToUpper(next);
-            const bool bInsert = j + 1 < n && (IsDigit(next) || nextUpper == 'S' || nextUpper == 'C'
-                                               || nextUpper == 'T' || nextUpper == 'P');
+            const bool bInsert = j + 1 < n && (IsDigit(next) || nextUpper == 'S' || nextUpper == 'C' ||
+                                               nextUpper == 'T' || nextUpper == 'P');
             const int nIndex = static_cast<int>(out.size());
             out += c;
             ++m_nTokenCount;
@@ -185,10 +195,12 @@ int CFormulaEvaluator::Normalize(std::string& strFormula)
             break;
         }
 
-        case 'S': case 's':
-        case 'C': case 'c':
-        case 'T': case 't':
-        {
+        case 'S':
+        case 's':
+        case 'C':
+        case 'c':
+        case 'T':
+        case 't': {
             const char code = ToUpper(c);
             const char* rest = code == 'S' ? "IN" : (code == 'C' ? "OS" : "AN");
             if (n - j < 5 || ToUpper(in[j + 1]) != rest[0] || ToUpper(in[j + 2]) != rest[1] || in[j + 3] != '(')
@@ -198,7 +210,8 @@ int CFormulaEvaluator::Normalize(std::string& strFormula)
             break;
         }
 
-        case 'L': case 'l':
+        case 'L':
+        case 'l':
             if (j + 3 >= n)
                 return refuse(c);
             if (ToUpper(in[j + 1]) == 'N' && in[j + 2] == '(')
@@ -215,7 +228,8 @@ int CFormulaEvaluator::Normalize(std::string& strFormula)
                 return refuse(c);
             break;
 
-        case 'P': case 'p':
+        case 'P':
+        case 'p':
             if (ToUpper(next) != 'I' || IsDigit(charAt(j + 2)))
                 return refuse(c);
             out += 'P';
@@ -266,8 +280,8 @@ double CFormulaEvaluator::Evaluate(std::string& strFormula)
     auto apply = [&](const Waiting& op) {
         const size_t nBase = bases.empty() ? 0 : bases.back();
         const bool bPostfix = op.bPostfix;
-        const bool bBinary = op.cCode == '+' || op.cCode == '-' || op.cCode == '*' || op.cCode == '/'
-                             || op.cCode == '^';
+        const bool bBinary =
+            op.cCode == '+' || op.cCode == '-' || op.cCode == '*' || op.cCode == '/' || op.cCode == '^';
         const size_t nExpected = bPostfix ? op.nMark : op.nMark + 1;
         if (values.size() != nExpected || ((bBinary || bPostfix) && op.nMark < nBase + 1))
         {
@@ -379,9 +393,18 @@ int CFormulaEvaluator::CanPush(char cIncoming, char cTop) const
         return 1;
     switch (cIncoming)
     {
-    case '%': case '(': case ')': case 'C': case 'L': case 'N': case 'S': case 'T': case 'l':
+    case '%':
+    case '(':
+    case ')':
+    case 'C':
+    case 'L':
+    case 'N':
+    case 'S':
+    case 'T':
+    case 'l':
         return 1;
-    case '*': case '/':
+    case '*':
+    case '/':
         return (cTop == '+' || cTop == '-') ? 1 : 0;
     case '^':
         return (cTop == '*' || cTop == '+' || cTop == '-' || cTop == '/') ? 1 : 0;
@@ -397,8 +420,11 @@ int CFormulaEvaluator::ApplyOperator(char cOperator, double* pValues, int& nValu
 
     switch (cOperator)
     {
-    case '+': case '-': case '*': case '/': case '^':
-    {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^': {
         if (nCount < 2)
         {
             m_nError = FORMULA_ERROR_SYNTAX;
@@ -408,9 +434,15 @@ int CFormulaEvaluator::ApplyOperator(char cOperator, double* pValues, int& nValu
         const double b = pValues[nCount - 1];
         switch (cOperator)
         {
-        case '+': dResult = a + b; break;
-        case '-': dResult = a - b; break;
-        case '*': dResult = a * b; break;
+        case '+':
+            dResult = a + b;
+            break;
+        case '-':
+            dResult = a - b;
+            break;
+        case '*':
+            dResult = a * b;
+            break;
         case '/':
             if (b == 0.0)
             {
@@ -419,7 +451,9 @@ int CFormulaEvaluator::ApplyOperator(char cOperator, double* pValues, int& nValu
             }
             dResult = a / b;
             break;
-        default: dResult = std::pow(a, b); break;
+        default:
+            dResult = std::pow(a, b);
+            break;
         }
         if (!std::isfinite(dResult))
         {
@@ -431,8 +465,13 @@ int CFormulaEvaluator::ApplyOperator(char cOperator, double* pValues, int& nValu
         return 1;
     }
 
-    case '%': case 'N': case 'S': case 'C': case 'T': case 'L': case 'l':
-    {
+    case '%':
+    case 'N':
+    case 'S':
+    case 'C':
+    case 'T':
+    case 'L':
+    case 'l': {
         if (nCount < 1)
         {
             m_nError = FORMULA_ERROR_SYNTAX;
@@ -442,11 +481,21 @@ int CFormulaEvaluator::ApplyOperator(char cOperator, double* pValues, int& nValu
         const double dRadians = b * kPi / 180.0;
         switch (cOperator)
         {
-        case '%': dResult = b / 100.0; break;
-        case 'N': dResult = -b; break;
-        case 'S': dResult = std::sin(dRadians); break;
-        case 'C': dResult = std::cos(dRadians); break;
-        case 'T': dResult = std::tan(dRadians); break;
+        case '%':
+            dResult = b / 100.0;
+            break;
+        case 'N':
+            dResult = -b;
+            break;
+        case 'S':
+            dResult = std::sin(dRadians);
+            break;
+        case 'C':
+            dResult = std::cos(dRadians);
+            break;
+        case 'T':
+            dResult = std::tan(dRadians);
+            break;
         default:
             if (b <= 0.0)
             {

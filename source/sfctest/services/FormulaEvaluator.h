@@ -43,7 +43,7 @@ public:
 
 private:
     [[maybe_unused]] int32_t m_nSpare; // kept in the layout; nothing reads it
-    int32_t m_nTokenCount; // operators, parentheses and inserted "*" of the normalised text
-    int32_t m_nDepth;      // +1 per "(", -1 per ")"
-    int32_t m_nError;      // 0 or FORMULA_ERROR_*
+    int32_t m_nTokenCount;             // operators, parentheses and inserted "*" of the normalised text
+    int32_t m_nDepth;                  // +1 per "(", -1 per ")"
+    int32_t m_nError;                  // 0 or FORMULA_ERROR_*
 };

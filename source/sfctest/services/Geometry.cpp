@@ -8,11 +8,26 @@
 #include <queue>
 #include <set>
 
-bool IsLessOrNear(double a, double b, double tolerance) { return ValuesEqual(a, b, tolerance) || a < b; }
-bool IsGreaterOrNear(double a, double b, double tolerance) { return ValuesEqual(a, b, tolerance) || a > b; }
-bool IsBelowMinus(double a, double tolerance) { return a <= -tolerance; }
-bool IsGreaterOrEqual(double a, double b) { return a >= b; }
-bool IsLessOrEqual(double a, double b) { return a <= b; }
+bool IsLessOrNear(double a, double b, double tolerance)
+{
+    return ValuesEqual(a, b, tolerance) || a < b;
+}
+bool IsGreaterOrNear(double a, double b, double tolerance)
+{
+    return ValuesEqual(a, b, tolerance) || a > b;
+}
+bool IsBelowMinus(double a, double tolerance)
+{
+    return a <= -tolerance;
+}
+bool IsGreaterOrEqual(double a, double b)
+{
+    return a >= b;
+}
+bool IsLessOrEqual(double a, double b)
+{
+    return a <= b;
+}
 
 namespace
 {
@@ -70,7 +85,10 @@ int ExactSign(const double* terms, int count)
     return 0;
 }
 
-bool SameXY(const CSdsVector& p, const CSdsVector& q) { return p.x == q.x && p.y == q.y; }
+bool SameXY(const CSdsVector& p, const CSdsVector& q)
+{
+    return p.x == q.x && p.y == q.y;
+}
 
 bool NearXY(const CSdsVector& p, const CSdsVector& q)
 {
@@ -96,8 +114,7 @@ bool InSector(const CSdsVector& p, const CSdsVector& from, const CSdsVector& to,
 bool PassesCross(const CSdsVector& p, const CSdsVector& a1, const CSdsVector& a2, const CSdsVector& b1,
                  const CSdsVector& b2)
 {
-    return (InSector(p, b1, b2, a1) && InSector(p, b2, b1, a2)) ||
-           (InSector(p, b2, b1, a1) && InSector(p, b1, b2, a2));
+    return (InSector(p, b1, b2, a1) && InSector(p, b2, b1, a2)) || (InSector(p, b2, b1, a1) && InSector(p, b1, b2, a2));
 }
 
 bool AllFinite(const std::vector<CSdsVector>& loop)
@@ -136,7 +153,10 @@ bool ExactDifference(double a, double b, double& difference)
 }
 
 // Products of numbers this large or zero keep their rounding errors exactly.
-bool NoUnderflow(double v) { return v == 0.0 || std::fabs(v) >= 1e-130; }
+bool NoUnderflow(double v)
+{
+    return v == 0.0 || std::fabs(v) >= 1e-130;
+}
 } // namespace
 
 int Orientation(const CSdsVector& a, const CSdsVector& b, const CSdsVector& c)
@@ -156,8 +176,7 @@ int Orientation(const CSdsVector& a, const CSdsVector& b, const CSdsVector& c)
     // give the determinant exactly.
     double acx, acy, bcx, bcy;
     if (ExactDifference(a.x, c.x, acx) && ExactDifference(a.y, c.y, acy) && ExactDifference(b.x, c.x, bcx) &&
-        ExactDifference(b.y, c.y, bcy) && NoUnderflow(acx) && NoUnderflow(acy) && NoUnderflow(bcx) &&
-        NoUnderflow(bcy))
+        ExactDifference(b.y, c.y, bcy) && NoUnderflow(acx) && NoUnderflow(acy) && NoUnderflow(bcx) && NoUnderflow(bcy))
     {
         const double leftError = ProductError(acx, bcy, left);
         const double rightError = ProductError(acy, bcx, right);
@@ -172,8 +191,8 @@ int Orientation(const CSdsVector& a, const CSdsVector& b, const CSdsVector& c)
     }
     // Otherwise the exact sum of the six products, each split into its
     // rounded value and its error.
-    const double factors[6][3] = {{a.x, b.y, 1}, {a.x, c.y, -1}, {c.x, b.y, -1},
-                                  {a.y, b.x, -1}, {a.y, c.x, 1}, {b.x, c.y, 1}};
+    const double factors[6][3] = {{a.x, b.y, 1},  {a.x, c.y, -1}, {c.x, b.y, -1},
+                                  {a.y, b.x, -1}, {a.y, c.x, 1},  {b.x, c.y, 1}};
     double terms[12];
     for (int i = 0; i < 6; ++i)
     {
@@ -201,7 +220,10 @@ std::vector<CSdsVector> CleanLoop(const std::vector<CSdsVector>& loop)
 
 namespace
 {
-bool LexLess(const CSdsVector& p, const CSdsVector& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
+bool LexLess(const CSdsVector& p, const CSdsVector& q)
+{
+    return p.x < q.x || (p.x == q.x && p.y < q.y);
+}
 
 // An edge of the loop: its points in the loop's direction, and the same
 // points ordered by x, then y.
@@ -442,7 +464,8 @@ public:
 
     void Remove(int point)
     {
-        for (int node = m_leafOf[static_cast<size_t>(point)]; node >= 0; node = m_nodes[static_cast<size_t>(node)].parent)
+        for (int node = m_leafOf[static_cast<size_t>(point)]; node >= 0;
+             node = m_nodes[static_cast<size_t>(node)].parent)
             --m_nodes[static_cast<size_t>(node)].alive;
         m_gone[static_cast<size_t>(point)] = true;
     }
@@ -598,7 +621,11 @@ bool TriangulatePolygon(const std::vector<CSdsVector>& loop, std::vector<CSdsVec
     int front = 0;
     int back = n - 1;
 
-    enum : char { Unknown, NotEar };
+    enum : char
+    {
+        Unknown,
+        NotEar
+    };
     std::vector<char> state(static_cast<size_t>(n), Unknown);
     std::vector<std::vector<int>> blocking(static_cast<size_t>(n));
     std::priority_queue<int, std::vector<int>, std::greater<int>> candidates;

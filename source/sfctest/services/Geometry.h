@@ -35,8 +35,7 @@ bool TriangulatePolygon(const std::vector<CSdsVector>& loop, std::vector<CSdsVec
 
 bool IsPointInPolygon(const std::vector<CSdsVector>& loop, const CSdsVector& point);
 bool SegmentsCross(const CSdsVector& a, const CSdsVector& b, const CSdsVector& c, const CSdsVector& d);
-bool RayCrossesSegment(const CSdsVector& origin, const CSdsVector& direction, const CSdsVector& a,
-                       const CSdsVector& b);
+bool RayCrossesSegment(const CSdsVector& origin, const CSdsVector& direction, const CSdsVector& a, const CSdsVector& b);
 // Angle from u to v in radians, the cosine clamped so it is never NaN.
 double SignedAngle(const CSdsVector& u, const CSdsVector& v);
 

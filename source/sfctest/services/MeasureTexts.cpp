@@ -21,7 +21,8 @@ enum UnitClass
 
 UnitClass GetUnitClass(int kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case OBJECT_KIND_POLYLINE_LENGTH:
     case OBJECT_KIND_SEGMENTS_LENGTH:
     case OBJECT_KIND_LINE_WITH_HEIGHT:
@@ -115,7 +116,8 @@ public:
     CString JoinMeasured(double factor, NumberFormat& format) const
     {
         CString text;
-        for (size_t i = 0; i < m_list.size(); ++i) {
+        for (size_t i = 0; i < m_list.size(); ++i)
+        {
             if (m_list[i].GetType() != PARAM_TYPE_MEASURED)
                 continue;
             if (i != 0)
@@ -129,7 +131,8 @@ public:
     CString LastHeight(double factor, NumberFormat& format) const
     {
         const CExtraParameterRecord* last = nullptr;
-        for (const CExtraParameterRecord& parameter : m_list) {
+        for (const CExtraParameterRecord& parameter : m_list)
+        {
             if (parameter.GetType() == PARAM_TYPE_HEIGHT)
                 last = &parameter;
         }
@@ -161,7 +164,8 @@ CString HeronHalf(const CString& a, const CString& b, const CString& c)
 CString Repeat(const CString& term, int count)
 {
     CString text;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         if (i)
             text += "+";
         text += term;
@@ -196,7 +200,8 @@ CString BuildFormula(const CObjectRecord& record, double factor, NumberFormat& F
     auto length = [&](size_t i) { return F(p.At(i) * lengthFactor); };
     auto wrap = [negative](const CString& text) { return negative ? "-(" + text + ")" : text; };
 
-    switch (record.GetKind()) {
+    switch (record.GetKind())
+    {
     case OBJECT_KIND_RECT_AREA:
         if (!p.Has(2))
             return CString();
@@ -282,7 +287,8 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
     bool known = true;
     double pm = 0, pn = 0;
 
-    switch (record.GetKind()) {
+    switch (record.GetKind())
+    {
     case OBJECT_KIND_RECT_AREA:
     case OBJECT_KIND_TRIANGLE_AREA:
     case OBJECT_KIND_CLOSED_AREA:
@@ -330,10 +336,13 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
     }
 
     CString text;
-    if (known && showValue && F.Overflowed()) {
+    if (known && showValue && F.Overflowed())
+    {
         // no unit after the error: it measures nothing
         text = ValueErrorText();
-    } else if (known) {
+    }
+    else if (known)
+    {
         if (showValue)
             text += number;
         if (showUnit)
@@ -349,23 +358,35 @@ CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit)
 
 CString GetKindUnitOf(int kind, const CString& baseUnit)
 {
-    switch (GetUnitClass(kind)) {
-    case UNIT_LENGTH: return baseUnit;
-    case UNIT_AREA: return baseUnit + "2";
-    case UNIT_VOLUME: return baseUnit + "3";
-    case UNIT_COUNT: return LoadString(IDS_UNIT_PIECES);
-    default: return CString();
+    switch (GetUnitClass(kind))
+    {
+    case UNIT_LENGTH:
+        return baseUnit;
+    case UNIT_AREA:
+        return baseUnit + "2";
+    case UNIT_VOLUME:
+        return baseUnit + "3";
+    case UNIT_COUNT:
+        return LoadString(IDS_UNIT_PIECES);
+    default:
+        return CString();
     }
 }
 
 CString GetObjectUnitChoicesOf(const CObjectRecord& record)
 {
-    switch (GetUnitClass(record.GetKind())) {
-    case UNIT_LENGTH: return LoadString(IDS_UNITS_LINEAR);
-    case UNIT_AREA: return LoadString(IDS_UNITS_AREA);
-    case UNIT_VOLUME: return LoadString(IDS_UNITS_VOLUME);
-    case UNIT_COUNT: return LoadString(IDS_UNIT_PIECES);
-    default: return CString();
+    switch (GetUnitClass(record.GetKind()))
+    {
+    case UNIT_LENGTH:
+        return LoadString(IDS_UNITS_LINEAR);
+    case UNIT_AREA:
+        return LoadString(IDS_UNITS_AREA);
+    case UNIT_VOLUME:
+        return LoadString(IDS_UNITS_VOLUME);
+    case UNIT_COUNT:
+        return LoadString(IDS_UNIT_PIECES);
+    default:
+        return CString();
     }
 }
 
@@ -377,7 +398,8 @@ int GetUnitFactorOf(const char* unit)
         int size;
     } units[] = {{"mm", 1}, {"cm", 10}, {"dm", 100}, {"m", 1000}, {"km", 1000000}};
     const CString text(unit);
-    for (const auto& entry : units) {
+    for (const auto& entry : units)
+    {
         const CString name(entry.name);
         if (text == name || text == name + "2" || text == name + "3")
             return entry.size;
@@ -387,7 +409,8 @@ int GetUnitFactorOf(const char* unit)
 
 void RescaleObjectValueOf(double factor, CObjectRecord& record)
 {
-    switch (record.GetKind()) {
+    switch (record.GetKind())
+    {
     case OBJECT_KIND_RECT_AREA:
     case OBJECT_KIND_TRIANGLE_AREA:
     case OBJECT_KIND_CLOSED_AREA:

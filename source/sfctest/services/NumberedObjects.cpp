@@ -83,14 +83,16 @@ void RenumberNumberedObjects(const CString& groupName, const LabelTextSettings& 
         const CString old = member.GetMeasureFormula();
         const int plus = old.Find('+');
         CString term = plus >= 0 ? old.Left(plus) : old;
-        if (term.IsEmpty()) {
+        if (term.IsEmpty())
+        {
             if (member.GetKind() == OBJECT_KIND_LINE_WITH_HEIGHT && member.m_extraParameters.size() >= 2)
                 term = FormatWithPrecision(member.m_extraParameters[1].GetValue(), precision);
             else
                 term = "1";
         }
         CString formula;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             if (i > 0)
                 formula += "+";
             formula += term;
@@ -126,13 +128,13 @@ bool OpenOwnLabel(const CString& handle, const CString& owner, CSdsText& label)
 }
 } // namespace
 
-void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
-                                             std::vector<CSdsEntityName>& out)
+void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record, std::vector<CSdsEntityName>& out)
 {
     const CString owner(insert.GetHandle().c_str());
     const CString labels[] = {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
                               record.GetMeasureLabelHandle(), record.GetValueLabelHandle()};
-    for (const CString& handle : labels) {
+    for (const CString& handle : labels)
+    {
         CSdsText label;
         if (OpenOwnLabel(handle, owner, label))
             out.emplace_back(label.GetName());
@@ -142,15 +144,18 @@ void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& rec
 
 void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out)
 {
-    ForEachGroupMember(groupName,
-                       [&](CSdsBlockInst& insert, CObjectRecord& member) { CollectObjectEntities(insert, member, out); });
+    ForEachGroupMember(
+        groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) { CollectObjectEntities(insert, member, out); });
 }
 
 namespace
 {
 using EntityKey = std::pair<SdsNameWord, SdsNameWord>;
 
-EntityKey KeyOf(const SdsNameWord* name) { return {name[0], name[1]}; }
+EntityKey KeyOf(const SdsNameWord* name)
+{
+    return {name[0], name[1]};
+}
 
 // Erasing again brings an erased entity back; newest first.
 void BringBack(const std::vector<CSdsEntityName>& erased)
@@ -165,11 +170,13 @@ std::vector<CSdsEntityName> EraseEach(const std::vector<CSdsEntityName>& entitie
 {
     std::set<EntityKey> seen;
     std::vector<CSdsEntityName> erased;
-    for (const CSdsEntityName& name : entities) {
+    for (const CSdsEntityName& name : entities)
+    {
         if (!seen.insert(KeyOf(name)).second)
             continue;
         const int result = sds_entdel(name);
-        if (result != SDS_OK) {
+        if (result != SDS_OK)
+        {
             BringBack(erased);
             CSdsException::Throw(result);
         }
@@ -210,10 +217,12 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
     // The groups filed in the drawing's group dictionary that hold a deleted
     // entity and nothing that stays.
     CSdsDictionary groups;
-    if (GetNamedObjectsDictionary<CSdsDictionary>().Find("ACAD_GROUP", groups)) {
+    if (GetNamedObjectsDictionary<CSdsDictionary>().Find("ACAD_GROUP", groups))
+    {
         const CSdsResBufOwner list = groups.EntGet();
         std::string key;
-        for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext) {
+        for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext)
+        {
             if (item->restype == 3)
                 key = SdsProperties::ItemText(item);
             if (item->restype != 350 && item->restype != 360)
@@ -224,13 +233,15 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
             std::vector<CSdsEntityName> members;
             group.ListEntities(members);
             bool holdsDeleted = false, holdsKept = false;
-            for (const CSdsEntityName& member : members) {
+            for (const CSdsEntityName& member : members)
+            {
                 if (gone.count(KeyOf(member)))
                     holdsDeleted = true;
                 else if (EntityExists(member))
                     holdsKept = true;
             }
-            if (holdsDeleted && !holdsKept) {
+            if (holdsDeleted && !holdsKept)
+            {
                 out.entities.push_back(CSdsEntityName(group.GetName()));
                 out.entries.push_back({CSdsEntityName(groups.GetName()), key, CSdsEntityName(group.GetName())});
             }
@@ -240,7 +251,8 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
     // The anonymous blocks of the deleted inserts that no other insert uses,
     // in the drawing or inside another block.
     std::map<std::string, CSdsEntityName> candidates; // by upper-case name
-    for (const CSdsEntityName& name : doomed) {
+    for (const CSdsEntityName& name : doomed)
+    {
         CSdsBlockInst insert;
         CSdsBlockDef block;
         if (!OpenTyped(name, insert))
@@ -256,9 +268,11 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         candidateBlocks.insert(KeyOf(candidate.second));
     {
         CSdsAutoSelSet all(false);
-        if (all.Select(SELECT_WHOLE_DRAWING)) {
+        if (all.Select(SELECT_WHOLE_DRAWING))
+        {
             const int length = all.GetLength();
-            for (int i = 0; i < length && !candidates.empty(); ++i) {
+            for (int i = 0; i < length && !candidates.empty(); ++i)
+            {
                 CSdsEntityName name;
                 all.GetEntity(i, name);
                 if (!gone.count(KeyOf(name)))
@@ -269,7 +283,8 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
     std::vector<CSdsBlockDef> blocks;
     if (!candidates.empty())
         ListBlockDefs(blocks);
-    for (const CSdsBlockDef& block : blocks) {
+    for (const CSdsBlockDef& block : blocks)
+    {
         // a block that goes takes its own contents along
         if (candidates.empty() || candidateBlocks.count(KeyOf(block.GetName())))
             continue;
@@ -282,17 +297,18 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         out.entities.push_back(candidate.second);
 }
 
-void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed,
-                                           const ObjectLeftovers& leftovers)
+void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
 {
     // Labels and inserts before the groups and blocks they belong to.
     std::vector<CSdsEntityName> entities(doomed);
     entities.insert(entities.end(), leftovers.entities.begin(), leftovers.entities.end());
     const std::vector<CSdsEntityName> erased = EraseEach(entities);
-    for (size_t i = 0; i < leftovers.entries.size(); ++i) {
+    for (size_t i = 0; i < leftovers.entries.size(); ++i)
+    {
         const ObjectLeftovers::Entry& entry = leftovers.entries[i];
         const int result = sds_dictdel(entry.dictionary, NarrowToWide(entry.key.c_str()));
-        if (result != SDS_OK) {
+        if (result != SDS_OK)
+        {
             BringBack(erased);
             for (size_t j = 0; j < i; ++j)
                 sds_dictadd(leftovers.entries[j].dictionary, NarrowToWide(leftovers.entries[j].key.c_str()),
@@ -344,28 +360,33 @@ CString BuildMeasureValueText(const CObjectRecord& record, bool showValue, bool 
     return FormatMeasureValueText(record, showValue, showUnit, factor, precision, settings, CountGroupOf(record));
 }
 
-void BuildCountFormula(CObjectRecord record, double factor, const char* precision,
-                                         CString& formula, CString& value)
+void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula, CString& value)
 {
     BuildCountFormulaOf(record, CountGroupOf(record), factor, precision, formula, value);
 }
 
-void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor,
-                                           const char* precision, CString& formula, CString& value)
+void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, const char* precision, CString& formula,
+                         CString& value)
 {
     const int kind = record.GetKind();
-    if (IsNumberedKind(kind)) {
+    if (IsNumberedKind(kind))
+    {
         formula = record.GetMeasureFormula();
-        if (kind == OBJECT_KIND_POINT_COUNT) {
+        if (kind == OBJECT_KIND_POINT_COUNT)
+        {
             if (count > 0)
                 formula = "1";
             for (int i = 1; i < count; ++i)
                 formula += "+1";
             value.Format("%d", count);
-        } else if (record.m_extraParameters.size() < 2) {
+        }
+        else if (record.m_extraParameters.size() < 2)
+        {
             // Without its height a line's total is not known.
             value.Empty();
-        } else {
+        }
+        else
+        {
             const double height = record.m_extraParameters[1].GetValue();
             const CString term = FormatWithPrecision(height * factor, precision);
             for (int i = 0; i < count; ++i)

@@ -36,12 +36,11 @@ CString BuildMeasureValueText(const CObjectRecord& record, bool showValue, bool 
 // The formula and value texts of a group counted once: for a count or a
 // line with height they are built from the group's size; for another
 // kind they stay as given. An empty value becomes " ".
-void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula,
-                       CString& value);
+void BuildCountFormula(CObjectRecord record, double factor, const char* precision, CString& formula, CString& value);
 // The same with the group's size known already (a walk that counted
 // every group at once).
-void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, const char* precision,
-                         CString& formula, CString& value);
+void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, const char* precision, CString& formula,
+                         CString& value);
 
 // Erases every object of the group with its label texts (a label that
 // its description record gives to another object is left alone) and
@@ -53,8 +52,7 @@ void EraseNumberedObjects(const char* groupName);
 void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
 // What those erasures take, gathered before anything is erased: the own
 // labels and the insert of the object, or of every object of the group.
-void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record,
-                           std::vector<CSdsEntityName>& out);
+void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record, std::vector<CSdsEntityName>& out);
 void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out);
 // Erases each entity (a name given twice once); a refusal brings back
 // those already erased and raises.

@@ -35,9 +35,8 @@ void CObjectLabels::FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextSty
 
 void CObjectLabels::WriteObjectLabels(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
                                       CString description, CString measure, CString value, bool showName,
-                                      bool showDescription, bool showMeasure, bool showValue,
-                                      const char* layerName, const CSdsBlockInst& insert,
-                                      std::vector<CSdsEntityName>* made)
+                                      bool showDescription, bool showMeasure, bool showValue, const char* layerName,
+                                      const CSdsBlockInst& insert, std::vector<CSdsEntityName>* made)
 {
     CSdsTextStyle style;
     double height = 0.0;
@@ -66,7 +65,8 @@ void CObjectLabels::WriteObjectLabels(LabelStyleSettings& settings, const CSdsVe
 
     CSdsAutoSelSet members(false);
     CSdsVector point = anchor;
-    for (Label& label : labels) {
+    for (Label& label : labels)
+    {
         if (!label.always && label.text.IsEmpty())
             continue;
         CSdsText text;
@@ -95,7 +95,8 @@ void CObjectLabels::WriteObjectLabels(LabelStyleSettings& settings, const CSdsVe
 
     CSdsDictionary dictionary;
     CSdsRecord stored;
-    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored) || !insert.GetExtensionDictionary(dictionary)) {
+    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored) || !insert.GetExtensionDictionary(dictionary))
+    {
         // a creator stored the record just before: not finding it is a failure
         if (made)
             CSdsException::Throw(SDS_ERROR);
@@ -125,7 +126,8 @@ void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
     const int kind = object.GetKind();
     CString text;
     bool visible = false;
-    switch (description.GetLabelKind()) {
+    switch (description.GetLabelKind())
+    {
     case LABEL_KIND_NAME:
         text = object.GetName();
         visible = settings.showName;
@@ -135,7 +137,8 @@ void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
         visible = settings.showDescription;
         break;
     case LABEL_KIND_MEASURE:
-        if (!IsNumberedKind(kind)) {
+        if (!IsNumberedKind(kind))
+        {
             // Only the numbered kinds count their group, and they have no measure label.
             text = FormatMeasureFormula(object, 1.0, settings.precision, settings.measure, 0);
             visible = settings.showMeasure;
@@ -144,15 +147,19 @@ void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
     case LABEL_KIND_VALUE:
         if (kind == OBJECT_KIND_POINT_COUNT)
             break;
-        if (kind == OBJECT_KIND_LINE_WITH_HEIGHT) {
+        if (kind == OBJECT_KIND_LINE_WITH_HEIGHT)
+        {
             // A record that lost its height shows no value.
-            if (object.m_extraParameters.size() >= 2) {
+            if (object.m_extraParameters.size() >= 2)
+            {
                 if (settings.showValue)
                     text = FormatWithPrecision(object.m_extraParameters[1].GetValue(), settings.precision);
                 if (settings.showUnit)
                     text += settings.measure.unit;
             }
-        } else {
+        }
+        else
+        {
             text = FormatMeasureValueText(object, settings.showValue, settings.showUnit, 1.0, settings.precision,
                                           settings.measure, 0);
         }
@@ -167,10 +174,13 @@ void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
     if (!OpenTyped(label, labelText))
         return;
     labelText.SetLayer(insert.GetLayer().c_str());
-    if (!text.IsEmpty()) {
+    if (!text.IsEmpty())
+    {
         labelText.SetString(text);
         labelText.SetVisible(visible);
-    } else {
+    }
+    else
+    {
         labelText.SetString(".");
         labelText.SetVisible(false);
     }
@@ -212,7 +222,8 @@ void CObjectLabels::RestyleObjectLabels(const LabelStyleSettings& relabel, const
     const std::string styleName = style.GetName();
     const double rotation = style.GetObliqueAngle();
     const int length = labels.GetLength();
-    for (int i = 0; i < length; ++i) {
+    for (int i = 0; i < length; ++i)
+    {
         CSdsEntityName name;
         labels.GetEntity(i, name);
         CSdsText text;

@@ -50,9 +50,9 @@ public:
     void FindLabelTextStyle(LabelStyleSettings& settings, CSdsTextStyle& style, double& height);
     // For a new object whose record is already stored in the insert. Each
     // text and the group go to made, when given, as soon as they exist.
-    void WriteObjectLabels(LabelStyleSettings& settings, const CSdsVector& anchor, CString name,
-                           CString description, CString measure, CString value, bool showName, bool showDescription,
-                           bool showMeasure, bool showValue, const char* layerName, const CSdsBlockInst& insert,
+    void WriteObjectLabels(LabelStyleSettings& settings, const CSdsVector& anchor, CString name, CString description,
+                           CString measure, CString value, bool showName, bool showDescription, bool showMeasure,
+                           bool showValue, const char* layerName, const CSdsBlockInst& insert,
                            std::vector<CSdsEntityName>* made = nullptr);
     void RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert, const CSdsRecord& stored,
                           const sds_name label, const CDescriptionRecord& description);

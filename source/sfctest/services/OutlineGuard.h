@@ -13,10 +13,13 @@ public:
     explicit COutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
     ~COutlineGuard()
     {
-        try {
+        try
+        {
             if (EntityExists(m_outline.GetName()))
                 m_outline.Erase();
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
     }

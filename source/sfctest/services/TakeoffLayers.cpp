@@ -16,15 +16,15 @@ bool ReadDrawingDocumentRecord(CDocumentRecord& document)
 
 int FindRecordedPairNumber(const CDocumentRecord& document, const CString& handle)
 {
-    for (const CLayerRecord& layer : document.m_layers) {
+    for (const CLayerRecord& layer : document.m_layers)
+    {
         if (CLayerRecord::IsTakeoffKind(layer.GetKind()) && layer.GetName() == handle)
             return layer.GetPairNumber();
     }
     return -1;
 }
 
-void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLayer& plusLayer,
-                                            CSdsLayer& minusLayer)
+void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLayer& plusLayer, CSdsLayer& minusLayer)
 {
     if (kind != TAKEOFF_KIND_LINEAR && kind != TAKEOFF_KIND_AREA && kind != TAKEOFF_KIND_VOLUME)
         return;
@@ -33,7 +33,8 @@ void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLa
 
     CString plusName = names.defaultPlus;
     CString minusName = names.defaultMinus;
-    if (!FindLayer(plusName, plusLayer) || !FindLayer(minusName, minusLayer)) {
+    if (!FindLayer(plusName, plusLayer) || !FindLayer(minusName, minusLayer))
+    {
         const int pair = NextLayerPairNumber();
         MakeUniqueLayerPairNames(plusName, minusName);
         AddTakeoffLayer(plusName, names.plusColor, kind, LAYER_SIGN_PLUS, pair);
@@ -100,7 +101,8 @@ int CTakeoffLayers::GetLayerKind(const char* handle)
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))
         return 0;
-    for (const CLayerRecord& layer : document.m_layers) {
+    for (const CLayerRecord& layer : document.m_layers)
+    {
         if (layer.GetName() == handle)
             return layer.GetKind();
     }
@@ -115,7 +117,8 @@ int CTakeoffLayers::NextLayerPairNumber()
     std::vector<CSdsEntityName> layers;
     ListLayers(layers);
     int next = 0;
-    for (const CSdsEntityName& name : layers) {
+    for (const CSdsEntityName& name : layers)
+    {
         CSdsLayer layer;
         if (!OpenTyped(name, layer))
             continue;
@@ -130,12 +133,14 @@ void CTakeoffLayers::MakeUniqueLayerPairNames(CString& plusName, CString& minusN
 {
     if (FindLayerPairNumberByTableName(plusName) == -3 && FindLayerPairNumberByTableName(minusName) == -3)
         return;
-    for (int i = 1; i < 50; ++i) {
+    for (int i = 1; i < 50; ++i)
+    {
         CString suffix;
         suffix.Format("_%d", i);
         const CString plus = plusName + suffix;
         const CString minus = minusName + suffix;
-        if (FindLayerPairNumberByTableName(plus) == -3 && FindLayerPairNumberByTableName(minus) == -3) {
+        if (FindLayerPairNumberByTableName(plus) == -3 && FindLayerPairNumberByTableName(minus) == -3)
+        {
             plusName = plus;
             minusName = minus;
             return;
@@ -148,7 +153,8 @@ bool CTakeoffLayers::FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer)
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))
         return false;
-    for (const CLayerRecord& record : document.m_layers) {
+    for (const CLayerRecord& record : document.m_layers)
+    {
         if (CLayerRecord::IsTakeoffKind(record.GetKind()) && record.GetPairNumber() == pairNumber &&
             record.GetSign() == sign && OpenTypedByHandle(record.GetName(), layer))
             return true;

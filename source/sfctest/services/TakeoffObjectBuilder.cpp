@@ -18,7 +18,8 @@ namespace
 {
 bool LabelVisible(int labelKind, int objectKind, const TakeoffBuildSettings& settings)
 {
-    switch (labelKind) {
+    switch (labelKind)
+    {
     case LABEL_KIND_NAME:
         return settings.showName;
     case LABEL_KIND_DESCRIPTION:
@@ -36,7 +37,8 @@ bool LabelVisible(int labelKind, int objectKind, const TakeoffBuildSettings& set
 
 TakeoffLayerNames* TakeoffBuildSettings::LayersOf(int takeoffKind)
 {
-    switch (takeoffKind) {
+    switch (takeoffKind)
+    {
     case TAKEOFF_KIND_LINEAR:
         return &lineLayers;
     case TAKEOFF_KIND_AREA:
@@ -75,7 +77,9 @@ LabelTextSettings TakeoffBuildSettings::Labels() const
     return labels;
 }
 
-CTakeoffObjectBuilder::CTakeoffObjectBuilder(TakeoffBuildSettings& settings) : m_settings(settings) {}
+CTakeoffObjectBuilder::CTakeoffObjectBuilder(TakeoffBuildSettings& settings) : m_settings(settings)
+{
+}
 
 CTakeoffObjectBuilder::~CTakeoffObjectBuilder()
 {
@@ -98,11 +102,15 @@ void CTakeoffObjectBuilder::Commit()
 void CTakeoffObjectBuilder::RollBack()
 {
     // Newest first: the group before its members, an insert before its block.
-    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) {
-        try {
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+    {
+        try
+        {
             if (EntityExists(*it))
                 sds_entdel(*it);
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
     }
@@ -124,21 +132,24 @@ std::string CTakeoffObjectBuilder::ObjectLayer(int takeoffKind, int sign)
 
 CSdsBlockInst CTakeoffObjectBuilder::DefineAndInsert(const CSdsSelSet& contents, const CSdsVector& base,
                                                      const char* headerLayer, bool stripExtensionDictionaries,
-                                                     const CSdsVector& at, double scaleX, double scaleY,
-                                                     double scaleZ, double rotation, const char* layer,
-                                                     CSdsBlockDef& block)
+                                                     const CSdsVector& at, double scaleX, double scaleY, double scaleZ,
+                                                     double rotation, const char* layer, CSdsBlockDef& block)
 {
     std::string blockName;
-    try {
+    try
+    {
         blockName = block.Create(contents, base, "*BL", "", headerLayer, stripExtensionDictionaries);
-    } catch (CSdsException*) {
+    }
+    catch (CSdsException*)
+    {
         // a definition left unfinished would take the next entities made
         sds_entmake(nullptr);
         throw;
     }
     Made(block.GetName());
     CSdsBlockInst insert;
-    if (EntityExists(block.GetName())) {
+    if (EntityExists(block.GetName()))
+    {
         insert.Create(blockName.c_str(), at, scaleX, scaleY, scaleZ, rotation, layer);
         Made(insert.GetName());
     }
@@ -163,10 +174,13 @@ void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CSdsV
                                         const char* layer)
 {
     std::vector<CSdsEntityName> made;
-    try {
-        CObjectLabels().WriteObjectLabels(m_settings.labelStyle, anchor, name, description, measure, value,
-                                          showName, showDescription, showMeasure, showValue, layer, insert, &made);
-    } catch (CSdsException*) {
+    try
+    {
+        CObjectLabels().WriteObjectLabels(m_settings.labelStyle, anchor, name, description, measure, value, showName,
+                                          showDescription, showMeasure, showValue, layer, insert, &made);
+    }
+    catch (CSdsException*)
+    {
         for (const CSdsEntityName& entity : made)
             Made(entity);
         throw;
@@ -181,8 +195,8 @@ void CTakeoffObjectBuilder::WriteLabels(const CSdsBlockInst& insert, const CObje
     const char* precision = m_settings.precision.c_str();
     const MeasureTextSettings measureSettings = m_settings.Measure();
     const CString measure = BuildMeasureFormula(record, 1.0, precision, measureSettings);
-    const CString valueText = BuildMeasureValueText(record, m_settings.showValue, m_settings.showUnit, 1.0,
-                                                    precision, measureSettings);
+    const CString valueText =
+        BuildMeasureValueText(record, m_settings.showValue, m_settings.showUnit, 1.0, precision, measureSettings);
     WriteLabels(insert, anchor, record.GetName(), record.GetDescription(), measure, valueText, m_settings.showName,
                 m_settings.showDescription, m_settings.showMeasure, m_settings.showValue, layer);
 }
@@ -191,9 +205,10 @@ CSdsBlockInst CTakeoffObjectBuilder::MakeObject(const TakeoffObjectSpec& spec, c
                                                 const std::string& layer,
                                                 const std::vector<CSdsEntityName>& moveToLayer, CSdsBlockDef& block)
 {
-    CSdsBlockInst insert = DefineAndInsert(contents, spec.basePoint, "0", false, spec.basePoint, 1.0, 1.0, 1.0, 0.0,
-                                           layer.c_str(), block);
-    if (!moveToLayer.empty()) {
+    CSdsBlockInst insert =
+        DefineAndInsert(contents, spec.basePoint, "0", false, spec.basePoint, 1.0, 1.0, 1.0, 0.0, layer.c_str(), block);
+    if (!moveToLayer.empty())
+    {
         std::vector<CSdsEntityName> copies;
         block.ListEntities(copies);
         for (const CSdsEntityName& copy : copies)
@@ -265,11 +280,9 @@ CSdsBlockInst CTakeoffObjectBuilder::CreateMarker(const CSdsVector& at, double h
                                                   int objectKind)
 {
     CSdsLine across, along;
-    across.Create(CSdsVector(at.x - h, at.y, 0.0), CSdsVector(at.x + h, at.y, 0.0), "0", 256, "BYLAYER", 1.0, 0.0,
-                  -1);
+    across.Create(CSdsVector(at.x - h, at.y, 0.0), CSdsVector(at.x + h, at.y, 0.0), "0", 256, "BYLAYER", 1.0, 0.0, -1);
     Made(across.GetName());
-    along.Create(CSdsVector(at.x, at.y - h, 0.0), CSdsVector(at.x, at.y + h, 0.0), "0", 256, "BYLAYER", 1.0, 0.0,
-                 -1);
+    along.Create(CSdsVector(at.x, at.y - h, 0.0), CSdsVector(at.x, at.y + h, 0.0), "0", 256, "BYLAYER", 1.0, 0.0, -1);
     Made(along.GetName());
     CSdsBlockDef block;
     CSdsBlockInst insert;

@@ -119,9 +119,8 @@ public:
     // A block of copies of the set's members at the base point, inserted with
     // the given placement on the layer.
     CSdsBlockInst DefineAndInsert(const CSdsSelSet& contents, const CSdsVector& base, const char* headerLayer,
-                                  bool stripExtensionDictionaries, const CSdsVector& at, double scaleX,
-                                  double scaleY, double scaleZ, double rotation, const char* layer,
-                                  CSdsBlockDef& block);
+                                  bool stripExtensionDictionaries, const CSdsVector& at, double scaleX, double scaleY,
+                                  double scaleZ, double rotation, const char* layer, CSdsBlockDef& block);
 
     // The record the spec describes stored with a new insert of the block,
     // and its labels from the spec's anchor, on the layer.

@@ -60,9 +60,12 @@ class CTemporaryEntities
 public:
     ~CTemporaryEntities()
     {
-        try {
+        try
+        {
             EraseAll();
-        } catch (CSdsException* e) {
+        }
+        catch (CSdsException* e)
+        {
             e->Delete();
         }
     }
@@ -110,10 +113,10 @@ int PickRectangleFigure(double& width, double& height, CSdsPolyline& outline, CS
     if (PromptCorner(&first, Prompt(IDS_PROMPT_SECOND_CORNER).c_str(), second) != SDS_OK)
         return SDS_CANCEL;
     Echo(second);
-    DrawOutline(outline,
-                {Vertex(first.x, first.y), Vertex(first.x, second.y), Vertex(second.x, second.y),
-                 Vertex(second.x, first.y)},
-                "0", 256);
+    DrawOutline(
+        outline,
+        {Vertex(first.x, first.y), Vertex(first.x, second.y), Vertex(second.x, second.y), Vertex(second.x, first.y)},
+        "0", 256);
     width = std::fabs(first.x - second.x);
     height = std::fabs(first.y - second.y);
     // Written so that a width or height that is not a number is refused too.
@@ -143,8 +146,7 @@ int PickTriangleFigure(const CPickSettings& settings, double& sideA, double& sid
     sideA = Distance(first, second);
     sideB = Distance(second, third);
     sideC = Distance(third, first);
-    DrawOutline(outline,
-                {Vertex(first.x, first.y), Vertex(second.x, second.y), Vertex(third.x, third.y)},
+    DrawOutline(outline, {Vertex(first.x, first.y), Vertex(second.x, second.y), Vertex(third.x, third.y)},
                 settings.outlineLayer, 256);
     const double k = settings.scaleFactor;
     const double area = HeronArea(k * sideA, k * sideB, k * sideC);
@@ -219,11 +221,20 @@ int PickClosedAreaFigure(const CPickSettings& settings, CSdsPolyline& outline, C
     return SDS_OK;
 }
 
-std::string PickPrompt(unsigned int id) { return Prompt(id); }
+std::string PickPrompt(unsigned int id)
+{
+    return Prompt(id);
+}
 
-void EchoPickedPoint(const CSdsVector& point) { Echo(point); }
+void EchoPickedPoint(const CSdsVector& point)
+{
+    Echo(point);
+}
 
-double PlanDistance(const CSdsVector& a, const CSdsVector& b) { return Distance(a, b); }
+double PlanDistance(const CSdsVector& a, const CSdsVector& b)
+{
+    return Distance(a, b);
+}
 
 namespace
 {

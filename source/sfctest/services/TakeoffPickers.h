@@ -22,8 +22,8 @@ struct CPickSettings
 
 // Each answers SDS_OK with the outline drawn, or SDS_CANCEL with nothing of
 // its own left in the drawing. The spare entity is not touched.
-int PickRectangleFigure(double& width, double& height, CSdsPolyline& outline, CSdsEntity& spare,
-                        CSdsVector& first, CSdsVector& second);
+int PickRectangleFigure(double& width, double& height, CSdsPolyline& outline, CSdsEntity& spare, CSdsVector& first,
+                        CSdsVector& second);
 int PickTriangleFigure(const CPickSettings& settings, double& sideA, double& sideB, double& sideC,
                        CSdsPolyline& outline, CSdsEntity& spare, CSdsVector& first, CSdsVector& second,
                        CSdsVector& third);

@@ -84,7 +84,8 @@ void CConfiguration::Init(bool readSettingsFile)
     m_drawingSpareText.clear();
 
     std::string folder;
-    if (readSettingsFile && GetAppDataFolder(folder)) {
+    if (readSettingsFile && GetAppDataFolder(folder))
+    {
         const std::string path = GetIniFilePath(folder);
         if (!FileExists(path))
             SaveToIni();
@@ -113,8 +114,7 @@ bool CConfiguration::GetAppDataFolder(std::string& folder) const
 
 std::string CConfiguration::GetIniFilePath(const std::string& folder) const
 {
-    return JoinPath(JoinPath(JoinPath(JoinPath(folder, APP_MAKER_NAME), APP_PRODUCT_NAME), APP_VERSION),
-                    m_iniFileName);
+    return JoinPath(JoinPath(JoinPath(JoinPath(folder, APP_MAKER_NAME), APP_PRODUCT_NAME), APP_VERSION), m_iniFileName);
 }
 
 void CConfiguration::ReportWriteError(const std::string& path)
@@ -128,24 +128,30 @@ void CConfiguration::ReportWriteError(const std::string& path)
 bool CConfiguration::EnsureIniFile(const std::string& folder)
 {
     const std::string iniPath = GetIniFilePath(folder);
-    if (FileExists(iniPath)) {
+    if (FileExists(iniPath))
+    {
         // a folder of the file's name: nothing can be written there
-        if (::GetFileAttributesA(iniPath.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+        if (::GetFileAttributesA(iniPath.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+        {
             ReportWriteError(iniPath);
             return false;
         }
         return true;
     }
     std::string failed;
-    if (!CreateSettingsFolder(folder, failed)) {
+    if (!CreateSettingsFolder(folder, failed))
+    {
         ReportWriteError(failed);
         return false;
     }
-    try {
+    try
+    {
         CIniFile file;
         file.SetPath(iniPath.c_str());
         file.CreateEmptyFile();
-    } catch (CFileException* e) {
+    }
+    catch (CFileException* e)
+    {
         e->Delete();
         ReportWriteError(iniPath);
         return false;
@@ -156,9 +162,11 @@ bool CConfiguration::EnsureIniFile(const std::string& folder)
 bool CConfiguration::CreateSettingsFolder(const std::string& appData, std::string& failed)
 {
     std::string path = appData;
-    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION}) {
+    for (const std::string* part : {&APP_MAKER_NAME, &APP_PRODUCT_NAME, &APP_VERSION})
+    {
         path = JoinPath(path, *part);
-        if (!CreateFolderIfMissing(path)) {
+        if (!CreateFolderIfMissing(path))
+        {
             failed = path;
             return false;
         }
@@ -188,12 +196,22 @@ struct CConfiguration::IniKey
     const char* builtInText;
 };
 
-#define SFC_LAYER_KEY(name, field, stringId)                                                                       \
-    {name, IniKey::LAYER, &CConfiguration::field, nullptr, nullptr, stringId, nullptr}
-#define SFC_TEXT_KEY(name, kind, field, builtIn, builtInText)                                                      \
-    {name, IniKey::kind, &CConfiguration::field, nullptr, nullptr, builtIn, builtInText}
-#define SFC_INT_KEY(name, kind, field, builtIn) {name, IniKey::kind, nullptr, &CConfiguration::field, nullptr, builtIn, nullptr}
-#define SFC_FLAG_KEY(name, field, builtIn) {name, IniKey::FLAG, nullptr, nullptr, &CConfiguration::field, builtIn, nullptr}
+#define SFC_LAYER_KEY(name, field, stringId)                                                                           \
+    {                                                                                                                  \
+        name, IniKey::LAYER, &CConfiguration::field, nullptr, nullptr, stringId, nullptr                               \
+    }
+#define SFC_TEXT_KEY(name, kind, field, builtIn, builtInText)                                                          \
+    {                                                                                                                  \
+        name, IniKey::kind, &CConfiguration::field, nullptr, nullptr, builtIn, builtInText                             \
+    }
+#define SFC_INT_KEY(name, kind, field, builtIn)                                                                        \
+    {                                                                                                                  \
+        name, IniKey::kind, nullptr, &CConfiguration::field, nullptr, builtIn, nullptr                                 \
+    }
+#define SFC_FLAG_KEY(name, field, builtIn)                                                                             \
+    {                                                                                                                  \
+        name, IniKey::FLAG, nullptr, nullptr, &CConfiguration::field, builtIn, nullptr                                 \
+    }
 
 // The keys of the section in the order they are written; one table for
 // writing, reading and the built-in values.
@@ -227,7 +245,8 @@ const CConfiguration::IniKey* CConfiguration::GetIniKeys(size_t& count)
 
 std::string CConfiguration::FormatKey(const IniKey& key) const
 {
-    switch (key.kind) {
+    switch (key.kind)
+    {
     case IniKey::LAYER:
     case IniKey::UNIT:
     case IniKey::PRECISION:
@@ -248,7 +267,8 @@ void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
 {
     if (value.size() > (key.kind == IniKey::LAYER ? kMaxLayerNameLength : kMaxChoiceLength))
         return;
-    switch (key.kind) {
+    switch (key.kind)
+    {
     case IniKey::LAYER:
         // an empty name could not make a layer: the current one stays
         if (!value.empty())
@@ -290,7 +310,8 @@ void CConfiguration::ResetKeys()
 
 void CConfiguration::ResetKey(const IniKey& key)
 {
-    switch (key.kind) {
+    switch (key.kind)
+    {
     case IniKey::LAYER:
         this->*key.text = AppString(static_cast<UINT>(key.builtIn));
         break;
@@ -342,7 +363,8 @@ void CConfiguration::LoadFromIni()
         return;
     size_t count = 0;
     const IniKey* table = GetIniKeys(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         const CString value = ini.GetValue(kSection, table[i].name);
         if (!IsMissing(value))
             ParseKey(table[i], value.str());
@@ -353,12 +375,13 @@ void CConfiguration::LoadFromIni()
 void CConfiguration::SaveToRegistry()
 {
     HKEY key = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, m_registryKeyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, m_registryKeyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                          nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     size_t count = 0;
     const IniKey* table = GetIniKeys(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         const std::string value = FormatKey(table[i]);
         ::RegSetValueExA(key, table[i].name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                          static_cast<DWORD>(value.size() + 1));
@@ -373,7 +396,8 @@ void CConfiguration::LoadFromRegistry()
         return;
     size_t count = 0;
     const IniKey* table = GetIniKeys(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         std::string value;
         if (QueryRegistryString(key, table[i].name, value))
             ParseKey(table[i], value);

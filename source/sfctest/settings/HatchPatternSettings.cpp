@@ -42,14 +42,16 @@ CHatchPatternSettings::~CHatchPatternSettings() = default;
 
 void CHatchPatternSettings::SelectPattern(int id, double scale)
 {
-    for (const PatternDefinition& definition : Definitions()) {
+    for (const PatternDefinition& definition : Definitions())
+    {
         if (definition.id != id)
             continue;
         m_name = definition.name;
         m_angle = definition.angle;
         m_scale = scale;
         m_lines.clear();
-        for (const char* text : definition.lines) {
+        for (const char* text : definition.lines)
+        {
             m_scratch.Clear();
             ParseHatchPatternLine(text, m_scratch);
             m_lines.push_back(m_scratch);
@@ -75,7 +77,7 @@ int CHatchPatternSettings::FindPatternId(const std::string& name) const
 CSdsHatch CHatchPatternSettings::CreateHatch(const std::vector<CSdsPolylineVertex>& boundary) const
 {
     CSdsHatch hatch;
-    hatch.CreatePattern(boundary, true, m_name.c_str(), m_lines, 1, m_angle * 3.141592653589793 / 180.0, m_scale, 0, 0, 0,
-                        "0", 256);
+    hatch.CreatePattern(boundary, true, m_name.c_str(), m_lines, 1, m_angle * 3.141592653589793 / 180.0, m_scale, 0, 0,
+                        0, "0", 256);
     return hatch;
 }

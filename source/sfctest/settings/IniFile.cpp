@@ -33,7 +33,8 @@ size_t FirstBufferSize(const char* path)
 template <class Query>
 DWORD QueryWhole(std::vector<char>& buffer, Query query)
 {
-    for (;;) {
+    for (;;)
+    {
         const DWORD size = static_cast<DWORD>(buffer.size());
         const DWORD got = query(buffer.data(), size);
         if (got + 2 < size || size >= kMaxBufferSize)
@@ -46,15 +47,21 @@ DWORD QueryWhole(std::vector<char>& buffer, Query query)
 void CIniFile::AddPair(Section& section, const char* first, const char* last)
 {
     const char* equals = static_cast<const char*>(std::memchr(first, kKeySeparator, static_cast<size_t>(last - first)));
-    try {
-        if (!equals) {
+    try
+    {
+        if (!equals)
+        {
             section.keys.Add(CString());
             section.values.Add(CString(first, static_cast<int>(last - first)));
-        } else {
+        }
+        else
+        {
             section.keys.Add(CString(first, static_cast<int>(equals - first)));
             section.values.Add(CString(equals + 1, static_cast<int>(last - equals - 1)));
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         // keep the arrays parallel and go on with the next entry
         const int keep = std::min(section.keys.GetSize(), section.values.GetSize());
         section.keys.SetSize(keep);
@@ -67,7 +74,8 @@ CIniFile::CIniFile() = default;
 CIniFile::CIniFile(const CString& path)
 {
     CheckPath(path);
-    if (!path.IsEmpty()) {
+    if (!path.IsEmpty())
+    {
         m_path = EscapePath(path);
         Load(m_path);
     }
@@ -93,7 +101,8 @@ CString CIniFile::EscapePath(const CString& path)
     if (first < 0 || (first + 1 < path.GetLength() && path[first + 1] == kPathSeparator))
         return path;
     CString escaped;
-    for (int i = 0; i < path.GetLength(); ++i) {
+    for (int i = 0; i < path.GetLength(); ++i)
+    {
         escaped += path[i];
         if (path[i] == kPathSeparator)
             escaped += kPathSeparator;
@@ -112,36 +121,40 @@ int CIniFile::Load(const CString& path)
 {
     m_changed = FALSE;
     SetPath(path);
-    try {
+    try
+    {
         std::vector<char> buffer(FirstBufferSize(m_path), '\0');
-        const DWORD got = QueryWhole(buffer, [this](char* data, DWORD size) {
-            return ::GetPrivateProfileSectionNamesA(data, size, m_path);
-        });
+        const DWORD got = QueryWhole(
+            buffer, [this](char* data, DWORD size) { return ::GetPrivateProfileSectionNamesA(data, size, m_path); });
         if (got == 0)
             return 0;
 
         m_sections.RemoveAll();
         const char* name = buffer.data();
         const char* end = buffer.data() + got;
-        do {
+        do
+        {
             Section section;
             section.name = name;
             m_sections.Add(section);
             name += std::strlen(name) + 1;
         } while (name < end && *name != '\0');
 
-        for (int i = 0; i < m_sections.GetSize(); ++i) {
+        for (int i = 0; i < m_sections.GetSize(); ++i)
+        {
             Section& section = m_sections[i];
             const DWORD length = QueryWhole(buffer, [this, &section](char* data, DWORD size) {
                 return ::GetPrivateProfileSectionA(section.name, data, size, m_path);
             });
             const char* entry = buffer.data();
             const char* entriesEnd = buffer.data() + length;
-            while (entry < entriesEnd && *entry != '\0') {
+            while (entry < entriesEnd && *entry != '\0')
+            {
                 const char* entryEnd = entry + strnlen(entry, static_cast<size_t>(entriesEnd - entry));
                 // A section this process wrote is handed back by the functions'
                 // own cache as one entry holding line breaks: one pair per line.
-                for (const char* line = entry; line <= entryEnd;) {
+                for (const char* line = entry; line <= entryEnd;)
+                {
                     const char* lineEnd =
                         static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(entryEnd - line)));
                     if (!lineEnd)
@@ -157,7 +170,9 @@ int CIniFile::Load(const CString& path)
             }
         }
         return static_cast<int>(got);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         AfxThrowMemoryException();
     }
 }
@@ -227,7 +242,8 @@ CString CIniFile::GetValue(const CString& section, const CString& key) const
 int CIniFile::AddSection(const CString& name)
 {
     const int before = m_sections.GetSize();
-    if (FindSection(name) < 0) {
+    if (FindSection(name) < 0)
+    {
         Section section;
         section.name = name;
         m_sections.Add(section);
@@ -238,7 +254,8 @@ int CIniFile::AddSection(const CString& name)
 void CIniFile::AddKey(const CString& section, const CString& key, const CString& value)
 {
     int index = FindSection(section);
-    if (index < 0) {
+    if (index < 0)
+    {
         AddSection(section);
         index = m_sections.GetUpperBound();
     }
@@ -250,10 +267,12 @@ void CIniFile::AddKey(const CString& section, const CString& key, const CString&
 int CIniFile::AddSectionWithKeys(const CStringArray& keys, const CStringArray& values, const CString& section)
 {
     const int before = m_sections.GetSize();
-    if (FindSection(section) < 0) {
+    if (FindSection(section) < 0)
+    {
         Section added;
         added.name = section;
-        for (int i = 0; i < keys.GetSize() && i < values.GetSize(); ++i) {
+        for (int i = 0; i < keys.GetSize() && i < values.GetSize(); ++i)
+        {
             added.keys.Add(keys[i]);
             added.values.Add(values[i]);
         }
@@ -315,12 +334,14 @@ int CIniFile::DeleteKey(const CString& section, const CString& key)
 int CIniFile::WriteAll()
 {
     int result = 0;
-    for (int i = 0; i < m_sections.GetSize(); ++i) {
+    for (int i = 0; i < m_sections.GetSize(); ++i)
+    {
         const Section& section = m_sections[i];
         // Pairs joined by line breaks reach the file line by line as they
         // stand, repeated keys included.
         std::string text;
-        for (int k = 0; k < section.keys.GetSize(); ++k) {
+        for (int k = 0; k < section.keys.GetSize(); ++k)
+        {
             if (k > 0)
                 text += "\r\n";
             // a line read without "=" goes back as it was
@@ -346,11 +367,12 @@ void CIniFile::CreateEmptyFile()
 {
     HANDLE file = ::CreateFileA(m_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE)
+    {
         const DWORD error = ::GetLastError();
         char message[1025] = {0};
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, message,
-                         1024, nullptr);
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, message, 1024,
+                         nullptr);
         AfxThrowFileException(CFileException::accessDenied, static_cast<LONG>(error), message);
     }
     ::CloseHandle(file);

@@ -99,4 +99,4 @@ public:
     int answerOpening = 1;
     int answerSelected = 1;
 };
-}  // namespace opttest
+} // namespace opttest

@@ -36,8 +36,8 @@ struct Input
         Press,
         Release,
         DoubleClick,
-        Move,  // with the left button down
-        Hover  // without
+        Move, // with the left button down
+        Hover // without
     } kind;
     int x, y;
     int answer;
@@ -54,11 +54,21 @@ void Feed(CUGCellType* type, const std::vector<Input>& inputs, const std::string
         int answer = -1;
         switch (in.kind)
         {
-        case Input::Press: answer = type->OnClick(1, 2, 1, &rect, &point); break;
-        case Input::Release: answer = type->OnClick(1, 2, 0, &rect, &point); break;
-        case Input::DoubleClick: answer = type->OnDoubleClick(1, 2, &rect, &point); break;
-        case Input::Move: answer = type->OnPointerMove(1, 2, &point, MK_LBUTTON); break;
-        case Input::Hover: answer = type->OnPointerMove(1, 2, &point, 0); break;
+        case Input::Press:
+            answer = type->OnClick(1, 2, 1, &rect, &point);
+            break;
+        case Input::Release:
+            answer = type->OnClick(1, 2, 0, &rect, &point);
+            break;
+        case Input::DoubleClick:
+            answer = type->OnDoubleClick(1, 2, &rect, &point);
+            break;
+        case Input::Move:
+            answer = type->OnPointerMove(1, 2, &point, MK_LBUTTON);
+            break;
+        case Input::Hover:
+            answer = type->OnPointerMove(1, 2, &point, 0);
+            break;
         }
         EXPECT_EQ(in.answer, answer) << what << ", input " << i;
     }
@@ -84,26 +94,35 @@ TEST(EllipsisInput, ReleaseOverTheButtonIsTheOnlyClick)
         int messages;
         int pressedAfter;
     } cases[] = {
-        {"press and release on the button",
-         {{Input::Press, onButton, 50, 1}, {Input::Release, onButton, 50, 1}}, 1, 0},
+        {"press and release on the button", {{Input::Press, onButton, 50, 1}, {Input::Release, onButton, 50, 1}}, 1, 0},
         {"moved off and released off",
-         {{Input::Press, onButton, 50, 1}, {Input::Move, 150, 50, 0}, {Input::Release, 150, 50, 0}}, 0, 0},
+         {{Input::Press, onButton, 50, 1}, {Input::Move, 150, 50, 0}, {Input::Release, 150, 50, 0}},
+         0,
+         0},
         {"moved off and back before the release",
-         {{Input::Press, onButton, 50, 1}, {Input::Move, 150, 50, 0}, {Input::Move, onButton, 45, 1},
+         {{Input::Press, onButton, 50, 1},
+          {Input::Move, 150, 50, 0},
+          {Input::Move, onButton, 45, 1},
           {Input::Release, onButton, 45, 1}},
-         1, 0},
+         1,
+         0},
         // The button's edges count as on it.
         {"released on the button's edge",
-         {{Input::Press, onButton, 50, 1}, {Input::Move, 220, 60, 1}, {Input::Release, 220, 60, 1}}, 1, 0},
+         {{Input::Press, onButton, 50, 1}, {Input::Move, 220, 60, 1}, {Input::Release, 220, 60, 1}},
+         1,
+         0},
         // A release elsewhere with no move before it is still no click.
         {"released elsewhere without a move", {{Input::Press, onButton, 50, 1}, {Input::Release, 120, 50, 1}}, 0, 0},
         {"press on the text", {{Input::Press, 150, 50, 0}, {Input::Release, 150, 50, 0}}, 0, 0},
         {"pressed, still held", {{Input::Press, onButton, 50, 1}, {Input::Move, onButton, 52, 1}}, 0, 1},
         // The double click's own press does nothing more.
         {"double click",
-         {{Input::Press, onButton, 50, 1}, {Input::Release, onButton, 50, 1}, {Input::DoubleClick, onButton, 50, 1},
+         {{Input::Press, onButton, 50, 1},
+          {Input::Release, onButton, 50, 1},
+          {Input::DoubleClick, onButton, 50, 1},
           {Input::Release, onButton, 50, 0}},
-         1, 0},
+         1,
+         0},
         {"moves without a press", {{Input::Move, onButton, 50, 0}, {Input::Hover, onButton, 50, 0}}, 0, 0},
     };
     for (const Case& c : cases)
@@ -155,12 +174,17 @@ TEST(SpinInput, EachPressOfAHalfTellsOnce)
         {"lower half", {{Input::Press, onButton, 56, 1}, {Input::Release, onButton, 56, 1}}, {17}, 0},
         // The middle line belongs to the lower half.
         {"middle", {{Input::Press, onButton, 50, 1}}, {17}, 2},
-        {"held and moved within", {{Input::Press, onButton, 42, 1}, {Input::Move, onButton, 45, 0},
-                                   {Input::Move, onButton + 1, 41, 0}}, {16}, 1},
+        {"held and moved within",
+         {{Input::Press, onButton, 42, 1}, {Input::Move, onButton, 45, 0}, {Input::Move, onButton + 1, 41, 0}},
+         {16},
+         1},
         {"double click",
-         {{Input::Press, onButton, 44, 1}, {Input::Release, onButton, 44, 1}, {Input::DoubleClick, onButton, 44, 1},
+         {{Input::Press, onButton, 44, 1},
+          {Input::Release, onButton, 44, 1},
+          {Input::DoubleClick, onButton, 44, 1},
           {Input::Release, onButton, 44, 1}},
-         {16, 16}, 0},
+         {16, 16},
+         0},
         {"press on the text", {{Input::Press, 150, 44, 0}, {Input::Release, 150, 44, 0}}, {}, 0},
         {"release with nothing pressed", {{Input::Release, onButton, 44, 0}}, {}, 0},
     };
@@ -353,13 +377,37 @@ TEST(ButtonDrawing, PrintedButtonsGrowWithTheScaleButTheDatePickers)
     {
         const char* what;
         std::function<CUGCellType*()> make;
-        int width;  // of the button on paper
+        int width; // of the button on paper
         int inset;
     } cases[] = {
-        {"ellipsis", [] { auto* t = new Printed<CUGEllipsisType>; t->SetScale(2.0); return t; }, 2 * kWidth, 2},
-        {"spin", [] { auto* t = new Printed<CUGSpinButtonType>; t->SetScale(2.0); return t; }, 2 * kWidth, 2},
-        {"drop grid", [] { auto* t = new Printed<CUGCTDropGrid>; t->SetScale(2.0); return t; }, 2 * kWidth, 2},
-        {"date picker", [] { auto* t = new Printed<CUGCTDateTimePicker>; t->SetScale(2.0); return t; }, kWidth, 0},
+        {"ellipsis",
+         [] {
+             auto* t = new Printed<CUGEllipsisType>;
+             t->SetScale(2.0);
+             return t;
+         },
+         2 * kWidth, 2},
+        {"spin",
+         [] {
+             auto* t = new Printed<CUGSpinButtonType>;
+             t->SetScale(2.0);
+             return t;
+         },
+         2 * kWidth, 2},
+        {"drop grid",
+         [] {
+             auto* t = new Printed<CUGCTDropGrid>;
+             t->SetScale(2.0);
+             return t;
+         },
+         2 * kWidth, 2},
+        {"date picker",
+         [] {
+             auto* t = new Printed<CUGCTDateTimePicker>;
+             t->SetScale(2.0);
+             return t;
+         },
+         kWidth, 0},
     };
     for (const Case& c : cases)
     {
@@ -521,4 +569,4 @@ TEST(ButtonDrawing, ZeroWidthCellsDrawWithoutTrouble)
     EXPECT_EQ(1, ellipsis.OnClick(0, 0, 1, &rect, &point));
     EXPECT_EQ(1, spin.OnClick(0, 0, 1, &rect, &point));
 }
-}  // namespace
+} // namespace

@@ -144,12 +144,13 @@ TEST_F(DateWindow, SettingsThenTheChosenDate)
         const char* what;
         int column;
         std::vector<std::function<void(HWND)>> steps;
-        std::string text;  // the cell afterwards; empty: unchanged
+        std::string text; // the cell afterwards; empty: unchanged
     } cases[] = {
         {"escape", 0, {[](HWND c) { CalendarKey(c, VK_ESCAPE); }}, ""},
         {"enter at once", 0, {[](HWND c) { CalendarKey(c, VK_RETURN); }}, opened},
         // Enter takes the day the user moved to.
-        {"moved on, enter", 0,
+        {"moved on, enter",
+         0,
          {[](HWND c) {
               SYSTEMTIME st = {};
               st.wYear = 2024;
@@ -159,28 +160,32 @@ TEST_F(DateWindow, SettingsThenTheChosenDate)
           },
           [](HWND c) { CalendarKey(c, VK_RETURN); }},
          DateText(2024, 3, 16)},
-        {"click on the 20th", 0,
+        {"click on the 20th",
+         0,
          {[](HWND c) {
              POINT at = {};
              ASSERT_TRUE(FindHit(c, MCHT_CALENDARDATE, 20, &at, nullptr));
              CalendarClick(c, at);
          }},
          DateText(2024, 3, 20)},
-        {"a trailing day of the next month", 0,
+        {"a trailing day of the next month",
+         0,
          {[&hitDate](HWND c) {
              POINT at = {};
              ASSERT_TRUE(FindHit(c, MCHT_CALENDARDATENEXT, 0, &at, &hitDate));
              CalendarClick(c, at);
          }},
          "hit"},
-        {"a trailing day of the month before", 0,
+        {"a trailing day of the month before",
+         0,
          {[&hitDate](HWND c) {
              POINT at = {};
              ASSERT_TRUE(FindHit(c, MCHT_CALENDARDATEPREV, 0, &at, &hitDate));
              CalendarClick(c, at);
          }},
          "hit"},
-        {"the today link", 0,
+        {"the today link",
+         0,
          {[&hitDate](HWND c) {
              POINT at = {};
              ASSERT_TRUE(FindHit(c, MCHT_TODAYLINK, 0, &at, nullptr));
@@ -251,7 +256,8 @@ TEST_F(DateWindow, KeysOpenTheCalendarOfTheCurrentCell)
         UINT key;
         bool ctrl;
         bool opens;
-    } cases[] = {{"enter", VK_RETURN, false, true}, {"ctrl and down", VK_DOWN, true, true}, {"down", VK_DOWN, false, false}};
+    } cases[] = {
+        {"enter", VK_RETURN, false, true}, {"ctrl and down", VK_DOWN, true, true}, {"down", VK_DOWN, false, false}};
     for (const Case& c : cases)
     {
         grid.events.clear();
@@ -346,7 +352,7 @@ TEST_F(DateWindow, MonthsAcrossAndDownUpToTwelve)
     struct Case
     {
         int across, down;
-        int shown;  // months the calendar shows
+        int shown; // months the calendar shows
     } cases[] = {{1, 1, 1}, {3, 4, 12}, {2, 2, 4}, {13, 1, 1}, {4, 4, 1}};
     for (const Case& c : cases)
     {
@@ -416,22 +422,28 @@ TEST_F(DateWindow, ARectangleBeyondTheWorkAreaMovesByTheExcess)
         RECT in;
         RECT out;
     } cases[] = {
-        {"inside", {w.left + 10, w.top + 10, w.left + 200, w.top + 150}, {w.left + 10, w.top + 10, w.left + 200, w.top + 150}},
-        {"beyond the right", {w.right - 50, w.top + 10, w.right + 30, w.top + 100},
+        {"inside",
+         {w.left + 10, w.top + 10, w.left + 200, w.top + 150},
+         {w.left + 10, w.top + 10, w.left + 200, w.top + 150}},
+        {"beyond the right",
+         {w.right - 50, w.top + 10, w.right + 30, w.top + 100},
          {w.right - 80, w.top + 10, w.right, w.top + 100}},
-        {"beyond the bottom", {w.left + 5, w.bottom - 20, w.left + 105, w.bottom + 60},
+        {"beyond the bottom",
+         {w.left + 5, w.bottom - 20, w.left + 105, w.bottom + 60},
          {w.left + 5, w.bottom - 80, w.left + 105, w.bottom}},
-        {"beyond both", {w.right - 10, w.bottom - 10, w.right + 90, w.bottom + 90},
+        {"beyond both",
+         {w.right - 10, w.bottom - 10, w.right + 90, w.bottom + 90},
          {w.right - 100, w.bottom - 100, w.right, w.bottom}},
-        {"before the left and above the top", {w.left - 40, w.top - 7, w.left + 60, w.top + 93},
+        {"before the left and above the top",
+         {w.left - 40, w.top - 7, w.left + 60, w.top + 93},
          {w.left, w.top, w.left + 100, w.top + 100}},
     };
     for (const Case& c : cases)
     {
         RECT r = c.in;
         grid.m_datePicker.FitRectToScreen(&r);
-        EXPECT_TRUE(EqualRect(&r, &c.out)) << c.what << ": " << r.left << "," << r.top << "," << r.right << ","
-                                           << r.bottom;
+        EXPECT_TRUE(EqualRect(&r, &c.out))
+            << c.what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
 }
-}  // namespace
+} // namespace

@@ -45,8 +45,7 @@ public:
     }
     // Draws cell (column, row) into the rectangle with the cell's own type
     // (or the one given).
-    void Draw(CDC& dc, int column, int row, RECT rect, int selected = 0, int current = 0,
-              CUGCellType* type = nullptr)
+    void Draw(CDC& dc, int column, int row, RECT rect, int selected = 0, int current = 0, CUGCellType* type = nullptr)
     {
         CUGCell cell;
         ReadCell(column, row, &cell);
@@ -61,4 +60,4 @@ public:
     }
     std::vector<Event> events;
 };
-}  // namespace drawntest
+} // namespace drawntest

@@ -120,7 +120,9 @@ public:
         put(&autoSize, AUTO_SIZE, "Kr\xf3tki");
         put(&labeled, LABELED, "125,50 m\xb2");
         SetCellAuxText(0, LABELED, "Powierzchnia");
-        put(&multiFont, MULTI_FONT, "<:C,200,0,0>\x8c" "ciana <:C,0,0,200><:F,Arial,16,700>no\x9cna");
+        put(&multiFont, MULTI_FONT,
+            "<:C,200,0,0>\x8c"
+            "ciana <:C,0,0,200><:F,Arial,16,700>no\x9cna");
         put(&marquee, MARQUEE, "Przesuwany tekst");
         put(&note, NOTE, "Z notatk\xb9");
         SetCellAuxText(0, NOTE, "Uwaga: sprawdzi\xe6 wymiary na budowie.");
@@ -201,14 +203,13 @@ protected:
     HWND dialog = nullptr;
     AllTypesGrid grid;
 };
-}  // namespace
+} // namespace
 
 TEST_F(DrawnTypeWindow, EveryTypeIsRegisteredAndPictured)
 {
-    const CUGCellType* types[] = {&grid.progress, &grid.advProgress, &grid.pie,       &grid.sortArrow,
-                                  &grid.header,   &grid.autoFont,    &grid.autoSize,  &grid.labeled,
-                                  &grid.multiFont, &grid.marquee,    &grid.note,      &grid.mailHeader,
-                                  &grid.mail};
+    const CUGCellType* types[] = {&grid.progress, &grid.advProgress, &grid.pie,     &grid.sortArrow, &grid.header,
+                                  &grid.autoFont, &grid.autoSize,    &grid.labeled, &grid.multiFont, &grid.marquee,
+                                  &grid.note,     &grid.mailHeader,  &grid.mail};
     for (const CUGCellType* type : types)
     {
         EXPECT_GT(type->GetTypeIndex(), 0);
@@ -341,7 +342,7 @@ TEST_F(DrawnTypeWindow, NoteBesideItsCellAndHiddenSoonAfterLeaving)
 {
     struct Case
     {
-        int top;       // the noted cell's top in the cell area
+        int top; // the noted cell's top in the cell area
         int noteTop;
     } cases[] = {{0, 0}, {30, 15}, {15, 15}, {16, 1}, {120, 105}};
     for (const Case& c : cases)

@@ -101,11 +101,10 @@ TEST(OptionalButtonRules, ButtonOnCurrentOnlyStyle)
 {
     struct Case
     {
-        int style;  // -1: the cell has no style
+        int style; // -1: the cell has no style
         int current;
         bool shows;
-    } cases[] = {{-1, 0, true}, {0, 0, true}, {0x200, 0, false}, {0x200, 1, true}, {0x202, 0, false},
-                 {0x2, 0, true}};
+    } cases[] = {{-1, 0, true}, {0, 0, true}, {0x200, 0, false}, {0x200, 1, true}, {0x202, 0, false}, {0x2, 0, true}};
     for (const Case& c : cases)
     {
         CUGCell cell;
@@ -152,7 +151,7 @@ TEST(OptionalColourRule, SelectedOrCurrentInTheSelectedColoursMode)
     {
         int mode, selected, current;
         bool selectedColours;
-    } cases[] = {{1, 0, 0, false}, {1, 1, 0, true}, {1, 0, 1, false}, {2, 0, 1, true},
+    } cases[] = {{1, 0, 0, false}, {1, 1, 0, true},  {1, 0, 1, false}, {2, 0, 1, true},
                  {3, 0, 1, true},  {2, 0, 0, false}, {0, 1, 1, true}};
     for (const Case& c : cases)
     {
@@ -221,8 +220,12 @@ TEST(ConvertDoubleToDigits, DigitsPointAndSign)
         const char* digits;
         int position, negative;
     } cases[] = {
-        {12345.678, 2, "1234568", 5, 0}, {-0.05, 2, "5", -1, 1},  {0.0, 2, "00", 0, 0},
-        {7.5, 0, "8", 1, 0},             {-3.0, 3, "3000", 1, 1}, {1e20, 1, "1000000000000000000000", 21, 0},
+        {12345.678, 2, "1234568", 5, 0},
+        {-0.05, 2, "5", -1, 1},
+        {0.0, 2, "00", 0, 0},
+        {7.5, 0, "8", 1, 0},
+        {-3.0, 3, "3000", 1, 1},
+        {1e20, 1, "1000000000000000000000", 21, 0},
         {0.0, 0, "0", 1, 0},
     };
     for (const Case& c : cases)
@@ -268,4 +271,4 @@ TEST(TokenizeMultibyte, SplitsAtAnyDelimiterAndSkipsRuns)
     }
     EXPECT_EQ(nullptr, TokenizeMultibyte(nullptr, "\v", nullptr));
 }
-}  // namespace
+} // namespace

@@ -31,7 +31,7 @@ std::string Describe(const MailItem& m)
            std::to_string(m.flagIcon) + "|" + (m.read ? "read" : "unread") + "|" + m.extraText + "|" +
            (m.extraNumberPresent ? std::to_string(m.extraNumber) : "-") + "|" + m.markerText;
 }
-}  // namespace
+} // namespace
 
 TEST(MailItemText, WrittenFieldsParseBackToTheSameRecord)
 {
@@ -54,7 +54,7 @@ TEST(MailItemText, WrittenFieldsParseBackToTheSameRecord)
     emptyMiddle.extraNumberPresent = false;
     emptyMiddle.extraNumber = 0;
     MailItem late = full;
-    late.time = 4102444800LL;  // after 2038
+    late.time = 4102444800LL; // after 2038
     const MailItem records[] = {full, empty, emptyMiddle, late};
     for (const MailItem& record : records)
     {
@@ -75,13 +75,13 @@ TEST(MailItemText, MissingAndOddFieldsKeepTheirDefaults)
         const char* record;
     } cases[] = {
         {"", "-1||0||-1|unread||-|"},
-        {"7", "7||0||-1|unread||-|"},  // no vertical tab: the icon alone
+        {"7", "7||0||-1|unread||-|"}, // no vertical tab: the icon alone
         {"Ala ma kota", "0||0||-1|unread||-|"},
         {"2\vEwa", "2|Ewa|0||-1|unread||-|"},
         {"2\vEwa\v1699996400\vTemat", "2|Ewa|1699996400|Temat|-1|unread||-|"},
         {"2\vEwa\v1699996400\vTemat\v0\v5", "2|Ewa|1699996400|Temat|0|read||-|"},
         {"2\vEwa\v1\vT\v0\v-1\vx\v9", "2|Ewa|1|T|0|unread|x|9|"},
-        {"\v\v\v\v\v\v\v\v\v\v", "-1||0||-1|unread||-|"},  // more fields than nine
+        {"\v\v\v\v\v\v\v\v\v\v", "-1||0||-1|unread||-|"}, // more fields than nine
         {"1\vA\v99999999999999999999999\vB", "1|A|0|B|-1|unread||-|"},
     };
     for (const Case& c : cases)
@@ -108,13 +108,11 @@ TEST(MailTime, TodayShowsTheTimeOtherDaysTheWeekdayToo)
         long long time;
         const char* text;
     } cases[] = {
-        {kNow - 3600, "04:13 PM"},
-        {kNow, "05:13 PM"},
-        {1699938000, "12:00 AM"},         // midnight of today here (05:00 UTC)
-        {1699937999, "Mon 11:59 PM"},     // a second before: yesterday
-        {kNow - 86400, "Mon 05:13 PM"},
-        {kNow + 86400 * 7, "Tue 05:13 PM"},  // the same weekday, another week
-        {4102444800LL, "Thu 07:00 PM"},   // 2099-12-31 here
+        {kNow - 3600, "04:13 PM"},      {kNow, "05:13 PM"},
+        {1699938000, "12:00 AM"},                                           // midnight of today here (05:00 UTC)
+        {1699937999, "Mon 11:59 PM"},                                       // a second before: yesterday
+        {kNow - 86400, "Mon 05:13 PM"}, {kNow + 86400 * 7, "Tue 05:13 PM"}, // the same weekday, another week
+        {4102444800LL, "Thu 07:00 PM"},                                     // 2099-12-31 here
     };
     for (const Case& c : cases)
     {

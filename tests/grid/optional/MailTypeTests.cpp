@@ -68,7 +68,7 @@ std::string Describe(const MailItem& m)
            std::to_string(m.flagIcon) + "|" + (m.read ? "1" : "0") + "|" + m.extraText + "|" +
            (m.extraNumberPresent ? std::to_string(m.extraNumber) : "-") + "|" + m.markerText;
 }
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------ rows --
 
@@ -148,7 +148,7 @@ TEST(MailRowDrawing, MissingImagesAndEmptyListsDrawNothing)
     CBitmap bitmap;
     bitmap.CreateBitmap(16, 15, 1, 32, nullptr);
     EXPECT_EQ(0, type.AddImage(&bitmap, 3, kMask));
-    EXPECT_EQ(-1, type.AddImage(&bitmap, UGMAIL_FLAG_LIST, kMask));  // no flag list
+    EXPECT_EQ(-1, type.AddImage(&bitmap, UGMAIL_FLAG_LIST, kMask)); // no flag list
     EXPECT_EQ(-1, type.AddImage(nullptr, UGMAIL_ICON_LIST, kMask));
     CUGCTMail fresh;
     CBitmap icon;
@@ -298,11 +298,13 @@ TEST(MailHeader, CaptionAndOrderZonesOfAPress)
         int down;
         int x;
         int answer;
-        int message;  // -1: none
+        int message; // -1: none
         int reversed;
     } steps[] = {
-        {1, 10, 0, CELLTYPE_EVENT_SORT_CAPTION, 0},  {1, 290, 1, CELLTYPE_EVENT_SORT_ORDER_TOGGLED, 1},
-        {0, 290, 0, -1, 1},                          {1, 150, 0, CELLTYPE_EVENT_SORT_CAPTION, 1},
+        {1, 10, 0, CELLTYPE_EVENT_SORT_CAPTION, 0},
+        {1, 290, 1, CELLTYPE_EVENT_SORT_ORDER_TOGGLED, 1},
+        {0, 290, 0, -1, 1},
+        {1, 150, 0, CELLTYPE_EVENT_SORT_CAPTION, 1},
         {1, 299, 1, CELLTYPE_EVENT_SORT_ORDER_TOGGLED, 0},
     };
     for (Step& s : steps)
@@ -348,13 +350,13 @@ TEST(MailHeader, OrderTextAndArrowFlipWithTheOrder)
         orderInk[reversed] = picture.Count(afxtest::Rgb(kBlack), {150, 0, 286, 24});
         EXPECT_EQ(afxtest::Rgb(RGB(236, 233, 216)), picture.At(5, 18));
         EXPECT_EQ(afxtest::Rgb(RGB(197, 194, 178)), picture.At(5, 23));
-        EXPECT_GT(picture.Count(afxtest::Rgb(kBlack), {0, 0, 150, 24}), 20);  // the caption
+        EXPECT_GT(picture.Count(afxtest::Rgb(kBlack), {0, 0, 150, 24}), 20); // the caption
         RECT rect = {0, 0, 300, 24};
         POINT order = {295, 5};
         grid.header.OnClick(0, 0, 1, &rect, &order);
     }
     EXPECT_NE(arrows[0], arrows[1]);
-    EXPECT_NE(orderInk[0], orderInk[1]);  // "Newest on top" and "Oldest on top"
+    EXPECT_NE(orderInk[0], orderInk[1]); // "Newest on top" and "Oldest on top"
 
     // In another column the caption starts from that cell's left edge.
     Canvas canvas(620, 30);

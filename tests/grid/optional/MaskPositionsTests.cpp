@@ -63,7 +63,7 @@ TEST(MaskPositions, EntersTextPositionByPosition)
         const char* shown;
         int result;
     };
-    const char lPolish[] = "\xB3\xA5";   // ł Ą
+    const char lPolish[] = "\xB3\xA5";          // ł Ą
     const std::string polishUpper = "\xA3\xA5"; // Ł Ą
     const Case cases[] = {
         {"##/##/####", "12032024", false, "12/03/2024", 1},
@@ -182,7 +182,7 @@ TEST(MaskPositions, FindsInputPositions)
         int index;
     };
     const Case cases[] = {
-        {-3, 1, 1, 2, -1}, {0, 1, 1, 2, -1}, {1, 1, 1, 2, 0}, {2, 2, 2, 2, 1}, {3, 5, 3, 5, -1},
+        {-3, 1, 1, 2, -1}, {0, 1, 1, 2, -1}, {1, 1, 1, 2, 0},  {2, 2, 2, 2, 1},  {3, 5, 3, 5, -1},
         {4, 5, 3, 5, -1},  {5, 5, 5, 5, 2},  {6, 6, 6, 6, -1}, {9, 6, 6, 6, -1},
     };
     for (const Case& c : cases)

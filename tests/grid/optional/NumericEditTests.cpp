@@ -68,11 +68,10 @@ TEST_F(NumericEdit, TypedDigitsAreShaped)
         {"letters", none, "a1b", "1.00", 1.0, 2},
         {"no decimal places", [](CUTNumericEdit& e) { e.SetDecimalPlaces(0); }, "12.5", "125", 125.0, 1},
         // Past the last whole digit the typing goes on in the decimals.
-        {"at most three whole digits", [](CUTNumericEdit& e) { e.SetMaxWholeDigits(3); }, "12345", "123.45", 123.45,
-         0},
+        {"at most three whole digits", [](CUTNumericEdit& e) { e.SetMaxWholeDigits(3); }, "12345", "123.45", 123.45, 0},
         {"no grouping", [](CUTNumericEdit& e) { e.SetGroupSize(0); }, "1234567", "1234567.00", 1234567.0, 0},
-        {"negative in parentheses", [](CUTNumericEdit& e) { e.SetNegativeFormat("(1.1)"); }, "-42", "(42.00)",
-         -42.0, 0},
+        {"negative in parentheses", [](CUTNumericEdit& e) { e.SetNegativeFormat("(1.1)"); }, "-42", "(42.00)", -42.0,
+         0},
         {"a point for a comma separator",
          [](CUTNumericEdit& e) {
              e.SetGroupSeparator(' ');

@@ -55,4 +55,4 @@ inline std::string Ev(int index, int column, int row, int message, long long par
     return std::to_string(index) + "," + std::to_string(column) + "," + std::to_string(row) + "," +
            std::to_string(message) + "," + std::to_string(param);
 }
-}  // namespace opttest
+} // namespace opttest

@@ -35,7 +35,8 @@ TEST_F(TypesWindow, DropGridSequencesByMouseAndKeys)
              Key(ListCells(), VK_DOWN);
              Key(ListCells(), VK_RETURN);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "beta"), Ev(t, 0, 0, 101)}, "beta"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "beta"), Ev(t, 0, 0, 101)},
+         "beta"},
         {"button, down, down, enter",
          [&] {
              Click(button);
@@ -43,21 +44,24 @@ TEST_F(TypesWindow, DropGridSequencesByMouseAndKeys)
              Key(ListCells(), VK_DOWN);
              Key(ListCells(), VK_RETURN);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "gamma"), Ev(t, 0, 0, 101)}, "gamma"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "gamma"), Ev(t, 0, 0, 101)},
+         "gamma"},
         {"button, escape",
          [&] {
              Click(button);
              Key(ListCells(), VK_DOWN);
              Key(ListCells(), VK_ESCAPE);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)}, "beta"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)},
+         "beta"},
         {"enter on the current cell opens it",
          [&] {
              grid.GotoCell(0, ROW_DROPGRID);
              Key(VK_RETURN);
              Key(ListCells(), VK_RETURN);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "alpha"), Ev(t, 0, 0, 101)}, "alpha"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "alpha"), Ev(t, 0, 0, 101)},
+         "alpha"},
         {"ctrl and down opens it",
          [&] {
              grid.GotoCell(0, ROW_DROPGRID);
@@ -66,7 +70,8 @@ TEST_F(TypesWindow, DropGridSequencesByMouseAndKeys)
              grid.heldKeys.clear();
              Key(ListCells(), VK_ESCAPE);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)}, "beta"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)},
+         "beta"},
         {"a double click in the list chooses",
          [&] {
              Click(button);
@@ -79,20 +84,23 @@ TEST_F(TypesWindow, DropGridSequencesByMouseAndKeys)
              Post(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
              Post(list, WM_LBUTTONUP, 0, at);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "gamma"), Ev(t, 0, 0, 101)}, "gamma"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "gamma"), Ev(t, 0, 0, 101)},
+         "gamma"},
         {"the focus going elsewhere closes it",
          [&] {
              Click(button);
              SetFocus(GetDlgItem(dialog, IDOK));
              Pump();
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)}, "beta"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)},
+         "beta"},
         {"a second press on its button closes it",
          [&] {
              Click(button);
              Click(button);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)}, "beta"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 101)},
+         "beta"},
         {"the grid refuses the choice",
          [&] {
              grid.answerSelected = 0;
@@ -101,14 +109,16 @@ TEST_F(TypesWindow, DropGridSequencesByMouseAndKeys)
              Key(ListCells(), VK_DOWN);
              Key(ListCells(), VK_RETURN);
          },
-         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "gamma"), Ev(t, 0, 0, 101)}, "beta"},
+         {Ev(t, 0, 0, 100, "open"), Ev(t, 0, 0, 102, "gamma"), Ev(t, 0, 0, 101)},
+         "beta"},
         {"a read-only cell never gets a choice",
          [&] {
              Click(FromRight(1, ROW_DROPGRID, 4, 10));
              Key(ListCells(), VK_DOWN);
              Key(ListCells(), VK_RETURN);
          },
-         {Ev(t, 1, 0, 100, "open"), Ev(t, 1, 0, 101)}, "beta"},
+         {Ev(t, 1, 0, 100, "open"), Ev(t, 1, 0, 101)},
+         "beta"},
         {"a click on the text opens nothing", [&] { Click(At(0, ROW_DROPGRID, 10, 10)); }, {}, "beta"},
     };
     for (const Case& c : cases)
@@ -242,12 +252,14 @@ TEST_F(TypesWindow, ButtonTypesTellTheGridByMouse)
         {"ellipsis text", [&] { Click(At(0, ROW_ELLIPSIS, 10, 10)); }, {}},
         {"spin up", [&] { Click(upper); }, {Ev(s, 0, 2, 16)}},
         {"spin down", [&] { Click(lower); }, {Ev(s, 0, 2, 17)}},
-        {"spin held and moved", [&] {
+        {"spin held and moved",
+         [&] {
              Post(WM_LBUTTONDOWN, MK_LBUTTON, upper);
              Post(WM_MOUSEMOVE, MK_LBUTTON, upper);
              Post(WM_MOUSEMOVE, MK_LBUTTON, lower);
              Post(WM_LBUTTONUP, 0, lower);
-         }, {Ev(s, 0, 2, 16)}},
+         },
+         {Ev(s, 0, 2, 16)}},
         {"spin double click",
          [&] {
              Click(lower);
@@ -301,12 +313,18 @@ TEST_F(TypesWindow, RadioBySpaceAndClicksSliderByDragging)
              Post(WM_MOUSEMOVE, MK_LBUTTON, At(0, ROW_SLIDER, 900, 12));
              Post(WM_LBUTTONUP, 0, At(0, ROW_SLIDER, 900, 12));
          },
-         {Ev(sl, 0, 4, 100, "0"), Ev(sl, 0, 4, 100, "100")}, 0, "100"},
-        {"slider pressed off the thumb", [&] {
+         {Ev(sl, 0, 4, 100, "0"), Ev(sl, 0, 4, 100, "100")},
+         0,
+         "100"},
+        {"slider pressed off the thumb",
+         [&] {
              Post(WM_LBUTTONDOWN, MK_LBUTTON, At(0, ROW_SLIDER, 20, 10));
              Post(WM_MOUSEMOVE, MK_LBUTTON, At(0, ROW_SLIDER, 30, 10));
              Post(WM_LBUTTONUP, 0, At(0, ROW_SLIDER, 30, 10));
-         }, {}, 0, "100"},
+         },
+         {},
+         0,
+         "100"},
     };
     grid.GotoCell(0, ROW_RADIO);
     for (const Case& c : cases)
@@ -343,7 +361,7 @@ TEST_F(TypesWindow, PicturesOfEveryTypePlainCurrentPressedAndReadOnly)
         const char* name;
         int row;
         LPARAM press;
-        bool shows;  // the press changes the picture
+        bool shows; // the press changes the picture
     } shots[] = {
         {"ellipsis", ROW_ELLIPSIS, FromRight(0, ROW_ELLIPSIS, 4, 10), true},
         {"spin", ROW_SPIN, FromRight(0, ROW_SPIN, 4, 4), true},
@@ -370,4 +388,4 @@ TEST_F(TypesWindow, PicturesOfEveryTypePlainCurrentPressedAndReadOnly)
     EXPECT_EQ(plain.width, squeezed.width);
     EXPECT_NE(buttonShown.pixels, squeezed.pixels);
 }
-}  // namespace
+} // namespace

@@ -59,7 +59,7 @@ std::string GuidText(const GUID& g)
              g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return text;
 }
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------- pie --
 
@@ -95,9 +95,9 @@ TEST(PieSlices, IncompleteReversedAndHugeRangesDrawNoPieAndNeverStall)
     } cases[] = {
         {"", ""},
         {"0\n0\n0\n", ""},
-        {"0\n0\n0\n2", ""},        // the last number has no line end
-        {"0\n2\n0\n0\n", ""},      // rows reversed
-        {"1\n0\n0\n2\n", ""},      // columns reversed
+        {"0\n0\n0\n2", ""},   // the last number has no line end
+        {"0\n2\n0\n0\n", ""}, // rows reversed
+        {"1\n0\n0\n2\n", ""}, // columns reversed
         {"0\n1\n0\n2\n", "(0,120)(120,360)"},
         {"0\n0\n0\n2000000000\n", "(0,90)(90,180)(180,360)"},
         {"-7\n-9\n2000000000\n2147483647\n", "(0,90)(90,180)(180,360)"},
@@ -233,7 +233,8 @@ TEST(PieSwatch, EditorLeavesTheSwatchFree)
         grid.GotoCell(0, 1);
         RECT rect = {10, 10, 110, 30};
         EXPECT_EQ(1, type.ShrinkEditRect(&rect));
-        const RECT expected = (style & UGCT_PIESWATCHLEFT) ? RECT{10 + width, 10, 110, 30} : RECT{10, 10, 110 - width, 30};
+        const RECT expected =
+            (style & UGCT_PIESWATCHLEFT) ? RECT{10 + width, 10, 110, 30} : RECT{10, 10, 110 - width, 30};
         EXPECT_EQ(Text(expected), Text(rect)) << style;
     }
 }

@@ -41,7 +41,7 @@ std::string MeasuredText(CUGCellType& type, CUGCell& cell)
     const char* text = cell.GetDisplayText();
     return text ? text : "";
 }
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------- segmented --
 
@@ -76,8 +76,8 @@ TEST(AdvProgressDrawing, ValuesAreClampedToNoneAndAll)
     {
         double value;
         const char* text;
-        int redRight;    // right edge of the red segment, 0 when none
-        int greenRight;  // right edge of the green segment, 0 when none
+        int redRight;   // right edge of the red segment, 0 when none
+        int greenRight; // right edge of the green segment, 0 when none
     } cases[] = {{130, "% 100", 119, 59}, {-3, "% 0", 0, 0}, {100, "% 100", 119, 59}, {0.5, "% 0", 0, 0}};
     for (const Case& c : cases)
     {
@@ -99,7 +99,7 @@ TEST(AdvProgressDrawing, DirectionsFillFromTheirStartEdge)
     struct Case
     {
         int direction;
-        const char* green;  // 50 % of a 99 x 99 inner cell, inset 4 across
+        const char* green; // 50 % of a 99 x 99 inner cell, inset 4 across
     } cases[] = {{1, "(4,0,95,49)"}, {2, "(0,4,49,95)"}, {3, "(50,4,99,95)"}, {4, "(4,50,95,99)"}};
     for (const Case& c : cases)
     {
@@ -135,8 +135,8 @@ TEST(AdvProgressDrawing, TicksOnlyAcrossHorizontalBars)
     grid.Set(0, 0);
     grid.Draw(canvas.dc, 0, 0, {0, 0, 120, 30});
     const auto picture = canvas.Picture();
-    EXPECT_EQ("(59,18,61,25)", Text(InkBox(picture, kBlack, {55, 0, 62, 29})));  // 50 %
-    EXPECT_EQ("(65,20,66,25)", Text(InkBox(picture, kBlack, {62, 0, 69, 29})));  // 55 %
+    EXPECT_EQ("(59,18,61,25)", Text(InkBox(picture, kBlack, {55, 0, 62, 29}))); // 50 %
+    EXPECT_EQ("(65,20,66,25)", Text(InkBox(picture, kBlack, {62, 0, 69, 29}))); // 55 %
 }
 
 // ----------------------------------------------------------------- input --
@@ -149,8 +149,8 @@ TEST(AdvProgressInput, PressesSetThePercentageAlongTheBar)
         POINT point;
         double stored;
     } cases[] = {
-        {2, {1, 5}, 0},   {2, {50, 5}, 50},   {2, {98, 5}, 98},  {2, {99, 5}, 100}, {3, {99, 5}, 0},
-        {3, {10, 5}, 90}, {1, {5, 25}, 25},   {4, {5, 25}, 75},  {4, {5, 99}, 0},   {2, {-20, 5}, 0},
+        {2, {1, 5}, 0},   {2, {50, 5}, 50}, {2, {98, 5}, 98}, {2, {99, 5}, 100}, {3, {99, 5}, 0},
+        {3, {10, 5}, 90}, {1, {5, 25}, 25}, {4, {5, 25}, 75}, {4, {5, 99}, 0},   {2, {-20, 5}, 0},
     };
     for (const Case& c : cases)
     {
@@ -188,10 +188,9 @@ TEST(AdvProgressInput, DragsFollowThePointerWithinTheCellUntilRelease)
         int answer;
         double stored;
     } steps[] = {
-        {{99, 5}, MK_LBUTTON, 1, 99},    // no snapping while dragging
-        {{400, 90}, MK_LBUTTON, 1, 100}, // held to the cell
-        {{-5, 5}, MK_LBUTTON, 1, 0},
-        {{60, 5}, 0, 0, 0},              // the button is up: nothing
+        {{99, 5}, MK_LBUTTON, 1, 99},                        // no snapping while dragging
+        {{400, 90}, MK_LBUTTON, 1, 100},                     // held to the cell
+        {{-5, 5}, MK_LBUTTON, 1, 0},     {{60, 5}, 0, 0, 0}, // the button is up: nothing
         {{60, 5}, MK_LBUTTON, 1, 60},
     };
     for (Step& s : steps)
@@ -304,7 +303,7 @@ TEST(AdvProgressSetters, SchemesOfTheConstructor)
     EXPECT_EQ(RGB(0, 128, 0), one.GetSegmentColour(0));
 
     CUGAdvProgressType ramp(1, 200, 255);
-    EXPECT_EQ(5, ramp.GetTickStep());  // refused by the setter
+    EXPECT_EQ(5, ramp.GetTickStep()); // refused by the setter
     ASSERT_EQ(100, ramp.GetSegmentCount());
     EXPECT_EQ(1, ramp.GetSegmentLimit(0));
     EXPECT_EQ(RGB(156, 2, 119), ramp.GetSegmentColour(0));
@@ -356,8 +355,14 @@ TEST(ProgressDrawing, AuxTextStyleAndMeasuredText)
         double value;
         const char* aux;
         const char* text;
-    } cases[] = {{0, 57.9, nullptr, "% 57"}, {0, 130, nullptr, "% 100"}, {0, -3, nullptr, "% 0"},
-                 {2, 40, "\xa3" "adowanie", "\xa3" "adowanie"}};
+    } cases[] = {{0, 57.9, nullptr, "% 57"},
+                 {0, 130, nullptr, "% 100"},
+                 {0, -3, nullptr, "% 0"},
+                 {2, 40,
+                  "\xa3"
+                  "adowanie",
+                  "\xa3"
+                  "adowanie"}};
     for (const Case& c : cases)
     {
         DrawGrid grid;

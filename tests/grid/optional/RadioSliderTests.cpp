@@ -61,11 +61,11 @@ TEST(RadioInput, ClickOnAnOptionsLineChoosesIt)
         const char* aux;
         double number;
         int down;
-        int y;  // from the cell's top
+        int y; // from the cell's top
         bool readOnly;
         int answer;
         double after;
-        int told;  // the index told, -1 none
+        int told; // the index told, -1 none
     } cases[] = {
         {"second line", "A\nB\nC\n", 0, 1, h + h / 2, false, 1, 1, 1},
         {"first pixel of the third", "A\nB\nC\n", 0, 1, 2 * h, false, 1, 2, 2},
@@ -249,8 +249,16 @@ TEST(SliderValue, TextReadAsAWholeNumberHeldToTheRange)
     {
         const char* text;
         int value;
-    } cases[] = {{"42", 42},  {"150", 100}, {"-5", 0},   {"abc", 0},       {"", 0},
-                 {"7.9", 7}, {"100", 100},  {"0", 0},    {"99999999999999999999", 100}, {"-99999999999999999999", 0}};
+    } cases[] = {{"42", 42},
+                 {"150", 100},
+                 {"-5", 0},
+                 {"abc", 0},
+                 {"", 0},
+                 {"7.9", 7},
+                 {"100", 100},
+                 {"0", 0},
+                 {"99999999999999999999", 100},
+                 {"-99999999999999999999", 0}};
     for (const Case& c : cases)
     {
         CUGCell cell;
@@ -288,12 +296,12 @@ TEST(SliderInput, APressOnTheThumbStartsADrag)
     struct Case
     {
         const char* text;
-        int x;  // from the cell's left
+        int x; // from the cell's left
         int answer;
     } cases[] = {
         // The value 50 puts t at 50: the thumb answers strictly inside (47, 59).
-        {"50", 48, 1}, {"50", 58, 1}, {"50", 47, 0}, {"50", 59, 0}, {"50", 10, 0},
-        {"0", 0, 1},   {"150", 101, 1}, {"-5", 2, 1}, {"abc", 5, 1}, {"abc", 60, 0},
+        {"50", 48, 1}, {"50", 58, 1},   {"50", 47, 0}, {"50", 59, 0}, {"50", 10, 0},
+        {"0", 0, 1},   {"150", 101, 1}, {"-5", 2, 1},  {"abc", 5, 1}, {"abc", 60, 0},
     };
     for (const Case& c : cases)
     {
@@ -315,13 +323,13 @@ TEST(SliderInput, DraggingSetsTheValueClampedToTheTrack)
     ASSERT_EQ(1, grid.slider.OnClick(0, 0, 1, &rect, &press));
     struct Step
     {
-        int x;  // from the cell's left
+        int x; // from the cell's left
         UINT flags;
         int answer;
         double value;
     } steps[] = {
-        {3 + 25, MK_LBUTTON, 1, 25},  {3 + 25, MK_LBUTTON, 1, 25}, {-40, MK_LBUTTON, 1, 0},
-        {500, MK_LBUTTON, 1, 100},    {3 + 99, MK_LBUTTON, 1, 99}, {3 + 10, 0, 0, 99},
+        {3 + 25, MK_LBUTTON, 1, 25}, {3 + 25, MK_LBUTTON, 1, 25}, {-40, MK_LBUTTON, 1, 0},
+        {500, MK_LBUTTON, 1, 100},   {3 + 99, MK_LBUTTON, 1, 99}, {3 + 10, 0, 0, 99},
     };
     for (const Step& s : steps)
     {
@@ -376,7 +384,7 @@ TEST(SliderDrawing, ThumbSitsAtTheValueAlongTheTrack)
     struct Case
     {
         const char* text;
-        int thumbCentre;  // x of the thumb: 3 + 100 * value / 100 on a 106 cell's 100 track
+        int thumbCentre; // x of the thumb: 3 + 100 * value / 100 on a 106 cell's 100 track
     } cases[] = {{"50", 3 + 50}, {"150", 3 + 100}, {"-5", 3}, {"abc", 3}, {"25", 3 + 25}};
     for (const Case& c : cases)
     {
@@ -399,4 +407,4 @@ TEST(SliderDrawing, ThumbSitsAtTheValueAlongTheTrack)
         EXPECT_EQ(afxtest::Rgb(kFill), picture.At(c.thumbCentre > 60 ? 20 : 90, 4)) << c.text;
     }
 }
-}  // namespace
+} // namespace

@@ -74,13 +74,8 @@ TEST_F(TemplateEdit, TemplatesSplitAtTheSingleNumberSign)
     };
     // Each case starts from the template "<#>".
     const Case cases[] = {
-        {"##1#", TRUE, "#1", ""},
-        {"a#b##c", TRUE, "a", "b#c"},
-        {"#", TRUE, "", ""},
-        {"##", FALSE, "<", ">"},
-        {"####", FALSE, "<", ">"},
-        {"abc", FALSE, "<", ">"},
-        {"", FALSE, "<", ">"},
+        {"##1#", TRUE, "#1", ""},  {"a#b##c", TRUE, "a", "b#c"}, {"#", TRUE, "", ""},   {"##", FALSE, "<", ">"},
+        {"####", FALSE, "<", ">"}, {"abc", FALSE, "<", ">"},     {"", FALSE, "<", ">"},
     };
     for (const Case& c : cases)
     {

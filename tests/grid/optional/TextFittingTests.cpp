@@ -54,7 +54,7 @@ struct TypedGrid : DrawGrid
             SetCellAuxText(column, row, aux);
     }
 };
-}  // namespace
+} // namespace
 
 // -------------------------------------------------------------- auto font --
 
@@ -64,15 +64,14 @@ TEST(AutoFontFitting, HeightFillsTheWidthWithinItsLimits)
     {
         const char* text;
         RECT rect;
-        int height;  // 0: fitted to the width
+        int height; // 0: fitted to the width
     } cases[] = {
         {"i", {0, 0, 3000, 1000}, 499},   // a short text in a wide cell stops below 500
         {"i", {0, 0, 3000, 300}, 300},    // and never stands higher than the cell
         {"Przedmiar", {0, 0, 200, 1}, 2}, // a 1-pixel cell still gets 2
-        {"Przedmiar", {0, 0, 200, 500}, 0},
-        {"Ab", {0, 0, 90, 500}, 0},
-        {"", {0, 0, 90, 40}, 40},         // nothing to fit: as high as the cell
-        {"Przedmiar", {0, 0, 0, 40}, 1},  // no width at all: the smallest font
+        {"Przedmiar", {0, 0, 200, 500}, 0}, {"Ab", {0, 0, 90, 500}, 0},
+        {"", {0, 0, 90, 40}, 40},        // nothing to fit: as high as the cell
+        {"Przedmiar", {0, 0, 0, 40}, 1}, // no width at all: the smallest font
     };
     Canvas canvas(10, 10);
     CUGAutoFontType type;
@@ -258,11 +257,13 @@ TEST(MultiFontTags, ApplyingTagsToADC)
     {
         const char* tag;
         int answer;
-        COLORREF colour;  // the text colour afterwards
+        COLORREF colour; // the text colour afterwards
     } cases[] = {
-        {"C,255,0,0", 0, RGB(255, 0, 0)},   {"C,0", 0, RGB(0, 255, 255)},   {"c,0,0", 0, RGB(0, 0, 255)},
-        {"C", 0, RGB(255, 255, 255)},       {"C,256,-1,511", 0, RGB(0, 255, 255)}, {"C,,5,", 0, RGB(255, 5, 255)},
-        {"Q,1,2,3", 1, RGB(1, 2, 3)},       {"", 1, RGB(1, 2, 3)},           {"F,Arial,20,700", 0, RGB(1, 2, 3)},
+        {"C,255,0,0", 0, RGB(255, 0, 0)},      {"C,0", 0, RGB(0, 255, 255)},
+        {"c,0,0", 0, RGB(0, 0, 255)},          {"C", 0, RGB(255, 255, 255)},
+        {"C,256,-1,511", 0, RGB(0, 255, 255)}, {"C,,5,", 0, RGB(255, 5, 255)},
+        {"Q,1,2,3", 1, RGB(1, 2, 3)},          {"", 1, RGB(1, 2, 3)},
+        {"F,Arial,20,700", 0, RGB(1, 2, 3)},
     };
     for (const Case& c : cases)
     {

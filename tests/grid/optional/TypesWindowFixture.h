@@ -51,7 +51,9 @@ protected:
             }
         for (int c = 0; c < 3; ++c)
         {
-            grid.SetCellAuxText(c, ROW_RADIO, "Tak\nNie\nMo\xbf" "e\n");
+            grid.SetCellAuxText(c, ROW_RADIO,
+                                "Tak\nNie\nMo\xbf"
+                                "e\n");
             grid.SetCellNumber(c, ROW_RADIO, 0);
             grid.SetReadOnly(1, c == 0 ? 0 : c == 1 ? 1 : 2);
         }
@@ -170,4 +172,4 @@ protected:
     AllTypesGrid grid;
 };
 
-}  // namespace opttest
+} // namespace opttest

@@ -161,7 +161,8 @@ TEST(AfxDialog, AFailingExchangeKeepsTheDialogOpen)
     DialogDriver driver;
     CDataDlg dlg;
     DialogScript script(IDD_DATA);
-    for (const char* bad : {"12x", "", "abc", "99999999999"}) {
+    for (const char* bad : {"12x", "", "abc", "99999999999"})
+    {
         const std::string value = bad;
         script.SetText(1001, bad).Click(IDOK).Do([value](CDialog& d) {
             EXPECT_TRUE(::IsWindowVisible(d.m_hWnd)) << value;
@@ -212,11 +213,13 @@ TEST(AfxDialog, ChecksAndWholeListTextsExchangeBothWays)
         int choose;   // what the user picks then, -1 nothing
         const char* saved;
     } cases[] = {
-        {"cm", 1, -1, "cm"},  {"CM", 1, 2, "km2"}, {"km", CB_ERR, -1, ""},
+        {"cm", 1, -1, "cm"},   {"CM", 1, 2, "km2"},      {"km", CB_ERR, -1, ""},
         {"", CB_ERR, 0, "mm"}, {"km2 ", CB_ERR, -1, ""},
     };
-    for (const auto& c : cases) {
-        for (int ticked : {BST_UNCHECKED, BST_CHECKED}) {
+    for (const auto& c : cases)
+    {
+        for (int ticked : {BST_UNCHECKED, BST_CHECKED})
+        {
             DialogDriver driver;
             CChoiceDlg dlg;
             dlg.m_unit = c.loaded;
@@ -302,9 +305,11 @@ IdleSeen g_idle;
 HWND g_idleOwner = nullptr;
 LRESULT CALLBACK IdleOwnerProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_ENTERIDLE) {
+    if (msg == WM_ENTERIDLE)
+    {
         HWND hDialog = reinterpret_cast<HWND>(lp);
-        if (g_idle.count++ == 0) {
+        if (g_idle.count++ == 0)
+        {
             g_idle.source = wp;
             g_idle.helpContext = ::GetWindowContextHelpId(hDialog);
             ::SetDlgItemTextA(hDialog, 1001, "9");
@@ -393,7 +398,8 @@ TEST(AfxDialog, OwnerDrawnButtonDrawsIntoAMemoryDC)
                           CBitmap bitmap;
                           ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 30, 12));
                           CBitmap* old = memory.SelectObject(&bitmap);
-                          for (UINT state : {static_cast<UINT>(ODS_SELECTED), 0u}) {
+                          for (UINT state : {static_cast<UINT>(ODS_SELECTED), 0u})
+                          {
                               DRAWITEMSTRUCT dis = {};
                               dis.CtlType = ODT_BUTTON;
                               dis.CtlID = 1004;
@@ -506,7 +512,8 @@ TEST(AfxDialog, ThePlugInsCloneDialogShowsItsPolishTexts)
                           // the entries come from the plug-in's string table
                           CComboBox* combo = static_cast<CComboBox*>(d.GetDlgItem(8492));
                           ASSERT_NE(combo, nullptr);
-                          for (UINT id : {6280u, 6282u, 6281u}) {
+                          for (UINT id : {6280u, 6282u, 6281u})
+                          {
                               CString text;
                               ASSERT_TRUE(text.LoadString(id));
                               combo->AddString(text);
@@ -591,21 +598,23 @@ TEST(AfxDialog, ButtonsSubclassedByExchangeOrByIdTurnOwnerDrawn)
 {
     DialogDriver driver;
     CSubclassingDlg dlg;
-    driver.Expect(DialogScript(IDD_DATA)
-                      .Do([&dlg](CDialog& d) {
-                          EXPECT_EQ(dlg.m_ok.GetButtonStyle() & BS_TYPEMASK, static_cast<UINT>(BS_OWNERDRAW));
-                          const afxtest::Picture picture = afxtest::CaptureWindow(d.m_hWnd);
-                          picture.Save("subclassed-buttons");
-                          CRect frame;
-                          d.GetWindowRect(frame);
-                          for (CButton* button : {static_cast<CButton*>(&dlg.m_ok), static_cast<CButton*>(&dlg.m_cancel)}) {
-                              CRect rect;
-                              button->GetWindowRect(rect);
-                              rect.OffsetRect(-frame.left, -frame.top);
-                              EXPECT_EQ(picture.Count(0x0000C8, rect), rect.Width() * rect.Height());
-                          }
-                      })
-                      .Click(IDOK));
+    driver.Expect(
+        DialogScript(IDD_DATA)
+            .Do([&dlg](CDialog& d) {
+                EXPECT_EQ(dlg.m_ok.GetButtonStyle() & BS_TYPEMASK, static_cast<UINT>(BS_OWNERDRAW));
+                const afxtest::Picture picture = afxtest::CaptureWindow(d.m_hWnd);
+                picture.Save("subclassed-buttons");
+                CRect frame;
+                d.GetWindowRect(frame);
+                for (CButton* button : {static_cast<CButton*>(&dlg.m_ok), static_cast<CButton*>(&dlg.m_cancel)})
+                {
+                    CRect rect;
+                    button->GetWindowRect(rect);
+                    rect.OffsetRect(-frame.left, -frame.top);
+                    EXPECT_EQ(picture.Count(0x0000C8, rect), rect.Width() * rect.Height());
+                }
+            })
+            .Click(IDOK));
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(driver.Failures().empty());
     EXPECT_GE(dlg.m_ok.drawn, 1);

@@ -36,11 +36,11 @@ TEST(AfxDrawing, FilledAndFramedRectangles)
     const afxtest::Picture picture = canvas.Picture(40, 30);
     picture.Save("drawing-rectangles");
     EXPECT_EQ(picture.Count(0x0A141E, CRect(0, 0, 40, 30)), 50);
-    EXPECT_EQ(picture.At(20, 0), 0xFF0000u);  // top-left edges
+    EXPECT_EQ(picture.At(20, 0), 0xFF0000u); // top-left edges
     EXPECT_EQ(picture.At(20, 8), 0xFF0000u);
-    EXPECT_EQ(picture.At(29, 0), 0x0000FFu);  // bottom-right edges
+    EXPECT_EQ(picture.At(29, 0), 0x0000FFu); // bottom-right edges
     EXPECT_EQ(picture.At(25, 9), 0x0000FFu);
-    EXPECT_EQ(picture.At(25, 5), 0xFFFFFFu);  // inside untouched
+    EXPECT_EQ(picture.At(25, 5), 0xFFFFFFu); // inside untouched
     EXPECT_EQ(picture.Count(0x00FF00, CRect(0, 20, 40, 30)), 400);
 }
 
@@ -73,7 +73,8 @@ TEST(AfxDrawing, PointFontsFollowTheScreenResolution)
 
     Canvas canvas(60, 20);
     canvas.dc.SelectObject(&font);
-    const CSize extent = canvas.dc.GetTextExtent(CString("\xA3\xF3" "d\x9F"));
+    const CSize extent = canvas.dc.GetTextExtent(CString("\xA3\xF3"
+                                                         "d\x9F"));
     EXPECT_GT(extent.cx, 0);
     EXPECT_GT(extent.cy, 0);
 }

@@ -59,7 +59,10 @@ protected:
             throw new CTextException("create failed");
         return CWnd::OnCreate(cs);
     }
-    afx_msg void OnSize(UINT, int cx, int cy) { events.push_back("size:" + std::to_string(cx) + "x" + std::to_string(cy)); }
+    afx_msg void OnSize(UINT, int cx, int cy)
+    {
+        events.push_back("size:" + std::to_string(cx) + "x" + std::to_string(cy));
+    }
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point)
     {
         events.push_back("lbutton:" + std::to_string(nFlags));
@@ -71,7 +74,11 @@ protected:
         KillTimer(id);
     }
     afx_msg LRESULT OnApp(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w + l); }
-    afx_msg LRESULT OnThrowFramework(WPARAM, LPARAM) { throw new CTextException("B\xB3\xB9" "d w obs\xB3udze"); }
+    afx_msg LRESULT OnThrowFramework(WPARAM, LPARAM)
+    {
+        throw new CTextException("B\xB3\xB9"
+                                 "d w obs\xB3udze");
+    }
     afx_msg LRESULT OnThrowStandard(WPARAM, LPARAM) { throw std::runtime_error("standard failure"); }
     afx_msg LRESULT OnThrowUser(WPARAM, LPARAM) { AfxThrowUserException(); }
     afx_msg LRESULT OnSetText(WPARAM, LPARAM l)
@@ -81,7 +88,10 @@ protected:
     }
     afx_msg void OnOne() { events.push_back("clicked:100"); }
     afx_msg void OnRange(UINT id) { events.push_back("range:" + std::to_string(id)); }
-    afx_msg void OnEditChange() { events.push_back("parent-change:" + std::to_string(LOWORD(AfxGetCurrentMessage()->wParam))); }
+    afx_msg void OnEditChange()
+    {
+        events.push_back("parent-change:" + std::to_string(LOWORD(AfxGetCurrentMessage()->wParam)));
+    }
     afx_msg void OnTreeSelect(NMHDR* hdr, LRESULT* result)
     {
         events.push_back("parent-tree:" + std::to_string(hdr->idFrom));
@@ -248,7 +258,8 @@ TEST(AfxMessageMap, WindowMessagesReachTheirHandlersWithUnpackedParameters)
     EXPECT_EQ(base.SendMessage(WM_APP, static_cast<WPARAM>(-1), -1), -2);
 
     wnd.SetTimer(17, 1);
-    for (int i = 0; i < 200 && Count(wnd.events, "timer:17") == 0; ++i) {
+    for (int i = 0; i < 200 && Count(wnd.events, "timer:17") == 0; ++i)
+    {
         Pump();
         Sleep(2);
     }
@@ -282,8 +293,8 @@ TEST(AfxMessageMap, ControlNotificationsByIdAndRange)
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "rodzic", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
     CButton buttons[4];
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(buttons[i].Create("przycisk", WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 30 * i, 80, 30 * i + 25), &parent,
-                                      100 + i));
+        ASSERT_TRUE(buttons[i].Create("przycisk", WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 30 * i, 80, 30 * i + 25),
+                                      &parent, 100 + i));
     CButton outside;
     ASSERT_TRUE(outside.Create("poza", WS_VISIBLE, CRect(100, 0, 180, 25), &parent, 104));
     parent.events.clear();
@@ -334,7 +345,8 @@ TEST(AfxMessageMap, NotificationsAreReflectedToTheControlFirst)
 TEST(AfxMessageMap, ReflectedControlColourPaintsTheControl)
 {
     CProbeWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "rodzic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "rodzic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     CRedStatic label;
     ASSERT_TRUE(label.Create("", WS_VISIBLE | SS_LEFT, CRect(10, 10, 110, 40), &parent, 400));
     const afxtest::Picture picture = afxtest::CaptureWindow(label.m_hWnd);
@@ -352,7 +364,8 @@ TEST(AfxMessageMap, ExceptionsStopAtTheWindowProcedureAndAreReported)
     EXPECT_EQ(wnd.SendMessage(WM_APP + 2), 0);
     EXPECT_EQ(wnd.SendMessage(WM_APP + 3), 0); // told the user already: no box
     ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[0], "B\xB3\xB9" "d w obs\xB3udze");
+    EXPECT_EQ(g_boxes[0], "B\xB3\xB9"
+                          "d w obs\xB3udze");
     EXPECT_NE(g_boxes[1].find("standard failure"), std::string::npos);
     EXPECT_TRUE(IsWindow(wnd.m_hWnd)); // the window goes on
 
@@ -460,7 +473,8 @@ END_MESSAGE_MAP()
 TEST(AfxControls, ScrollBarsTooltipsMenusFocusAndCapture)
 {
     CProbeWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "rodzic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "rodzic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
 
     CSelfScrollBar bar;
     ASSERT_TRUE(bar.Create(WS_VISIBLE | SBS_HORZ, CRect(0, 0, 200, 16), &parent, 500));

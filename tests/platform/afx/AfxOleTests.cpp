@@ -124,7 +124,7 @@ TEST(AfxDataSource, OffersACopyOfEachCachedBlockUntilEmptied)
 
     source.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Beton"));
     source.CacheGlobalData(own, afxtest::TextBlock("1;2"));
-    source.CacheGlobalData(CF_UNICODETEXT, nullptr);  // nothing to offer
+    source.CacheGlobalData(CF_UNICODETEXT, nullptr); // nothing to offer
     EXPECT_EQ(Query(data, CF_TEXT), S_OK);
     EXPECT_EQ(Query(data, own), S_OK);
     EXPECT_EQ(Query(data, CF_UNICODETEXT), DV_E_FORMATETC);
@@ -268,12 +268,12 @@ public:
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
         SendMouse(MOUSEEVENTF_LEFTUP);
         SendMouse(MOUSEEVENTF_RIGHTUP);
-        ASSERT_TRUE(afxtest::PumpUntil(
-            [] { return ::GetKeyState(VK_LBUTTON) >= 0 && ::GetKeyState(VK_RBUTTON) >= 0; }, 100));
+        ASSERT_TRUE(
+            afxtest::PumpUntil([] { return ::GetKeyState(VK_LBUTTON) >= 0 && ::GetKeyState(VK_RBUTTON) >= 0; }, 100));
         const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
-        ASSERT_TRUE(window.CreateEx(WS_EX_TOPMOST, cls, "Cel", WS_POPUP | WS_VISIBLE, 300, 200, 200, 150, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(
+            window.CreateEx(WS_EX_TOPMOST, cls, "Cel", WS_POPUP | WS_VISIBLE, 300, 200, 200, 150, nullptr, nullptr));
         ASSERT_TRUE(target.Register(&window));
         RECT r = {};
         ::GetWindowRect(window.m_hWnd, &r);
@@ -317,11 +317,11 @@ TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
     struct Case
     {
         const char* name;
-        DWORD offered;        // what the source allows
-        DROPEFFECT answer;    // what the target wants
-        SCODE end;            // how the source ends the drag
-        DROPEFFECT expected;  // what DoDragDrop answers
-        bool delivered;       // whether the target read the text
+        DWORD offered;       // what the source allows
+        DROPEFFECT answer;   // what the target wants
+        SCODE end;           // how the source ends the drag
+        DROPEFFECT expected; // what DoDragDrop answers
+        bool delivered;      // whether the target read the text
     };
     const Case cases[] = {
         {"copy taken", DROPEFFECT_COPY, DROPEFFECT_COPY, DRAGDROP_S_DROP, DROPEFFECT_COPY, true},
@@ -369,8 +369,8 @@ TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
     char underClass[64] = "";
     if (under)
         ::GetClassNameA(under, underClass, sizeof underClass);
-    ASSERT_TRUE(ready) << "the target is not the window under the cursor: cursor at " << cursor.x << ","
-                       << cursor.y << ", window \"" << underClass << "\" at " << at.x << "," << at.y;
+    ASSERT_TRUE(ready) << "the target is not the window under the cursor: cursor at " << cursor.x << "," << cursor.y
+                       << ", window \"" << underClass << "\" at " << at.x << "," << at.y;
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     // The drag asks the thread's own view of the button: the press must have
     // reached it, however long the desktop takes to hand it on.

@@ -56,11 +56,14 @@ TEST(AfxApplication, ModuleStateIsRestoredAlsoWhenAnExceptionPasses)
 {
     AFX_MODULE_STATE other;
     AFX_MODULE_STATE* own = AfxGetModuleState();
-    try {
+    try
+    {
         AFX_MANAGE_STATE(&other);
         EXPECT_EQ(AfxGetModuleState(), &other);
         throw std::runtime_error("leaves the scope");
-    } catch (const std::runtime_error&) {
+    }
+    catch (const std::runtime_error&)
+    {
     }
     EXPECT_EQ(AfxGetModuleState(), own);
     EXPECT_EQ(AfxGetStaticModuleState(), own);

@@ -33,7 +33,8 @@ TEST(AfxGeometry, IntersectionAndUnion)
         {CRect(0, 0, 0, 0), CRect(3, 3, 6, 6), CRect(), CRect(3, 3, 6, 6), false}, // an empty one does not count
         {CRect(-10, -10, -5, -5), CRect(-7, -20, 0, -6), CRect(-7, -10, -5, -6), CRect(-10, -20, 0, -5), true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CRect i;
         EXPECT_EQ(i.IntersectRect(&c.a, &c.b), c.overlap);
         EXPECT_EQ(i, c.intersection);

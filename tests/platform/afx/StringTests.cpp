@@ -22,7 +22,11 @@ TEST(CStringTest, CaseMappingCoversPolishLetters)
 TEST(CStringTest, SubstringsClampOutOfRangeArguments)
 {
     const CString s("abcdef");
-    struct Case { int first, count; const char* expected; } cases[] = {
+    struct Case
+    {
+        int first, count;
+        const char* expected;
+    } cases[] = {
         {0, 3, "abc"}, {2, 100, "cdef"}, {-5, 2, "ab"}, {6, 1, ""}, {10, 1, ""}, {3, -1, ""},
     };
     for (const Case& c : cases)
@@ -99,7 +103,9 @@ TEST(CStringTest, AssignmentFromOwnTextAndEditing)
 TEST(Cp1250Test, ConversionsAndCaseAgreeOnThePolishLetters)
 {
     // "ŁÓDŹ ściana" in Windows-1250 and in Unicode
-    const char ansi[] = "\xA3\xD3" "D\x8F \x9C" "ciana";
+    const char ansi[] = "\xA3\xD3"
+                        "D\x8F \x9C"
+                        "ciana";
     const std::wstring wide = L"\u0141\u00D3D\u0179 \u015Bciana";
     EXPECT_EQ(AfxWideFrom1250(ansi), wide);
     EXPECT_EQ(AfxWideFrom1250(ansi, 2), wide.substr(0, 2));
@@ -112,16 +118,21 @@ TEST(Cp1250Test, ConversionsAndCaseAgreeOnThePolishLetters)
     const struct
     {
         wchar_t lower, upper;
-    } pairs[] = {{L'a', L'A'}, {L'\u0105', L'\u0104'}, {L'\u0107', L'\u0106'}, {L'\u0119', L'\u0118'},
+    } pairs[] = {{L'a', L'A'},           {L'\u0105', L'\u0104'}, {L'\u0107', L'\u0106'}, {L'\u0119', L'\u0118'},
                  {L'\u0142', L'\u0141'}, {L'\u0144', L'\u0143'}, {L'\u00F3', L'\u00D3'}, {L'\u015B', L'\u015A'},
                  {L'\u017A', L'\u0179'}, {L'\u017C', L'\u017B'}};
-    for (const auto& p : pairs) {
+    for (const auto& p : pairs)
+    {
         EXPECT_EQ(AfxToUpperWide(p.lower), p.upper) << static_cast<int>(p.lower);
         EXPECT_EQ(AfxToLowerWide(p.upper), p.lower) << static_cast<int>(p.upper);
     }
     EXPECT_EQ(AfxToUpperWide(L'\u4E2D'), L'\u4E2D');
     EXPECT_EQ(AfxCompareNoCaseWide(L"\u0141\u00D3D\u0179", L"\u0142\u00F3d\u017A"), 0);
-    EXPECT_EQ(AfxCompareNoCase1250("\xA3\xD3" "D\x8F", "\xB3\xF3" "d\x9F"), 0);
+    EXPECT_EQ(AfxCompareNoCase1250("\xA3\xD3"
+                                   "D\x8F",
+                                   "\xB3\xF3"
+                                   "d\x9F"),
+              0);
     EXPECT_EQ(AfxCompareNoCase1250(nullptr, ""), 0);
     EXPECT_EQ(AfxCompareNoCase1250("\xB3", "l"), 1);
 }
@@ -129,7 +140,8 @@ TEST(Cp1250Test, ConversionsAndCaseAgreeOnThePolishLetters)
 TEST(Cp1250Test, Utf16FormsAgreeWithTheWideOnes)
 {
     // Every byte, NUL included, gives the unit the wide conversion gives, and comes back.
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 256; ++b)
+    {
         const char byte = static_cast<char>(b);
         const char16_t unit = AfxUtf16From1250(static_cast<unsigned char>(b));
         const wchar_t wide = b == 0 ? L'\0' : AfxWideFrom1250(&byte, 1).at(0);
@@ -138,7 +150,8 @@ TEST(Cp1250Test, Utf16FormsAgreeWithTheWideOnes)
         ASSERT_TRUE(Afx1250FromUtf16(unit, back)) << b;
         EXPECT_EQ(back, byte);
         // The file formats' folding knows more letters (µ has a Greek capital), never fewer.
-        if (b != 0xB5) {
+        if (b != 0xB5)
+        {
             EXPECT_EQ(static_cast<unsigned>(AfxToUpperUtf16(unit)), static_cast<unsigned>(AfxToUpperWide(wide))) << b;
         }
     }
@@ -153,7 +166,8 @@ TEST(Cp1250Test, Utf16FormsAgreeWithTheWideOnes)
                  {u'\u013A', u'\u0139'}, {u'\u017E', u'\u017D'}, {u'\u0149', u'\u0149'}, {u'\u03C2', u'\u03A3'},
                  {u'\u0436', u'\u0416'}, {u'\u0451', u'\u0401'}, {u'\u00F7', u'\u00F7'}, {u'\u4E2D', u'\u4E2D'}};
     for (const auto& c : cases)
-        EXPECT_EQ(static_cast<unsigned>(AfxToUpperUtf16(c.unit)), static_cast<unsigned>(c.upper)) << static_cast<unsigned>(c.unit);
+        EXPECT_EQ(static_cast<unsigned>(AfxToUpperUtf16(c.unit)), static_cast<unsigned>(c.upper))
+            << static_cast<unsigned>(c.unit);
     EXPECT_EQ(AfxCompareUpperUtf16(u"\u0142\u00F3d\u017A", u"\u0141\u00D3D\u0179"), 0);
     EXPECT_LT(AfxCompareUpperUtf16(u"AB", u"abc"), 0);
     EXPECT_GT(AfxCompareUpperUtf16(u"b", u"A"), 0);

@@ -12,8 +12,8 @@ const double kBase[3] = {10, 20, 0};
 Name BeginBlock(const wchar_t* name, int flags)
 {
     Name header;
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"BLOCK", 8, L"0", 2, name, 70, flags, 10, kBase, 3, name,
-                                     1, L"", 4, L"", SDS_LIST_END);
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"BLOCK", 8, L"0", 2, name, 70, flags, 10, kBase, 3, name, 1,
+                                     L"", 4, L"", SDS_LIST_END);
     EXPECT_EQ(sds_entmakex(list, header), SDS_OK);
     sds_relrb(list);
     return header;
@@ -45,7 +45,8 @@ std::vector<Name> BlockMembers(const Name& header)
 {
     std::vector<Name> out;
     Name cur = header, next;
-    while (sds_entnext(cur, next) == SDS_OK) {
+    while (sds_entnext(cur, next) == SDS_OK)
+    {
         out.push_back(next);
         cur = next;
     }
@@ -53,7 +54,9 @@ std::vector<Name> BlockMembers(const Name& header)
 }
 } // namespace
 
-class BlockTest : public HostTest {};
+class BlockTest : public HostTest
+{
+};
 
 TEST_F(BlockTest, AnonymousBlockGetsItsNameAtTheEndAndAnswersKeyword)
 {
@@ -158,7 +161,9 @@ TEST_F(BlockTest, CopiesKeepAnExtensionDictionaryOnlyWhenTheListHasOne)
     EXPECT_TRUE(EntGet(dict).EntityName(330) == line) << "the copy does not take the dictionary over";
 }
 
-class GroupTest : public HostTest {};
+class GroupTest : public HostTest
+{
+};
 
 namespace
 {
@@ -170,7 +175,8 @@ Name MakeGroup(const std::vector<Name>& members, const wchar_t* description)
     sds_resbuf* last = list;
     while (last->rbnext)
         last = last->rbnext;
-    for (const Name& m : members) {
+    for (const Name& m : members)
+    {
         last->rbnext = sds_buildlist(340, m.n, SDS_LIST_END);
         last = last->rbnext;
     }

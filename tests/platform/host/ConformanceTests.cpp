@@ -80,7 +80,8 @@ int SetLayerOf(const Name& ent, const wchar_t* layer)
 {
     List list(sds_entget(ent));
     for (sds_resbuf* rb = list.get(); rb; rb = rb->rbnext)
-        if (rb->restype == 8) {
+        if (rb->restype == 8)
+        {
             sds_free(rb->resval.rstring);
             const size_t n = wcslen(layer) + 1;
             rb->resval.rstring = static_cast<wchar_t*>(sds_calloc(n, sizeof(wchar_t)));
@@ -118,10 +119,9 @@ const std::vector<Row>& Rows()
              return sds_handent(L"FFFFF", found);
          },
          SDS_ERROR, KEPT},
-        {"sds_tblsearch", "works", [](Drawing&) { return ListAnswer(sds_tblsearch(L"LAYER", L"0", 0)); }, LIST,
+        {"sds_tblsearch", "works", [](Drawing&) { return ListAnswer(sds_tblsearch(L"LAYER", L"0", 0)); }, LIST, KEPT},
+        {"sds_tblsearch", "none", [](Drawing&) { return ListAnswer(sds_tblsearch(L"LAYER", L"brak", 0)); }, NO_LIST,
          KEPT},
-        {"sds_tblsearch", "none", [](Drawing&) { return ListAnswer(sds_tblsearch(L"LAYER", L"brak", 0)); },
-         NO_LIST, KEPT},
         {"sds_tblnext", "works", [](Drawing&) { return ListAnswer(sds_tblnext(L"LAYER", 1)); }, LIST, KEPT},
         {"sds_tblnext", "none: the end",
          [](Drawing&) {
@@ -129,12 +129,11 @@ const std::vector<Row>& Rows()
              return ListAnswer(sds_tblnext(L"LAYER", 0));
          },
          NO_LIST, KEPT},
-        {"sds_dictsearch", "works",
-         [](Drawing&) { return ListAnswer(sds_dictsearch(NamedObjects(), L"klucz", 0)); }, LIST, KEPT},
-        {"sds_dictsearch", "none",
-         [](Drawing&) { return ListAnswer(sds_dictsearch(NamedObjects(), L"brak", 0)); }, NO_LIST, KEPT},
-        {"sds_dictnext", "works", [](Drawing&) { return ListAnswer(sds_dictnext(NamedObjects(), 1)); }, LIST,
-         KEPT},
+        {"sds_dictsearch", "works", [](Drawing&) { return ListAnswer(sds_dictsearch(NamedObjects(), L"klucz", 0)); },
+         LIST, KEPT},
+        {"sds_dictsearch", "none", [](Drawing&) { return ListAnswer(sds_dictsearch(NamedObjects(), L"brak", 0)); },
+         NO_LIST, KEPT},
+        {"sds_dictnext", "works", [](Drawing&) { return ListAnswer(sds_dictnext(NamedObjects(), 1)); }, LIST, KEPT},
         {"sds_dictnext", "none: the end",
          [](Drawing&) {
              int rewind = 1;
@@ -221,8 +220,8 @@ const std::vector<Row>& Rows()
          },
          SDS_REJECT, 47},
         {"sds_entmod_ex", "works", [](Drawing& d) { return SetLayerOf(d.line, L"0"); }, SDS_OK, KEPT},
-        {"sds_entmod_ex", "refused: a layer that is not there",
-         [](Drawing& d) { return SetLayerOf(d.line, L"brak"); }, SDS_REJECT, 25},
+        {"sds_entmod_ex", "refused: a layer that is not there", [](Drawing& d) { return SetLayerOf(d.line, L"brak"); },
+         SDS_REJECT, 25},
         {"sds_entmod_ex", "refused: an erased entity",
          [](Drawing& d) {
              List list(sds_entget(d.second));
@@ -282,7 +281,8 @@ class ConformanceTest : public HostTest
 
 TEST_F(ConformanceTest, EachCallAnswersAndLeavesErrnoAsARealHost)
 {
-    for (const Row& row : Rows()) {
+    for (const Row& row : Rows())
+    {
         SCOPED_TRACE(std::string(row.call) + ", " + row.kind);
         FreshDrawing();
         Drawing d;
@@ -384,7 +384,8 @@ TEST_F(ConformanceTest, NameWordsAreAsWideAsAPointer)
     static_assert(sizeof(sds_name) == 2 * sizeof(void*), "pointer-sized words");
     const Name line = Make("0=LINE 8=0 10=0,0 11=1,0");
     ASSERT_FALSE(line.IsNull());
-    if (sizeof(intptr_t) > 4) {
+    if (sizeof(intptr_t) > 4)
+    {
         EXPECT_NE(static_cast<uint64_t>(line.n[0]) >> 32, 0u) << "the word uses its upper half";
         Name cut;
         cut.n[0] = static_cast<int32_t>(line.n[0]);

@@ -60,7 +60,8 @@ std::vector<Name> Walk()
     Name next;
     if (sds_entnext(nullptr, next) != SDS_OK)
         return out;
-    while (true) {
+    while (true)
+    {
         out.push_back(next);
         cur = next;
         if (sds_entnext(cur, next) != SDS_OK)
@@ -70,14 +71,15 @@ std::vector<Name> Walk()
 }
 } // namespace
 
-class EntityTest : public HostTest {};
+class EntityTest : public HostTest
+{
+};
 
 TEST_F(EntityTest, TextListKeepsTheHeadAndEveryGroupOfTheCreateOrder)
 {
     const double ins[3] = {1, 2, 0}, align[3] = {1, 2, 0};
-    Name text = MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 8, L"0", 62, 1, 10, ins, 40, 2.5, 71, 0,
-                                           72, 1, 1, L"Ściana", 7, L"Standard", 11, align, 50, 0.25, 73, 1,
-                                           SDS_LIST_END));
+    Name text = MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 8, L"0", 62, 1, 10, ins, 40, 2.5, 71, 0, 72, 1,
+                                           1, L"Ściana", 7, L"Standard", 11, align, 50, 0.25, 73, 1, SDS_LIST_END));
     List l = EntGet(text);
     ASSERT_TRUE(l);
     const std::vector<int> codes = l.Codes();
@@ -109,8 +111,8 @@ TEST_F(EntityTest, TextListKeepsTheHeadAndEveryGroupOfTheCreateOrder)
 TEST_F(EntityTest, SimpleTextGetsTheGroupsReadersTakeWithoutDefault)
 {
     const double ins[3] = {3, 4, 0};
-    Name text = MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 8, L"0", 10, ins, 40, 1.0, 1, L"a",
-                                           SDS_LIST_END));
+    Name text =
+        MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 8, L"0", 10, ins, 40, 1.0, 1, L"a", SDS_LIST_END));
     List l = EntGet(text);
     for (int code : {1, 7, 10, 11, 40, 50, 71, 72, 73})
         EXPECT_NE(l.Find(code), nullptr) << code;
@@ -149,7 +151,8 @@ TEST_F(EntityTest, HandlesAreUniqueUpperCaseHexAndNeverReused)
         made.push_back(MakeLine(L"0", i));
     ASSERT_EQ(sds_entdel(made.back()), SDS_OK);
     made.push_back(MakeLine(L"0", 99));
-    for (int i = 0; i < sdshost_object_count(); ++i) {
+    for (int i = 0; i < sdshost_object_count(); ++i)
+    {
         Name n;
         ASSERT_EQ(sdshost_object_at(i, n), SDS_OK);
         const std::string h = HandleOf(n);
@@ -225,11 +228,12 @@ TEST_F(EntityTest, TracingShowsEachChangedListInItsOwnOrder)
     // made lists, as given (subclass markers included, which the host does not keep)
     MakeLine(L"0", 1);
     sdshost_trace_calls(1);
-    MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 100, L"AcDbEntity", 8, L"0", 100, L"AcDbLine", 10,
-                               kOrigin, 11, kOrigin, SDS_LIST_END));
+    MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 100, L"AcDbEntity", 8, L"0", 100, L"AcDbLine", 10, kOrigin,
+                               11, kOrigin, SDS_LIST_END));
     sdshost_trace_calls(0);
-    EXPECT_EQ(TranscriptLines("entmake"),
-              (std::vector<std::string>{"(0 \"LINE\")(100 \"AcDbEntity\")(8 \"0\")(100 \"AcDbLine\")(10 0,0,0)(11 0,0,0)"}));
+    EXPECT_EQ(
+        TranscriptLines("entmake"),
+        (std::vector<std::string>{"(0 \"LINE\")(100 \"AcDbEntity\")(8 \"0\")(100 \"AcDbLine\")(10 0,0,0)(11 0,0,0)"}));
 }
 
 TEST_F(EntityTest, TextReplacedAsThePlugInDoesIsStoredAndReleased)
@@ -351,8 +355,8 @@ TEST_F(EntityTest, ExtensionDictionaryIsLinkedByChangingTheEntity)
 
     // Made with the triple in its list: the new entity owns the free dictionary.
     Name fresh = Make("0=DICTIONARY");
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 102, L"{ACAD_XDICTIONARY", 360, fresh.n, 102,
-                                     L"}", 1, L"t", SDS_LIST_END);
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 102, L"{ACAD_XDICTIONARY", 360, fresh.n, 102, L"}",
+                                     1, L"t", SDS_LIST_END);
     Name text = MakeFromList(list);
     EXPECT_TRUE(EntGet(text).EntityName(360) == fresh);
     EXPECT_TRUE(EntGet(fresh).EntityName(330) == text);
@@ -440,8 +444,8 @@ TEST_F(EntityTest, ListsAreBuiltAndReleasedThroughTheHostHeap)
     const int before = sdshost_live_blocks();
     const double pt[3] = {1, 2, 3};
     const sds_name nm = {1, 2};
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"x", 10, pt, 40, 1.5, 62, 3, 90, 7, 330, nm,
-                                     300, L"t", 0);
+    sds_resbuf* list =
+        sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"x", 10, pt, 40, 1.5, 62, 3, 90, 7, 330, nm, 300, L"t", 0);
     ASSERT_NE(list, nullptr);
     List l(list);
     EXPECT_EQ(l.Codes(), (std::vector<int>{0, 8, 10, 40, 62, 90, 330, 300}));
@@ -475,11 +479,11 @@ TEST_F(EntityTest, HatchIsStoredAsGiven)
 {
     const double elevation[3] = {0, 0, 1.0};
     const double v[3][3] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}};
-    Name hatch = MakeFromList(sds_buildlist(
-        SDS_ARG_ENTITY_TYPE, L"HATCH", 100, L"AcDbHatch", 8, L"0", 62, 3, 10, elevation, 2, L"ANSI31", 70, 0, 71, 0,
-        91, 1, 92, 7, 72, 1, 73, 1, 93, 3, 10, v[0], 42, 0.0, 10, v[1], 42, 0.5, 10, v[2], 42, 0.0, 97, 0, 75, 1, 76,
-        1, 52, 0.0, 41, 1.0, 77, 0, 78, 1, 53, 0.785398, 43, 0.0, 44, 0.0, 45, -0.1, 46, 0.1, 79, 0, 47, 0.001, 98,
-        1, 10, v[0], SDS_LIST_END));
+    Name hatch = MakeFromList(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"HATCH", 100, L"AcDbHatch", 8, L"0", 62, 3, 10,
+                                            elevation, 2, L"ANSI31", 70, 0, 71, 0, 91, 1, 92, 7, 72, 1, 73, 1, 93, 3,
+                                            10, v[0], 42, 0.0, 10, v[1], 42, 0.5, 10, v[2], 42, 0.0, 97, 0, 75, 1, 76,
+                                            1, 52, 0.0, 41, 1.0, 77, 0, 78, 1, 53, 0.785398, 43, 0.0, 44, 0.0, 45, -0.1,
+                                            46, 0.1, 79, 0, 47, 0.001, 98, 1, 10, v[0], SDS_LIST_END));
     List l = EntGet(hatch);
     EXPECT_EQ(l.Count(100), 2) << "AcDbEntity, then AcDbHatch once";
     EXPECT_EQ(l.Text(100, 1), L"AcDbHatch");

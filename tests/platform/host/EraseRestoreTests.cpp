@@ -16,7 +16,8 @@ std::vector<std::string> WalkHandles(const Name& from = Name())
     std::vector<std::string> out;
     Name cur = from, next;
     for (int rc = sds_entnext(from.IsNull() ? nullptr : static_cast<const intptr_t*>(cur), next); rc == SDS_OK;
-         rc = sds_entnext(cur, next)) {
+         rc = sds_entnext(cur, next))
+    {
         out.push_back(HandleOf(next));
         cur = next;
     }
@@ -54,7 +55,9 @@ struct InsertWithAttribute
 };
 } // namespace
 
-class EraseRestoreTest : public HostTest {};
+class EraseRestoreTest : public HostTest
+{
+};
 
 TEST_F(EraseRestoreTest, ASecondEraseBringsAnEntityBackInItsPlace)
 {
@@ -193,9 +196,8 @@ TEST_F(EraseRestoreTest, TheSavedDrawingHoldsWhatCameBack)
     ASSERT_EQ(sds_entdel(drawn.header), SDS_OK);
     ASSERT_EQ(sds_entdel(drawn.insert), SDS_OK);
     ASSERT_EQ(sds_entdel(gone), SDS_OK);
-    const std::string insert = HandleOf(drawn.insert), attrib = HandleOf(drawn.attrib),
-                      line = HandleOf(drawn.first), seqend = HandleOf(drawn.seqend),
-                      goneHandle = HandleOf(gone);
+    const std::string insert = HandleOf(drawn.insert), attrib = HandleOf(drawn.attrib), line = HandleOf(drawn.first),
+                      seqend = HandleOf(drawn.seqend), goneHandle = HandleOf(gone);
     const char* path = "erase_restore.dxf";
     ASSERT_EQ(sdshost_save_dxf(path, 1), SDS_OK) << sdshost_dxf_error();
     ASSERT_EQ(sdshost_open_dxf(path), SDS_OK) << sdshost_dxf_error();

@@ -21,7 +21,9 @@ int Callback(int, void*, intptr_t, intptr_t)
 }
 } // namespace
 
-class ExportGuardTest : public HostTest {};
+class ExportGuardTest : public HostTest
+{
+};
 
 // Every call is one that would succeed, so that only the failure explains the error answer.
 TEST_F(ExportGuardTest, AnExceptionInsideAnyCallBecomesItsErrorAnswer)
@@ -110,15 +112,19 @@ TEST_F(ExportGuardTest, AnExceptionInsideAnyCallBecomesItsErrorAnswer)
         {"sds_loaded", [&] { return sds_loaded() == nullptr; }},
         {"sds_getpreviewbmp", [&] { return sds_getpreviewbmp(L"*Model_Space", &dib, &dibSize) == SDS_ERROR; }},
     };
-    for (const GuardCase& c : cases) {
+    for (const GuardCase& c : cases)
+    {
         SCOPED_TRACE(c.call);
         sdshost_clear_transcript();
         sdshost_throw_next(c.call);
         sdshost_queue_point(1, 2, 0); // an answer the input calls would take
         bool answeredError = false;
-        try {
+        try
+        {
             answeredError = c.answersError();
-        } catch (...) {
+        }
+        catch (...)
+        {
             ADD_FAILURE() << "an exception left the host";
         }
         EXPECT_TRUE(answeredError);

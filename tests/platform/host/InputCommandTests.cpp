@@ -12,7 +12,9 @@ const double kInf = std::numeric_limits<double>::infinity();
 const sds_point kNoBase = {-kInf, -kInf, -kInf};
 } // namespace
 
-class InputTest : public HostTest {};
+class InputTest : public HostTest
+{
+};
 
 TEST_F(InputTest, PointPromptsTakeTheScriptedAnswersInOrder)
 {
@@ -37,8 +39,8 @@ TEST_F(InputTest, PointPromptsTakeTheScriptedAnswersInOrder)
     EXPECT_EQ(TranscriptLines("prompt"),
               (std::vector<std::string>{"Pierwszy punkt: ", "Następny punkt: ", "Następny punkt: ",
                                         "Róg:  {base 1,2,0}", "Punkt lub [Zamknij]: "}));
-    EXPECT_EQ(TranscriptLines("input"), (std::vector<std::string>{"point 1,2,0", "Esc", "ENTER", "result -5001",
-                                                                  "text \"Zamknij\""}));
+    EXPECT_EQ(TranscriptLines("input"),
+              (std::vector<std::string>{"point 1,2,0", "Esc", "ENTER", "result -5001", "text \"Zamknij\""}));
 }
 
 TEST_F(InputTest, AnExhaustedScriptAnswersEscSoNoLoopHangs)
@@ -106,7 +108,9 @@ TEST_F(InputTest, TextPrompts)
     EXPECT_EQ(sds_getpoint(nullptr, L"x", p), SDS_ERROR);
 }
 
-class CommandTest : public HostTest {};
+class CommandTest : public HostTest
+{
+};
 
 TEST_F(CommandTest, UndoMarksAreRecordedAndAnswersScripted)
 {
@@ -118,11 +122,10 @@ TEST_F(CommandTest, UndoMarksAreRecordedAndAnswersScripted)
     EXPECT_EQ(sds_command(SDS_ARG_STRING, L"_UNDO", SDS_ARG_STRING, L"_END", SDS_LIST_END), SDS_OK);
     EXPECT_EQ(sdshost_undo_depth(), 0);
     EXPECT_EQ(sds_command(SDS_LIST_END), SDS_OK) << "the empty command";
-    EXPECT_EQ(sds_command(SDS_ARG_STRING, L"_menuload", SDS_ARG_STRING, L"Tarvelonium\\Tarvelonium.cui", 0),
-              SDS_OK);
+    EXPECT_EQ(sds_command(SDS_ARG_STRING, L"_menuload", SDS_ARG_STRING, L"Tarvelonium\\Tarvelonium.cui", 0), SDS_OK);
     EXPECT_EQ(TranscriptLines("command"),
-              (std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\" -> -5002", "\"_UNDO\" \"_END\"",
-                                        "", "\"_menuload\" \"Tarvelonium\\Tarvelonium.cui\""}));
+              (std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\" -> -5002", "\"_UNDO\" \"_END\"", "",
+                                        "\"_menuload\" \"Tarvelonium\\Tarvelonium.cui\""}));
 }
 
 TEST_F(CommandTest, ViewAndInsertCommandsShowInTheDrawing)
@@ -170,12 +173,12 @@ TEST_F(CommandTest, SystemVariablesHaveTheirTypesAndValues)
         const wchar_t* name;
         short type;
     };
-    for (const Case& c : {Case{L"CMDECHO", SDS_ARG_SHORT}, Case{L"cmdactive", SDS_ARG_SHORT},
-                          Case{L"OSMODE", SDS_ARG_SHORT}, Case{L"GRIPSIZE", SDS_ARG_SHORT},
-                          Case{L"ATTDIA", SDS_ARG_SHORT}, Case{L"ATTMODE", SDS_ARG_SHORT},
-                          Case{L"ATTREQ", SDS_ARG_SHORT}, Case{L"OSNAPHATCH", SDS_ARG_SHORT},
-                          Case{L"VIEWSIZE", SDS_ARG_REAL}, Case{L"SCREENSIZE", SDS_ARG_POINT},
-                          Case{L"CLAYER", SDS_ARG_STRING}, Case{L"CMDNAMES", SDS_ARG_STRING}}) {
+    for (const Case& c :
+         {Case{L"CMDECHO", SDS_ARG_SHORT}, Case{L"cmdactive", SDS_ARG_SHORT}, Case{L"OSMODE", SDS_ARG_SHORT},
+          Case{L"GRIPSIZE", SDS_ARG_SHORT}, Case{L"ATTDIA", SDS_ARG_SHORT}, Case{L"ATTMODE", SDS_ARG_SHORT},
+          Case{L"ATTREQ", SDS_ARG_SHORT}, Case{L"OSNAPHATCH", SDS_ARG_SHORT}, Case{L"VIEWSIZE", SDS_ARG_REAL},
+          Case{L"SCREENSIZE", SDS_ARG_POINT}, Case{L"CLAYER", SDS_ARG_STRING}, Case{L"CMDNAMES", SDS_ARG_STRING}})
+    {
         sds_resbuf v = {};
         ASSERT_EQ(sds_getvar(c.name, &v), SDS_OK);
         EXPECT_EQ(v.restype, c.type);
@@ -254,7 +257,8 @@ TEST_F(CommandTest, AHelpFileIsLookedUpAlongTheHostsPathsAndAMissingOneIsAnError
         {L"tarvelonium\\Kormavent-Quantara.chm", true, SDS_ERROR},
         {L"", true, SDS_ERROR},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::string(c.file.begin(), c.file.end()) + (c.paths ? " with paths" : " without paths"));
         sdshost_set_file_paths(c.paths ? (searchUtf8 + ";").c_str() : "", c.paths ? supportUtf8.c_str() : "");
         sdshost_clear_transcript();

@@ -11,7 +11,15 @@
 
 namespace
 {
-enum { kLines = 1, kCount = 2, kCountLeaking = 3, kPick = 4, kAppData = 5, kSave = 6 };
+enum
+{
+    kLines = 1,
+    kCount = 2,
+    kCountLeaking = 3,
+    kPick = 4,
+    kAppData = 5,
+    kSave = 6
+};
 
 const sds_point kNoBase = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
 
@@ -21,7 +29,8 @@ void DrawLines()
     sds_point from, to;
     int answer = sds_getpoint(kNoBase, L"Pierwszy punkt: ", from);
     int lines = 0;
-    while (answer == SDS_OK) {
+    while (answer == SDS_OK)
+    {
         answer = sds_getpoint(from, L"Następny punkt: ", to);
         if (answer != SDS_OK)
             break;
@@ -41,7 +50,8 @@ void Count(bool freeSet)
 {
     sds_name ss;
     int32_t n = 0;
-    if (sds_ssget(L"X", nullptr, nullptr, nullptr, ss) == SDS_OK) {
+    if (sds_ssget(L"X", nullptr, nullptr, nullptr, ss) == SDS_OK)
+    {
         sds_sslength(ss, &n);
         if (freeSet)
             sds_ssfree(ss);
@@ -54,7 +64,8 @@ void Pick()
     sds_name ent;
     sds_point at;
     const int answer = sds_entsel(L"Wskaż obiekt: ", ent, at);
-    if (answer != SDS_OK) {
+    if (answer != SDS_OK)
+    {
         sds_printf(L"nothing picked (%d)\n", answer);
         return;
     }
@@ -85,7 +96,8 @@ void Save()
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrFilter = L"Text\0*.txt\0";
     ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&ofn)) {
+    if (!GetSaveFileNameW(&ofn))
+    {
         sds_printf(L"not saved\n");
         return;
     }
@@ -100,7 +112,8 @@ void Save()
 
 extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* packet)
 {
-    if (code == 1) {
+    if (code == 1)
+    {
         icrxRegisterAppMDIAware(packet);
         sds_defun(L"c:probe_lines", kLines);
         sds_defun(L"c:probe_count", kCount);
@@ -108,15 +121,31 @@ extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* pac
         sds_defun(L"c:probe_pick", kPick);
         sds_defun(L"c:probe_appdata", kAppData);
         sds_defun(L"c:probe_save", kSave);
-    } else if (code == 5) {
-        switch (sds_getfuncode()) {
-        case kLines: DrawLines(); break;
-        case kCount: Count(true); break;
-        case kCountLeaking: Count(false); break;
-        case kPick: Pick(); break;
-        case kAppData: AppData(); break;
-        case kSave: Save(); break;
-        default: break;
+    }
+    else if (code == 5)
+    {
+        switch (sds_getfuncode())
+        {
+        case kLines:
+            DrawLines();
+            break;
+        case kCount:
+            Count(true);
+            break;
+        case kCountLeaking:
+            Count(false);
+            break;
+        case kPick:
+            Pick();
+            break;
+        case kAppData:
+            AppData();
+            break;
+        case kSave:
+            Save();
+            break;
+        default:
+            break;
         }
         sds_retvoid();
     }

@@ -19,13 +19,17 @@ std::string LayersSelectedBy(const wchar_t* pattern)
     sds_resbuf* filter = sds_buildlist(8, pattern, SDS_LIST_END);
     Name ss;
     std::string out;
-    if (SelectAll(filter, ss) == SDS_OK) {
-        for (const Name& e : Members(ss)) {
+    if (SelectAll(filter, ss) == SDS_OK)
+    {
+        for (const Name& e : Members(ss))
+        {
             const std::wstring layer = EntGet(e).Text(8);
             out += (out.empty() ? "" : " ") + std::string(layer.begin(), layer.end());
         }
         EXPECT_EQ(sds_ssfree(ss), SDS_OK);
-    } else {
+    }
+    else
+    {
         EXPECT_TRUE(ss.IsNull());
     }
     sds_relrb(filter);
@@ -33,7 +37,9 @@ std::string LayersSelectedBy(const wchar_t* pattern)
 }
 } // namespace
 
-class SelectionTest : public HostTest {};
+class SelectionTest : public HostTest
+{
+};
 
 TEST_F(SelectionTest, WholeDrawingHoldsMainEntitiesInCreationOrder)
 {
@@ -62,7 +68,8 @@ TEST_F(SelectionTest, WholeDrawingHoldsMainEntitiesInCreationOrder)
 
 TEST_F(SelectionTest, LayerFiltersAreWildcardPatterns)
 {
-    for (const char* layer : {"a", "b", "a,b", "a#1", "a21", "x.y", "xzy", "Ab1", "L1", "L22"}) {
+    for (const char* layer : {"a", "b", "a,b", "a#1", "a21", "x.y", "xzy", "Ab1", "L1", "L22"})
+    {
         const std::string spec = std::string("0=LINE \"8=") + layer + "\"";
         ASSERT_FALSE(Make(spec.c_str()).IsNull()) << layer;
     }
@@ -72,24 +79,15 @@ TEST_F(SelectionTest, LayerFiltersAreWildcardPatterns)
         const char* selected;
     };
     const Case cases[] = {
-        {L"a", "a"},
-        {L"A", "a"},                 // names match without regard to case
-        {L"a,b", "a b"},             // a comma separates patterns: the layer "a,b" is not among them
-        {L"a`,b", "a,b"},            // the backquote makes it a plain character
-        {L"a#1", "a21"},             // '#' is any digit
-        {L"a`#1", "a#1"},
-        {L"x.y", "x.y"},             // '.' is any character that is neither letter nor digit
-        {L"x?y", "x.y xzy"},
-        {L"x`.y", "x.y"},
-        {L"@b#", "Ab1"},             // '@' is any letter
-        {L"L*", "L1 L22"},
-        {L"L#", "L1"},
-        {L"~L*", "a b a,b a#1 a21 x.y xzy Ab1"},
-        {L"[ab]", "a b"},
-        {L"[~a]", "b"},
-        {L"[a-b]*", "a b a,b a#1 a21 Ab1"},
-        {L"`[ab`]", ""},
-        {L"c", ""},
+        {L"a", "a"},         {L"A", "a"},     // names match without regard to case
+        {L"a,b", "a b"},                      // a comma separates patterns: the layer "a,b" is not among them
+        {L"a`,b", "a,b"},                     // the backquote makes it a plain character
+        {L"a#1", "a21"},                      // '#' is any digit
+        {L"a`#1", "a#1"},    {L"x.y", "x.y"}, // '.' is any character that is neither letter nor digit
+        {L"x?y", "x.y xzy"}, {L"x`.y", "x.y"}, {L"@b#", "Ab1"}, // '@' is any letter
+        {L"L*", "L1 L22"},   {L"L#", "L1"},    {L"~L*", "a b a,b a#1 a21 x.y xzy Ab1"},
+        {L"[ab]", "a b"},    {L"[~a]", "b"},   {L"[a-b]*", "a b a,b a#1 a21 Ab1"},
+        {L"`[ab`]", ""},     {L"c", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LayersSelectedBy(c.pattern), c.selected) << std::string(c.pattern, c.pattern + wcslen(c.pattern));

@@ -8,7 +8,8 @@ namespace
 std::vector<std::wstring> TableNames(const wchar_t* table)
 {
     std::vector<std::wstring> names;
-    for (List rec(sds_tblnext(table, 1)); rec; rec = List(sds_tblnext(table, 0))) {
+    for (List rec(sds_tblnext(table, 1)); rec; rec = List(sds_tblnext(table, 0)))
+    {
         EXPECT_EQ(rec.IndexOf(-1), 0) << "records carry their entity name first";
         names.push_back(rec.Text(2));
     }
@@ -43,7 +44,9 @@ Name MakeDictionary()
 }
 } // namespace
 
-class TableTest : public HostTest {};
+class TableTest : public HostTest
+{
+};
 
 TEST_F(TableTest, FreshDrawingHoldsTheStandardRecords)
 {
@@ -203,8 +206,8 @@ TEST_F(TableTest, XrecordKeepsItsDataInOrderAfterTheHead)
 {
     const double pt[3] = {1.5, -2, 0};
     Name x;
-    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"XRECORD", 100, L"AcDbXrecord", 70, 115, 90, 3, 140,
-                                     2.75, 10, pt, 1, L"zażółć", 70, -1, 90, -7, SDS_LIST_END);
+    sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"XRECORD", 100, L"AcDbXrecord", 70, 115, 90, 3, 140, 2.75,
+                                     10, pt, 1, L"zażółć", 70, -1, 90, -7, SDS_LIST_END);
     ASSERT_EQ(sds_entmakex(list, x), SDS_OK);
     sds_relrb(list);
     Name nod = NamedObjects();
@@ -227,7 +230,8 @@ TEST_F(TableTest, LookUpsFollowRenamesRemovalsAndKeysAddedAgain)
     const Name walls = Make("0=LAYER 2=walls 62=1");
     List list(sds_entget(walls));
     for (sds_resbuf* rb = list.get(); rb; rb = rb->rbnext)
-        if (rb->restype == 2) {
+        if (rb->restype == 2)
+        {
             sds_free(rb->resval.rstring);
             rb->resval.rstring = static_cast<wchar_t*>(sds_calloc(8, sizeof(wchar_t)));
             wcscpy(rb->resval.rstring, L"Ściany");
@@ -245,7 +249,8 @@ TEST_F(TableTest, LookUpsFollowRenamesRemovalsAndKeysAddedAgain)
     // many keys: each found, in any letter case; keys after a removed one still found
     Name dict = MakeDictionary();
     std::vector<Name> records;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
         records.push_back(MakeXrecord(i));
         ASSERT_EQ(sds_dictadd(dict, (L"Klucz_ż" + std::to_wstring(i)).c_str(), records.back()), SDS_OK);
     }

@@ -11,12 +11,12 @@
 namespace
 {
 const wchar_t* const kCommands[] = {
-    L"c:tp_hello",         // 0: prints a greeting
-    L"c:tp_nested",        // 1: pushes the flags of USERI1 and makes a host call
-    L"c:tp_throw_sds",     // 2: a host error leaves the command
-    L"c:tp_throw_other",   // 3: a foreign exception leaves the command
-    L"c:tp_depth",         // 4: prints the flag stack's depth
-    L"c:tp_active",        // 5: prints what the host says of the running command
+    L"c:tp_hello",       // 0: prints a greeting
+    L"c:tp_nested",      // 1: pushes the flags of USERI1 and makes a host call
+    L"c:tp_throw_sds",   // 2: a host error leaves the command
+    L"c:tp_throw_other", // 3: a foreign exception leaves the command
+    L"c:tp_depth",       // 4: prints the flag stack's depth
+    L"c:tp_active",      // 5: prints what the host says of the running command
 };
 const int kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
@@ -42,7 +42,8 @@ public:
     int OnInvoke() override
     {
         const int code = sds_getfuncode();
-        switch (code) {
+        switch (code)
+        {
         case 0:
             PrintMessage("hello 100%% from %s", "tp_hello");
             break;
@@ -75,7 +76,8 @@ public:
     int OnCommandStart(const std::string& name) override
     {
         std::string bytes;
-        for (unsigned char ch : name) {
+        for (unsigned char ch : name)
+        {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02X", ch);
             bytes += hex;

@@ -278,7 +278,8 @@ TEST(ButtonXP, HoverFollowsRealMouseMessagesAndRepaintsOnlyOnChange)
         EXPECT_EQ(dlg.m_compute.draws, before + 1); // entering repaints once
 
         // moving within the button changes nothing
-        for (int x : {3, 10, 20}) {
+        for (int x : {3, 10, 20})
+        {
             CPoint screen(x, 5);
             dlg.m_compute.ClientToScreen(&screen);
             SetCursorPos(screen.x, screen.y);
@@ -308,8 +309,8 @@ TEST(ButtonXP, ShowsTheArrowCursor)
         HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
         SetCursor(LoadCursor(nullptr, IDC_IBEAM));
         ASSERT_NE(GetCursor(), arrow);
-        const LRESULT answer = dlg.m_compute.SendMessage(
-            WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.m_compute.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        const LRESULT answer = dlg.m_compute.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.m_compute.m_hWnd),
+                                                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         EXPECT_EQ(answer, TRUE);
         EXPECT_EQ(GetCursor(), arrow);
     });
@@ -317,14 +318,15 @@ TEST(ButtonXP, ShowsTheArrowCursor)
 
 TEST(ToolTipRessourceButton, EveryStripFrameByPixels)
 {
-    const UINT strips[] = {IDB_EXPAND_COLLAPSE, IDB_NEW_PARAMETER, IDB_SHOW,        IDB_MOVE_DOWN, IDB_MOVE_UP,
+    const UINT strips[] = {IDB_EXPAND_COLLAPSE, IDB_NEW_PARAMETER, IDB_SHOW,         IDB_MOVE_DOWN, IDB_MOVE_UP,
                            IDB_DELETE,          IDB_CHECK_ALL,     IDB_CHANGE_UNITS, IDB_GROUP};
     RunDialog([&](CButtonsDlg& dlg) {
         MouseAway(dlg);
         Pump(50);
         CToolTipRessourceButton& button = dlg.m_delete;
         const CRect place = dlg.WindowRectIn(button);
-        for (UINT id : strips) {
+        for (UINT id : strips)
+        {
             SCOPED_TRACE(id);
             ASSERT_EQ(button.LoadStrip(id), 1);
             EXPECT_EQ(button.GetFrameSize(), CSize(24, 24));
@@ -500,8 +502,8 @@ TEST(ButtonsDialog, PicturesOfEachLook)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
     const std::string folder = afxtest::PictureFolder();
-    for (const char* name : {"buttons-normal", "buttons-hover", "buttons-pressed", "buttons-focus",
-                             "buttons-strips-hot-pressed-disabled"})
+    for (const char* name :
+         {"buttons-normal", "buttons-hover", "buttons-pressed", "buttons-focus", "buttons-strips-hot-pressed-disabled"})
         EXPECT_NE(GetFileAttributesA((folder + "\\" + name + ".png").c_str()), INVALID_FILE_ATTRIBUTES) << name;
 }
 
@@ -521,15 +523,20 @@ TEST(ToolTipRessourceButton, ThePlugInHoldsTheNineStripsAndTheirTips)
         UINT tip;
         const char* text;
     } strips[] = {
-        {6219, 6226, "Zwi\xF1/Rozwi\xF1 wszystkie"}, {6220, 6229, "Nowy parametr dodatkowy"},
-        {6221, 6227, "Poka\xBF"},                    {6222, 6259, "Przenie\x9C w d\xF3\xB3"},
-        {6223, 6258, "Przenie\x9C w g\xF3r\xEA"},    {6224, 6228, "Usu\xF1"},
-        {6225, 6254, "Zaznacz/Odznacz wszystkie"},   {6226, 6260, "Zmie\xF1 wszystkie jednostki"},
+        {6219, 6226, "Zwi\xF1/Rozwi\xF1 wszystkie"},
+        {6220, 6229, "Nowy parametr dodatkowy"},
+        {6221, 6227, "Poka\xBF"},
+        {6222, 6259, "Przenie\x9C w d\xF3\xB3"},
+        {6223, 6258, "Przenie\x9C w g\xF3r\xEA"},
+        {6224, 6228, "Usu\xF1"},
+        {6225, 6254, "Zaznacz/Odznacz wszystkie"},
+        {6226, 6260, "Zmie\xF1 wszystkie jednostki"},
         {6228, 6264, "Grupuj"},
     };
     HINSTANCE hOwn = AfxGetResourceHandle();
     AfxSetResourceHandle(hPlugIn);
-    for (const auto& strip : strips) {
+    for (const auto& strip : strips)
+    {
         SCOPED_TRACE(strip.bitmap);
         HBITMAP hBitmap = static_cast<HBITMAP>(
             LoadImageA(hPlugIn, MAKEINTRESOURCEA(strip.bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -556,10 +563,10 @@ TEST(ToolTipRessourceButton, ThePlugInHoldsTheNineStripsAndTheirTips)
 
 TEST(HoverTracker, FollowsOneWindowAtATimeAndRepaintsItsOwner)
 {
-    HWND hOwner = CreateWindowA("STATIC", "owner", WS_POPUP | WS_VISIBLE, 600, 400, 60, 30, nullptr, nullptr,
-                                nullptr, nullptr);
-    HWND hChild = CreateWindowA("STATIC", "child", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hOwner, nullptr, nullptr,
-                                nullptr);
+    HWND hOwner =
+        CreateWindowA("STATIC", "owner", WS_POPUP | WS_VISIBLE, 600, 400, 60, 30, nullptr, nullptr, nullptr, nullptr);
+    HWND hChild =
+        CreateWindowA("STATIC", "child", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hOwner, nullptr, nullptr, nullptr);
     ASSERT_NE(hChild, nullptr);
     UpdateWindow(hOwner);
     auto repaintPending = [&] {
@@ -570,7 +577,7 @@ TEST(HoverTracker, FollowsOneWindowAtATimeAndRepaintsItsOwner)
     CHoverTracker tracker;
     tracker.Attach(hOwner, CHoverTracker::HOVER_INVALIDATE);
     EXPECT_FALSE(tracker.IsHovering());
-    EXPECT_TRUE(tracker.OnMouseMove());  // entering: the owner, repainted
+    EXPECT_TRUE(tracker.OnMouseMove()); // entering: the owner, repainted
     EXPECT_TRUE(tracker.IsHovering());
     EXPECT_TRUE(repaintPending());
     ValidateRect(hOwner, nullptr);

@@ -27,7 +27,8 @@ std::vector<Offer> Offered(CDialog& d)
     std::vector<Offer> entries;
     HWND hBox = ::GetDlgItem(d.m_hWnd, IDC_CLONE_TARGET);
     const int count = static_cast<int>(::SendMessageA(hBox, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         char text[64] = {};
         ::SendMessageA(hBox, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
         entries.push_back({CString(text), static_cast<int>(::SendMessageA(hBox, CB_GETITEMDATA, i, 0))});
@@ -66,18 +67,23 @@ using CloneDlgTest = SlopeDialogTest;
 
 TEST_F(CloneDlgTest, EachSourceKindOffersItsTargetsInOrderWithTheFirstChosen)
 {
-    for (const Case& c : kCases) {
+    for (const Case& c : kCases)
+    {
         std::vector<Offer> seen;
         int selected = -2;
-        driver.Expect(DialogScript(IDD_CLONE).Do([&](CDialog& d) {
-            seen = Offered(d);
-            selected = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_CLONE_TARGET, CB_GETCURSEL, 0, 0));
-        }).Click(IDCANCEL));
+        driver.Expect(DialogScript(IDD_CLONE)
+                          .Do([&](CDialog& d) {
+                              seen = Offered(d);
+                              selected = static_cast<int>(
+                                  ::SendDlgItemMessageA(d.m_hWnd, IDC_CLONE_TARGET, CB_GETCURSEL, 0, 0));
+                          })
+                          .Click(IDCANCEL));
         CCloneDlg dlg;
         dlg.m_sourceKind = c.source;
         EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.source;
         ASSERT_EQ(seen.size(), c.targets.size()) << c.source;
-        for (size_t i = 0; i < seen.size(); ++i) {
+        for (size_t i = 0; i < seen.size(); ++i)
+        {
             EXPECT_EQ(seen[i].text, Ansi(c.targets[i].text)) << c.source << " entry " << i;
             EXPECT_EQ(seen[i].kind, c.targets[i].kind) << c.source << " entry " << i;
         }
@@ -100,7 +106,8 @@ TEST_F(CloneDlgTest, OkHandsBackTheKindOfTheChosenEntry)
         {OBJECT_KIND_TRIANGLE_AREA, 2, OBJECT_KIND_PATH_SURFACE},
         {OBJECT_KIND_POLYLINE_LENGTH, -1, OBJECT_KIND_PATH_SURFACE},
     };
-    for (const Choice& c : choices) {
+    for (const Choice& c : choices)
+    {
         DialogScript script(IDD_CLONE);
         if (c.index >= 0)
             script.ChooseCombo(IDC_CLONE_TARGET, c.index);

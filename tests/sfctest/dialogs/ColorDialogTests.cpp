@@ -22,11 +22,12 @@ struct ParseCase
 TEST(ParseWholeInt, ReadsOnlyAWholeDecimalInt)
 {
     const ParseCase cases[] = {
-        {"12", true, true, 12},    {" 12 ", true, true, 12},  {"+5", true, true, 5},     {"-3", true, true, -3},
-        {"", true, false, 0},      {"   ", true, false, 0},   {"12a", true, false, 0},   {"1e3", true, false, 0},
-        {"0x10", true, false, 0},  {"12 ", false, false, 0},  {"1 2", true, false, 0},   {"99999999999", true, false, 0},
+        {"12", true, true, 12},   {" 12 ", true, true, 12}, {"+5", true, true, 5},   {"-3", true, true, -3},
+        {"", true, false, 0},     {"   ", true, false, 0},  {"12a", true, false, 0}, {"1e3", true, false, 0},
+        {"0x10", true, false, 0}, {"12 ", false, false, 0}, {"1 2", true, false, 0}, {"99999999999", true, false, 0},
     };
-    for (const ParseCase& c : cases) {
+    for (const ParseCase& c : cases)
+    {
         int out = -77;
         EXPECT_EQ(ParseWholeInt(c.text, c.trim, out), c.ok) << '"' << c.text << '"';
         EXPECT_EQ(out, c.ok ? c.value : -77) << '"' << c.text << "\": untouched on failure";
@@ -79,7 +80,8 @@ struct PaletteClick
 TEST_F(ColorDialogTest, PaletteClicksChooseTheirCellsIndex)
 {
     const PaletteClick clicks[] = {{0, 0, 19}, {5, 0, 10}, {9, 23, 248}, {3, 7, 83}};
-    for (const PaletteClick& click : clicks) {
+    for (const PaletteClick& click : clicks)
+    {
         CSdsColorDlg dlg;
         CString shown;
         uint32_t current = 0;
@@ -133,12 +135,12 @@ struct Typed
 TEST_F(ColorDialogTest, TypedTextsCloseOnlyOnAValidIndex)
 {
     const Typed cases[] = {
-        {"7", false, true, 7},      {" 12", false, true, 12},  {"255", false, true, 255},
-        {"256", false, false, -1},  {"256", true, true, 256},  {"0", false, false, -1},
-        {"12a", false, false, -1},  {"1e3", false, false, -1}, {"", false, false, -1},
-        {"-1", false, false, -1},
+        {"7", false, true, 7},    {" 12", false, true, 12}, {"255", false, true, 255}, {"256", false, false, -1},
+        {"256", true, true, 256}, {"0", false, false, -1},  {"12a", false, false, -1}, {"1e3", false, false, -1},
+        {"", false, false, -1},   {"-1", false, false, -1},
     };
-    for (const Typed& c : cases) {
+    for (const Typed& c : cases)
+    {
         CSdsColorDlg dlg;
         dlg.m_byLayerAllowed = c.byLayer;
         bool stillOpen = false;
@@ -151,19 +153,23 @@ TEST_F(ColorDialogTest, TypedTextsCloseOnlyOnAValidIndex)
         });
         script.Click(IDOK);
         if (!c.closes)
-            script.Do([&](CDialog& d) {
-                      stillOpen = ::IsWindow(d.m_hWnd) && ::IsWindowVisible(d.m_hWnd);
-                      focus = ::GetFocus();
-                      edit = ::GetDlgItem(d.m_hWnd, IDC_COLOR_INDEX);
-                  })
+            script
+                .Do([&](CDialog& d) {
+                    stillOpen = ::IsWindow(d.m_hWnd) && ::IsWindowVisible(d.m_hWnd);
+                    focus = ::GetFocus();
+                    edit = ::GetDlgItem(d.m_hWnd, IDC_COLOR_INDEX);
+                })
                 .Click(IDCANCEL);
         EXPECT_EQ(Run(dlg, script), c.closes ? IDOK : IDCANCEL) << '"' << c.text << '"';
-        if (c.closes) {
+        if (c.closes)
+        {
             EXPECT_EQ(dlg.m_colorIndex, c.index) << c.text;
             const int rgb = sds_getrgbvalue(c.index);
             EXPECT_EQ(current, rgb < 0 ? face : afxtest::Rgb(static_cast<COLORREF>(rgb)))
                 << "the typed colour shows at once: " << c.text;
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(stillOpen) << c.text;
             EXPECT_EQ(focus, edit) << "the focus goes to the edit: " << c.text;
             EXPECT_EQ(dlg.m_colorIndex, -1) << c.text;
@@ -182,7 +188,8 @@ TEST_F(ColorDialogTest, SwatchClicksShowTheirIndexAndTheEditHoldsAtMostFourChara
     };
     const Swatch swatches[] = {{IDC_COLOR_STANDARD_1, 1}, {IDC_COLOR_STANDARD_2, 2}, {IDC_COLOR_STANDARD_7, 7},
                                {IDC_COLOR_STANDARD_9, 9}, {IDC_COLOR_GRAY_250, 250}, {IDC_COLOR_GRAY_255, 255}};
-    for (const Swatch& s : swatches) {
+    for (const Swatch& s : swatches)
+    {
         CSdsColorDlg dlg;
         CString shown;
         uint32_t swatch = 0;
@@ -194,8 +201,8 @@ TEST_F(ColorDialogTest, SwatchClicksShowTheirIndexAndTheEditHoldsAtMostFourChara
                                .Do([&](CDialog& d) {
                                    shown = ItemText(d, IDC_COLOR_INDEX);
                                    swatch = MiddleColor(d, s.id);
-                                   limit = static_cast<UINT>(::SendDlgItemMessageA(d.m_hWnd, IDC_COLOR_INDEX,
-                                                                                    EM_GETLIMITTEXT, 0, 0));
+                                   limit = static_cast<UINT>(
+                                       ::SendDlgItemMessageA(d.m_hWnd, IDC_COLOR_INDEX, EM_GETLIMITTEXT, 0, 0));
                                    byLayerEnabled = ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDC_COLOR_BY_LAYER));
                                    byLayerShown = ::IsWindowVisible(::GetDlgItem(d.m_hWnd, IDC_COLOR_BY_LAYER));
                                })
@@ -245,33 +252,33 @@ TEST_F(ColorDialogTest, ColorButtonFaceFollowsTheRealCursor)
         const afxtest::Picture p = afxtest::CaptureWindow(button.m_hWnd);
         return p.At(p.width / 2, p.height / 2);
     };
-    EXPECT_EQ(Run(dlg, DialogScript(IDD_COLOR_INDEX)
-                           .Do([&](CDialog& d) {
-                               d.SetWindowPos(&CWnd::wndTopMost, 20, 20, 0, 0, SWP_NOSIZE);
-                               button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 70, 40), &d,
-                                             31700);
-                               ownerDrawn = (button.GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW;
-                               button.SetColors(RGB(0, 0, 0), normal, RGB(0, 0, 0), hover);
-                               CPoint away(300, 300);
-                               d.ClientToScreen(&away);
-                               afxtest::MoveCursor(away);
-                               afxtest::PumpUntil(nullptr, 50, afxtest::Loop::Framework);
-                               before = face();
-                               CPoint middle(40, 25);
-                               d.ClientToScreen(&middle);
-                               afxtest::MoveCursor(middle);
-                               hovered = afxtest::PumpUntil([&] { return button.IsHovering(); }, 2000,
-                                                            afxtest::Loop::Framework);
-                               over = face();
-                               afxtest::MoveCursor(away);
-                               left = afxtest::PumpUntil([&] { return !button.IsHovering(); }, 2000,
-                                                         afxtest::Loop::Framework);
-                               after = face();
-                               afxtest::CaptureWindow(d.m_hWnd).Save("colour-button-on-colour-dialog");
-                               button.DestroyWindow();
-                           })
-                           .Click(IDCANCEL)),
-              IDCANCEL);
+    EXPECT_EQ(
+        Run(dlg, DialogScript(IDD_COLOR_INDEX)
+                     .Do([&](CDialog& d) {
+                         d.SetWindowPos(&CWnd::wndTopMost, 20, 20, 0, 0, SWP_NOSIZE);
+                         button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 70, 40), &d, 31700);
+                         ownerDrawn = (button.GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW;
+                         button.SetColors(RGB(0, 0, 0), normal, RGB(0, 0, 0), hover);
+                         CPoint away(300, 300);
+                         d.ClientToScreen(&away);
+                         afxtest::MoveCursor(away);
+                         afxtest::PumpUntil(nullptr, 50, afxtest::Loop::Framework);
+                         before = face();
+                         CPoint middle(40, 25);
+                         d.ClientToScreen(&middle);
+                         afxtest::MoveCursor(middle);
+                         hovered =
+                             afxtest::PumpUntil([&] { return button.IsHovering(); }, 2000, afxtest::Loop::Framework);
+                         over = face();
+                         afxtest::MoveCursor(away);
+                         left =
+                             afxtest::PumpUntil([&] { return !button.IsHovering(); }, 2000, afxtest::Loop::Framework);
+                         after = face();
+                         afxtest::CaptureWindow(d.m_hWnd).Save("colour-button-on-colour-dialog");
+                         button.DestroyWindow();
+                     })
+                     .Click(IDCANCEL)),
+        IDCANCEL);
     EXPECT_TRUE(ownerDrawn);
     EXPECT_TRUE(hovered);
     EXPECT_TRUE(left);

@@ -25,8 +25,14 @@ namespace
 {
 const int kM = PARAM_TYPE_MEASURED;
 
-bool Checked(CDialog& d, int id) { return ::IsDlgButtonChecked(d.m_hWnd, id) == BST_CHECKED; }
-bool Enabled(CDialog& d, int id) { return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE; }
+bool Checked(CDialog& d, int id)
+{
+    return ::IsDlgButtonChecked(d.m_hWnd, id) == BST_CHECKED;
+}
+bool Enabled(CDialog& d, int id)
+{
+    return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE;
+}
 
 class ConfigurationDlgTest : public ObjectDialogTest
 {
@@ -104,17 +110,20 @@ TEST_F(ConfigurationDlgTest, OsmodeShowsAsCheckBoxesAndOkWritesBackWhatTheyStand
     const OsmodeCase cases[] = {
         {35, {IDC_OSNAP_END, IDC_OSNAP_MIDPOINT, IDC_OSNAP_INTERSECTION, IDC_OSNAP_REAL}, 35},
         {4096, {IDC_OSNAP_REAL}, 0},
-        {2048 | 16384 | 1024 | 8, {IDC_OSNAP_INTERSECTION, IDC_OSNAP_APPARENT, IDC_OSNAP_OFF, IDC_OSNAP_QUICK,
-                                   IDC_OSNAP_NODE}, 2048 | 16384 | 1024 | 8},
-        {1 | 4 | 16 | 64 | 128 | 256 | 512, {IDC_OSNAP_END, IDC_OSNAP_CENTER, IDC_OSNAP_QUADRANT, IDC_OSNAP_INSERTION,
-                                             IDC_OSNAP_PERPENDICULAR, IDC_OSNAP_TANGENT, IDC_OSNAP_NEAREST,
-                                             IDC_OSNAP_REAL}, 1 | 4 | 16 | 64 | 128 | 256 | 512},
+        {2048 | 16384 | 1024 | 8,
+         {IDC_OSNAP_INTERSECTION, IDC_OSNAP_APPARENT, IDC_OSNAP_OFF, IDC_OSNAP_QUICK, IDC_OSNAP_NODE},
+         2048 | 16384 | 1024 | 8},
+        {1 | 4 | 16 | 64 | 128 | 256 | 512,
+         {IDC_OSNAP_END, IDC_OSNAP_CENTER, IDC_OSNAP_QUADRANT, IDC_OSNAP_INSERTION, IDC_OSNAP_PERPENDICULAR,
+          IDC_OSNAP_TANGENT, IDC_OSNAP_NEAREST, IDC_OSNAP_REAL},
+         1 | 4 | 16 | 64 | 128 | 256 | 512},
     };
-    const int all[] = {IDC_OSNAP_OFF, IDC_OSNAP_END, IDC_OSNAP_NEAREST, IDC_OSNAP_PERPENDICULAR,
-                       IDC_OSNAP_QUADRANT, IDC_OSNAP_INSERTION, IDC_OSNAP_CENTER, IDC_OSNAP_MIDPOINT,
-                       IDC_OSNAP_NODE, IDC_OSNAP_TANGENT, IDC_OSNAP_QUICK, IDC_OSNAP_INTERSECTION,
-                       IDC_OSNAP_REAL, IDC_OSNAP_APPARENT};
-    for (const OsmodeCase& c : cases) {
+    const int all[] = {IDC_OSNAP_OFF,      IDC_OSNAP_END,       IDC_OSNAP_NEAREST, IDC_OSNAP_PERPENDICULAR,
+                       IDC_OSNAP_QUADRANT, IDC_OSNAP_INSERTION, IDC_OSNAP_CENTER,  IDC_OSNAP_MIDPOINT,
+                       IDC_OSNAP_NODE,     IDC_OSNAP_TANGENT,   IDC_OSNAP_QUICK,   IDC_OSNAP_INTERSECTION,
+                       IDC_OSNAP_REAL,     IDC_OSNAP_APPARENT};
+    for (const OsmodeCase& c : cases)
+    {
         sdshost_set_sysvar_int("OSMODE", c.osmode);
         std::vector<int> checked;
         bool radiosEnabled = false;
@@ -145,25 +154,26 @@ TEST_F(ConfigurationDlgTest, QuickModeAndLabelLineRulesFollowTheClicks)
     sdshost_set_sysvar_int("OSMODE", 32);
     bool quickAtStart = true, quickWithEnd = false, quickAfter = true, quickCheckedAfter = true;
     bool unitShownAfter = true, unitCheckedAfter = true, radiosOff = true;
-    EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
-                      .Do([&](CDialog& d) { quickAtStart = Enabled(d, IDC_OSNAP_QUICK); })
-                      .Tick(IDC_OSNAP_END, true)
-                      .Tick(IDC_OSNAP_QUICK, true)
-                      .Do([&](CDialog& d) { quickWithEnd = Enabled(d, IDC_OSNAP_QUICK); })
-                      .Tick(IDC_OSNAP_END, false)
-                      .Do([&](CDialog& d) {
-                          quickAfter = Enabled(d, IDC_OSNAP_QUICK);
-                          quickCheckedAfter = Checked(d, IDC_OSNAP_QUICK);
-                      })
-                      .Tick(IDC_OSNAP_INTERSECTION, false)
-                      .Do([&](CDialog& d) { radiosOff = !Enabled(d, IDC_OSNAP_REAL) && !Enabled(d, IDC_OSNAP_APPARENT); })
-                      .Tick(IDC_CONF_TEXT_VALUE, false)
-                      .Do([&](CDialog& d) {
-                          unitShownAfter = IsShown(d, IDC_CONF_TEXT_UNIT);
-                          unitCheckedAfter = Checked(d, IDC_CONF_TEXT_UNIT);
-                      })
-                      .Click(IDOK)),
-              IDOK);
+    EXPECT_EQ(
+        Run(DialogScript(IDD_CONFIGURATION)
+                .Do([&](CDialog& d) { quickAtStart = Enabled(d, IDC_OSNAP_QUICK); })
+                .Tick(IDC_OSNAP_END, true)
+                .Tick(IDC_OSNAP_QUICK, true)
+                .Do([&](CDialog& d) { quickWithEnd = Enabled(d, IDC_OSNAP_QUICK); })
+                .Tick(IDC_OSNAP_END, false)
+                .Do([&](CDialog& d) {
+                    quickAfter = Enabled(d, IDC_OSNAP_QUICK);
+                    quickCheckedAfter = Checked(d, IDC_OSNAP_QUICK);
+                })
+                .Tick(IDC_OSNAP_INTERSECTION, false)
+                .Do([&](CDialog& d) { radiosOff = !Enabled(d, IDC_OSNAP_REAL) && !Enabled(d, IDC_OSNAP_APPARENT); })
+                .Tick(IDC_CONF_TEXT_VALUE, false)
+                .Do([&](CDialog& d) {
+                    unitShownAfter = IsShown(d, IDC_CONF_TEXT_UNIT);
+                    unitCheckedAfter = Checked(d, IDC_CONF_TEXT_UNIT);
+                })
+                .Click(IDOK)),
+        IDOK);
     EXPECT_FALSE(quickAtStart) << "only the intersection box is checked";
     EXPECT_TRUE(quickWithEnd);
     EXPECT_FALSE(quickAfter);
@@ -340,9 +350,13 @@ struct BadInput
 TEST_F(ConfigurationDlgTest, BadScalesAreRefusedAndKeepEverythingElse)
 {
     const BadInput cases[] = {
-        {"real 0", 1, "0"}, {"real empty", 1, ""}, {"measured 0", 0, "2"}, {"measured below 0.0005", 0.0001, "2"},
+        {"real 0", 1, "0"},
+        {"real empty", 1, ""},
+        {"measured 0", 0, "2"},
+        {"measured below 0.0005", 0.0001, "2"},
     };
-    for (const BadInput& c : cases) {
+    for (const BadInput& c : cases)
+    {
         SeedScale(c.measured, 1);
         config().SetUnit("m");
         bool open = false;
@@ -418,10 +432,10 @@ TEST_F(ConfigurationDlgTest, WithoutAStyleOrAListedUnitOkAndRestylingLeaveThemAl
     int selectedStyle = 0, selectedUnit = 0;
     EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
                       .Do([&](CDialog& d) {
-                          selectedStyle = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_TEXT_STYLES,
-                                                                                  LB_GETCURSEL, 0, 0));
-                          selectedUnit = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_UNIT,
-                                                                                 CB_GETCURSEL, 0, 0));
+                          selectedStyle = static_cast<int>(
+                              ::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_TEXT_STYLES, LB_GETCURSEL, 0, 0));
+                          selectedUnit =
+                              static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_CONF_UNIT, CB_GETCURSEL, 0, 0));
                       })
                       .Click(IDC_CONF_CHANGE_ALL_LABELS)
                       .Click(IDOK)),
@@ -493,10 +507,10 @@ TEST_F(ConfigurationDlgTest, AStoredFactorTheScaleRuleRefusesRescalesNothing)
         const char* what;
         double measured, real;
     } cases[] = {{"0.0005", 2, 0.001}, {"negative", 1, -2}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SeedScale(c.measured, c.real);
-        const CSdsBlockInst area =
-            PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+        const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
         EXPECT_EQ(PickSegmentOfTwoAsFour(), IDOK) << c.what;
         EXPECT_EQ(StoredObject(area).GetValue(), 6.0) << c.what;
         EXPECT_EQ(config().GetScaleFactor(), 2.0) << c.what;
@@ -600,7 +614,8 @@ TEST_F(ConfigurationDlgTest, EachOptionShowsInItsOwnControlAndOkStoresWhatThatCo
             shownNames.push_back(ItemText(d, name.control).GetString());
         for (const auto& flag : flags)
             shownFlags.push_back(Checked(d, flag.control));
-        for (const auto& color : colors) {
+        for (const auto& color : colors)
+        {
             auto* face = dynamic_cast<CColorControl*>(CWnd::FromHandlePermanent(::GetDlgItem(d.m_hWnd, color.control)));
             shownFaces.push_back(face ? face->m_normalFace : CLR_INVALID);
         }
@@ -627,17 +642,20 @@ TEST_F(ConfigurationDlgTest, EachOptionShowsInItsOwnControlAndOkStoresWhatThatCo
     EXPECT_EQ(config().GetPrecision(), "0");
     EXPECT_EQ(config().GetHatchingType(), HATCH_STIPPLE);
     ASSERT_EQ(shownNames.size(), std::size(names));
-    for (size_t i = 0; i < std::size(names); ++i) {
+    for (size_t i = 0; i < std::size(names); ++i)
+    {
         EXPECT_EQ(shownNames[i], nameBefore(i)) << names[i].control;
         EXPECT_EQ((config().*names[i].get)(), nameAfter(i)) << names[i].control;
     }
     ASSERT_EQ(shownFlags.size(), std::size(flags));
-    for (size_t i = 0; i < std::size(flags); ++i) {
+    for (size_t i = 0; i < std::size(flags); ++i)
+    {
         EXPECT_EQ(shownFlags[i], flags[i].before) << flags[i].control;
         EXPECT_EQ((config().*flags[i].get)(), !flags[i].before) << flags[i].control;
     }
     ASSERT_EQ(shownFaces.size(), std::size(colors));
-    for (size_t i = 0; i < std::size(colors); ++i) {
+    for (size_t i = 0; i < std::size(colors); ++i)
+    {
         const int before = firstColorBefore + static_cast<int>(i);
         EXPECT_EQ(shownFaces[i], static_cast<COLORREF>(sds_getrgbvalue(before))) << colors[i].control;
         EXPECT_EQ((config().*colors[i].get)(), firstColorAfter + static_cast<int>(i)) << colors[i].control;

@@ -93,8 +93,8 @@ protected:
     AFX_MESSAGEBOX_HOOK m_previous = nullptr;
 };
 
-CExtraParameterRecord Record(int type, const char* name, const char* description, const char* expression,
-                             double value, const char* unit)
+CExtraParameterRecord Record(int type, const char* name, const char* description, const char* expression, double value,
+                             const char* unit)
 {
     CExtraParameterRecord record;
     record.SetType(type);
@@ -110,8 +110,8 @@ std::string Describe(const CExtraParameterRecord& r)
 {
     char value[64];
     snprintf(value, sizeof(value), "%g", r.GetValue());
-    return std::to_string(r.GetType()) + "|" + std::string(r.GetName()) + "|" + std::string(r.GetDescription()) +
-           "|" + std::string(r.GetExpression()) + "|" + value + "|" + std::string(r.GetUnit());
+    return std::to_string(r.GetType()) + "|" + std::string(r.GetName()) + "|" + std::string(r.GetDescription()) + "|" +
+           std::string(r.GetExpression()) + "|" + value + "|" + std::string(r.GetUnit());
 }
 
 std::vector<std::string> Describe(const std::vector<CExtraParameterRecord>& records)
@@ -239,7 +239,10 @@ TEST_F(ExtraGrid, FormulasShowTheirValueOrTheSyntaxError)
         {std::string(300, '9'), "", "2"},
     };
     const std::string syntax = StringOf(IDS_SYNTAX_ERROR);
-    ASSERT_EQ("B\xb3\xb9" "d sk\xb3" "adni!", syntax);
+    ASSERT_EQ("B\xb3\xb9"
+              "d sk\xb3"
+              "adni!",
+              syntax);
     for (const Case& c : cases)
     {
         GridHost<Grid> host(6);
@@ -278,7 +281,10 @@ TEST_F(ExtraGrid, AFaultyFormulaBlocksValidationUntilCorrectedOrDeleted)
     EXPECT_FALSE(grid.ValidateFormulas());
     ASSERT_EQ(1u, g_boxes.size());
     EXPECT_EQ(StringOf(IDS_EXTRA_PARAM_SYNTAX_ERROR), g_boxes[0].text);
-    EXPECT_EQ("W obmiarach parametr\xf3w dodatkowych wykryto b\xb3\xb9" "d sk\xb3" "adniowy!", g_boxes[0].text);
+    EXPECT_EQ("W obmiarach parametr\xf3w dodatkowych wykryto b\xb3\xb9"
+              "d sk\xb3"
+              "adniowy!",
+              g_boxes[0].text);
     EXPECT_EQ("Kormavent-Quantara", g_boxes[0].caption);
     EXPECT_EQ(UINT(MB_ICONWARNING), g_boxes[0].type & MB_ICONMASK);
     EXPECT_EQ(host.hwnd, g_boxes[0].owner);
@@ -335,12 +341,14 @@ TEST_F(ExtraGrid, AHeightBelowZeroWarnsAndStaysShown)
 {
     GridHost<Grid> host(6);
     Grid& grid = host.grid;
-    WriteExtraParametersToGrid(grid, {Record(PARAM_TYPE_HEIGHT, "H", "", "2", 2.0, "m"),
-                                      Record(PARAM_TYPE_USER, "U", "", "2", 2.0, "m")});
+    WriteExtraParametersToGrid(
+        grid, {Record(PARAM_TYPE_HEIGHT, "H", "", "2", 2.0, "m"), Record(PARAM_TYPE_USER, "U", "", "2", 2.0, "m")});
     Type(grid, Grid::COL_FORMULA, 0, "-1");
     ASSERT_EQ(1u, g_boxes.size());
     EXPECT_EQ(StringOf(IDS_HEIGHT_BELOW_ZERO), g_boxes[0].text);
-    EXPECT_EQ("Wysoko\x9c\xe6 nie mo\xbf" "e by\xe6 mniejsza od zera!", g_boxes[0].text);
+    EXPECT_EQ("Wysoko\x9c\xe6 nie mo\xbf"
+              "e by\xe6 mniejsza od zera!",
+              g_boxes[0].text);
     EXPECT_EQ("Kormavent-Quantara", g_boxes[0].caption);
     EXPECT_EQ(UINT(MB_ICONWARNING), g_boxes[0].type & MB_ICONMASK);
     EXPECT_EQ("-1.00", Text(grid, 3, 0));
@@ -359,19 +367,25 @@ TEST_F(ExtraGrid, WhatMayBeEdited)
 {
     GridHost<Grid> host(6);
     Grid& grid = host.grid;
-    WriteExtraParametersToGrid(grid, {Record(PARAM_TYPE_HEIGHT, "H", "", "2", 2.0, "m"),
-                                      Record(PARAM_TYPE_USER, "U", "", "2", 2.0, "m2")});
+    WriteExtraParametersToGrid(
+        grid, {Record(PARAM_TYPE_HEIGHT, "H", "", "2", 2.0, "m"), Record(PARAM_TYPE_USER, "U", "", "2", 2.0, "m2")});
     struct Case
     {
         int column, row, answer;
     };
     const Case cases[] = {
-        {Grid::COL_VALUE, 0, 0}, {Grid::COL_VALUE, 1, 0}, {Grid::COL_VALUE, 2, 0}, // never the value
-        {0, -1, 0},              {4, -1, 0},              {-1, -1, 0},             // nor a heading
-        {-1, 1, 0},                                                                  // nor a row number
-        {Grid::COL_UNIT, 0, 0},                                                      // nor a height's unit
-        {Grid::COL_NAME, 0, 1},  {Grid::COL_FORMULA, 0, 1},                          // its other columns
-        {Grid::COL_UNIT, 1, 1},  {Grid::COL_DESCRIPTION, 1, 1},
+        {Grid::COL_VALUE, 0, 0},
+        {Grid::COL_VALUE, 1, 0},
+        {Grid::COL_VALUE, 2, 0}, // never the value
+        {0, -1, 0},
+        {4, -1, 0},
+        {-1, -1, 0},            // nor a heading
+        {-1, 1, 0},             // nor a row number
+        {Grid::COL_UNIT, 0, 0}, // nor a height's unit
+        {Grid::COL_NAME, 0, 1},
+        {Grid::COL_FORMULA, 0, 1}, // its other columns
+        {Grid::COL_UNIT, 1, 1},
+        {Grid::COL_DESCRIPTION, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -447,23 +461,23 @@ TEST_F(ExtraGrid, RecordsWrittenAndReadBack)
         {"none", {}, {}, {}},
         {"one of each type",
          {Record(PARAM_TYPE_HEIGHT, "Wysoko\x9c\xe6", "", "2,5", 2.5, "m"),
-          Record(PARAM_TYPE_USER, "Tynk", "\xb3\xb9" "cznie", "3*(2+1)", 9.0, "m2"),
+          Record(PARAM_TYPE_USER, "Tynk",
+                 "\xb3\xb9"
+                 "cznie",
+                 "3*(2+1)", 9.0, "m2"),
           Record(PARAM_TYPE_NUMBER, "7", "", "", 0.0, "szt.")},
          {"2.50", "9.00", "0.00"},
-         {"10029|Wysoko\x9c\xe6||2,5|2.5|m", "10022|Tynk|\xb3\xb9" "cznie|3*(2+1)|9|m2", "10033|7|||0|szt."}},
+         {"10029|Wysoko\x9c\xe6||2,5|2.5|m",
+          "10022|Tynk|\xb3\xb9"
+          "cznie|3*(2+1)|9|m2",
+          "10033|7|||0|szt."}},
         // The value read back is the formula's, never the stored or shown one.
-        {"stale value",
-         {Record(PARAM_TYPE_USER, "A", "", "1+1", 7.0, "")},
-         {"7.00"},
-         {"10022|A||1+1|2|"}},
+        {"stale value", {Record(PARAM_TYPE_USER, "A", "", "1+1", 7.0, "")}, {"7.00"}, {"10022|A||1+1|2|"}},
         {"faulty formula reads as 0",
          {Record(PARAM_TYPE_USER, "A", "", "2*(", 3.0, "m")},
          {"3.00"},
          {"10022|A||2*(|0|m"}},
-        {"type 0 reads as a user parameter",
-         {Record(0, "A", "", "4", 4.0, "")},
-         {"4.00"},
-         {"10022|A||4|4|"}},
+        {"type 0 reads as a user parameter", {Record(0, "A", "", "4", 4.0, "")}, {"4.00"}, {"10022|A||4|4|"}},
     };
     for (const Case& c : cases)
     {
@@ -509,8 +523,8 @@ TEST_F(ExtraGrid, ClickSelectsOnlyTheClickedCell)
 {
     GridHost<Grid> host(6);
     Grid& grid = host.grid;
-    WriteExtraParametersToGrid(grid, {Record(PARAM_TYPE_USER, "A", "", "1", 1.0, ""),
-                                      Record(PARAM_TYPE_USER, "B", "", "2", 2.0, "")});
+    WriteExtraParametersToGrid(
+        grid, {Record(PARAM_TYPE_USER, "A", "", "1", 1.0, ""), Record(PARAM_TYPE_USER, "B", "", "2", 2.0, "")});
     grid.SelectSingleCell(0, 0);
     grid.OnCellClick(2, 1, 1, nullptr, nullptr, 0);
     EXPECT_TRUE(grid.m_GI->m_multiSelect->IsSelected(2, 1));
@@ -558,11 +572,8 @@ TEST_F(ExtraGrid, FormulasTypedIntoTheGridsEditorShowTheirValueOrTheSyntaxError)
         bool startByTyping;
     };
     const Case cases[] = {
-        {"2*(3+4)", "14.00", false},
-        {"2*(3+", nullptr, false},
-        {"2*(3+4)", "14.00", true},
-        {"2*(3+", nullptr, true},
-        {"1,5+1", "2.50", false},
+        {"2*(3+4)", "14.00", false}, {"2*(3+", nullptr, false}, {"2*(3+4)", "14.00", true},
+        {"2*(3+", nullptr, true},    {"1,5+1", "2.50", false},
     };
     for (const Case& c : cases)
     {
@@ -613,8 +624,12 @@ TEST_F(ExtraGrid, FormulasTypedIntoTheGridsEditorShowTheirValueOrTheSyntaxError)
         const std::string what = std::string(c.typed) + (c.startByTyping ? " (typed on the cell)" : "");
         EXPECT_EQ(c.typed, Text(grid, Grid::COL_FORMULA, 0)) << what;
         const bool faulty = c.shown == nullptr;
-        EXPECT_EQ(faulty ? std::string("B\xb3\xb9" "d sk\xb3" "adni!") : std::string(c.shown),
-                  Text(grid, Grid::COL_VALUE, 0)) << what;
+        EXPECT_EQ(faulty ? std::string("B\xb3\xb9"
+                                       "d sk\xb3"
+                                       "adni!")
+                         : std::string(c.shown),
+                  Text(grid, Grid::COL_VALUE, 0))
+            << what;
         const COLORREF colour = faulty ? RGB(255, 0, 0) : RGB(0, 0, 0);
         EXPECT_EQ(colour, Fore(grid, Grid::COL_VALUE, 0)) << what;
         EXPECT_EQ(colour, Fore(grid, Grid::COL_FORMULA, 0)) << what;

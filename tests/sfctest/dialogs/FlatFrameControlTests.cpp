@@ -197,20 +197,35 @@ TEST(FlatFrameTracking, PostedInputDecidesTheAnswer)
     } cases[] = {
         {"released on it", FFC_ARROW_DOWN, {20, 20}, {{WM_LBUTTONUP, 0, 20, 20}}, FFC_ARROW_DOWN | FFC_PRESSED, 0},
         {"escape", FFC_ARROW_DOWN, {20, 20}, {{WM_KEYDOWN, VK_ESCAPE, 0, 0}, {WM_LBUTTONUP, 0, 20, 20}}, 0, 0},
-        {"released outside", FFC_ARROW_DOWN, {20, 20},
-         {{WM_MOUSEMOVE, MK_LBUTTON, 80, 60}, {WM_LBUTTONUP, 0, 80, 60}}, 0, 0},
-        {"back in before the release", FFC_ELLIPSIS, {20, 20},
+        {"released outside",
+         FFC_ARROW_DOWN,
+         {20, 20},
+         {{WM_MOUSEMOVE, MK_LBUTTON, 80, 60}, {WM_LBUTTONUP, 0, 80, 60}},
+         0,
+         0},
+        {"back in before the release",
+         FFC_ELLIPSIS,
+         {20, 20},
          {{WM_MOUSEMOVE, MK_LBUTTON, 80, 60}, {WM_MOUSEMOVE, MK_LBUTTON, 25, 25}, {WM_LBUTTONUP, 0, 25, 25}},
-         FFC_ELLIPSIS | FFC_PRESSED, 0},
-        {"other keys are swallowed", FFC_CROSS, {20, 20}, {{WM_KEYDOWN, 'A', 0, 0}, {WM_LBUTTONUP, 0, 20, 20}},
-         FFC_CROSS | FFC_PRESSED, 0},
+         FFC_ELLIPSIS | FFC_PRESSED,
+         0},
+        {"other keys are swallowed",
+         FFC_CROSS,
+         {20, 20},
+         {{WM_KEYDOWN, 'A', 0, 0}, {WM_LBUTTONUP, 0, 20, 20}},
+         FFC_CROSS | FFC_PRESSED,
+         0},
         {"right button", FFC_ARROW_UP, {20, 20}, {{WM_RBUTTONDOWN, MK_RBUTTON, 20, 20}}, 0, 0},
         {"cancel mode", FFC_ARROW_UP, {20, 20}, {{WM_CANCELMODE, 0, 0, 0}}, 0, 0},
         {"spin, upper half", FFC_SPIN, {20, 12}, {{WM_LBUTTONUP, 0, 20, 12}}, FFC_SPIN | FFC_PRESSED, 0},
         {"spin, lower half", FFC_SPIN, {20, 28}, {{WM_LBUTTONUP, 0, 20, 28}}, FFC_SPIN | FFC_LOWER_PRESSED, 0},
         // Only the pressed half counts: released on the other one is outside.
-        {"spin, released on the other half", FFC_SPIN, {20, 28},
-         {{WM_MOUSEMOVE, MK_LBUTTON, 20, 12}, {WM_LBUTTONUP, 0, 20, 12}}, 0, 0},
+        {"spin, released on the other half",
+         FFC_SPIN,
+         {20, 28},
+         {{WM_MOUSEMOVE, MK_LBUTTON, 20, 12}, {WM_LBUTTONUP, 0, 20, 12}},
+         0,
+         0},
     };
     for (const Case& c : cases)
     {
@@ -267,7 +282,7 @@ TEST(FlatFrameTracking, AQuitEndsTheLoopAndIsPassedOn)
 
 HWND g_releaseTo = nullptr;
 POINT g_releaseAt = {};
-size_t g_releaseAfter = 0;  // commands; none: after a number of looks
+size_t g_releaseAfter = 0; // commands; none: after a number of looks
 int g_looks = 0;
 // Looks every 10 ms and lets the button go once the command has come as often
 // as wanted, whatever the time that took; with no command wanted, after 45
@@ -289,7 +304,8 @@ TEST(FlatFrameTracking, AHeldSpinHalfRepeatsItsCommand)
         POINT press;
         bool leaveFirst;
         WORD code;
-    } cases[] = {{"lower half held", {20, 28}, false, 22}, {"upper half held", {20, 12}, false, 11},
+    } cases[] = {{"lower half held", {20, 28}, false, 22},
+                 {"upper half held", {20, 12}, false, 11},
                  {"held off the button", {20, 28}, true, 0}};
     for (const Case& c : cases)
     {
@@ -347,4 +363,4 @@ TEST(FlatFrameHover, HotWhileOverAndEndedWhenThePointerLeavesTheWindow)
     SendMessageA(w.host, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
     EXPECT_FALSE(control.m_flags & FFC_HOT);
 }
-}  // namespace
+} // namespace

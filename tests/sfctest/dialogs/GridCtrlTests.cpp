@@ -179,11 +179,8 @@ TEST(GridFitToClient, RefusalsAnswerZeroAndChangeNothing)
         int first, last, mode;
     };
     const Case cases[] = {
-        {"mode 3", -3, -3, 3},
-        {"mode -1", -3, -3, -1},
-        {"a column past the last", 0, 4, 0},
-        {"either order", 4, 0, 0},
-        {"a row past the last", 0, 6, 1},
+        {"mode 3", -3, -3, 3},     {"mode -1", -3, -3, -1},          {"a column past the last", 0, 4, 0},
+        {"either order", 4, 0, 0}, {"a row past the last", 0, 6, 1},
     };
     for (const Case& c : cases)
     {
@@ -341,12 +338,11 @@ TEST(GridRows, EmptyRowTests)
         bool empty;
     };
     const Case cases[] = {
-        {2, 1, "", true},   // the only text cleared
-        {2, 1, "y", false}, // replaced
-        {2, 0, "", false},  // another column cleared: "x" stays
-        {1, 0, "", true},
-        {1, 2, " ", false}, // a blank is a text
-        {0, 5, "", true},   // a column the grid lacks judges the others only
+        {2, 1, "", true},                       // the only text cleared
+        {2, 1, "y", false},                     // replaced
+        {2, 0, "", false},                      // another column cleared: "x" stays
+        {1, 0, "", true},   {1, 2, " ", false}, // a blank is a text
+        {0, 5, "", true},                       // a column the grid lacks judges the others only
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.empty, host.grid.IsRowEmptyAfterEdit(c.row, c.column, c.text))

@@ -98,7 +98,7 @@ TEST(GridCellStyleValue, TextsBecomeNumbersBitmapsOrTexts)
         const char* text;
         int type;
         const char* display;
-        double number;  // the int or the double
+        double number; // the int or the double
         uint32_t format;
     } cases[] = {
         {"12", STYLE_VALUE_INT, "12", 12, 0},
@@ -214,12 +214,12 @@ TEST(GridCellStyleProperties, ReadOnlyAndEnabledSwitchTheBackground)
         bool backSet;
     } cases[] = {
         {"read-only, switched", CGridCellStyle().SetReadOnly(true, true), true, 0xC0C0C0, true},
-        {"writable again, switched", CGridCellStyle().SetReadOnly(true, true).SetReadOnly(false, true), false,
-         0xFFFFFF, true},
+        {"writable again, switched", CGridCellStyle().SetReadOnly(true, true).SetReadOnly(false, true), false, 0xFFFFFF,
+         true},
         {"read-only alone", CGridCellStyle().SetBackColor(0x123456).SetReadOnly(true, false), true, 0x123456, true},
         {"disabled, switched", CGridCellStyle().SetEnabled(false, true), false, 0xC0C0C0, true},
-        {"the read-only kind", CGridCellStyle().SetIntProperty(STYLE_KIND, GRID_STYLE_READONLY_KIND), true,
-         0xFFFFFF, false},
+        {"the read-only kind", CGridCellStyle().SetIntProperty(STYLE_KIND, GRID_STYLE_READONLY_KIND), true, 0xFFFFFF,
+         false},
         {"another kind", CGridCellStyle().SetIntProperty(STYLE_KIND, 3), false, 0xFFFFFF, false},
     };
     for (const Case& c : cases)
@@ -255,9 +255,9 @@ TEST(GridCellStyleProperties, BorderFlagsBySideAndWidth)
         int side, width;
         int flags;
     } cases[] = {
-        {0, 1, 1},   {0, 2, 16},  {0, 3, 256},  {1, 1, 4},  {1, 2, 64},  {1, 3, 1024},
-        {2, 1, 2},   {2, 2, 32},  {2, 3, 512},  {3, 1, 8},  {3, 2, 128}, {3, 3, 2048},
-        {-1, 1, 15}, {-1, 3, 0xF00}, {0, 0, 1}, {0, 9, 256}, {4, 1, 0},  {-2, 2, 0},
+        {0, 1, 1},   {0, 2, 16},     {0, 3, 256}, {1, 1, 4},   {1, 2, 64},  {1, 3, 1024},
+        {2, 1, 2},   {2, 2, 32},     {2, 3, 512}, {3, 1, 8},   {3, 2, 128}, {3, 3, 2048},
+        {-1, 1, 15}, {-1, 3, 0xF00}, {0, 0, 1},   {0, 9, 256}, {4, 1, 0},   {-2, 2, 0},
     };
     for (const Case& c : cases)
     {
@@ -336,4 +336,4 @@ TEST(GridCellStyleMerge, ModesCopyFillReplaceAndClear)
     EXPECT_EQ(STYLE_VALUE_INT, filled.GetValueType());
     EXPECT_EQ(7, filled.GetIntValue());
 }
-}  // namespace
+} // namespace

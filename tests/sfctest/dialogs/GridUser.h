@@ -40,7 +40,8 @@ inline void TypeIntoCell(CUGCtrl& grid, int column, int row, const std::string& 
     ::SendMessageA(cells, WM_LBUTTONUP, 0, at);
     afxtest::Pump();
     CWnd* editor = grid.GetEditorWindow();
-    if (!grid.IsEditing() || !editor) {
+    if (!grid.IsEditing() || !editor)
+    {
         ADD_FAILURE() << "no editor on " << column << "/" << row;
         return;
     }
@@ -50,7 +51,8 @@ inline void TypeIntoCell(CUGCtrl& grid, int column, int row, const std::string& 
     afxtest::Pump();
     editor->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
     afxtest::Pump();
-    if (grid.IsEditing()) {
+    if (grid.IsEditing())
+    {
         grid.GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
         afxtest::Pump();
     }

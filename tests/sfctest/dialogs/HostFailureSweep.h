@@ -50,7 +50,8 @@ inline std::vector<int> Occurrences(int count)
     std::vector<int> out;
     for (int i = 1; i <= count && i <= most / 2; ++i)
         out.push_back(i);
-    if (count <= most) {
+    if (count <= most)
+    {
         for (int i = most / 2 + 1; i <= count; ++i)
             out.push_back(i);
         return out;
@@ -83,7 +84,8 @@ inline std::vector<std::string> Lines(const std::string& text)
 inline std::map<std::string, std::string> Records(const std::vector<std::string>& lines)
 {
     std::map<std::string, std::string> records;
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines)
+    {
         if (line.rfind("record ", 0) == 0)
             records[line.substr(0, line.find(' ', 7))] = line;
         else if (line.rfind("document ", 0) == 0)
@@ -97,10 +99,12 @@ inline std::map<std::string, std::string> Records(const std::vector<std::string>
 inline std::vector<int> HalfMadeCounts(const std::vector<std::string>& lines)
 {
     std::vector<int> counts;
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines)
+    {
         if (line.rfind("inserts without record", 0) != 0)
             continue;
-        for (size_t at = 0; at < line.size();) {
+        for (size_t at = 0; at < line.size();)
+        {
             const size_t digit = line.find_first_of("0123456789", at);
             if (digit == std::string::npos)
                 break;
@@ -122,7 +126,8 @@ inline bool SoundMiss(const std::string& before, const std::string& clean, const
     const std::vector<std::string> beforeLines = Lines(before), cleanLines = Lines(clean), afterLines = Lines(after);
     const std::set<std::string> known(beforeLines.begin(), beforeLines.end());
     const std::set<std::string> cleanKnown(cleanLines.begin(), cleanLines.end());
-    for (const std::string& line : afterLines) {
+    for (const std::string& line : afterLines)
+    {
         const bool part = line.rfind("entity (0 \"INSERT\")", 0) == 0 || line.rfind("entity (0 \"TEXT\")", 0) == 0;
         if (line.rfind("entity ", 0) == 0 && !part && !known.count(line) && !cleanKnown.count(line))
             return false;
@@ -136,14 +141,18 @@ inline bool SoundMiss(const std::string& before, const std::string& clean, const
             return false;
     const std::map<std::string, std::string> stored = Records(beforeLines), cleanRecords = Records(cleanLines),
                                              records = Records(afterLines);
-    for (const auto& record : stored) {
+    for (const auto& record : stored)
+    {
         const auto found = records.find(record.first);
         const auto cleanFound = cleanRecords.find(record.first);
-        if (found == records.end()) {
+        if (found == records.end())
+        {
             if (cleanFound != cleanRecords.end())
                 return false; // lost where the clean run keeps it
-        } else if (found->second != record.second &&
-                   (cleanFound == cleanRecords.end() || found->second != cleanFound->second)) {
+        }
+        else if (found->second != record.second &&
+                 (cleanFound == cleanRecords.end() || found->second != cleanFound->second))
+        {
             return false;
         }
     }
@@ -164,9 +173,9 @@ struct Result
 inline Result Sweep(afxtest::DialogDriver& driver, const std::function<void(const std::function<void()>&)>& play)
 {
     static const std::set<std::string> forceable = {
-        "sds_dictadd",   "sds_dictdel", "sds_dictnext", "sds_dictsearch", "sds_entdel",       "sds_entget",
-        "sds_entmakex",  "sds_entmod_ex", "sds_entnext", "sds_entupd",     "sds_handent",      "sds_namedobjdict",
-        "sds_ssget",     "sds_sslength", "sds_ssname",  "sds_tblnext",    "sds_tblsearch",    "sds_redraw"};
+        "sds_dictadd",  "sds_dictdel",   "sds_dictnext", "sds_dictsearch", "sds_entdel",    "sds_entget",
+        "sds_entmakex", "sds_entmod_ex", "sds_entnext",  "sds_entupd",     "sds_handent",   "sds_namedobjdict",
+        "sds_ssget",    "sds_sslength",  "sds_ssname",   "sds_tblnext",    "sds_tblsearch", "sds_redraw"};
     Result result;
     sdshost_keep_drawing(0);
     const std::string before = Drawing();
@@ -182,8 +191,10 @@ inline Result Sweep(afxtest::DialogDriver& driver, const std::function<void(cons
         if (forceable.count(lines[i]))
             ++calls[lines[i]];
 
-    for (const auto& call : calls) {
-        for (int nth : Occurrences(call.second)) {
+    for (const auto& call : calls)
+    {
+        for (int nth : Occurrences(call.second))
+        {
             sdshost_keep_drawing(1);
             const size_t boxes = driver.Boxes().size();
             play([&] {
@@ -194,12 +205,14 @@ inline Result Sweep(afxtest::DialogDriver& driver, const std::function<void(cons
             ++result.runs;
             const std::string after = Drawing();
             const std::string what = call.first + " #" + std::to_string(nth);
-            if (after != before && after != clean) {
+            if (after != before && after != clean)
+            {
                 if (IsLookup(call.first) && SoundMiss(before, clean, after))
                     result.misses.push_back(what);
                 else
                     result.unsound.push_back(what);
-                if (std::getenv("SHOW_UNSOUND")) {
+                if (std::getenv("SHOW_UNSOUND"))
+                {
                     std::printf("%s:\n", what.c_str());
                     const std::vector<std::string> b = Lines(before), c = Lines(clean), a = Lines(after);
                     for (const std::string& line : a)
@@ -209,7 +222,8 @@ inline Result Sweep(afxtest::DialogDriver& driver, const std::function<void(cons
                         if (std::find(a.begin(), a.end(), line) == a.end())
                             std::printf("  - %s\n", line.c_str());
                 }
-            } else if (after != clean && driver.Boxes().size() == boxes && !IsLookup(call.first))
+            }
+            else if (after != clean && driver.Boxes().size() == boxes && !IsLookup(call.first))
                 result.untold.push_back(what);
             EXPECT_EQ(0, sdshost_open_selection_sets()) << what;
             EXPECT_EQ(0, sdshost_undo_depth()) << what;
@@ -230,8 +244,8 @@ inline std::string List(const std::vector<std::string>& whats)
 inline void Report(const Result& r)
 {
     if (std::getenv("SHOW_UNSOUND"))
-        std::printf("unsound %zu of %d:%s\nnot told:%s\nmisses:%s\n", r.unsound.size(), r.runs,
-                    List(r.unsound).c_str(), List(r.untold).c_str(), List(r.misses).c_str());
+        std::printf("unsound %zu of %d:%s\nnot told:%s\nmisses:%s\n", r.unsound.size(), r.runs, List(r.unsound).c_str(),
+                    List(r.untold).c_str(), List(r.misses).c_str());
 }
 
 // More than `fewest` runs were played, and none left a part-made change or a

@@ -31,7 +31,8 @@ std::vector<CString> ComboEntries(CDialog& d, int id)
     std::vector<CString> entries;
     HWND hBox = ::GetDlgItem(d.m_hWnd, id);
     const int count = static_cast<int>(::SendMessageA(hBox, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         char text[256] = {};
         ::SendMessageA(hBox, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
         entries.emplace_back(text);
@@ -57,11 +58,16 @@ const Variant kVariants[] = {
 // Fills a variant's own boxes so that OK is accepted.
 DialogScript& FillNumbers(DialogScript& script, UINT templateId)
 {
-    switch (templateId) {
-    case IDD_INSERT_OBJECT_3D: return script.SetText(IDC_OBJECT_HEIGHT, "1");
-    case IDD_INSERT_OBJECT_4D: return script.SetText(IDC_OBJECT_START_HEIGHT, "1").SetText(IDC_OBJECT_END_HEIGHT, "2");
-    case IDD_INSERT_OBJECT_SLOPE: return script.SetText(IDC_OBJECT_SLOPE, "1");
-    default: return script;
+    switch (templateId)
+    {
+    case IDD_INSERT_OBJECT_3D:
+        return script.SetText(IDC_OBJECT_HEIGHT, "1");
+    case IDD_INSERT_OBJECT_4D:
+        return script.SetText(IDC_OBJECT_START_HEIGHT, "1").SetText(IDC_OBJECT_END_HEIGHT, "2");
+    case IDD_INSERT_OBJECT_SLOPE:
+        return script.SetText(IDC_OBJECT_SLOPE, "1");
+    default:
+        return script;
     }
 }
 
@@ -104,11 +110,14 @@ TEST_F(InsertObjectDlgTest, NameBoxOffersEachNameInUseOnceAndOpensOnTheFirst)
 TEST_F(InsertObjectDlgTest, EveryVariantHandsBackNameDescriptionAndSign)
 {
     PlaceObject(Named("Posadzka"));
-    for (const Variant& v : kVariants) {
-        for (const bool minus : {false, true}) {
+    for (const Variant& v : kVariants)
+    {
+        for (const bool minus : {false, true})
+        {
             std::unique_ptr<CInsertObjectDlg> dlg = v.make();
             DialogScript script(v.templateId);
-            script.SetText(IDC_OBJECT_NAME, Ansi(u8"Ściana działowa")).SetText(IDC_OBJECT_DESCRIPTION, Ansi(u8"gips żółty"));
+            script.SetText(IDC_OBJECT_NAME, Ansi(u8"Ściana działowa"))
+                .SetText(IDC_OBJECT_DESCRIPTION, Ansi(u8"gips żółty"));
             if (minus)
                 script.Tick(IDC_OBJECT_MINUS, true);
             FillNumbers(script, v.templateId).Click(IDOK);
@@ -153,7 +162,8 @@ TEST_F(InsertObjectDlgTest, NumberBoxesKeepDigitsAndOnePointAndHandBackTheirNumb
         {"12.75", "12.75", 12.75},
         {"0", "0", 0.0}, // no range test: the command takes it as it is
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CInsertObject3DDlg dlg;
         CString afterLetters;
         driver.Expect(DialogScript(IDD_INSERT_OBJECT_3D)
@@ -200,18 +210,22 @@ TEST_F(InsertObjectDlgTest, OkIsRefusedWhileANumberBoxHoldsNoNumber)
         {IDD_INSERT_OBJECT_3D, {{IDC_OBJECT_HEIGHT, "."}}, fill + u8" \"Wysokość\""},
         {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_END_HEIGHT, "2"}}, fill + u8" \"Wysokość początkowa\""},
         {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, "1"}}, fill + u8" \"Wysokość końcowa\""},
-        {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, "1"}, {IDC_OBJECT_END_HEIGHT, ","}},
+        {IDD_INSERT_OBJECT_4D,
+         {{IDC_OBJECT_START_HEIGHT, "1"}, {IDC_OBJECT_END_HEIGHT, ","}},
          fill + u8" \"Wysokość końcowa\""},
         {IDD_INSERT_OBJECT_SLOPE, {}, fill + u8" \"Współczynnik nachylenia\""},
         {IDD_INSERT_OBJECT_3D, {{IDC_OBJECT_HEIGHT, huge.c_str()}}, fill + u8" \"Wysokość\""},
         {IDD_INSERT_OBJECT_3D, {{IDC_OBJECT_HEIGHT, hugeWithFraction.c_str()}}, fill + u8" \"Wysokość\""},
-        {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, huge.c_str()}, {IDC_OBJECT_END_HEIGHT, "2"}},
+        {IDD_INSERT_OBJECT_4D,
+         {{IDC_OBJECT_START_HEIGHT, huge.c_str()}, {IDC_OBJECT_END_HEIGHT, "2"}},
          fill + u8" \"Wysokość początkowa\""},
-        {IDD_INSERT_OBJECT_4D, {{IDC_OBJECT_START_HEIGHT, "1"}, {IDC_OBJECT_END_HEIGHT, huge.c_str()}},
+        {IDD_INSERT_OBJECT_4D,
+         {{IDC_OBJECT_START_HEIGHT, "1"}, {IDC_OBJECT_END_HEIGHT, huge.c_str()}},
          fill + u8" \"Wysokość końcowa\""},
         {IDD_INSERT_OBJECT_SLOPE, {{IDC_OBJECT_SLOPE, huge.c_str()}}, fill + u8" \"Współczynnik nachylenia\""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::unique_ptr<CInsertObjectDlg> dlg;
         for (const Variant& v : kVariants)
             if (v.templateId == c.templateId)
@@ -264,7 +278,8 @@ TEST_F(InsertObjectDlgTest, EmptyNameIsAcceptedAndCancelHandsBackNothing)
 TEST_F(InsertObjectDlgTest, PanelFoldsAndTheButtonsFollowWithoutDrift)
 {
     const int moving[] = {IDOK, IDCANCEL, IDC_OBJECT_PANEL_TOGGLE};
-    for (const Variant& v : kVariants) {
+    for (const Variant& v : kVariants)
+    {
         std::unique_ptr<CInsertObjectDlg> dlg = v.make();
         struct State
         {
@@ -304,14 +319,16 @@ TEST_F(InsertObjectDlgTest, PanelFoldsAndTheButtonsFollowWithoutDrift)
         EXPECT_TRUE(open.frameShown && open.gridShown) << name;
         EXPECT_LT(closed.height, open.height) << name;
         const int panel = open.height - closed.height;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             EXPECT_EQ(open.buttons[i].top - closed.buttons[i].top, panel) << name << " button " << moving[i];
             EXPECT_EQ(open.buttons[i].left, closed.buttons[i].left) << name;
             EXPECT_EQ(open.buttons[i].Height(), closed.buttons[i].Height()) << name;
             // every button stays inside the folded dialog
             EXPECT_LE(closed.buttons[i].bottom, closed.height) << name;
         }
-        for (size_t k = 2; k < states.size(); ++k) {
+        for (size_t k = 2; k < states.size(); ++k)
+        {
             const State& same = states[k % 2 == 0 ? 0 : 1];
             EXPECT_EQ(states[k].height, same.height) << name << " toggle " << k;
             for (int i = 0; i < 3; ++i)
@@ -323,7 +340,8 @@ TEST_F(InsertObjectDlgTest, PanelFoldsAndTheButtonsFollowWithoutDrift)
 // The item of the tree whose label is the text, anywhere in the tree.
 HTREEITEM FindLabel(HWND hTree, HTREEITEM hFirst, const CString& label)
 {
-    for (HTREEITEM h = hFirst; h; h = TreeView_GetNextSibling(hTree, h)) {
+    for (HTREEITEM h = hFirst; h; h = TreeView_GetNextSibling(hTree, h))
+    {
         char text[256] = {};
         TVITEMA item = {};
         item.mask = TVIF_TEXT;
@@ -421,7 +439,8 @@ void TypeRow(CDialog& d, int row, const char* name, const char* description, con
 
 TEST_F(InsertObjectDlgTest, ParametersTypedInThePanelArriveAsUserParameters)
 {
-    for (const Variant& v : kVariants) {
+    for (const Variant& v : kVariants)
+    {
         std::unique_ptr<CInsertObjectDlg> dlg = v.make();
         int rowsShown = 0;
         DialogScript script(v.templateId);
@@ -461,7 +480,8 @@ TEST_F(InsertObjectDlgTest, AFaultyParameterFormulaKeepsTheDialogOpen)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(stillOpen);
     ASSERT_FALSE(driver.Boxes().empty());
-    EXPECT_EQ(driver.Boxes().back(), std::string(Ansi(u8"W obmiarach parametrów dodatkowych wykryto błąd składniowy!")));
+    EXPECT_EQ(driver.Boxes().back(),
+              std::string(Ansi(u8"W obmiarach parametrów dodatkowych wykryto błąd składniowy!")));
 }
 
 } // namespace

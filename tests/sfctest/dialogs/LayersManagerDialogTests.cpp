@@ -47,7 +47,8 @@ protected:
     {
         std::vector<Row> rows;
         LayersManagerGrid& grid = dlg.Grid();
-        for (int r = 0; r < grid.GetRowCount(); ++r) {
+        for (int r = 0; r < grid.GetRowCount(); ++r)
+        {
             CUGCell cell;
             grid.ReadStoredCell(LayersManagerGrid::COL_COLOR, r, &cell);
             auto text = [&grid, r](int column) {
@@ -76,7 +77,8 @@ protected:
 void ExpectRows(const std::vector<Row>& seen, const std::vector<Row>& expected, const char* what)
 {
     ASSERT_EQ(seen.size(), expected.size()) << what;
-    for (size_t i = 0; i < seen.size(); ++i) {
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
         EXPECT_EQ(seen[i].heading, expected[i].heading) << what << " row " << i;
         EXPECT_EQ(seen[i].sign, expected[i].sign) << what << " row " << i;
         EXPECT_EQ(seen[i].name, expected[i].name) << what << " row " << i;
@@ -99,8 +101,8 @@ TEST_F(LayersManagerTest, ListsThePairsOfTheChosenKindInRecordOrder)
     EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
                            .Do([&](CDialog& d) {
                                linear = Rows(dlg);
-                               kindCount = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_LAYERS_KIND,
-                                                                                   CB_GETCOUNT, 0, 0));
+                               kindCount = static_cast<int>(
+                                   ::SendDlgItemMessageA(d.m_hWnd, IDC_LAYERS_KIND, CB_GETCOUNT, 0, 0));
                            })
                            .Capture("layers-manager-pairs")
                            .ChooseCombo(IDC_LAYERS_KIND, 1)
@@ -144,7 +146,8 @@ TEST_F(LayersManagerTest, ADrawingWithoutRecordShowsNothingAndDodajMakesTheRecor
     ASSERT_EQ(layers.size(), 4u);
     const int signs[] = {LAYER_SIGN_PLUS, LAYER_SIGN_MINUS, LAYER_SIGN_PLUS, LAYER_SIGN_MINUS};
     const int pairs[] = {0, 0, 1, 1};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(layers[i].GetKind(), TAKEOFF_KIND_VOLUME) << i;
         EXPECT_EQ(layers[i].GetSign(), signs[i]) << i;
         EXPECT_EQ(layers[i].GetPairNumber(), pairs[i]) << i;
@@ -159,7 +162,8 @@ TEST_F(LayersManagerTest, DodajRefusesWhenNoSuffixFreesBothNames)
 {
     CSdsLayer layer;
     layer.Create("nowa_warstwa_plus", 3, "CONTINUOUS");
-    for (int i = 1; i <= 49; ++i) {
+    for (int i = 1; i <= 49; ++i)
+    {
         CString name;
         name.Format("nowa_warstwa_minus_%d", i);
         layer.Create(name, 1, "CONTINUOUS");
@@ -193,7 +197,8 @@ TEST_F(LayersManagerTest, UsunErasesTheWholeSelectedPairWithItsObjectsAndRenumbe
                            .Do([&](CDialog&) {
                                dlg.Grid().EnableMultipleSelection(1);
                                dlg.Grid().ClearSelection();
-                               dlg.Grid().SelectCellRange(LayersManagerGrid::COL_NAME, 3, LayersManagerGrid::COL_NAME, 3);
+                               dlg.Grid().SelectCellRange(LayersManagerGrid::COL_NAME, 3, LayersManagerGrid::COL_NAME,
+                                                          3);
                            })
                            .Click(IDC_LAYERS_REMOVE)
                            .Do([&](CDialog&) { after = Rows(dlg); })
@@ -201,7 +206,8 @@ TEST_F(LayersManagerTest, UsunErasesTheWholeSelectedPairWithItsObjectsAndRenumbe
               IDCANCEL);
     ASSERT_EQ(driver.Boxes().size(), 1u);
     EXPECT_EQ(driver.Boxes()[0], Ansi(u8"Czy na pewno chcesz usunąć warstwy \"b_plus\", \"b_minus\" "
-                                      u8"oraz wszystkie ich elementy?").GetString());
+                                      u8"oraz wszystkie ich elementy?")
+                                     .GetString());
     EXPECT_FALSE(HasLayer("b_plus"));
     EXPECT_FALSE(HasLayer("b_minus"));
     EXPECT_TRUE(sdshost_is_erased(onB));
@@ -293,8 +299,8 @@ TEST_F(LayersManagerTest, RenameInPlaceRefusesTakenEmptyAndRefusedNamesAndKeepsT
                                hosttest::FailNext("sds_entmod_ex", SDS_ERROR);
                                refusedByHost = grid.OnEditEnd(LayersManagerGrid::COL_NAME, 0, nullptr, "x", 0);
                                for (const Rename& c : cases)
-                                   answers.push_back(grid.OnEditEnd(LayersManagerGrid::COL_NAME, 0, nullptr,
-                                                                    Ansi(c.typed), 0));
+                                   answers.push_back(
+                                       grid.OnEditEnd(LayersManagerGrid::COL_NAME, 0, nullptr, Ansi(c.typed), 0));
                            })
                            .ChooseCombo(IDC_LAYERS_KIND, 1)
                            .ChooseCombo(IDC_LAYERS_KIND, 0)
@@ -304,7 +310,8 @@ TEST_F(LayersManagerTest, RenameInPlaceRefusesTakenEmptyAndRefusedNamesAndKeepsT
     EXPECT_EQ(refusedByHost, 0) << "a name the host refuses keeps the editor open";
     ASSERT_EQ(answers.size(), std::size(cases));
     std::vector<std::string> expectedBoxes = {LoadDialogString(IDS_LAYER_NAME_REFUSED).GetString()};
-    for (size_t i = 0; i < answers.size(); ++i) {
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
         EXPECT_EQ(answers[i], cases[i].accepted ? 1 : 0) << cases[i].typed;
         if (cases[i].message)
             expectedBoxes.push_back(Ansi(cases[i].message).GetString());
@@ -336,17 +343,17 @@ TEST_F(LayersManagerTest, DeleteKeepsNameCellsAndRecolouringAskesTheColourDialog
         ::PostMessageA(grid.m_CUGGrid->m_hWnd, WM_LBUTTONUP, 0, at);
     };
     driver.Expect(DialogScript(IDD_LAYERS_MANAGER)
-                           .Do([&](CDialog&) {
-                               LayersManagerGrid& grid = dlg.Grid();
-                               grid.GotoCell(LayersManagerGrid::COL_NAME, 1);
-                               UINT key = VK_DELETE;
-                               grid.OnCellAreaKeyDown(&key, 0);
-                           })
-                           .Do([&](CDialog&) { clickColour(1); })
-                           // the row without a plus layer: nothing to recolour, no dialog
-                           .Do([&](CDialog&) { clickColour(2); })
-                           .Do([&](CDialog&) { after = Rows(dlg); })
-                           .Click(IDCANCEL));
+                      .Do([&](CDialog&) {
+                          LayersManagerGrid& grid = dlg.Grid();
+                          grid.GotoCell(LayersManagerGrid::COL_NAME, 1);
+                          UINT key = VK_DELETE;
+                          grid.OnCellAreaKeyDown(&key, 0);
+                      })
+                      .Do([&](CDialog&) { clickColour(1); })
+                      // the row without a plus layer: nothing to recolour, no dialog
+                      .Do([&](CDialog&) { clickColour(2); })
+                      .Do([&](CDialog&) { after = Rows(dlg); })
+                      .Click(IDCANCEL));
     driver.Expect(DialogScript(IDD_COLOR_INDEX).SetText(IDC_COLOR_INDEX, "40").Click(IDOK));
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ExpectRows(after,
@@ -410,7 +417,8 @@ TEST_F(LayersManagerTest, TheInPlaceEditorStaysOpenOnATakenNameAndRenamesOnAFree
         RECT rect = {};
         grid.GetCellRectangle(LayersManagerGrid::COL_NAME, 1, &rect);
         const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        if (!grid.IsEditing()) {
+        if (!grid.IsEditing())
+        {
             ::SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
             ::SendMessageA(cells, WM_LBUTTONUP, 0, at);
             ::SendMessageA(cells, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
@@ -435,7 +443,8 @@ TEST_F(LayersManagerTest, TheInPlaceEditorStaysOpenOnATakenNameAndRenamesOnAFree
                                edit("a_minus_nowa");
                                shownAfterFree = dlg.Grid().NameAt(1);
                                // Enter goes on to the row below; that edit is left.
-                               if (dlg.Grid().IsEditing()) {
+                               if (dlg.Grid().IsEditing())
+                               {
                                    dlg.Grid().GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
                                    afxtest::Pump();
                                }

@@ -21,7 +21,8 @@ std::vector<std::string> Entries(CDialog& d)
     std::vector<std::string> out;
     HWND box = ::GetDlgItem(d.m_hWnd, IDC_LISTS_LIST);
     const int count = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         char text[256] = {};
         ::SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
         out.push_back(text);
@@ -40,7 +41,10 @@ std::string SelectedEntry(CDialog& d)
     return text;
 }
 
-bool Enabled(CDialog& d, int id) { return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE; }
+bool Enabled(CDialog& d, int id)
+{
+    return ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE;
+}
 
 // The user clicks the entry of exactly that text.
 std::function<void(CDialog&)> ChooseEntry(const char* name)
@@ -48,10 +52,12 @@ std::function<void(CDialog&)> ChooseEntry(const char* name)
     return [name](CDialog& d) {
         HWND box = ::GetDlgItem(d.m_hWnd, IDC_LISTS_LIST);
         const int count = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             char text[256] = {};
             ::SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            if (std::string(text) == name) {
+            if (std::string(text) == name)
+            {
                 ::SendMessage(box, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
                 ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LISTS_LIST, LBN_SELCHANGE),
                               reinterpret_cast<LPARAM>(box));
@@ -97,7 +103,8 @@ protected:
         record.SetListName(list);
         CSdsBlockInst insert = PlaceObject(record);
         WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true, "0", insert);
-        if (labels) {
+        if (labels)
+        {
             const CObjectRecord stored = StoredObject(insert);
             for (const CString& handle : {stored.GetNameLabelHandle(), stored.GetDescriptionLabelHandle(),
                                           stored.GetMeasureLabelHandle(), stored.GetValueLabelHandle()})

@@ -106,8 +106,9 @@ TEST_F(NotebookDialogTest, OkWithoutChangesStoresTheListsWithValuesComputedAfres
     EXPECT_EQ(objectRows, (std::vector<std::string>{Ansi(u8"1 Tynk ściany 99.00").GetString(), "2 pusty 5.00", "3  "}));
     EXPECT_EQ(commentRows, (std::vector<std::string>{"1 a", "2 ", "3 b", "4 "}));
     const CDocumentRecord stored = Stored();
-    EXPECT_EQ(Describe(stored.m_extraObjects),
-              (std::vector<std::string>{"10022|" + std::string(Ansi(u8"Tynk ściany")) + "|2*3|6|m2", "10022|pusty||0|m2"}));
+    EXPECT_EQ(
+        Describe(stored.m_extraObjects),
+        (std::vector<std::string>{"10022|" + std::string(Ansi(u8"Tynk ściany")) + "|2*3|6|m2", "10022|pusty||0|m2"}));
     EXPECT_EQ(Texts(stored.m_comments), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A"}));
 }

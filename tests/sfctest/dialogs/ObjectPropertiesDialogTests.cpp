@@ -135,7 +135,8 @@ TEST_F(ObjectPropertiesDlgTest, OkWritesNameDescriptionAndKeepsMeasuredParameter
     ASSERT_EQ(after.m_extraParameters.size(), 4u);
     const int types[] = {PARAM_TYPE_MEASURED, PARAM_TYPE_MEASURED, PARAM_TYPE_USER, PARAM_TYPE_HEIGHT};
     const char* names[] = {"a", "b", "k", "h"};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(after.m_extraParameters[i].GetType(), types[i]) << i;
         EXPECT_EQ(after.m_extraParameters[i].GetName(), names[i]) << i;
     }
@@ -158,7 +159,8 @@ TEST_F(ObjectPropertiesDlgTest, ParametersShownInThePanelGridAreStoredAsEdited)
                                       CWnd::FromHandlePermanent(::GetDlgItem(d.m_hWnd, IDC_OBJECT_GRID)));
                                   ASSERT_NE(grid, nullptr);
                                   rows = grid->GetRowCount();
-                                  for (int row = 0; row + 1 < rows; ++row) {
+                                  for (int row = 0; row + 1 < rows; ++row)
+                                  {
                                       // One cell text at a time: each read reuses the grid's buffer.
                                       std::string text = grid->GetCellText(ExtraParametersGrid::COL_NAME, row);
                                       text += "=";
@@ -178,7 +180,8 @@ TEST_F(ObjectPropertiesDlgTest, ParametersShownInThePanelGridAreStoredAsEdited)
     ASSERT_EQ(after.m_extraParameters.size(), 4u);
     const int types[] = {PARAM_TYPE_MEASURED, PARAM_TYPE_MEASURED, PARAM_TYPE_USER, PARAM_TYPE_HEIGHT};
     const double values[] = {3.0, 4.0, 8.0, 2.5};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(after.m_extraParameters[i].GetType(), types[i]) << i;
         EXPECT_DOUBLE_EQ(after.m_extraParameters[i].GetValue(), values[i]) << i;
     }
@@ -201,7 +204,8 @@ TEST_F(ObjectPropertiesDlgTest, SignChangeMovesTheObjectToTheOtherLayerOfItsPair
         {-5.0, "pow_minus", IDC_OBJECT_PLUS, "pow_plus"},
         {5.0, "pow_plus", IDC_OBJECT_MINUS, "pow_minus"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const CSdsBlockInst insert = PlaceArea(c.value, c.layer);
         EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES).Tick(c.click, true).Click(IDOK)), IDOK);
         EXPECT_EQ(StoredObject(insert).GetValue(), -c.value);
@@ -227,11 +231,10 @@ TEST_F(ObjectPropertiesDlgTest, SignChangeMovesTheObjectToTheOtherLayerOfItsPair
 TEST_F(ObjectPropertiesDlgTest, SignBackToWhereItWasOrZeroMadeMinusMovesNothing)
 {
     const CSdsBlockInst twice = PlaceArea(-5.0, "pow_minus");
-    EXPECT_EQ(Run(twice, DialogScript(IDD_OBJECT_PROPERTIES)
-                             .Tick(IDC_OBJECT_PLUS, true)
-                             .Tick(IDC_OBJECT_MINUS, true)
-                             .Click(IDOK)),
-              IDOK);
+    EXPECT_EQ(
+        Run(twice,
+            DialogScript(IDD_OBJECT_PROPERTIES).Tick(IDC_OBJECT_PLUS, true).Tick(IDC_OBJECT_MINUS, true).Click(IDOK)),
+        IDOK);
     EXPECT_EQ(StoredObject(twice).GetValue(), -5.0);
     EXPECT_EQ(GetEntityLayer(twice.GetName()), "pow_minus");
 
@@ -264,8 +267,9 @@ TEST_F(ObjectPropertiesDlgTest, SignChangeOnALayerOfNoPairIsStoredAndTheLayerKep
 TEST_F(ObjectPropertiesDlgTest, CountObjectsOfferNoSignAndOkCarriesTheEditToTheirGroup)
 {
     auto count = [](const char* number, const char* description) {
-        CObjectRecord record = ObjectOf(OBJECT_KIND_POINT_COUNT, 1.0,
-                                        {Param(PARAM_TYPE_NUMBER, 0.0, number), UserParam(PARAM_TYPE_USER, "k", "2", 2)});
+        CObjectRecord record =
+            ObjectOf(OBJECT_KIND_POINT_COUNT, 1.0,
+                     {Param(PARAM_TYPE_NUMBER, 0.0, number), UserParam(PARAM_TYPE_USER, "k", "2", 2)});
         record.SetName("Punkty");
         record.SetDescription(description);
         return record;
@@ -284,7 +288,8 @@ TEST_F(ObjectPropertiesDlgTest, CountObjectsOfferNoSignAndOkCarriesTheEditToThei
                               .Click(IDOK)),
               IDOK);
     EXPECT_FALSE(signShown);
-    for (const CSdsBlockInst* member : {&picked, &sibling}) {
+    for (const CSdsBlockInst* member : {&picked, &sibling})
+    {
         const CObjectRecord after = StoredObject(*member);
         EXPECT_EQ(after.GetName(), "Gniazda");
         EXPECT_EQ(after.GetDescription(), "nowy");
@@ -307,7 +312,7 @@ TEST_F(ObjectPropertiesDlgTest, DamagedRecordIsToldAndLeftAsItIs)
         CSdsRecord damaged;
         EXPECT_TRUE(damaged.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary));
         damaged.m_entries.erase(damaged.m_entries.begin() + 5, damaged.m_entries.end()); // cut in the fixed fields
-        damaged.m_entries.push_back(damaged.m_entries[1]); // a text where a real belongs
+        damaged.m_entries.push_back(damaged.m_entries[1]);                               // a text where a real belongs
         damaged.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
         return Describe(damaged);
     };
@@ -366,7 +371,8 @@ TEST_F(ObjectPropertiesDlgTest, ASignTheHostRefusesIsPutBackAndShownAsStored)
         };
     };
     // the click's read (failing when asked once more too), then its write
-    for (const char* call : {"sds_dictsearch", "sds_dictadd"}) {
+    for (const char* call : {"sds_dictsearch", "sds_dictadd"})
+    {
         const CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
         const size_t boxes = driver.Boxes().size();
         Seen clicked;

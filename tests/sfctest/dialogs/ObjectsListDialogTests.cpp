@@ -69,8 +69,7 @@ protected:
         record.SetDescription("opis");
         record.SetListName(list);
         CSdsBlockInst insert = PlaceObject(record, "0", at);
-        WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0",
-                                   insert);
+        WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0", insert);
         // the label texts as the program builds them
         RefreshObjectLabels(insert);
         return insert;
@@ -134,7 +133,8 @@ TEST_F(ObjectsListDialogTest, TheOutlineShowsTheObjectsOfTheListWithTheirParamet
                       .Do([&](CDialog& d) {
                           char text[64] = {};
                           HWND box = ::GetDlgItem(d.m_hWnd, IDC_OBJLIST_LISTS);
-                          for (int i = 0; i < ::SendMessage(box, CB_GETCOUNT, 0, 0); ++i) {
+                          for (int i = 0; i < ::SendMessage(box, CB_GETCOUNT, 0, 0); ++i)
+                          {
                               ::SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
                               entries.push_back(text);
                           }
@@ -150,8 +150,8 @@ TEST_F(ObjectsListDialogTest, TheOutlineShowsTheObjectsOfTheListWithTheirParamet
                       })
                       .ChooseCombo(IDC_OBJLIST_LISTS, 0)
                       .Do([&](CDialog& d) {
-                          stillCollapsed = Grid(d).RowHeight(1) == 0 &&
-                                           static_cast<CObjectsListDlg&>(d).m_allCollapsed == 0;
+                          stillCollapsed =
+                              Grid(d).RowHeight(1) == 0 && static_cast<CObjectsListDlg&>(d).m_allCollapsed == 0;
                       })
                       .Click(IDCANCEL)),
               IDCANCEL);
@@ -214,9 +214,9 @@ TEST_F(ObjectsListDialogTest, EditingFollowsTheKindOfTheRow)
         bool editable;
     };
     const Case cases[] = {
-        {0, 0, true},  {0, 1, true},  {0, 2, false}, {0, 3, false}, {0, 4, false}, // the object
-        {1, 0, true},  {1, 1, true},  {1, 2, true},  {1, 3, false}, {1, 4, false}, // its height
-        {2, 0, true},  {2, 1, true},  {2, 2, true},  {2, 3, false}, {2, 4, true},  // its user parameter
+        {0, 0, true}, {0, 1, true}, {0, 2, false}, {0, 3, false}, {0, 4, false}, // the object
+        {1, 0, true}, {1, 1, true}, {1, 2, true},  {1, 3, false}, {1, 4, false}, // its height
+        {2, 0, true}, {2, 1, true}, {2, 2, true},  {2, 3, false}, {2, 4, true},  // its user parameter
     };
     std::vector<std::string> wrong;
     int markAfterHeading = 0;
@@ -232,11 +232,13 @@ TEST_F(ObjectsListDialogTest, EditingFollowsTheKindOfTheRow)
                           markAfterHeading = grid.UserValue(ObjectsListGrid::COL_FORMULA, 0);
                           if (grid.IsEditing())
                               wrong.push_back("heading");
-                          for (const Case& c : cases) {
+                          for (const Case& c : cases)
+                          {
                               DoubleClickCell(grid, c.column, c.row);
                               if ((grid.IsEditing() != 0) != c.editable)
                                   wrong.push_back(std::to_string(c.row) + "/" + std::to_string(c.column));
-                              if (grid.IsEditing()) {
+                              if (grid.IsEditing())
+                              {
                                   grid.GetEditorWindow()->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
                                   afxtest::Pump();
                               }
@@ -367,9 +369,8 @@ TEST_F(ObjectsListDialogTest, ParameterRowsAreDeletedAndAddedAndStoredInOrder)
                       })
                       .Click(IDOK)),
               IDOK);
-    EXPECT_EQ(afterDelete,
-              (std::vector<std::string>{"1 Posadzka 10023", "1.1 h1 10029", "1.2 h2 10029", "1.3 u2 10022",
-                                        "2 Sufit 10024"}));
+    EXPECT_EQ(afterDelete, (std::vector<std::string>{"1 Posadzka 10023", "1.1 h1 10029", "1.2 h2 10029", "1.3 u2 10022",
+                                                     "2 Sufit 10024"}));
     ASSERT_EQ(driver.Boxes().size(), 1u);
     EXPECT_EQ(driver.Boxes()[0], Ansi(u8"Tego parametru nie można usunąć.").GetString());
     EXPECT_EQ(afterNew, (std::vector<std::string>{"1 Posadzka 10023", "1.1 h1 10029", "1.2 h2 10029", "1.3  10022",
@@ -542,7 +543,8 @@ TEST_F(ObjectsListDialogTest, EveryHostCallFromFillingToOkFailingInTurnLeavesEac
                               if (floor >= 0)
                                   TypeIntoCell(Grid(d), 0, floor, "Nowa");
                               const int counts = RowNamed(d, "Gniazda");
-                              if (counts >= 0) {
+                              if (counts >= 0)
+                              {
                                   ClickCell(Grid(d), 0, counts);
                                   d.SendMessage(WM_COMMAND, IDC_OBJLIST_DELETE);
                               }

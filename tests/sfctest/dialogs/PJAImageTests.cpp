@@ -45,7 +45,8 @@ const BitmapKind kKinds[] = {
 
 TEST(PJAImage, TransparentTakesTheTopLeftPixelAndKeepsIt)
 {
-    for (const BitmapKind& kind : kKinds) {
+    for (const BitmapKind& kind : kKinds)
+    {
         SCOPED_TRACE(kind.name);
         HBITMAP hBitmap = kind.make(8, 8, Square(kBlue, kMagenta));
         CPJAImage image;
@@ -55,7 +56,7 @@ TEST(PJAImage, TransparentTakesTheTopLeftPixelAndKeepsIt)
         Canvas target(20, 20, kGreen);
         Paint(image, target.m_hDC, 4, 4, 8, 8, CPJAImage::DRAW_TRANSPARENT);
         EXPECT_EQ(image.GetTransparentColor(), kMagenta);
-        EXPECT_EQ(target.At(4, 4), kGreen);   // magenta shows the target
+        EXPECT_EQ(target.At(4, 4), kGreen); // magenta shows the target
         EXPECT_EQ(target.At(11, 11), kGreen);
         EXPECT_EQ(target.At(6, 6), kBlue);
         EXPECT_EQ(target.At(9, 9), kBlue);
@@ -108,10 +109,11 @@ TEST(PJAImage, ContradictoryFlagsAreRefusedAndTheOldImageStays)
         {hOther, CPJAImage::IMAGE_FLAG_ICON | CPJAImage::IMAGE_FLAG_BITMAP},
         {hOther, CPJAImage::IMAGE_FLAG_OWNED},
         {hOther, CPJAImage::IMAGE_FLAG_ICON | CPJAImage::IMAGE_FLAG_BITMAP | CPJAImage::IMAGE_FLAG_OWNED},
-        {hOther, CPJAImage::IMAGE_FLAG_ICON},              // a bitmap is not an icon
+        {hOther, CPJAImage::IMAGE_FLAG_ICON},                        // a bitmap is not an icon
         {GetStockObject(WHITE_BRUSH), CPJAImage::IMAGE_FLAG_BITMAP}, // nor is a brush a bitmap
     };
-    for (const Case& c : refused) {
+    for (const Case& c : refused)
+    {
         EXPECT_EQ(image.AttachImage(c.handle, c.flags), 0) << c.flags;
         EXPECT_EQ(image.GetImageSize(), CSize(8, 6)) << c.flags;
     }
@@ -235,7 +237,8 @@ TEST(PJAImage, CentringAnOversizedImageIsClippedToTheRectangle)
 
     // A smaller image is centred inside.
     CPJAImage small;
-    small.AttachImage(Canvas::MakeDib(8, 8, Square(kBlue, kRed)), CPJAImage::IMAGE_FLAG_BITMAP | CPJAImage::IMAGE_FLAG_OWNED);
+    small.AttachImage(Canvas::MakeDib(8, 8, Square(kBlue, kRed)),
+                      CPJAImage::IMAGE_FLAG_BITMAP | CPJAImage::IMAGE_FLAG_OWNED);
     Canvas box(20, 20, kGreen);
     Paint(small, box.m_hDC, 0, 0, 20, 20, CPJAImage::DRAW_CENTER);
     EXPECT_EQ(box.At(5, 5), kGreen);
@@ -267,7 +270,8 @@ TEST(PJAImage, StretchFillsTheRectangle)
 
 TEST(PJAImage, GreyPaintsGreyLevelsAndLeavesTheImageAlone)
 {
-    for (const BitmapKind& kind : kKinds) {
+    for (const BitmapKind& kind : kKinds)
+    {
         SCOPED_TRACE(kind.name);
         HBITMAP hBitmap = kind.make(8, 8, Square(kRed, kMagenta));
         CPJAImage image;
@@ -299,7 +303,8 @@ TEST(PJAImage, TheCallersClippingIsLeftAsItWasAndStillHolds)
     // blue with a magenta corner, the colour that transparency leaves out
     image.AttachImage(Canvas::MakeDib(8, 8, [](int x, int y) { return x + y == 0 ? kMagenta : kBlue; }),
                       CPJAImage::IMAGE_FLAG_BITMAP | CPJAImage::IMAGE_FLAG_OWNED);
-    for (UINT flags : {0u, static_cast<UINT>(CPJAImage::DRAW_TRANSPARENT), static_cast<UINT>(CPJAImage::DRAW_CENTER)}) {
+    for (UINT flags : {0u, static_cast<UINT>(CPJAImage::DRAW_TRANSPARENT), static_cast<UINT>(CPJAImage::DRAW_CENTER)})
+    {
         // no clipping before: none after
         Canvas open(20, 20, kGreen);
         Paint(image, open.m_hDC, 2, 2, 8, 8, flags);
@@ -335,7 +340,8 @@ TEST(PJAImage, NothingHappensWithoutAnImage)
 TEST(PJAImage, GreyForEveryDepthKeepsTheTransparentColour)
 {
     // 8 x 8 red square on magenta at 8 (palette), 16, 24 and 32 bits
-    for (int bits : {8, 16, 24, 32}) {
+    for (int bits : {8, 16, 24, 32})
+    {
         SCOPED_TRACE(bits);
         struct
         {

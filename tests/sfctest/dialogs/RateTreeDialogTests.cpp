@@ -37,10 +37,13 @@ HTREEITEM Find(HWND hTree, std::vector<const char*> path)
 {
     HTREEITEM hItem = nullptr;
     HTREEITEM hLevel = TreeView_GetRoot(hTree);
-    for (const char* label : path) {
+    for (const char* label : path)
+    {
         hItem = nullptr;
-        for (HTREEITEM h = hLevel; h; h = TreeView_GetNextSibling(hTree, h)) {
-            if (Label(hTree, h) == Ansi(label)) {
+        for (HTREEITEM h = hLevel; h; h = TreeView_GetNextSibling(hTree, h))
+        {
+            if (Label(hTree, h) == Ansi(label))
+            {
                 hItem = h;
                 break;
             }
@@ -56,7 +59,8 @@ HTREEITEM Find(HWND hTree, std::vector<const char*> path)
 std::string Outline(HWND hTree, HTREEITEM hFirst)
 {
     std::string out;
-    for (HTREEITEM h = hFirst; h; h = TreeView_GetNextSibling(hTree, h)) {
+    for (HTREEITEM h = hFirst; h; h = TreeView_GetNextSibling(hTree, h))
+    {
         if (!out.empty())
             out += ",";
         out += Label(hTree, h).GetString();
@@ -117,7 +121,8 @@ protected:
 
     static const GradientRateEntry* Entry(const std::vector<GradientRateEntry>& rates, const char* utf8)
     {
-        for (const GradientRateEntry& e : rates) {
+        for (const GradientRateEntry& e : rates)
+        {
             if (e.name == Ansi(utf8))
                 return &e;
         }
@@ -127,7 +132,8 @@ protected:
     // Every stored entry but the root hangs under a node that is stored.
     static void ExpectNoOrphans(const std::vector<GradientRateEntry>& rates)
     {
-        for (const GradientRateEntry& e : rates) {
+        for (const GradientRateEntry& e : rates)
+        {
             if (e.kind == RATE_NODE_ROOT)
                 continue;
             bool found = false;
@@ -153,8 +159,9 @@ TEST_F(RateTreeTest, ADrawingWithoutRatesShowsTheDefaultsAndStoresThemOnOK)
                           outline = Outline(hTree, TreeView_GetRoot(hTree));
                           rootExpanded = (TreeView_GetItemState(hTree, TreeView_GetRoot(hTree), TVIS_EXPANDED) &
                                           TVIS_EXPANDED) != 0;
-                          groupExpanded = (TreeView_GetItemState(hTree, Find(hTree, {u8"Współczynniki", "Ostre"}),
-                                                                 TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+                          groupExpanded =
+                              (TreeView_GetItemState(hTree, Find(hTree, {u8"Współczynniki", "Ostre"}), TVIS_EXPANDED) &
+                               TVIS_EXPANDED) != 0;
                           EXPECT_EQ(TreeView_GetSelection(hTree), TreeView_GetRoot(hTree));
                           changeEnabled = Enabled(d, IDC_RATES_CHANGE);
                           okEnabled = Enabled(d, IDOK);
@@ -187,11 +194,12 @@ TEST_F(RateTreeTest, LabelsFollowThePrecision)
     precision = "3";
     std::string outline;
     CGradientRatesTreeDlg dlg;
-    driver.Expect(DialogScript(IDD_GRADIENT_RATES_TREE)
-                      .Do([&](CDialog& d) {
-                          outline = Outline(Tree(d), TreeView_GetChild(Tree(d), Find(Tree(d), {u8"Współczynniki", "Ostre"})));
-                      })
-                      .Click(IDCANCEL));
+    driver.Expect(
+        DialogScript(IDD_GRADIENT_RATES_TREE)
+            .Do([&](CDialog& d) {
+                outline = Outline(Tree(d), TreeView_GetChild(Tree(d), Find(Tree(d), {u8"Współczynniki", "Ostre"})));
+            })
+            .Click(IDCANCEL));
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(outline, "45* (B = 1.414),50* (B = 1.556),55* (B = 1.743),60* (B = 2.000)");
     EXPECT_TRUE(StoredRates().empty()) << "Cancel stores nothing";
@@ -295,7 +303,8 @@ TEST_F(RateTreeTest, NewGroupsGetNamesNoNodeHas)
     EXPECT_EQ(stored[14].name, "Nowa grupa");
     EXPECT_EQ(stored[15].name, "Nowa grupa 3");
     EXPECT_EQ(stored[16].name, "Nowa grupa 2");
-    for (size_t i = 14; i < 17; ++i) {
+    for (size_t i = 14; i < 17; ++i)
+    {
         EXPECT_EQ(stored[i].kind, RATE_NODE_GROUP);
         EXPECT_EQ(stored[i].parent, Ansi(u8"Współczynniki"));
     }

@@ -26,8 +26,8 @@ protected:
     Outcome Run(CGradientRateDlg& dlg, DialogScript script)
     {
         Outcome outcome;
-        driver.Expect(script.Do([&outcome](CDialog& d) { outcome.shown = ItemText(d, IDC_SLOPE_COEFFICIENT); })
-                          .Click(IDOK));
+        driver.Expect(
+            script.Do([&outcome](CDialog& d) { outcome.shown = ItemText(d, IDC_SLOPE_COEFFICIENT); }).Click(IDOK));
         outcome.result = dlg.DoModal();
         outcome.coefficient = dlg.m_coefficient;
         return outcome;
@@ -48,7 +48,8 @@ TEST_F(GradientRateDlgTest, AngleGivesTheSecantAndLeavingTheBoxShowsIt)
         {"89.99", 1.0 / std::cos(89.99 * kPi / 180.0), "5729.58"},
         {"45,5", 1.0 / std::cos(45.5 * kPi / 180.0), "1.43"}, // the comma becomes a point
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CGradientRateDlg dlg;
         dlg.m_name = "r";
         const Outcome outcome = Run(dlg, DialogScript(IDD_GRADIENT_RATE)
@@ -133,9 +134,7 @@ TEST_F(GradientRateDlgTest, ARunOfZeroIsRefusedAndTheRiseNever)
                       .Focus(IDC_SLOPE_FIRST_VALUE)
                       .SetText(IDC_SLOPE_FIRST_VALUE, "0")
                       .Focus(IDC_SLOPE_RISE)
-                      .Do([](CDialog& d) {
-                          EXPECT_EQ(::GetFocus(), ::GetDlgItem(d.m_hWnd, IDC_SLOPE_FIRST_VALUE));
-                      })
+                      .Do([](CDialog& d) { EXPECT_EQ(::GetFocus(), ::GetDlgItem(d.m_hWnd, IDC_SLOPE_FIRST_VALUE)); })
                       .SetText(IDC_SLOPE_FIRST_VALUE, "2")
                       .Focus(IDC_SLOPE_RISE)
                       .SetText(IDC_SLOPE_RISE, "0")
@@ -166,7 +165,8 @@ TEST_F(GradientRateDlgTest, ValuesWithNoFiniteCoefficientAreRefusedAndTheDialogS
         {true, IDC_SLOPE_RISE, huge.c_str(), "Niepoprawne długości boków!"},
         {true, IDC_SLOPE_RISE, steep.c_str(), "Niepoprawne długości boków!"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CGradientRateDlg dlg;
         dlg.m_name = "r";
         dlg.m_coefficient = 1.5;
@@ -213,7 +213,8 @@ TEST_F(GradientRateDlgTest, EnterInAValueBoxReturnsTheRecomputedValue)
         {false, IDC_SLOPE_FIRST_VALUE, "60", 2.0},
         {true, IDC_SLOPE_RISE, "3", 1.25},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CGradientRateDlg dlg;
         dlg.m_name = "r";
         DialogScript script(IDD_GRADIENT_RATE);
@@ -232,10 +233,9 @@ TEST_F(GradientRateDlgTest, OKAtOnceKeepsThePresetAndTheCoefficientBoxIsReadOnly
     dlg.m_name = "r";
     dlg.m_coefficient = 1.2345;
     bool readOnly = false;
-    const Outcome outcome =
-        Run(dlg, DialogScript(IDD_GRADIENT_RATE).Do([&](CDialog& d) {
-            readOnly = (::GetWindowLongA(::GetDlgItem(d.m_hWnd, IDC_SLOPE_COEFFICIENT), GWL_STYLE) & ES_READONLY) != 0;
-        }));
+    const Outcome outcome = Run(dlg, DialogScript(IDD_GRADIENT_RATE).Do([&](CDialog& d) {
+        readOnly = (::GetWindowLongA(::GetDlgItem(d.m_hWnd, IDC_SLOPE_COEFFICIENT), GWL_STYLE) & ES_READONLY) != 0;
+    }));
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(outcome.result, IDOK);
     EXPECT_EQ(outcome.coefficient, 1.2345);
@@ -291,8 +291,10 @@ int InkIn(CDialog& d, int frameId, const afxtest::Picture& picture)
     ::GetWindowRect(d.m_hWnd, &window);
     ::OffsetRect(&frame, -window.left, -window.top);
     int ink = 0;
-    for (int y = frame.top; y < frame.bottom; ++y) {
-        for (int x = frame.left; x < frame.right; ++x) {
+    for (int y = frame.top; y < frame.bottom; ++y)
+    {
+        for (int x = frame.left; x < frame.right; ++x)
+        {
             const uint32_t c = picture.At(x, y);
             if (c != afxtest::Rgb(::GetSysColor(COLOR_BTNFACE)) && c != 0xFFFFFF)
                 ++ink;

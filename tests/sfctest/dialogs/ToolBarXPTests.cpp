@@ -38,9 +38,9 @@ class ToolBarWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW),
-                                                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
-                                  "Pasek", WS_POPUP | WS_VISIBLE, 50, 50, 400, 120, nullptr, nullptr));
+        ASSERT_TRUE(host.CreateEx(
+            0, AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
+            "Pasek", WS_POPUP | WS_VISIBLE, 50, 50, 400, 120, nullptr, nullptr));
         ASSERT_TRUE(bar.Create(&host, WS_CHILD | WS_VISIBLE));
         bar.MoveWindow(0, 0, 400, 40);
         ASSERT_EQ(1, bar.LoadToolBar(IDR_TEST_TOOLBAR));
@@ -91,7 +91,7 @@ TEST_F(ToolBarWindow, HostedControlsShowInARowAndHideInAColumn)
     {
         const char* what;
         int index;
-        int at;  // where its separator lands
+        int at; // where its separator lands
     } cases[] = {{"into the middle", 2, 2}, {"beyond the end", 17, 4}, {"negative", -1, 4}};
     for (const Case& c : cases)
     {
@@ -121,8 +121,8 @@ TEST_F(ToolBarWindow, HostedControlsShowInARowAndHideInAColumn)
     edit.GetWindowRect(&placed);
     bar.ScreenToClient(&placed);
     ::InflateRect(&slot, -1, -1);
-    EXPECT_TRUE(::EqualRect(&slot, &placed)) << placed.left << "," << placed.top << "," << placed.right << ","
-                                             << placed.bottom;
+    EXPECT_TRUE(::EqualRect(&slot, &placed))
+        << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
     EXPECT_FALSE(Button(2).fsState & TBSTATE_HIDDEN);
     RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     afxtest::CaptureWindow(host.m_hWnd).Save("toolbar-xp-with-edit");
@@ -223,4 +223,4 @@ TEST_F(ToolBarWindow, PaintsFlatWithTheXpColours)
     const RECT disabled = Item(3);
     EXPECT_EQ(0, picture.Count(0x008C00, disabled));
 }
-}  // namespace
+} // namespace

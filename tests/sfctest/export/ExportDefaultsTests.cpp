@@ -68,7 +68,7 @@ TEST(ExportDefaults, OnlyValuesOfTheirKindAreTakenAndMissingKeysKeepTheValues)
     } cases[] = {
         {"ExportType", "10038", "10038"},
         {"ExportType", "abc", "10048"},
-        {"ExportType", "10040", "10048"},  // a grouping code
+        {"ExportType", "10040", "10048"}, // a grouping code
         {"ExportType", "10038x", "10048"},
         {"ExportType", "", "10048"},
         {"GroupingType", "10042", "10042"},

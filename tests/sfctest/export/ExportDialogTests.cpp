@@ -40,7 +40,8 @@ CExtraParameterRecord UserParam(const char* name, double value, const char* unit
     return p;
 }
 
-CObjectRecord Object(int kind, const char* utf8Name, const char* list, std::initializer_list<CExtraParameterRecord> params)
+CObjectRecord Object(int kind, const char* utf8Name, const char* list,
+                     std::initializer_list<CExtraParameterRecord> params)
 {
     CObjectRecord r = ObjectOf(kind, 2.5, params);
     r.SetName(Ansi(utf8Name));
@@ -152,10 +153,10 @@ TEST_F(ExportDialogTest, OpeningCollectsTheCurrentListWithChildRowsAndCountedNam
         },
         "export-dialog-collapsed");
     EXPECT_EQ(headings, (std::vector<std::string>{"1", "1.1", "1.2", "2", "3", "3.1"}));
-    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba",
-                                               Ansi("Słupek").GetString(), "Drzwi", "Klamka"}));
-    EXPECT_EQ(markers, (std::vector<int>{EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, PARAM_TYPE_USER,
-                                         EXPORT_ROW_SINGLE, EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER}));
+    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba", Ansi("Słupek").GetString(),
+                                               "Drzwi", "Klamka"}));
+    EXPECT_EQ(markers, (std::vector<int>{EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, PARAM_TYPE_USER, EXPORT_ROW_SINGLE,
+                                         EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER}));
     // Child rows carry their item's entity name.
     EXPECT_EQ(entityHalves[1], entityHalves[0]);
     EXPECT_EQ(entityHalves[2], entityHalves[0]);
@@ -179,9 +180,14 @@ TEST_F(ExportDialogTest, CountsShowTheirWholeGroupAsTheCoreCountsIt)
                       {Param(PARAM_TYPE_NUMBER, 1.0, number), Param(PARAM_TYPE_HEIGHT, 2.5, "h")});
     };
     std::vector<CObjectRecord> placed = {
-        count("A on the roof", "Dach", "A"), count("A", "*", "A"),       line("B", "*", "B"),
-        count("C", "*", "C"),                count("A again", "*", "A"), line("B on the roof", "Dach", "B"),
-        count("A last", "Dach", "A"),        line("D", "*", "D"),
+        count("A on the roof", "Dach", "A"),
+        count("A", "*", "A"),
+        line("B", "*", "B"),
+        count("C", "*", "C"),
+        count("A again", "*", "A"),
+        line("B on the roof", "Dach", "B"),
+        count("A last", "Dach", "A"),
+        line("D", "*", "D"),
     };
     for (const CObjectRecord& record : placed)
         PlaceObject(record);
@@ -259,8 +265,8 @@ TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
         EXPECT_EQ(d.GetDamagedObjectCount(), 6);
         EXPECT_EQ(d.GetSkippedObjectCount(), 1);
     });
-    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba",
-                                               Ansi("Słupek").GetString(), "Drzwi", "Klamka"}));
+    EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba", Ansi("Słupek").GetString(),
+                                               "Drzwi", "Klamka"}));
     // The group of two whole counts (the damaged third is not read as one).
     EXPECT_EQ(countFormula, "1+1");
     EXPECT_EQ(countValue, "2");
@@ -515,7 +521,10 @@ TEST_F(ExportDialogTest, MovesKeepChildRowsWithTheirItems)
         std::vector<std::string> names;
     } cases[] = {
         {"single item up past a group", 3, IDC_EXPORT_MOVE_UP_BUTTON, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
-        {"group down past a single item", 0, IDC_EXPORT_MOVE_DOWN_BUTTON, {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
+        {"group down past a single item",
+         0,
+         IDC_EXPORT_MOVE_DOWN_BUTTON,
+         {post, wall, "Tynk", "Farba", "Drzwi", "Klamka"}},
         {"group up past a single item", 4, IDC_EXPORT_MOVE_UP_BUTTON, {wall, "Tynk", "Farba", "Drzwi", "Klamka", post}},
         {"child down among siblings", 1, IDC_EXPORT_MOVE_DOWN_BUTTON, {wall, "Farba", "Tynk", post, "Drzwi", "Klamka"}},
         {"first group up", 0, IDC_EXPORT_MOVE_UP_BUTTON, {wall, "Tynk", "Farba", post, "Drzwi", "Klamka"}},

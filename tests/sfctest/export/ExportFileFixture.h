@@ -12,7 +12,12 @@
 inline ExportTable FullExportTable()
 {
     return ExportTable({
-        {true, true, {"\x8c" "ciana", "opis", "2.50*3.00", "7.50", "m2"}, "1"}, // Ściana
+        {true,
+         true,
+         {"\x8c"
+          "ciana",
+          "opis", "2.50*3.00", "7.50", "m2"},
+         "1"}, // Ściana
         {false, true, {"Tynk", "opis Tynk", "1+1", "2.00", "m"}, "1.1"},
         {false, false, {"Farba", "", "4", "4.00", "m"}, "1.2"},
         {true, false, {"Okno", "", "1", "1.00", "szt."}, "2"},
@@ -27,8 +32,11 @@ inline ExportXmlSettings FullExportSettings()
     settings.precision = "1";
     settings.drawingExtraObjects = {{10022, "Transport", "km", "3+4", 7.26, "kurs"},
                                     {10025, "h", "", "", 1.0, "m"},
-                                    {10022, "\xaf" "wir", "", "", 0.04, ""}}; // Żwir
-    settings.commentLines = {"Uwaga: \xbf\xf3\xb3w", "druga|linia\r\nx"};    // żółw
+                                    {10022,
+                                     "\xaf"
+                                     "wir",
+                                     "", "", 0.04, ""}};                  // Żwir
+    settings.commentLines = {"Uwaga: \xbf\xf3\xb3w", "druga|linia\r\nx"}; // żółw
     return settings;
 }
 

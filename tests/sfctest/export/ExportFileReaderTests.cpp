@@ -50,9 +50,8 @@ protected:
     std::string Read(const char* script, const std::string& path, const char* options = "")
     {
         int status = 0;
-        const std::string read = RunCommand(std::string("/usr/bin/python3 '") + script + "' " + options + " '" +
-                                                path + "' 2>&1",
-                                            status);
+        const std::string read =
+            RunCommand(std::string("/usr/bin/python3 '") + script + "' " + options + " '" + path + "' 2>&1", status);
         EXPECT_EQ(status, 0) << read;
         return read;
     }
@@ -71,32 +70,30 @@ protected:
 TEST_F(ExportFileReaderTest, ZprReadsBackAsTheGridShowsIt)
 {
     const CString zpr = BuildExportZpr(FullExportTable(), FullExportSettings(), 2.5, FixedExportTime());
-    EXPECT_EQ(ReadText("eksport.zpr", zpr),
-              "date 12/10/26, 01:36:01\n"
-              "item Ściana|opis|2.50*3.00|7.50|m2\n"
-              "child Tynk|opis Tynk|1+1|2.00|m\n"
-              "child Klamka||1|1|szt.\n"
-              "item Drzwi A|a  b c|2|2.00|\n"
-              "item Transport|km|3+4|7.3|kurs\n"
-              "item Żwir|||0.0|\n"
-              "comment Uwaga: żółw\n"
-              "comment druga|linia  x\n"
-              "wsp 2.5000000000\n"
-              "dok 1\n");
+    EXPECT_EQ(ReadText("eksport.zpr", zpr), "date 12/10/26, 01:36:01\n"
+                                            "item Ściana|opis|2.50*3.00|7.50|m2\n"
+                                            "child Tynk|opis Tynk|1+1|2.00|m\n"
+                                            "child Klamka||1|1|szt.\n"
+                                            "item Drzwi A|a  b c|2|2.00|\n"
+                                            "item Transport|km|3+4|7.3|kurs\n"
+                                            "item Żwir|||0.0|\n"
+                                            "comment Uwaga: żółw\n"
+                                            "comment druga|linia  x\n"
+                                            "wsp 2.5000000000\n"
+                                            "dok 1\n");
 }
 
 TEST_F(ExportFileReaderTest, AthReadsBackWithUniquePositionNumbers)
 {
     const CString ath = BuildExportAth(FullExportTable(), FullExportSettings(), kExportProduct, FixedExportTime());
-    EXPECT_EQ(ReadText("eksport.ath", ath),
-              "pr Kormavent-Quantara 1.7.0\n"
-              "dt 10.12.2026\n"
-              "item id=1 na=Ściana;opis nu=1 ob=7.50 jm=m2\n"
-              "child id=2 na=Tynk;opis Tynk nu=1.1 ob=2.00 jm=m\n"
-              "child id=3 na=Klamka; nu=2.1 ob=1 jm=szt.\n"
-              "item id=4 na=Drzwi|A;a  b c nu=3 ob=2.00 jm=-\n"
-              "item id=5 na=Transport;km nu=4 ob=7.3 jm=kurs\n"
-              "item id=6 na=Żwir; nu=5 ob=0.0 jm=-\n");
+    EXPECT_EQ(ReadText("eksport.ath", ath), "pr Kormavent-Quantara 1.7.0\n"
+                                            "dt 10.12.2026\n"
+                                            "item id=1 na=Ściana;opis nu=1 ob=7.50 jm=m2\n"
+                                            "child id=2 na=Tynk;opis Tynk nu=1.1 ob=2.00 jm=m\n"
+                                            "child id=3 na=Klamka; nu=2.1 ob=1 jm=szt.\n"
+                                            "item id=4 na=Drzwi|A;a  b c nu=3 ob=2.00 jm=-\n"
+                                            "item id=5 na=Transport;km nu=4 ob=7.3 jm=kurs\n"
+                                            "item id=6 na=Żwir; nu=5 ob=0.0 jm=-\n");
 }
 
 TEST_F(ExportFileReaderTest, HostileTextsKeepBothFormatsReadable)
@@ -105,8 +102,8 @@ TEST_F(ExportFileReaderTest, HostileTextsKeepBothFormatsReadable)
     int n = 0;
     for (const char* text : texts)
     {
-        ExportTable rows({{true, true, {text, text, text, text, text}, "1"},
-                          {false, true, {text, text, text, text, text}, "1.1"}});
+        ExportTable rows(
+            {{true, true, {text, text, text, text, text}, "1"}, {false, true, {text, text, text, text, text}, "1.1"}});
         ExportXmlSettings settings;
         settings.drawingExtraObjects = {{10022, text, text, text, 1.0, text}};
         settings.commentLines = {text, text};

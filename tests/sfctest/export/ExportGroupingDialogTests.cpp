@@ -352,8 +352,8 @@ TEST_F(ExportGroupingDialogTest, TheUnitPopUpTakesTheKeysAndRestatesTheRows)
                           dialog.m_unitList->ShowList(items, 10, desktop.bottom - 20, 40, desktop.bottom - 4, &dialog,
                                                       -1, nullptr, 0);
                           ::GetWindowRect(list, &nearBottom);
-                          dialog.m_unitList->ShowList(items, desktop.right - 10, 100, desktop.right + 20, 116,
-                                                      &dialog, 7, nullptr, 0);
+                          dialog.m_unitList->ShowList(items, desktop.right - 10, 100, desktop.right + 20, 116, &dialog,
+                                                      7, nullptr, 0);
                           ::GetWindowRect(list, &nearRight);
                           ::SendMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);
                       })
@@ -399,7 +399,8 @@ TEST_F(ExportGroupingDialogTest, OneRowsUnitCellConvertsThatRowAndRegroupingKeep
 
 TEST_F(ExportGroupingDialogTest, VolumesAndPathSurfacesFollowTheirHeights)
 {
-    CObjectRecord volume = ObjectOf(OBJECT_KIND_RECT_VOLUME, 6.0, {Measured(2), Measured(3), Param(PARAM_TYPE_HEIGHT, 4)});
+    CObjectRecord volume =
+        ObjectOf(OBJECT_KIND_RECT_VOLUME, 6.0, {Measured(2), Measured(3), Param(PARAM_TYPE_HEIGHT, 4)});
     volume.SetName("Beton");
     volume.SetListName("*");
     PlaceObject(volume);
@@ -516,20 +517,20 @@ TEST_F(ExportGroupingDialogTest, TheUnitButtonReusesOnePopUp)
     PlaceDrawing(GROUPING_NONE);
     HWND first = nullptr, second = nullptr;
     {
-    TestExportDlg dialog;
-    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
-                      .Click(IDC_EXPORT_UNITS_BUTTON)
-                      .Do([&](CDialog&) {
-                          first = dialog.m_unitList->GetSafeHwnd();
-                          ::SendMessageA(first, WM_KEYDOWN, VK_ESCAPE, 0);
-                      })
-                      .Click(IDC_EXPORT_UNITS_BUTTON)
-                      .Do([&](CDialog&) {
-                          second = dialog.m_unitList->GetSafeHwnd();
-                          ::SendMessageA(second, WM_KEYDOWN, VK_ESCAPE, 0);
-                      })
-                      .Click(IDCANCEL));
-    dialog.DoModal();
+        TestExportDlg dialog;
+        driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                          .Click(IDC_EXPORT_UNITS_BUTTON)
+                          .Do([&](CDialog&) {
+                              first = dialog.m_unitList->GetSafeHwnd();
+                              ::SendMessageA(first, WM_KEYDOWN, VK_ESCAPE, 0);
+                          })
+                          .Click(IDC_EXPORT_UNITS_BUTTON)
+                          .Do([&](CDialog&) {
+                              second = dialog.m_unitList->GetSafeHwnd();
+                              ::SendMessageA(second, WM_KEYDOWN, VK_ESCAPE, 0);
+                          })
+                          .Click(IDCANCEL));
+        dialog.DoModal();
     }
     EXPECT_EQ(first, second);
     EXPECT_FALSE(::IsWindow(first)); // gone with the dialog

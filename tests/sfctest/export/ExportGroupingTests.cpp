@@ -68,13 +68,13 @@ Texts Column(const ExportRowStore& rows, int column)
 
 // Walls of one name in two units, a window, and a wall whose formula repeats.
 const std::vector<R> kTakeoff = {
-    {1, "Sciana", "parter", "a", "1.00", "m2"},  // 0
-    {0, "Tynk", "", "1+1", "2.00", "m2"},        // 1
-    {2, "Okno", "parter", "c", "0.50", "m2"},    // 2
-    {3, "Sciana", "pietro", "b", "2.00", "m2"},  // 3
-    {0, "Farba", "", "2", "2.00", "m2"},         // 4
-    {4, "Sciana", "", "a", "3.00", "m"},         // 5: another unit
-    {5, "Sciana", "strych", "a", "3.00", "m2"},  // 6
+    {1, "Sciana", "parter", "a", "1.00", "m2"}, // 0
+    {0, "Tynk", "", "1+1", "2.00", "m2"},       // 1
+    {2, "Okno", "parter", "c", "0.50", "m2"},   // 2
+    {3, "Sciana", "pietro", "b", "2.00", "m2"}, // 3
+    {0, "Farba", "", "2", "2.00", "m2"},        // 4
+    {4, "Sciana", "", "a", "3.00", "m"},        // 5: another unit
+    {5, "Sciana", "strych", "a", "3.00", "m2"}, // 6
 };
 
 TEST(ExportGrouping, ByNameJoinsEqualNamesOfOneUnitWithTermsInFirstAppearanceOrder)
@@ -164,8 +164,8 @@ TEST(ExportGrouping, TermsFollowTheFirstAppearanceOfEachFormulaWhateverTheirHash
 TEST(ExportGrouping, AGroupTakesEveryMembersChildRowsEvenWhenItsFirstHasNone)
 {
     const std::vector<R> table = {
-        {1, "A", "", "f", "1.00", "m"},  {2, "A", "", "g", "1.00", "m"}, {0, "p", "", "", "1", "m"},
-        {0, "q", "", "", "2", "m"},      {3, "A", "", "f", "1.00", "m"}, {0, "r", "", "", "3", "m"},
+        {1, "A", "", "f", "1.00", "m"}, {2, "A", "", "g", "1.00", "m"}, {0, "p", "", "", "1", "m"},
+        {0, "q", "", "", "2", "m"},     {3, "A", "", "f", "1.00", "m"}, {0, "r", "", "", "3", "m"},
     };
     ExportRowStore rows;
     ExportIndexLists lists;
@@ -195,7 +195,10 @@ struct Join
     ExportRowStore base;
     ExportRowStore shown;
     ExportIndexLists lists;
-    explicit Join(const std::vector<R>& table) : base(Rows(table)), shown(base), lists(MakeExportIndexLists(base.size())) {}
+    explicit Join(const std::vector<R>& table)
+        : base(Rows(table)), shown(base), lists(MakeExportIndexLists(base.size()))
+    {
+    }
     ExportJoinResult Mark(std::vector<int> rows, int digits = 2)
     {
         std::vector<bool> marked(shown.size(), false);
@@ -325,8 +328,12 @@ TEST(ExportUnitChange, ValuesFollowTheScaleByKind)
         {"volume m to mm", OBJECT_KIND_RECT_VOLUME, 3.0, {measured, P(PARAM_TYPE_HEIGHT, 2.0)}, 1, "6000000000.00"},
         {"path surface m to dm", OBJECT_KIND_PATH_SURFACE, 4.0, {P(PARAM_TYPE_HEIGHT, 2.5)}, 100, "1000.00"},
         {"slope area m to km", OBJECT_KIND_CLOSED_SLOPE_AREA, 2e6, {P(PARAM_TYPE_NUMBER, 1.5)}, 1000000, "3.00"},
-        {"trapezoid m to dm", OBJECT_KIND_TRAPEZOID_SURFACE, 4.0,
-         {P(PARAM_TYPE_HEIGHT, 1.0), P(PARAM_TYPE_HEIGHT, 3.0)}, 100, "800.00"},
+        {"trapezoid m to dm",
+         OBJECT_KIND_TRAPEZOID_SURFACE,
+         4.0,
+         {P(PARAM_TYPE_HEIGHT, 1.0), P(PARAM_TYPE_HEIGHT, 3.0)},
+         100,
+         "800.00"},
         // The number the value text shows (here the value times the scale).
         {"line with height", OBJECT_KIND_LINE_WITH_HEIGHT, 5.0, {P(PARAM_TYPE_NUMBER, 1.0)}, 10, "500.00"},
     };
@@ -378,8 +385,8 @@ TEST(ExportUnitChange, UnknownUnitsAndUnreadableObjectsLeaveTheRowAsItWas)
     Drawing drawing;
     drawing.objects[1] = {OBJECT_KIND_RECT_AREA, 6.0, {}, "2"};
     drawing.objects[2] = {OBJECT_KIND_RECT_VOLUME, 6.0, {}, "3"}; // no height
-    const std::vector<R> table = {{1, "A", "", "f1", "6.00", "m2"}, {9, "Gone", "", "f9", "1.00", "m2"},
-                                  {2, "V", "", "f2", "2.00", "m3"}};
+    const std::vector<R> table = {
+        {1, "A", "", "f1", "6.00", "m2"}, {9, "Gone", "", "f9", "1.00", "m2"}, {2, "V", "", "f2", "2.00", "m3"}};
     const struct
     {
         const char* what;
@@ -387,12 +394,9 @@ TEST(ExportUnitChange, UnknownUnitsAndUnreadableObjectsLeaveTheRowAsItWas)
         int targetSize;
         int collectedSize; // of every row; 1000 as collected in "m"
     } cases[] = {
-        {"unknown target unit", {0}, 0, 1000},
-        {"collected in an unknown unit", {0}, 10, 0},
-        {"object gone", {1}, 10, 1000},
-        {"volume without height", {2}, 10, 1000},
-        {"nothing to convert", {}, 10, 1000},
-        {"an index without a row", {0, 7}, 10, 1000},
+        {"unknown target unit", {0}, 0, 1000}, {"collected in an unknown unit", {0}, 10, 0},
+        {"object gone", {1}, 10, 1000},        {"volume without height", {2}, 10, 1000},
+        {"nothing to convert", {}, 10, 1000},  {"an index without a row", {0, 7}, 10, 1000},
     };
     for (const auto& c : cases)
     {
@@ -402,7 +406,8 @@ TEST(ExportUnitChange, UnknownUnitsAndUnreadableObjectsLeaveTheRowAsItWas)
         const ExportRowStore before = base;
         ExportRowConversion conversion;
         conversion.unit = "kept";
-        EXPECT_FALSE(ConvertExportRowUnit(base, c.sources, c.targetSize, 2, drawing.Reader("cm"), conversion)) << c.what;
+        EXPECT_FALSE(ConvertExportRowUnit(base, c.sources, c.targetSize, 2, drawing.Reader("cm"), conversion))
+            << c.what;
         EXPECT_STREQ(conversion.unit.GetString(), "kept") << c.what;
         for (int column : {EXPORT_COLUMN_FORMULA, EXPORT_COLUMN_VALUE, EXPORT_COLUMN_UNIT})
             EXPECT_EQ(Column(base, column), Column(before, column)) << c.what;

@@ -55,10 +55,10 @@ auto Menu(UINT id)
 std::string Settings(const CDocumentRecord& r)
 {
     CString text;
-    text.Format("%d %d %s %d%d%d %d%d%d%d%d", r.GetExportType(), r.GetGroupingType(), r.GetExportPrecision().GetString(),
-                r.GetExportExtraParameters(), r.GetExportExtraObjects(), r.GetExportComments(), r.GetHideNameColumn(),
-                r.GetHideDescColumn(), r.GetHideMeasureColumn(), r.GetHideMeasureValueColumn(),
-                r.GetHideUnitColumn());
+    text.Format("%d %d %s %d%d%d %d%d%d%d%d", r.GetExportType(), r.GetGroupingType(),
+                r.GetExportPrecision().GetString(), r.GetExportExtraParameters(), r.GetExportExtraObjects(),
+                r.GetExportComments(), r.GetHideNameColumn(), r.GetHideDescColumn(), r.GetHideMeasureColumn(),
+                r.GetHideMeasureValueColumn(), r.GetHideUnitColumn());
     return text.GetString();
 }
 
@@ -82,8 +82,8 @@ protected:
     void SetUp() override
     {
         ObjectDialogTest::SetUp();
-        CObjectRecord wall = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0,
-                                      {Param(PARAM_TYPE_MEASURED, 2.0), Param(PARAM_TYPE_MEASURED, 3.0)});
+        CObjectRecord wall =
+            ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {Param(PARAM_TYPE_MEASURED, 2.0), Param(PARAM_TYPE_MEASURED, 3.0)});
         wall.SetName("Sciana");
         wall.SetListName("*");
         PlaceObject(wall);
@@ -98,10 +98,7 @@ protected:
         ASSERT_TRUE(record.WriteToDrawing());
     }
 
-    std::string SettingsFolder() const
-    {
-        return m_appData.Path() + "\\Kormavent\\Kormavent-Quantara\\1.7";
-    }
+    std::string SettingsFolder() const { return m_appData.Path() + "\\Kormavent\\Kormavent-Quantara\\1.7"; }
     std::string SettingsFile() const { return SettingsFolder() + "\\tarvelonium.ini"; }
     void WriteSettingsFile(const std::string& text)
     {
@@ -188,7 +185,9 @@ TEST_F(ExportOptionsTest, APrecisionChangeReformatsTheRowsAndNoChoiceKeepsThePre
     Store([](CDocumentRecord& r) { r.SetExportPrecision("2f%s"); });
     int selected = 0;
     DialogScript keep(IDD_EXPORT_OPTIONS);
-    keep.Do([&](CDialog& d) { selected = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_EXPORT_OPT_PRECISION, CB_GETCURSEL, 0, 0)); })
+    keep.Do([&](CDialog& d) {
+            selected = static_cast<int>(::SendDlgItemMessageA(d.m_hWnd, IDC_EXPORT_OPT_PRECISION, CB_GETCURSEL, 0, 0));
+        })
         .Click(IDOK);
     Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)), &keep);
     EXPECT_EQ(selected, CB_ERR);
@@ -217,7 +216,9 @@ TEST_F(ExportOptionsTest, AStoredZuziaTypeIsKeptAndCancelChangesNothing)
     const std::string before = StoredSettings();
     std::string copy;
     DialogScript cancel(IDD_EXPORT_OPTIONS);
-    cancel.Tick(IDC_EXPORT_OPT_XLS, true).Tick(IDC_EXPORT_OPT_MANUAL, true).ChooseCombo(IDC_EXPORT_OPT_PRECISION, 5)
+    cancel.Tick(IDC_EXPORT_OPT_XLS, true)
+        .Tick(IDC_EXPORT_OPT_MANUAL, true)
+        .ChooseCombo(IDC_EXPORT_OPT_PRECISION, 5)
         .Click(IDCANCEL);
     Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_OPTIONS)).Do([&](CDialog&) {
         copy = Settings(Dialog().m_record);
@@ -247,8 +248,8 @@ TEST_F(ExportOptionsTest, DefaultsAreSavedLoadedAndReset)
     EXPECT_EQ(afterReset, "10039 10040 2 111 00000");
     EXPECT_EQ(StoredSettings(), saved);
     EXPECT_EQ(copyAfterLoad, saved);
-    EXPECT_EQ(driver.Boxes(), (std::vector<std::string>{Box("Ustawienia zapisane pomyślnie."),
-                                                        Box("Ustawienia wczytane pomyślnie.")}));
+    EXPECT_EQ(driver.Boxes(),
+              (std::vector<std::string>{Box("Ustawienia zapisane pomyślnie."), Box("Ustawienia wczytane pomyślnie.")}));
     // The file as saved, for a reader of its own (read_export_defaults.py).
     EXPECT_TRUE(::CopyFileA(SettingsFile().c_str(), "export-defaults.ini", FALSE));
     // The settings' own section is still there beside the export's.
@@ -313,7 +314,9 @@ TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
 
     // An application-data folder in which no folder can be made (a file).
     const std::string file = m_appData.File("not-a-folder");
-    { std::ofstream(file) << "x"; }
+    {
+        std::ofstream(file) << "x";
+    }
     ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(file.c_str()));
     Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
     ASSERT_EQ(driver.Boxes().size(), 2u);
@@ -507,7 +510,8 @@ TEST_F(ExportOptionsTest, EachCheckBoxShowsAndStoresItsOwnFlag)
         {IDC_EXPORT_OPT_HIDE_UNIT, &CDocumentRecord::SetHideUnitColumn, false},
     };
     const std::string builtIn = "10039 10040 2 111 00000";
-    for (size_t i = 0; i < std::size(flags); ++i) {
+    for (size_t i = 0; i < std::size(flags); ++i)
+    {
         Store([&](CDocumentRecord& r) {
             for (const auto& flag : flags)
                 (r.*flag.set)(flag.builtIn);
@@ -549,7 +553,8 @@ TEST_F(ExportOptionsTest, TheStoredTypeAndGroupingCheckTheirOwnRadioButtons)
         {EXPORT_TYPE_ATH, GROUPING_BY_NAME, IDC_EXPORT_OPT_ATH, IDC_EXPORT_OPT_BY_NAME},
         {10045, 10039, 0, 0}, // values of no button: OK keeps them
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Store([&](CDocumentRecord& r) {
             r.SetExportType(c.type);
             r.SetGroupingType(c.grouping);

@@ -98,9 +98,9 @@ TEST(ExportRowCollection, ListsTheObjectsOfOneListWithChildRowsAndCountedNamesOn
               (Texts{"Wall", "Plaster", "Paint", "Post", "Door", "Handle", "Fence", "Gate"}));
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), (Texts{"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}));
     std::vector<int> markers = GetExportRowMarkers(rows);
-    EXPECT_EQ(markers, (std::vector<int>{EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, PARAM_TYPE_USER, EXPORT_ROW_SINGLE,
-                                         EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, EXPORT_ROW_WITH_CHILDREN,
-                                         PARAM_TYPE_USER}));
+    EXPECT_EQ(markers,
+              (std::vector<int>{EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, PARAM_TYPE_USER, EXPORT_ROW_SINGLE,
+                                EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER, EXPORT_ROW_WITH_CHILDREN, PARAM_TYPE_USER}));
     // The count without its number parameter is left out and counted.
     EXPECT_EQ(skipped, 1);
     EXPECT_EQ(lists, MakeExportIndexLists(rows.size()));
@@ -160,10 +160,11 @@ TEST(ExportRowCollection, ListNamesAndCountedNamesCompareExactly)
         EXPECT_EQ(Column(Collect(Drawing(), c.list), EXPORT_COLUMN_NAME), c.names) << c.list;
 
     // "n1" is another counted name than "N1"; the first object of a name wins.
-    const ExportRowStore rows = Collect({Object(1, OBJECT_KIND_LINE_WITH_HEIGHT, "Rail", "*", {Param(PARAM_TYPE_NUMBER, "N1")}),
-                                         Object(2, OBJECT_KIND_POINT_COUNT, "Post", "*", {Param(PARAM_TYPE_NUMBER, "N1")}),
-                                         Object(3, OBJECT_KIND_POINT_COUNT, "Post", "*", {Param(PARAM_TYPE_NUMBER, "n1")})},
-                                        "*");
+    const ExportRowStore rows =
+        Collect({Object(1, OBJECT_KIND_LINE_WITH_HEIGHT, "Rail", "*", {Param(PARAM_TYPE_NUMBER, "N1")}),
+                 Object(2, OBJECT_KIND_POINT_COUNT, "Post", "*", {Param(PARAM_TYPE_NUMBER, "N1")}),
+                 Object(3, OBJECT_KIND_POINT_COUNT, "Post", "*", {Param(PARAM_TYPE_NUMBER, "n1")})},
+                "*");
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_NAME), (Texts{"Rail", "Post"}));
     EXPECT_EQ(rows[1].entity[0], 3);
 }
@@ -213,8 +214,9 @@ TEST(ExportRowCollection, AFourthObjectNumbersItsUserParametersOnly)
     std::vector<ExportObjectValues> objects;
     for (int i = 1; i <= 3; ++i)
         objects.push_back(Object(i, OBJECT_KIND_RECT_AREA, "A", "*"));
-    objects.push_back(Object(4, OBJECT_KIND_RECT_VOLUME, "Fourth", "*",
-                             {Param(PARAM_TYPE_USER, "One"), Param(PARAM_TYPE_HEIGHT, "h"), Param(PARAM_TYPE_USER, "Two")}));
+    objects.push_back(
+        Object(4, OBJECT_KIND_RECT_VOLUME, "Fourth", "*",
+               {Param(PARAM_TYPE_USER, "One"), Param(PARAM_TYPE_HEIGHT, "h"), Param(PARAM_TYPE_USER, "Two")}));
     const ExportRowStore rows = Collect(objects, "*");
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), (Texts{"1", "2", "3", "4", "4.1", "4.2"}));
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_NAME), (Texts{"A", "A", "A", "Fourth", "One", "Two"}));
@@ -231,7 +233,7 @@ TEST(ExportRowNumbering, ItemsCountUpAndChildRowsCountWithinTheirItem)
         {{}, {}},
         {{I, I, I}, {"1", "2", "3"}},
         {{G, C, C, I, G, C}, {"1", "1.1", "1.2", "2", "3", "3.1"}},
-        {{C, G, C}, {"0.1", "1", "1.1"}}, // a child row before any item
+        {{C, G, C}, {"0.1", "1", "1.1"}},     // a child row before any item
         {{G, 0, 12345}, {"1", "1.1", "1.2"}}, // any other marker makes a child row
     };
     for (const auto& c : cases)
@@ -263,24 +265,42 @@ TEST(ExportRowMoves, ChildRowsStayWithTheirItems)
         Texts headings;
         std::vector<int> lists; // the collected row each row stands for
     } cases[] = {
-        {"single item up past a group", 3, true,
+        {"single item up past a group",
+         3,
+         true,
          {"Post", "Wall", "Plaster", "Paint", "Door", "Handle", "Fence", "Gate"},
-         {"1", "2", "2.1", "2.2", "3", "3.1", "4", "4.1"}, {3, 0, 1, 2, 4, 5, 6, 7}},
-        {"group down past a single item", 0, false,
+         {"1", "2", "2.1", "2.2", "3", "3.1", "4", "4.1"},
+         {3, 0, 1, 2, 4, 5, 6, 7}},
+        {"group down past a single item",
+         0,
+         false,
          {"Post", "Wall", "Plaster", "Paint", "Door", "Handle", "Fence", "Gate"},
-         {"1", "2", "2.1", "2.2", "3", "3.1", "4", "4.1"}, {3, 0, 1, 2, 4, 5, 6, 7}},
-        {"group up past a single item", 4, true,
+         {"1", "2", "2.1", "2.2", "3", "3.1", "4", "4.1"},
+         {3, 0, 1, 2, 4, 5, 6, 7}},
+        {"group up past a single item",
+         4,
+         true,
          {"Wall", "Plaster", "Paint", "Door", "Handle", "Post", "Fence", "Gate"},
-         {"1", "1.1", "1.2", "2", "2.1", "3", "4", "4.1"}, {0, 1, 2, 4, 5, 3, 6, 7}},
-        {"group down past a group", 4, false,
+         {"1", "1.1", "1.2", "2", "2.1", "3", "4", "4.1"},
+         {0, 1, 2, 4, 5, 3, 6, 7}},
+        {"group down past a group",
+         4,
+         false,
          {"Wall", "Plaster", "Paint", "Post", "Fence", "Gate", "Door", "Handle"},
-         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}, {0, 1, 2, 3, 6, 7, 4, 5}},
-        {"child down among siblings", 1, false,
+         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"},
+         {0, 1, 2, 3, 6, 7, 4, 5}},
+        {"child down among siblings",
+         1,
+         false,
          {"Wall", "Paint", "Plaster", "Post", "Door", "Handle", "Fence", "Gate"},
-         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}, {0, 2, 1, 3, 4, 5, 6, 7}},
-        {"child up among siblings", 2, true,
+         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"},
+         {0, 2, 1, 3, 4, 5, 6, 7}},
+        {"child up among siblings",
+         2,
+         true,
          {"Wall", "Paint", "Plaster", "Post", "Door", "Handle", "Fence", "Gate"},
-         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}, {0, 2, 1, 3, 4, 5, 6, 7}},
+         {"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"},
+         {0, 2, 1, 3, 4, 5, 6, 7}},
     };
     for (const auto& c : cases)
     {
@@ -313,9 +333,9 @@ TEST(ExportRowMoves, MovesAtTheEdgesChangeNothing)
         int row;
         bool up;
     } cases[] = {
-        {"first group up", 0, true},    {"last group down", 6, false}, {"first child up", 1, true},
-        {"last child down", 2, false},  {"only child down", 5, false}, {"last row's child down", 7, false},
-        {"no current row", -1, true},   {"row past the end", 8, false},
+        {"first group up", 0, true},   {"last group down", 6, false},  {"first child up", 1, true},
+        {"last child down", 2, false}, {"only child down", 5, false},  {"last row's child down", 7, false},
+        {"no current row", -1, true},  {"row past the end", 8, false},
     };
     for (const auto& c : cases)
     {
@@ -363,12 +383,9 @@ TEST(ExportRowMoves, ThePlanNamesTheGroupsWithChildRows)
         int first, middle, last;
         std::vector<int> groups;
     } cases[] = {
-        {3, true, ExportMove::GROUPS, 0, 3, 4, {0}},
-        {4, true, ExportMove::GROUPS, 3, 4, 6, {4}},
-        {4, false, ExportMove::GROUPS, 4, 6, 8, {4, 6}},
-        {0, false, ExportMove::GROUPS, 0, 3, 4, {0}},
-        {2, true, ExportMove::SIBLINGS, 1, 2, 3, {}},
-        {1, false, ExportMove::SIBLINGS, 1, 2, 3, {}},
+        {3, true, ExportMove::GROUPS, 0, 3, 4, {0}},     {4, true, ExportMove::GROUPS, 3, 4, 6, {4}},
+        {4, false, ExportMove::GROUPS, 4, 6, 8, {4, 6}}, {0, false, ExportMove::GROUPS, 0, 3, 4, {0}},
+        {2, true, ExportMove::SIBLINGS, 1, 2, 3, {}},    {1, false, ExportMove::SIBLINGS, 1, 2, 3, {}},
     };
     for (const auto& c : cases)
     {

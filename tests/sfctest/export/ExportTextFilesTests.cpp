@@ -186,7 +186,8 @@ TEST(ExportTextFiles, RowsColumnsAndExtraDataFollowTheRecord)
         {"extra objects: user type only, numbered on, precision 1",
          [](ExportTable&, ExportXmlSettings& s) {
              s.precision = "1";
-             s.drawingExtraObjects = {{10022, "T", "km", "3+4", 7.26, "kurs"}, {10025, "h", "", "", 1.0, "m"},
+             s.drawingExtraObjects = {{10022, "T", "km", "3+4", 7.26, "kurs"},
+                                      {10025, "h", "", "", 1.0, "m"},
                                       {10022, "U", "", "", 2.0, ""}};
          },
          {"|a|d|2*3|6.00|||m2", "?p|pd|1|1.00|m", "|b||3|3.00|||szt.", "|T|km|3+4|7.3|||kurs", "|U|||2.0|||"},
@@ -261,7 +262,8 @@ TEST(ExportTextFiles, TextsCannotSplitALineOrAddAField)
     const char* const texts[] = {"a|b", "a\r\nb", "a\rb", "a\nb", "a\tb", "|\r\n\t|", "[POZYCJA]\r\nid=9"};
     for (const char* text : texts)
     {
-        ExportTable rows({{true, true, {text, text, text, text, text}, "1"}, {false, true, {text, text, text, text, text}, "1.1"}});
+        ExportTable rows(
+            {{true, true, {text, text, text, text, text}, "1"}, {false, true, {text, text, text, text, text}, "1.1"}});
         ExportXmlSettings settings;
         settings.drawingExtraObjects = {{10022, text, text, text, 1.0, text}};
         settings.commentLines = {text};

@@ -57,8 +57,12 @@ TEST_F(ExportXmlReaderTest, ObjectsChildRowsExtraObjectsAndComments)
     // Item with three children, the middle one unticked; an unticked item
     // whose child is skipped with it; a single item.
     ExportTable rows({
-        {true, true, {"\x8C" "ciana <A&B>", "opis 'x' \"y\"", "2*3", "6.00", "m2"}}, // Ściana
-        {false, true, {"Cok\xf3\xb3", "d1", "4", "4.00", "m"}},                      // Cokół
+        {true,
+         true,
+         {"\x8C"
+          "ciana <A&B>",
+          "opis 'x' \"y\"", "2*3", "6.00", "m2"}},              // Ściana
+        {false, true, {"Cok\xf3\xb3", "d1", "4", "4.00", "m"}}, // Cokół
         {false, false, {"skip", "", "", "", ""}},
         {false, true, {"Listwa", "d3", "1+1", "2.00", "mb"}},
         {true, false, {"unticked", "", "", "", ""}},
@@ -75,20 +79,16 @@ TEST_F(ExportXmlReaderTest, ObjectsChildRowsExtraObjectsAndComments)
     const std::string o = r + "/Objects/Object";
     const std::string p = o + "/ExtraParameters/ExtraParameter";
     const std::string expected =
-        r + "\n" + r + "/Objects\n" +
-        o + "\n" + o + "/Name=Ściana <A&B>\n" + o + "/Description=opis 'x' \"y\"\n" + o + "/Measure=2*3\n" +
-        o + "/MeasureValue=6.00\n" + o + "/Unit=m2\n" + o + "/ExtraParameters\n" +
-        p + "=1\n" + p + "/Name=Cokół\n" + p + "/Description=d1\n" + p + "/Measure=4\n" + p + "/MeasureValue=4.00\n" +
-        p + "/Unit=m\n" +
-        p + "=2\n" + p + "/Name=Listwa\n" + p + "/Description=d3\n" + p + "/Measure=1+1\n" + p + "/MeasureValue=2.00\n" +
-        p + "/Unit=mb\n" +
-        o + "\n" + o + "/Name=Drzwi\n" + o + "/Description=\n" + o + "/Measure=3\n" + o + "/MeasureValue=3\n" +
-        o + "/Unit=szt.\n" + o + "/ExtraParameters\n" +
-        r + "/ExtraObjects\n" + r + "/ExtraObjects/ExtraObject\n" +
-        r + "/ExtraObjects/ExtraObject/Name=Transport\n" + r + "/ExtraObjects/ExtraObject/Description=km\n" +
-        r + "/ExtraObjects/ExtraObject/Measure=3.14159\n" + r + "/ExtraObjects/ExtraObject/MeasureValue=3.142\n" +
-        r + "/ExtraObjects/ExtraObject/Unit=kurs\n" +
-        r + "/Comments\n" + r + "/Comments/Comment=Uwaga: żółw\n" + r + "/Comments/Comment=druga\tlinia\n";
+        r + "\n" + r + "/Objects\n" + o + "\n" + o + "/Name=Ściana <A&B>\n" + o + "/Description=opis 'x' \"y\"\n" + o +
+        "/Measure=2*3\n" + o + "/MeasureValue=6.00\n" + o + "/Unit=m2\n" + o + "/ExtraParameters\n" + p + "=1\n" + p +
+        "/Name=Cokół\n" + p + "/Description=d1\n" + p + "/Measure=4\n" + p + "/MeasureValue=4.00\n" + p + "/Unit=m\n" +
+        p + "=2\n" + p + "/Name=Listwa\n" + p + "/Description=d3\n" + p + "/Measure=1+1\n" + p +
+        "/MeasureValue=2.00\n" + p + "/Unit=mb\n" + o + "\n" + o + "/Name=Drzwi\n" + o + "/Description=\n" + o +
+        "/Measure=3\n" + o + "/MeasureValue=3\n" + o + "/Unit=szt.\n" + o + "/ExtraParameters\n" + r +
+        "/ExtraObjects\n" + r + "/ExtraObjects/ExtraObject\n" + r + "/ExtraObjects/ExtraObject/Name=Transport\n" + r +
+        "/ExtraObjects/ExtraObject/Description=km\n" + r + "/ExtraObjects/ExtraObject/Measure=3.14159\n" + r +
+        "/ExtraObjects/ExtraObject/MeasureValue=3.142\n" + r + "/ExtraObjects/ExtraObject/Unit=kurs\n" + r +
+        "/Comments\n" + r + "/Comments/Comment=Uwaga: żółw\n" + r + "/Comments/Comment=druga\tlinia\n";
     EXPECT_EQ(got, expected);
 }
 
@@ -96,18 +96,15 @@ TEST_F(ExportXmlReaderTest, HiddenOrUntickedColumnsAndSwitchedOffParts)
 {
     const struct
     {
-        int hidden;    // column hidden by the settings, -1 none
-        int unticked;  // column whose heading box is off, -1 none
+        int hidden;   // column hidden by the settings, -1 none
+        int unticked; // column whose heading box is off, -1 none
         bool parameters;
         const char* expectedDescription;
         const char* expectedUnit;
         int expectedParameters;
     } cases[] = {
-        {-1, -1, true, "opis", "m2", 1},
-        {1, -1, true, "", "m2", 1},
-        {-1, 1, true, "", "m2", 1},
-        {4, -1, false, "opis", "", 0},
-        {-1, 4, false, "opis", "", 0},
+        {-1, -1, true, "opis", "m2", 1}, {1, -1, true, "", "m2", 1},    {-1, 1, true, "", "m2", 1},
+        {4, -1, false, "opis", "", 0},   {-1, 4, false, "opis", "", 0},
     };
     for (const auto& c : cases)
     {
@@ -125,7 +122,8 @@ TEST_F(ExportXmlReaderTest, HiddenOrUntickedColumnsAndSwitchedOffParts)
         EXPECT_NE(got.find(o + "/Description=" + c.expectedDescription + "\n"), std::string::npos) << got;
         EXPECT_NE(got.find(o + "/Unit=" + c.expectedUnit + "\n"), std::string::npos) << got;
         size_t count = 0;
-        for (size_t at = got.find("/ExtraParameter="); at != std::string::npos; at = got.find("/ExtraParameter=", at + 1))
+        for (size_t at = got.find("/ExtraParameter="); at != std::string::npos;
+             at = got.find("/ExtraParameter=", at + 1))
             ++count;
         EXPECT_EQ(count, static_cast<size_t>(c.expectedParameters)) << got;
         // Extra objects on but none of the user type: an empty element; no comments element.
@@ -138,12 +136,23 @@ TEST_F(ExportXmlReaderTest, HiddenOrUntickedColumnsAndSwitchedOffParts)
 TEST_F(ExportXmlReaderTest, HostileTextsStayWellFormed)
 {
     const char* const names[] = {
-        "<tag>", "a&b", "it's", "say \"hi\"", "]]>", "bell\x07" "esc\x1b" "del\x7f",
-        "\x81\x83\x88\x90\x98", "tab\there", "line\r\nbreak", "&#9;", "&amp;",
+        "<tag>",
+        "a&b",
+        "it's",
+        "say \"hi\"",
+        "]]>",
+        "bell\x07"
+        "esc\x1b"
+        "del\x7f",
+        "\x81\x83\x88\x90\x98",
+        "tab\there",
+        "line\r\nbreak",
+        "&#9;",
+        "&amp;",
     };
     const char* const readBack[] = {
-        "<tag>", "a&b", "it's", "say \"hi\"", "]]>", "bell?esc?del\x7f", "?????", "tab\there", "line\r\nbreak",
-        "&#9;", "&amp;",
+        "<tag>", "a&b",       "it's",          "say \"hi\"", "]]>",   "bell?esc?del\x7f",
+        "?????", "tab\there", "line\r\nbreak", "&#9;",       "&amp;",
     };
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
     {

@@ -44,7 +44,9 @@ TEST(ReplacingFileWriter, NewAndExistingFilesGetTheWholeText)
     } cases[] = {
         {"eksport.xml", nullptr},
         {"eksport.xml", "an older and much longer export that must not leave its tail"},
-        {"\xbf\xf3\xb3w \x9c\x9f" "d\x9f\xb3o.xml", nullptr}, // Polish letters in Windows-1250
+        {"\xbf\xf3\xb3w \x9c\x9f"
+         "d\x9f\xb3o.xml",
+         nullptr}, // Polish letters in Windows-1250
         {"bare", "x"},
     };
     for (const auto& c : cases)

@@ -47,27 +47,41 @@ sds_resbuf* ItemOfWord(const std::string& word)
     sds_resbuf* rb = sds_newrb(code);
     if (!rb)
         return nullptr;
-    if ((code >= 0 && code <= 9) || (code >= 100 && code <= 109) || (code >= 300 && code <= 309)) {
+    if ((code >= 0 && code <= 9) || (code >= 100 && code <= 109) || (code >= 300 && code <= 309))
+    {
         const int n = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, nullptr, 0);
         rb->resval.rstring = static_cast<wchar_t*>(sds_calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(wchar_t)));
         if (n > 0)
             MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, rb->resval.rstring, n);
-    } else if ((code >= 60 && code <= 79) || (code >= 370 && code <= 389)) {
+    }
+    else if ((code >= 60 && code <= 79) || (code >= 370 && code <= 389))
+    {
         rb->resval.rint = static_cast<short>(std::atoi(value.c_str()));
-    } else if (code >= 90 && code <= 99) {
+    }
+    else if (code >= 90 && code <= 99)
+    {
         rb->resval.rlong = std::atoi(value.c_str());
-    } else if (code >= 40 && code <= 59) {
+    }
+    else if (code >= 40 && code <= 59)
+    {
         rb->resval.rreal = std::strtod(value.c_str(), nullptr);
-    } else if (code >= 10 && code <= 19) {
+    }
+    else if (code >= 10 && code <= 19)
+    {
         const char* p = value.c_str();
         char* end = nullptr;
-        for (int i = 0; i < 3 && *p; ++i) {
+        for (int i = 0; i < 3 && *p; ++i)
+        {
             rb->resval.rpoint[i] = std::strtod(p, &end);
             p = *end == ',' ? end + 1 : end;
         }
-    } else if (code >= 330 && code <= 369) {
+    }
+    else if (code >= 330 && code <= 369)
+    {
         sdshost_find_handle(value.c_str(), rb->resval.rlname);
-    } else {
+    }
+    else
+    {
         sds_relrb(rb);
         return nullptr;
     }
@@ -123,8 +137,10 @@ void RemoveTree(const std::wstring& path)
 {
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
+    if (find != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
             const std::wstring name = found.cFileName;
             if (name == L"." || name == L"..")
                 continue;
@@ -155,17 +171,28 @@ std::string ValueText(const sds_resbuf* rb)
 {
     const int code = rb->restype;
     char number[64];
-    if ((code >= 0 && code <= 9) || (code >= 300 && code <= 309) || (code >= 1000 && code <= 1009)) {
+    if ((code >= 0 && code <= 9) || (code >= 300 && code <= 309) || (code >= 1000 && code <= 1009))
+    {
         return rb->resval.rstring ? Convert(rb->resval.rstring, CP_UTF8) : std::string();
-    } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289)) {
+    }
+    else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289))
+    {
         std::snprintf(number, sizeof number, "%d", rb->resval.rint);
-    } else if ((code >= 90 && code <= 99) || (code >= 1071 && code <= 1071)) {
+    }
+    else if ((code >= 90 && code <= 99) || (code >= 1071 && code <= 1071))
+    {
         std::snprintf(number, sizeof number, "%ld", static_cast<long>(rb->resval.rlong));
-    } else if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149) || (code >= 1040 && code <= 1042)) {
+    }
+    else if ((code >= 40 && code <= 59) || (code >= 140 && code <= 149) || (code >= 1040 && code <= 1042))
+    {
         std::snprintf(number, sizeof number, "%.10g", rb->resval.rreal);
-    } else if (code >= 10 && code <= 19) {
+    }
+    else if (code >= 10 && code <= 19)
+    {
         std::snprintf(number, sizeof number, "%.10g,%.10g", rb->resval.rpoint[0], rb->resval.rpoint[1]);
-    } else {
+    }
+    else
+    {
         return "?";
     }
     return number;
@@ -178,12 +205,14 @@ std::string XrecordValues(const sds_name xrecord)
     sds_resbuf* list = sds_entget(xrecord);
     std::string out;
     bool markSeen = false;
-    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+    {
         const int code = rb->restype;
         if (code == -1 || code == 0 || code == 5 || code == 100 || code == 102 || code == 330 || code == 360 ||
             code == 280)
             continue;
-        if (code == 70 && !markSeen) {
+        if (code == 70 && !markSeen)
+        {
             markSeen = true;
             continue;
         }
@@ -198,7 +227,8 @@ std::string XrecordValues(const sds_name xrecord)
 void TakeEntityName(sds_resbuf* list, sds_name name)
 {
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
-        if (rb->restype == -1) {
+        if (rb->restype == -1)
+        {
             name[0] = rb->resval.rlname[0];
             name[1] = rb->resval.rlname[1];
         }
@@ -210,18 +240,21 @@ void LogXrecords(const std::string& type, const std::string& key)
 {
     const std::wstring wideType = FromUtf8(type), wideKey = FromUtf8(key);
     sds_name ent = {0, 0}, next = {0, 0};
-    for (int ok = sds_entnext(nullptr, next); ok == SDS_OK; ok = sds_entnext(ent, next)) {
+    for (int ok = sds_entnext(nullptr, next); ok == SDS_OK; ok = sds_entnext(ent, next))
+    {
         ent[0] = next[0];
         ent[1] = next[1];
         sds_resbuf* list = sds_entget(ent);
         std::wstring entType, layer;
         sds_name xdict = {0, 0};
-        for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+        for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        {
             if (rb->restype == 0 && rb->resval.rstring)
                 entType = rb->resval.rstring;
             else if (rb->restype == 8 && rb->resval.rstring)
                 layer = rb->resval.rstring;
-            else if (rb->restype == 360 && !xdict[0] && !xdict[1]) {
+            else if (rb->restype == 360 && !xdict[0] && !xdict[1])
+            {
                 xdict[0] = rb->resval.rlname[0];
                 xdict[1] = rb->resval.rlname[1];
             }
@@ -234,13 +267,14 @@ void LogXrecords(const std::string& type, const std::string& key)
         if (!holder[0] && !holder[1])
             continue;
         std::string values;
-        for (sds_resbuf* item = sds_dictnext(holder, 1); item; item = sds_dictnext(holder, 0)) {
+        for (sds_resbuf* item = sds_dictnext(holder, 1); item; item = sds_dictnext(holder, 0))
+        {
             sds_name xrecord = {0, 0};
             TakeEntityName(item, xrecord);
             values += (values.empty() ? "" : " | ") + XrecordValues(xrecord);
         }
-        sdshost_log("xrecords", (type + " " + sdshost_handle_of(ent) + " on " + Convert(layer, CP_UTF8) + ": " +
-                                 values).c_str());
+        sdshost_log("xrecords",
+                    (type + " " + sdshost_handle_of(ent) + " on " + Convert(layer, CP_UTF8) + ": " + values).c_str());
     }
 }
 
@@ -315,8 +349,7 @@ std::string DrawingFilePath(const std::string& name)
     return name.empty() ? name : FullFilePath(name, WorkingFolder());
 }
 
-const char kUsageLine[] =
-    "usage: sdsrunner [--errno-read-only] SCRIPT (sdsrunner --help lists the script's verbs)";
+const char kUsageLine[] = "usage: sdsrunner [--errno-read-only] SCRIPT (sdsrunner --help lists the script's verbs)";
 
 // One run of a script: the line being played and what the lines before it left.
 struct Session
@@ -327,8 +360,8 @@ struct Session
     std::string lastHandle;
     std::map<std::string, std::string> labels;
     AppDataFolder appData;
-    std::wstring scriptFolder; // relative names in dialog answers are of it
-    bool keepQueued = false;   // the next command may leave answers queued
+    std::wstring scriptFolder;                 // relative names in dialog answers are of it
+    bool keepQueued = false;                   // the next command may leave answers queued
     std::map<std::string, std::string> audits; // audits kept by name
 
     // Word i of the line (the verb is word 0); empty past the end.
@@ -378,13 +411,17 @@ struct Verb
 int Dialog(Session& s)
 {
     std::string answer = s.Rest();
-    if (s.Arg(1) == "file" && s.words.size() == 3) {
+    if (s.Arg(1) == "file" && s.words.size() == 3)
+    {
         answer = "file \"" + DialogFilePath(s.Arg(2), s.scriptFolder) + "\"";
-    } else if (s.Rest().find("picture=") != std::string::npos) {
+    }
+    else if (s.Rest().find("picture=") != std::string::npos)
+    {
         // a picture's relative name is of the working folder, wherever a
         // file dialog has moved the current folder
         answer.clear();
-        for (size_t i = 1; i < s.words.size(); ++i) {
+        for (size_t i = 1; i < s.words.size(); ++i)
+        {
             std::string word = s.words[i];
             if (word.compare(0, 8, "picture=") == 0)
                 word = "picture=" + FullFilePath(word.substr(8), WorkingFolder());
@@ -399,10 +436,13 @@ int Dialog(Session& s)
 int Make(Session& s)
 {
     sds_name made = {0, 0};
-    if (sdshost_make(s.Rest().c_str(), made) == SDS_OK && (made[0] || made[1])) {
+    if (sdshost_make(s.Rest().c_str(), made) == SDS_OK && (made[0] || made[1]))
+    {
         s.lastHandle = sdshost_handle_of(made);
         sdshost_log("made", s.lastHandle.c_str());
-    } else {
+    }
+    else
+    {
         sdshost_log("made", "nothing");
     }
     return 0;
@@ -432,9 +472,11 @@ int Modify(Session& s)
         tail = tail->rbnext;
     sds_resbuf* const lastOwn = tail; // words replace only the object's own groups
     int status = 0;
-    for (size_t i = 2; i < s.words.size() && status == 0; ++i) {
+    for (size_t i = 2; i < s.words.size() && status == 0; ++i)
+    {
         sds_resbuf* item = ItemOfWord(s.words[i]);
-        if (!item) {
+        if (!item)
+        {
             status = s.Fail("cannot read " + s.words[i]);
             break;
         }
@@ -442,16 +484,20 @@ int Modify(Session& s)
         for (sds_resbuf* rb = list; rb && !found; rb = rb == lastOwn ? nullptr : rb->rbnext)
             if (rb->restype == item->restype)
                 found = rb;
-        if (found) {
+        if (found)
+        {
             // the new value takes the old one's place; the old one is freed with `item`
             std::swap(found->resval, item->resval);
             sds_relrb(item);
-        } else {
+        }
+        else
+        {
             tail->rbnext = item;
             tail = item;
         }
     }
-    if (status == 0) {
+    if (status == 0)
+    {
         const int answer = sds_entmod_ex(list, 1);
         sdshost_log("modify", (s.Arg(1) + (answer == SDS_OK ? " changed" : " refused")).c_str());
     }
@@ -476,7 +522,8 @@ int DictAdd(Session& s)
         sds_namedobjdict(dict);
     else
         sdshost_find_handle(s.Arg(1).c_str(), dict);
-    if (s.Arg(1) == "groups") {
+    if (s.Arg(1) == "groups")
+    {
         sds_resbuf* groups = sds_dictsearch(dict, L"ACAD_GROUP", 0);
         dict[0] = groups ? groups->resval.rlname[0] : 0;
         dict[1] = groups ? groups->resval.rlname[1] : 0;
@@ -543,14 +590,17 @@ int TypeFile(Session& s)
     const bool here = s.Arg(1).rfind(".\\", 0) == 0;
     if (s.appData.path.empty() && !here)
         return s.Fail("no application-data folder (appdata temp)");
-    const std::wstring path = here ? WorkingFolder() + FromUtf8(s.Arg(1).substr(2)) : s.appData.path + L"\\" + FromUtf8(s.Arg(1));
+    const std::wstring path =
+        here ? WorkingFolder() + FromUtf8(s.Arg(1).substr(2)) : s.appData.path + L"\\" + FromUtf8(s.Arg(1));
     std::ifstream file(path.c_str(), std::ios::binary);
-    if (!file) {
+    if (!file)
+    {
         sdshost_log("file", (s.Arg(1) + " is missing").c_str());
         return 0;
     }
     std::string fileLine;
-    while (std::getline(file, fileLine)) {
+    while (std::getline(file, fileLine))
+    {
         if (!fileLine.empty() && fileLine.back() == '\r')
             fileLine.pop_back();
         sdshost_log("file", Convert(FromAnsi(fileLine), CP_UTF8).c_str());
@@ -566,13 +616,16 @@ int Audit(Session& s)
     const std::string now = "undo " + std::to_string(sdshost_undo_depth()) + ", sets " +
                             std::to_string(sdshost_open_selection_sets()) + ", echo " +
                             std::to_string(sdshost_get_sysvar_int("CMDECHO")) + "\n" + sdshost_audit("Tarvelonium");
-    if (s.Arg(1) == "save") {
+    if (s.Arg(1) == "save")
+    {
         s.audits[s.Arg(2)] = now;
         return 0;
     }
     std::string same;
-    if (s.Arg(1) == "check") {
-        for (size_t i = 2; i < s.words.size() && same.empty(); ++i) {
+    if (s.Arg(1) == "check")
+    {
+        for (size_t i = 2; i < s.words.size() && same.empty(); ++i)
+        {
             auto kept = s.audits.find(s.words[i]);
             if (kept != s.audits.end() && kept->second == now)
                 same = s.words[i];
@@ -595,7 +648,9 @@ int ExpectCount(Session& s, int count, const char* what)
 const Verb kVerbs[] = {
     {nullptr, nullptr, "The plug-in:", nullptr},
     {"load", "PATH", "load a plug-in DLL (icrxEntryPoint 1)",
-     [](Session& s) { return sdshost_load_module(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail("cannot load " + s.Arg(1)); }},
+     [](Session& s) {
+         return sdshost_load_module(s.Arg(1).c_str()) == SDS_OK ? 0 : s.Fail("cannot load " + s.Arg(1));
+     }},
     {"invoke", "NAME",
      "run a registered command (icrxEntryPoint 5); the script\n"
      "fails when the command leaves queued answers unused",
@@ -882,8 +937,8 @@ const Verb kVerbs[] = {
          counters.cb = sizeof counters;
          if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
              return s.Fail("the process's memory counters cannot be read");
-         const std::string text = "peak " + std::to_string(counters.PeakWorkingSetSize) + " now " +
-                                  std::to_string(counters.WorkingSetSize);
+         const std::string text =
+             "peak " + std::to_string(counters.PeakWorkingSetSize) + " now " + std::to_string(counters.WorkingSetSize);
          sdshost_log("memory", text.c_str());
          return 0;
      }},
@@ -905,8 +960,10 @@ void PrintUsage(std::FILE* out)
                "a line beginning with # is a comment.\n",
                out);
     const int column = 32;
-    for (const Verb& verb : kVerbs) {
-        if (!verb.name) {
+    for (const Verb& verb : kVerbs)
+    {
+        if (!verb.name)
+        {
             std::fprintf(out, "\n%s\n", verb.help);
             continue;
         }
@@ -928,12 +985,14 @@ void PrintUsage(std::FILE* out)
 // "@NAME" stands for the handle labelled NAME.
 void ReplaceLabels(std::string& line, const std::map<std::string, std::string>& labels)
 {
-    for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at)) {
+    for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at))
+    {
         size_t end = at + 1;
         while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
             ++end;
         auto found = labels.find(line.substr(at + 1, end - at - 1));
-        if (found == labels.end()) {
+        if (found == labels.end())
+        {
             ++at;
             continue;
         }
@@ -945,23 +1004,27 @@ void ReplaceLabels(std::string& line, const std::map<std::string, std::string>& 
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0)
+    {
         PrintUsage(stdout);
         return 0;
     }
     int scriptArg = 1;
-    if (argc >= 2 && std::strcmp(argv[1], "--errno-read-only") == 0) {
+    if (argc >= 2 && std::strcmp(argv[1], "--errno-read-only") == 0)
+    {
         sdshost_errno_read_only(1);
         sdshost_log("errno", "read-only");
         scriptArg = 2;
     }
-    if (argc <= scriptArg) {
+    if (argc <= scriptArg)
+    {
         std::fprintf(stderr, "%s\n", kUsageLine);
         return 2;
     }
     const char* script = argv[scriptArg];
     std::ifstream in(script, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         std::fprintf(stderr, "cannot open script %s\n", script);
         return 2;
     }
@@ -971,7 +1034,8 @@ int main(int argc, char** argv)
     int status = 0;
     // No dialog of a session waits for a user who is not there.
     sdshost_answer_dialogs(1);
-    while (status == 0 && std::getline(in, session.line)) {
+    while (status == 0 && std::getline(in, session.line))
+    {
         ++session.lineNo;
         ReplaceLabels(session.line, session.labels);
         session.words = SplitWords(session.line);
@@ -980,16 +1044,20 @@ int main(int argc, char** argv)
         // A quote cannot be escaped: the one of \" ends the quoted word, and
         // the next quote opens a word that takes the rest of the line.
         const size_t quotes = static_cast<size_t>(std::count(session.line.begin(), session.line.end(), '"'));
-        if (session.line.find("\\\"") != std::string::npos || quotes % 2 != 0) {
+        if (session.line.find("\\\"") != std::string::npos || quotes % 2 != 0)
+        {
             status = session.Fail("the double quotes do not pair (a quote inside a quoted word cannot be escaped): " +
                                   session.line);
             break;
         }
         sdshost_log("script", session.line.c_str());
         const Verb* verb = FindVerb(session.words[0]);
-        if (verb) {
+        if (verb)
+        {
             status = verb->run(session);
-        } else {
+        }
+        else
+        {
             status = session.Fail("unknown verb " + session.words[0]);
             std::fprintf(stderr, "%s\n", kUsageLine);
         }

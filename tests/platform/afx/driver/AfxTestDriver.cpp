@@ -14,7 +14,8 @@ DialogDriver* g_driver = nullptr;
 uint32_t Crc32(const unsigned char* data, size_t size, uint32_t crc = 0)
 {
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size; ++i)
+    {
         crc ^= data[i];
         for (int k = 0; k < 8; ++k)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
@@ -44,9 +45,11 @@ std::string EncodePng(const Picture& picture)
 {
     std::string raw;
     raw.reserve(static_cast<size_t>(picture.height) * (picture.width * 3 + 1));
-    for (int y = 0; y < picture.height; ++y) {
+    for (int y = 0; y < picture.height; ++y)
+    {
         raw += '\0'; // no filter
-        for (int x = 0; x < picture.width; ++x) {
+        for (int x = 0; x < picture.width; ++x)
+        {
             const uint32_t p = picture.At(x, y);
             raw += static_cast<char>(p >> 16);
             raw += static_cast<char>(p >> 8);
@@ -55,7 +58,8 @@ std::string EncodePng(const Picture& picture)
     }
     std::string zlib("\x78\x01", 2);
     size_t pos = 0;
-    do {
+    do
+    {
         const size_t n = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
         zlib += static_cast<char>(pos + n == raw.size() ? 1 : 0);
         zlib += static_cast<char>(n & 0xFF);
@@ -66,7 +70,8 @@ std::string EncodePng(const Picture& picture)
         pos += n;
     } while (pos < raw.size());
     uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
+    for (unsigned char c : raw)
+    {
         a = (a + c) % 65521;
         b = (b + a) % 65521;
     }
@@ -135,19 +140,22 @@ std::string PictureFolder()
 std::string Picture::Save(const std::string& name) const
 {
     // A picture that is not saved fails the test that took it.
-    if (pixels.empty()) {
+    if (pixels.empty())
+    {
         ADD_FAILURE() << "picture " << name << ": nothing was captured";
         return std::string();
     }
     const std::string path = PictureFolder() + "\\" + name + ".png";
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file) {
+    if (!file)
+    {
         ADD_FAILURE() << "picture " << name << ": " << path << " does not open for writing";
         return std::string();
     }
     const std::string png = EncodePng(*this);
     const bool ok = fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (fclose(file) != 0 || !ok) {
+    if (fclose(file) != 0 || !ok)
+    {
         ADD_FAILURE() << "picture " << name << ": " << path << " was not written whole";
         return std::string();
     }
@@ -174,7 +182,8 @@ HGLOBAL TextBlock(const char* text, bool terminated)
 {
     const size_t size = std::strlen(text) + (terminated ? 1 : 0);
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-    if (block) {
+    if (block)
+    {
         std::memcpy(::GlobalLock(block), text, size);
         ::GlobalUnlock(block);
     }
@@ -186,7 +195,8 @@ HGLOBAL TextBlock(const char* text, bool terminated)
 void Pump(Loop loop)
 {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
         if (loop == Loop::Framework && AfxPreTranslateMessage(&msg))
             continue;
         ::TranslateMessage(&msg);
@@ -199,7 +209,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop)
     if (done && milliseconds < kPatience)
         milliseconds = kPatience;
     const DWORD start = ::GetTickCount();
-    for (;;) {
+    for (;;)
+    {
         Pump(loop);
         if (done && done())
             return true;
@@ -366,20 +377,23 @@ void DialogDriver::OnDialogIdle(CDialog* pDialog, bool bFirst)
     DialogDriver* self = g_driver;
     if (!self)
         return;
-    if (!bFirst) {
+    if (!bFirst)
+    {
         for (const std::shared_ptr<Running>& running : self->m_running)
             if (running->dialog == pDialog)
                 running->idled = true;
         return;
     }
-    if (self->m_pending.empty()) {
+    if (self->m_pending.empty())
+    {
         self->m_failures.push_back("no script for dialog " + std::to_string(pDialog->GetTemplateID()));
         pDialog->EndDialog(IDCANCEL);
         return;
     }
     DialogScript script = std::move(self->m_pending.front());
     self->m_pending.erase(self->m_pending.begin());
-    if (script.TemplateId() != pDialog->GetTemplateID()) {
+    if (script.TemplateId() != pDialog->GetTemplateID())
+    {
         self->m_failures.push_back("expected dialog " + std::to_string(script.TemplateId()) + ", got " +
                                    std::to_string(pDialog->GetTemplateID()));
         pDialog->EndDialog(IDCANCEL);
@@ -412,7 +426,8 @@ void DialogDriver::Step()
     std::shared_ptr<Running> top = m_running.back();
     if (top->busy || !top->idled)
         return; // its step is still running (a nested loop calls back in here), or the loop has not idled since
-    if (top->next >= top->script.m_steps.size()) {
+    if (top->next >= top->script.m_steps.size())
+    {
         m_failures.push_back("dialog " + std::to_string(top->script.TemplateId()) + " still open after its script");
         top->dialog->EndDialog(IDCANCEL);
         return;
