@@ -4,12 +4,9 @@
 #include "DialogServices.h"
 #include "ExportDlg.h"
 #include "ExportGrouping.h"
+#include "MeasureTexts.h"
 #include "ObjectRecord.h"
 #include "TakeoffCodes.h"
-#include "AppConfiguration.h"
-#include "ConfiguredServices.h"
-#include "NumberedObjects.h"
-#include "TakeoffRecordStorage.h"
 
 int CExportDlg::GetPrecisionDigits() const
 {
