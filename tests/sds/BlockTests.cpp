@@ -209,7 +209,7 @@ TEST_F(BlockTest, BlocksFromListsAndNestedInserts)
 
     // the nested block is renamed first; the host keeps block names unique
     // and so refuses the second "*BL"
-    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { outer.MakeAnonymous(true); }));
+    EXPECT_EQ(SDS_ERROR, RaisedCode([&] { outer.MakeAnonymous(true); }));
     EXPECT_EQ("*BL", GetEntityName(inner.GetName()));
     EXPECT_EQ("outer", GetEntityName(outer.GetName()));
     EXPECT_TRUE(inner.SetName("inner"));

@@ -221,7 +221,8 @@ try
         NameOf(id, result);
     if (answer != SDS_OK && answer != SDS_KEYWORD)
         Log("make", std::string("refused: ") + (spec ? spec : ""));
-    return answer;
+    // sds_entmakex's answer to a refused list
+    return answer == SDS_REJECT ? SDS_ERROR : answer;
 }
 HOST_CATCH(SDS_ERROR)
 

@@ -30,7 +30,8 @@ const int kMandatoryFieldMissing = 47;
 
 int g_lastRefusal = 0;
 
-// A refused list: a real host answers SDS_REJECT and keeps the reason.
+// A refused list: sds_entmake answers SDS_REJECT (sds_entmakex and
+// sds_entmod_ex make it SDS_ERROR, as a real host) and the reason is kept.
 int Refused(int databaseError)
 {
     g_lastRefusal = databaseError;

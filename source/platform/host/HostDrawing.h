@@ -219,7 +219,8 @@ std::string DescribeItems(const std::vector<Item>& items);
 std::string DescribeObject(const Object& o);
 
 // Makes an object from a list; 0 and a reason when refused (SDS_REJECT for a
-// list the host will not take, the database's error code in LastRefusal).
+// list the host will not take, the database's error code in LastRefusal; the
+// exported sds_entmakex answers that refusal as SDS_ERROR).
 uint32_t MakeObject(const sds_resbuf* list, bool fromEntmake, int* result);
 int LastRefusal();
 

@@ -41,6 +41,36 @@ void LogRefusal(const sds_resbuf* list, int answer)
     Log("entmake", "refused: " + DescribeItems(items));
 }
 
+// A real host's sds_entmakex and sds_entmod answer a list they refuse with
+// SDS_ERROR, the answer they give for any failure; only sds_entmake says
+// SDS_REJECT. "ERRNO" holds the reason all the same.
+int AsErrorWhenRefused(int answer)
+{
+    return answer == SDS_REJECT ? SDS_ERROR : answer;
+}
+
+bool IsNullName(const sds_name name)
+{
+    return !name || (name[0] == 0 && name[1] == 0);
+}
+
+// Model and paper space ("*Model_Space", "*Paper_Space", "*Paper_Space0", ...)
+// are no blocks to a real host's sds_tblsearch: it answers none for them,
+// though their records are there (entities name them as owners).
+bool IsLayoutBlockName(const std::wstring& name)
+{
+    const std::wstring upper = UpperWide(name);
+    if (upper == L"*MODEL_SPACE")
+        return true;
+    const std::wstring paper = L"*PAPER_SPACE";
+    if (upper.compare(0, paper.size(), paper) != 0)
+        return false;
+    for (size_t i = paper.size(); i < upper.size(); ++i)
+        if (upper[i] < L'0' || upper[i] > L'9')
+            return false;
+    return true;
+}
+
 // With tracing on, a list as the plug-in gave it (item order included).
 void TraceList(const char* kind, const sds_resbuf* list)
 {
@@ -117,7 +147,7 @@ try
     if (id && result)
         NameOf(id, result);
     LogRefusal(ent, answer);
-    return answer;
+    return AsErrorWhenRefused(answer);
 }
 HOST_CATCH(SDS_ERROR)
 
@@ -145,7 +175,7 @@ try
     answer = ModifyObject(ent);
     if (answer == SDS_REJECT)
         SetErrno(LastRefusal());
-    return answer;
+    return AsErrorWhenRefused(answer);
 }
 HOST_CATCH(SDS_ERROR)
 
@@ -173,10 +203,11 @@ try
     const uint32_t next = NextEntity(ent, &answer);
     if (result)
         NameOf(next, result);
-    // the end of the walk, from nothing in an empty drawing as well (some
-    // hosts write it only there; the strictest at every end)
-    if (answer != SDS_OK)
-        SetErrno(kErrnoEndOfEntities);
+    // A real host writes "ERRNO" only when asked for the first entity of a
+    // drawing that has none; the end of a walk answers none and leaves
+    // "ERRNO" as it was.
+    if (answer != SDS_OK && IsNullName(ent))
+        SetErrno(kErrnoNoEntities);
     return answer;
 }
 HOST_CATCH(SDS_ERROR)
@@ -250,6 +281,8 @@ try
         return nullptr;
     Drawing& d = GetDrawing();
     const std::wstring key = UpperWide(table);
+    if (key == L"BLOCK" && IsLayoutBlockName(name))
+        return nullptr;
     Object* rec = FindRecord(key, name);
     if (!rec)
         return nullptr;

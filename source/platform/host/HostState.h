@@ -81,12 +81,13 @@ void Log(const char* kind, const std::string& utf8Text);
 // failure injected for it raised (sdshost_throw_next).
 void EnterHostCall(const char* name);
 // Writes the system variable "ERRNO", as a real host does in the few calls
-// that write it (sds_entsel, sds_entnext, refusals of sds_entmake and
-// sds_entmod); it then keeps the value until something writes it again.
+// that write it (sds_entsel, sds_entnext from nothing in an empty drawing,
+// refusals of sds_entmake, sds_entmakex and sds_entmod); it then keeps the
+// value until something writes it again.
 void SetErrno(int code);
 // The values a real host writes.
 const int kErrnoPickFailed = 7;    // sds_entsel: the pick hit nothing
-const int kErrnoEndOfEntities = 8; // sds_entnext: no entity after the one given
+const int kErrnoNoEntities = 8;    // sds_entnext: the drawing has no first entity
 const int kErrnoNullResponse = 52; // sds_entsel: ENTER
 
 // The caller of an export has a runtime of its own: no C++ exception may

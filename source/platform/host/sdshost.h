@@ -79,9 +79,11 @@ SDS_API const char* sdshost_pending_answers(int* count);
 /* System variables. "ERRNO" is written only by the calls that a real host
  * writes it in, and keeps its value until one of them (or a plug-in) writes it
  * again: sds_entsel 52 after ENTER and 7 after a pick that hits nothing,
- * sds_entnext 8 at the end of the walk (from nothing in an empty drawing too),
- * sds_entmake, sds_entmakex and sds_entmod_ex the database's error code when
- * they refuse a list (answering SDS_REJECT). A test sets it like any variable. */
+ * sds_entnext 8 when asked for the first entity of a drawing that has none
+ * (the end of a walk leaves it as it was), sds_entmake, sds_entmakex and
+ * sds_entmod_ex the database's error code when they refuse a list (sds_entmake
+ * answering SDS_REJECT, the other two SDS_ERROR). A test sets it like any
+ * variable. */
 SDS_API void sdshost_set_sysvar_int(const char* name, int value);
 /* Whether a plug-in may write "ERRNO" (hosts of one family let it; those of
  * the other answer SDS_ERROR and keep the value). Settable at first; kept
@@ -111,7 +113,8 @@ SDS_API int sdshost_live_blocks(void);
 /* ---- The drawing, selection sets, input and commands --------------------- */
 
 /* A fresh drawing: layer "0", style "Standard", line types "ByBlock", "ByLayer",
- * "Continuous", blocks "*Model_Space" and "*Paper_Space", dimension style
+ * "Continuous", blocks "*Model_Space" and "*Paper_Space" (the entities' owners;
+ * sds_tblsearch answers none for them, as a real host), dimension style
  * "Standard", the named-object dictionary holding "ACAD_GROUP". Also clears
  * selection sets, pick-first sets, queued input, forced answers and resets the
  * system variables. The transcript is kept. */

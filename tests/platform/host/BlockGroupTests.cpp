@@ -105,7 +105,7 @@ TEST_F(BlockTest, NamedBlockAnswersOkAndKeepsItsName)
     EXPECT_EQ(sdshost_live_entity_count(), 0) << "made while the block was open: a member only";
     Name again;
     sds_resbuf* list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"BLOCK", 2, L"DRZWI", 70, 0, 10, kBase, SDS_LIST_END);
-    EXPECT_EQ(sds_entmakex(list, again), SDS_REJECT) << "a named block is defined once";
+    EXPECT_EQ(sds_entmakex(list, again), SDS_ERROR) << "a named block is defined once";
     sds_relrb(list);
 }
 

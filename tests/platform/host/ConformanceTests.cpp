@@ -5,6 +5,8 @@
 // with a value no call writes and shows whether the call kept it.
 #include <windows.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +43,7 @@ short Errno()
 // "B" with an insert carrying an attribute, a dictionary entry.
 struct Drawing
 {
-    Name line, second, erased, insert, attrib, seqend, dictionary, xrecord;
+    Name line, second, erased, attdef, insert, attrib, seqend, dictionary, xrecord;
 
     Drawing()
     {
@@ -50,7 +52,7 @@ struct Drawing
         erased = Make("0=LINE 8=0 10=0,2 11=1,2");
         sds_entdel(erased);
         Make("0=BLOCK 2=B 10=0,0");
-        Make("0=ATTDEF 2=TAG 1=x 3=?");
+        attdef = Make("0=ATTDEF 2=TAG 1=x 3=?");
         Make("0=ENDBLK");
         insert = Make("0=INSERT 2=B 10=5,5 66=1");
         attrib = Make("0=ATTRIB 2=TAG 1=x 10=5,5");
@@ -59,6 +61,34 @@ struct Drawing
         sds_dictadd(NamedObjects(), L"klucz", xrecord);
     }
 };
+
+// A drawing read from a file with a second paper-space layout: its block
+// "*Paper_Space0" owns a line (handle A1).
+void OpenDrawingWithTwoLayouts()
+{
+    const char* const pairs =
+        "0|SECTION 2|HEADER 9|$ACADVER 1|AC1015 0|ENDSEC "
+        "0|SECTION 2|TABLES 0|TABLE 2|BLOCK_RECORD 5|1 70|2 "
+        "0|BLOCK_RECORD 5|10 330|1 100|AcDbSymbolTableRecord 100|AcDbBlockTableRecord 2|*Model_Space "
+        "0|BLOCK_RECORD 5|11 330|1 100|AcDbSymbolTableRecord 100|AcDbBlockTableRecord 2|*Paper_Space0 "
+        "0|ENDTAB 0|ENDSEC "
+        "0|SECTION 2|BLOCKS 0|BLOCK 5|A0 330|11 100|AcDbEntity 8|0 100|AcDbBlockBegin 2|*Paper_Space0 70|0 "
+        "10|0 20|0 30|0 3|*Paper_Space0 "
+        "0|LINE 5|A1 330|11 100|AcDbEntity 8|0 100|AcDbLine 10|0 20|0 30|0 11|1 21|0 31|0 "
+        "0|ENDBLK 5|A2 330|11 100|AcDbEntity 8|0 100|AcDbBlockEnd 0|ENDSEC "
+        "0|SECTION 2|OBJECTS 0|DICTIONARY 5|C 330|0 100|AcDbDictionary 0|ENDSEC 0|EOF";
+    std::string text(pairs);
+    for (char& c : text)
+        c = c == '|' || c == ' ' ? '\n' : c;
+    const char* const file = "conformance_layouts.dxf";
+    std::ofstream(file, std::ios::binary) << text << "\n";
+    EXPECT_EQ(sdshost_open_dxf(file), SDS_OK) << sdshost_dxf_error();
+    std::remove(file);
+    Name line;
+    EXPECT_EQ(sdshost_find_handle("A1", line), SDS_OK);
+    EXPECT_EQ(EntGet(EntGet(line).EntityName(330)).Text(2), L"*Paper_Space0") << "the block is there";
+    sdshost_set_sysvar_int("ERRNO", kBefore);
+}
 
 // Frees a set the call made, so that the fixture's check passes.
 int KeepingNoSet(int answer, Name& set)
@@ -122,6 +152,20 @@ const std::vector<Row>& Rows()
         {"sds_tblsearch", "works", [](Drawing&) { return ListAnswer(sds_tblsearch(L"LAYER", L"0", 0)); }, LIST, KEPT},
         {"sds_tblsearch", "none", [](Drawing&) { return ListAnswer(sds_tblsearch(L"LAYER", L"brak", 0)); }, NO_LIST,
          KEPT},
+        // Model and paper space are no blocks to a look-up by name, though
+        // entities name them as their owners.
+        {"sds_tblsearch", "works: a block", [](Drawing&) { return ListAnswer(sds_tblsearch(L"BLOCK", L"b", 0)); }, LIST,
+         KEPT},
+        {"sds_tblsearch", "none: model space",
+         [](Drawing&) { return ListAnswer(sds_tblsearch(L"BLOCK", L"*Model_Space", 0)); }, NO_LIST, KEPT},
+        {"sds_tblsearch", "none: paper space",
+         [](Drawing&) { return ListAnswer(sds_tblsearch(L"BLOCK", L"*paper_space", 1)); }, NO_LIST, KEPT},
+        {"sds_tblsearch", "none: a second layout's paper space",
+         [](Drawing&) {
+             OpenDrawingWithTwoLayouts();
+             return ListAnswer(sds_tblsearch(L"BLOCK", L"*Paper_Space0", 0));
+         },
+         NO_LIST, KEPT},
         {"sds_tblnext", "works", [](Drawing&) { return ListAnswer(sds_tblnext(L"LAYER", 1)); }, LIST, KEPT},
         {"sds_tblnext", "none: the end",
          [](Drawing&) {
@@ -162,7 +206,8 @@ const std::vector<Row>& Rows()
              return KeepingNoSet(sds_ssget(L"X", nullptr, nullptr, nullptr, set), set);
          },
          SDS_ERROR, KEPT},
-        // The walk of the entities: 8 at its end.
+        // The walk of the entities: 8 only when a drawing has no first
+        // entity; the end of a walk answers none and leaves "ERRNO" alone.
         {"sds_entnext", "works",
          [](Drawing& d) {
              Name next;
@@ -174,7 +219,13 @@ const std::vector<Row>& Rows()
              Name next;
              return sds_entnext(d.seqend, next);
          },
-         SDS_ERROR, 8},
+         SDS_ERROR, KEPT},
+        {"sds_entnext", "none: after a block's last member",
+         [](Drawing& d) {
+             Name next;
+             return sds_entnext(d.attdef, next);
+         },
+         SDS_ERROR, KEPT},
         {"sds_entnext", "none: from nothing in an empty drawing",
          [](Drawing&) {
              FreshDrawing();
@@ -192,7 +243,9 @@ const std::vector<Row>& Rows()
          [](Drawing& d) { return EntSel([](const Drawing&) { sdshost_queue_point(9, 9, 0); }, d); }, SDS_ERROR, 7},
         {"sds_entsel", "cancelled: Esc",
          [](Drawing& d) { return EntSel([](const Drawing&) { sdshost_queue_cancel(); }, d); }, SDS_CANCEL, KEPT},
-        // Making and changing: a refusal is RTREJ with the database's error code.
+        // Making and changing: sds_entmake answers a refusal with RTREJ,
+        // sds_entmakex and sds_entmod with RTERROR, each leaving the
+        // database's error code.
         {"sds_entmake", "works",
          [](Drawing&) {
              List list(sds_buildlist(SDS_ARG_ENTITY_TYPE, L"LINE", 8, L"0", SDS_LIST_END));
@@ -218,17 +271,17 @@ const std::vector<Row>& Rows()
              Name made;
              return sds_entmakex(list.get(), made);
          },
-         SDS_REJECT, 47},
+         SDS_ERROR, 47},
         {"sds_entmod_ex", "works", [](Drawing& d) { return SetLayerOf(d.line, L"0"); }, SDS_OK, KEPT},
         {"sds_entmod_ex", "refused: a layer that is not there", [](Drawing& d) { return SetLayerOf(d.line, L"brak"); },
-         SDS_REJECT, 25},
+         SDS_ERROR, 25},
         {"sds_entmod_ex", "refused: an erased entity",
          [](Drawing& d) {
              List list(sds_entget(d.second));
              sds_entdel(d.second);
              return sds_entmod_ex(list.get(), 1);
          },
-         SDS_REJECT, 31},
+         SDS_ERROR, 31},
         // Sets take main entities only.
         {"sds_ssadd", "works",
          [](Drawing& d) {
@@ -308,6 +361,10 @@ TEST_F(ConformanceTest, ErrnoStaysUntilWrittenAgain)
     ListAnswer(sds_tblsearch(L"LAYER", L"brak", 0));
     ListAnswer(sds_dictsearch(NamedObjects(), L"brak", 0));
     EXPECT_EQ(SetLayerOf(d.line, L"0"), SDS_OK);
+    Name ent, next;
+    for (int ok = sds_entnext(nullptr, next); ok == SDS_OK; ok = sds_entnext(ent, next))
+        ent = next;
+    EXPECT_FALSE(ent.IsNull()) << "walked to the end";
     EXPECT_EQ(Errno(), 52);
 
     sds_resbuf zero{};
@@ -327,9 +384,9 @@ TEST_F(ConformanceTest, AReadOnlyErrnoRefusesThePlugInsWrite)
         ~ReadOnly() { sdshost_errno_read_only(0); }
     } readOnly;
     sdshost_reset_drawing();
-    Drawing d;
     Name next;
-    ASSERT_EQ(sds_entnext(d.seqend, next), SDS_ERROR);
+    ASSERT_EQ(sds_entnext(nullptr, next), SDS_ERROR) << "an empty drawing";
+    Drawing d;
     sds_resbuf zero{};
     zero.restype = SDS_ARG_SHORT;
     zero.resval.rint = 0;
@@ -342,7 +399,8 @@ TEST_F(ConformanceTest, AReadOnlyErrnoRefusesThePlugInsWrite)
 }
 
 // A table walk yields no ByLayer and ByBlock line types and no model and
-// paper space blocks, which a look-up by name still finds.
+// paper space blocks. A look-up by name still finds the line types, but not
+// the blocks: those are reached through the entities they own.
 TEST_F(ConformanceTest, TableWalksLeaveOutWhatARealHostDoesNotYield)
 {
     Make("0=BLOCK 2=Okno 10=0,0");
@@ -356,8 +414,10 @@ TEST_F(ConformanceTest, TableWalksLeaveOutWhatARealHostDoesNotYield)
     };
     EXPECT_EQ(walk(L"LTYPE"), (std::vector<std::wstring>{L"Continuous"}));
     EXPECT_EQ(walk(L"BLOCK"), (std::vector<std::wstring>{L"Okno"}));
-    EXPECT_FALSE(TableRecord(L"BLOCK", L"*Model_Space").IsNull());
+    EXPECT_TRUE(TableRecord(L"BLOCK", L"*Model_Space").IsNull());
     EXPECT_FALSE(TableRecord(L"LTYPE", L"ByLayer").IsNull());
+    const Name line = Make("0=LINE 8=0 10=0,0 11=1,0");
+    EXPECT_EQ(EntGet(EntGet(line).EntityName(330)).Text(2), L"*Model_Space");
 }
 
 // A member the host refuses cancels the whole block definition: the header

@@ -187,7 +187,7 @@ TEST_F(EntityTest, ChangesAppendedAtTheEndAreReadPositionIndependently)
         Append(l, ShortItem(62, 1));
         Append(l, ShortItem(60, 1));
         SetText(l, 8, L"new layer");
-        EXPECT_EQ(sds_entmod_ex(l.get(), 1), SDS_REJECT) << "a layer that does not exist is refused";
+        EXPECT_EQ(sds_entmod_ex(l.get(), 1), SDS_ERROR) << "a layer that does not exist is refused";
     }
     {
         List l = EntGet(line);
@@ -256,12 +256,12 @@ TEST_F(EntityTest, RefusalsOfChanges)
     EXPECT_EQ(sds_entmod_ex(l.get(), 1), SDS_ERROR) << "a forced refusal";
     EXPECT_EQ(sds_entmod_ex(l.get(), 1), SDS_OK) << "only the next call";
     ASSERT_EQ(sds_entdel(line), SDS_OK);
-    EXPECT_EQ(sds_entmod_ex(l.get(), 1), SDS_REJECT) << "an erased entity cannot change";
+    EXPECT_EQ(sds_entmod_ex(l.get(), 1), SDS_ERROR) << "an erased entity cannot change";
     // A list whose type differs from the entity's.
     Name other = MakeLine(L"0", 1);
     List o = EntGet(other);
     SetText(o, 0, L"TEXT");
-    EXPECT_EQ(sds_entmod_ex(o.get(), 1), SDS_REJECT);
+    EXPECT_EQ(sds_entmod_ex(o.get(), 1), SDS_ERROR);
 }
 
 TEST_F(EntityTest, RenamedLayerShowsItsNewNameInEveryEntity)
@@ -280,11 +280,11 @@ TEST_F(EntityTest, RenamedLayerShowsItsNewNameInEveryEntity)
     {
         List zero(sds_tblsearch(L"LAYER", L"0", 0));
         SetText(zero, 2, L"zero");
-        EXPECT_EQ(sds_entmod_ex(zero.get(), 1), SDS_REJECT);
+        EXPECT_EQ(sds_entmod_ex(zero.get(), 1), SDS_ERROR);
     }
     List rec = EntGet(layer);
     SetText(rec, 2, L"0");
-    EXPECT_EQ(sds_entmod_ex(rec.get(), 1), SDS_REJECT);
+    EXPECT_EQ(sds_entmod_ex(rec.get(), 1), SDS_ERROR);
 }
 
 TEST_F(EntityTest, PolylineVerticesAreReplacedAndCounted)
@@ -365,7 +365,7 @@ TEST_F(EntityTest, ExtensionDictionaryIsLinkedByChangingTheEntity)
     list = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"TEXT", 102, L"{ACAD_XDICTIONARY", 360, other.n, 102, L"}", 1, L"u",
                          SDS_LIST_END);
     MakeFromList(list);
-    EXPECT_TRUE(EntGet(other).EntityName(330) == TableRecord(L"BLOCK", L"*Model_Space"));
+    EXPECT_EQ(EntGet(EntGet(other).EntityName(330)).Text(2), L"*Model_Space");
     EXPECT_EQ(EntGet(other).Text(0), L"LINE");
 }
 
@@ -455,7 +455,7 @@ TEST_F(EntityTest, ListsAreBuiltAndReleasedThroughTheHostHeap)
     EXPECT_EQ(sds_buildlist(8, L"x", 9999, 1, SDS_LIST_END), nullptr) << "a code without a value kind";
     EXPECT_EQ(sdshost_live_blocks(), before + 11) << "eight items and three texts; nothing of the refused list";
     sds_resbuf* refused = sds_buildlist(8, L"x", SDS_LIST_END);
-    EXPECT_EQ(sds_entmakex(refused, nullptr), SDS_REJECT) << "a list without a type";
+    EXPECT_EQ(sds_entmakex(refused, nullptr), SDS_ERROR) << "a list without a type";
     sds_relrb(refused);
 }
 

@@ -58,8 +58,9 @@ TEST_F(TableTest, FreshDrawingHoldsTheStandardRecords)
     EXPECT_TRUE(TableNames(L"block").empty());
     for (const wchar_t* name : {L"ByBlock", L"ByLayer"})
         EXPECT_TRUE(List(sds_tblsearch(L"LTYPE", name, 0))) << name;
+    // model and paper space are no blocks to a look-up by name
     for (const wchar_t* name : {L"*Model_Space", L"*Paper_Space"})
-        EXPECT_TRUE(List(sds_tblsearch(L"BLOCK", name, 0))) << name;
+        EXPECT_FALSE(List(sds_tblsearch(L"BLOCK", name, 0))) << name;
     EXPECT_TRUE(TableNames(L"INSERT").empty()) << "no such table";
     List style(sds_tblsearch(L"STYLE", L"standard", 0));
     for (int code : {2, 3, 4, 40, 41, 42, 50, 70, 71})
