@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "HostDxf.h"
 #include "HostState.h"
@@ -194,6 +195,7 @@ private:
     size_t ReadObjects(size_t i);
     uint32_t ReadEntity(size_t from, size_t to, uint32_t blockHeader);
     uint32_t AddObject(Object o, DxfPairs pairs, int line);
+    void Held(const DxfPairs& pairs);
     void Convert(Object& o, const DxfPairs& pairs, int line, size_t dataStart);
     uint32_t NewRecord(const std::wstring& table, const std::wstring& name);
     void Finish();
@@ -210,6 +212,9 @@ private:
     std::vector<Fixup> dataFixups_, entryFixups_;
     std::vector<std::pair<uint32_t, uint32_t>> ownerFixups_, xdictFixups_;
     std::vector<std::pair<uint32_t, std::wstring>> missingLayers_; // made once all is read
+    // Handles of what the file holds beside the drawing's objects (tables'
+    // heads, records kept as read, BLOCK and ENDBLK): owners all the same.
+    std::unordered_set<uint32_t> held_;
     uint32_t maxHandle_ = 0;
     uint32_t handSeed_ = 0;
     std::wstring currentLayer_ = L"0";
@@ -716,6 +721,22 @@ uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
     return d_->objects.back().id;
 }
 
+void DxfReader::Held(const DxfPairs& pairs)
+{
+    const bool dimstyle = !pairs.empty() && Trim(pairs[0].value) == "DIMSTYLE";
+    for (size_t k = 1; k < pairs.size() && pairs[k].code != 100; ++k)
+    {
+        uint32_t h = 0;
+        if (pairs[k].code == (dimstyle ? 105 : 5) && ParseHandle(pairs[k].value, h) && h)
+        {
+            held_.insert(h);
+            if (h > maxHandle_)
+                maxHandle_ = h;
+            return;
+        }
+    }
+}
+
 uint32_t DxfReader::NewRecord(const std::wstring& table, const std::wstring& name)
 {
     Object o;
@@ -992,6 +1013,7 @@ size_t DxfReader::ReadTables(size_t i)
         if (table.name.empty())
             Fail(tableLine, "a table without a name (group 2)");
         table.head = Take(i, headEnd);
+        Held(table.head);
         i = headEnd;
         const std::wstring recordType = table.name == L"BLOCK_RECORD" ? L"BLOCK" : table.name;
         const bool modelled = IsRecordType(recordType);
@@ -1006,6 +1028,7 @@ size_t DxfReader::ReadTables(size_t i)
                 // Records the stand-in does not model (or strays) stay as they are.
                 table.ids.push_back(0);
                 table.rawRecords.push_back(Take(i, end));
+                Held(table.rawRecords.back());
                 i = end;
                 continue;
             }
@@ -1063,6 +1086,7 @@ size_t DxfReader::ReadBlocks(size_t i)
         const int blockLine = Line(i);
         const size_t beginEnd = ObjectEnd(i);
         DxfPairs begin = Take(i, beginEnd);
+        Held(begin);
         i = beginEnd;
         // The block's own groups, read as a record's.
         Object b;
@@ -1111,6 +1135,7 @@ size_t DxfReader::ReadBlocks(size_t i)
                               std::to_string(blockLine) + ") is not closed by ENDBLK");
         const size_t end = ObjectEnd(i);
         src_->blockEnds[headerId].end = Take(i, end);
+        Held(src_->blockEnds[headerId].end);
         i = end;
     }
     return i;
@@ -1223,8 +1248,8 @@ void DxfReader::Finish()
     {
         Object& o = d.objects[f.first - 1];
         const uint32_t owner = resolve(f.second);
-        if (!owner && o.cls == ObjectClass::Record)
-            continue; // a record names its table, which is no object of the drawing
+        if (!owner && (o.cls == ObjectClass::Record || held_.count(f.second)))
+            continue; // a table (a record's, or one with an extension dictionary) is no object of the drawing
         if (!owner && dangling.size() < 5)
             dangling.push_back(WideToUtf8(o.type.c_str()) + " " + WideToUtf8(HandleText(o.handle).c_str()) + " names " +
                                WideToUtf8(HandleText(f.second).c_str()));

@@ -12,6 +12,8 @@ were. A drawing made in the session saves too, a value that is not what its
 group holds is kept as it was, and so is a block record's layout that the
 file does not hold. ATTRIBs naming the model space (as ezdxf writes them) or
 nothing as their owner are walked past: the take-off is listed whole.
+Extension dictionaries of tables are owned by their tables, and no dangling
+owner is reported for them; a dictionary naming a missing owner is.
 
 usage: dxf_foreign.py RUNNER WORKDIR
 """
@@ -531,6 +533,51 @@ def attribs_naming_another_owner_are_walked_past():
         check(room.dxf.handle in {e.dxf.handle for e in saved_doc.modelspace()}, f"{label}: the room is lost")
 
 
+# -- owners the file holds beside its objects ---------------------------------
+
+def table_dictionaries_are_owned_by_their_tables():
+    """Extension dictionaries on the heads of the LAYER, VPORT and BLOCK_RECORD
+    tables, as other CAD programs write them: their owner is the table, so the
+    open reports no dangling owner, and they are saved with their records; a
+    dictionary naming an owner that is truly missing is reported."""
+    for version, orphan in (("R2000", False), ("R2018", False), ("R2013", True)):
+        label = f"table dictionaries {version}{' and an orphan' if orphan else ''}"
+        base = f"table_xdict_{version}{'_orphan' if orphan else ''}"
+        source, saved = os.path.join(WORK, base + ".dxf"), os.path.join(WORK, base + "_saved.dxf")
+        if os.path.exists(saved):
+            os.remove(saved)
+        doc = ezdxf.new(version)
+        doc.modelspace().add_line((0, 0), (6, 0))
+        owners = {}
+        for table in (doc.layers, doc.viewports, doc.block_records):
+            xdict = table.head.new_extension_dict()
+            xdict.add_xrecord("TARVELONIUM").reset([(1, f"zapis {table.head.dxf.name}")])
+            owners[table.head.dxf.name] = (table.head.dxf.handle, xdict.dictionary.dxf.handle)
+        lost = doc.objects.add_dictionary(owner="FFFF1").dxf.handle if orphan else None
+        doc.saveas(source)
+        rc, out, err = run([f"open-dxf {os.path.basename(source)}", f"save-dxf {os.path.basename(saved)}"], base)
+        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}")
+        if rc:
+            continue
+        told = [line for line in out.splitlines() if "an owner (330) the file does not hold" in line]
+        if orphan:
+            check(len(told) == 1 and told[0].endswith(f": 1 object names an owner (330) the file does not hold: "
+                                                      f"DICTIONARY {lost} names FFFF1"), f"{label}: reported {told}")
+        else:
+            check(not told, f"{label}: reported {told}")
+        saved_doc = ezdxf.readfile(saved)
+        if not orphan:
+            audit_clean(saved_doc, label + " saved")
+        for table in (saved_doc.layers, saved_doc.viewports, saved_doc.block_records):
+            name = table.head.dxf.name
+            head, xdict = owners[name]
+            kept = table.head.get_extension_dict().dictionary if table.head.has_extension_dict else None
+            record = kept.get("TARVELONIUM") if kept is not None else None
+            check(table.head.dxf.handle == head and kept is not None and kept.dxf.handle == xdict
+                  and kept.dxf.owner == head and record is not None
+                  and record.tags[0] == (1, f"zapis {name}"), f"{label}: the {name} table's dictionary")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     for version, encoding in (("R2000", "cp1250"), ("R2004", "cp1252"), ("R2007", None), ("R2013", None),
@@ -541,6 +588,7 @@ def main():
     values_not_of_their_type_are_kept()
     block_records_naming_missing_layouts_open()
     attribs_naming_another_owner_are_walked_past()
+    table_dictionaries_are_owned_by_their_tables()
     return report("all foreign drawing checks passed")
 
 
