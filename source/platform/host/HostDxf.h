@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,6 +115,23 @@ struct DxfSource
     std::vector<DxfRaw> raw;                              // index = object id - 1, for the objects read
     std::unordered_map<uint32_t, DxfBlockEnds> blockEnds; // by block header id
 };
+
+// A subclass of an entity as an R2000 file writes it: its marker and the
+// group codes it holds (a point by the code of its X); `rest`: every code
+// that no other subclass of the entity names.
+struct DxfSubclass
+{
+    std::string name;
+    std::set<int> codes;
+    bool rest = false;
+};
+
+// The subclasses that follow AcDbEntity in an entity of the type: `flags` is
+// the entity's group 70, `parentFlags` that of the POLYLINE a VERTEX follows.
+// False for a type whose subclasses are not known here.
+bool DxfEntitySubclasses(const std::wstring& type, int flags, int parentFlags, std::vector<DxfSubclass>& out);
+// The subclass of the records of a symbol table (LAYER: AcDbLayerTableRecord).
+const char* DxfRecordSubclass(const std::wstring& table);
 
 // Text of a group value in the file's encoding <-> the host's wide text:
 // "\U+XXXX" escapes and ^-escaped control characters are decoded and made again.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "HostDxf.h"
 #include "HostState.h"
@@ -194,6 +195,7 @@ private:
     size_t ReadObjects(size_t i);
     uint32_t ReadEntity(size_t from, size_t to, uint32_t blockHeader);
     uint32_t AddObject(Object o, DxfPairs pairs, int line);
+    void Held(const DxfPairs& pairs);
     void Convert(Object& o, const DxfPairs& pairs, int line, size_t dataStart);
     uint32_t NewRecord(const std::wstring& table, const std::wstring& name);
     void Finish();
@@ -210,6 +212,9 @@ private:
     std::vector<Fixup> dataFixups_, entryFixups_;
     std::vector<std::pair<uint32_t, uint32_t>> ownerFixups_, xdictFixups_;
     std::vector<std::pair<uint32_t, std::wstring>> missingLayers_; // made once all is read
+    // Handles of what the file holds beside the drawing's objects (tables'
+    // heads, records kept as read, BLOCK and ENDBLK): owners all the same.
+    std::unordered_set<uint32_t> held_;
     uint32_t maxHandle_ = 0;
     uint32_t handSeed_ = 0;
     std::wstring currentLayer_ = L"0";
@@ -257,10 +262,11 @@ void DxfReader::Tokenize(const std::string& data)
 }
 
 // A DXF R12 file (AC1009) is read as the R2000 file a CAD program makes of
-// it when it saves it: its tables' heads get handles, the block table gets
-// its records, the model and paper space blocks their R2000 names, and an
-// OBJECTS section holds the named-object dictionary. The entities keep their
-// groups; a DXF reader reads an entity without subclass markers as R12 wrote it.
+// it when it saves it: every table, record and entity gets a handle, its
+// owner (330) and its subclass markers, the block table gets its records,
+// the model and paper space blocks their R2000 names, and an OBJECTS section
+// holds the named-object dictionary. From there on the drawing is read, and
+// written back, as any R2000 drawing is.
 void DxfReader::UpgradeR12()
 {
     size_t version = pairs_.size(), seed = pairs_.size();
@@ -349,14 +355,49 @@ void DxfReader::UpgradeR12()
         blockNames.insert(blockNames.begin(), "*Paper_Space");
     if (!model)
         blockNames.insert(blockNames.begin(), "*Model_Space");
+    std::map<std::string, std::string> blockRecords; // the records' handles, by the block's upper-case name
 
     DxfTokens out;
     std::vector<int> lines;
-    lines.reserve(pairs_.size() + 16 * blockNames.size() + 64);
+    lines.reserve(pairs_.size() + pairs_.size() / 4 + 16 * blockNames.size() + 64);
     int line = 0;
     auto add = [&](int code, std::string value) {
         out.push_back(DxfPair{code, std::move(value)});
         lines.push_back(line);
+    };
+    // The object's handle in group `code` (105 for a DIMSTYLE), or a new one;
+    // `at` is the group that held it.
+    auto handleOf = [&](size_t from, size_t to, int code, size_t& at) {
+        for (at = from + 1; at < to; ++at)
+        {
+            uint32_t h = 0;
+            if (pairs_[at].code == code)
+                return ParseHandle(pairs_[at].value, h) && h ? Trim(pairs_[at].value) : hex(next++);
+        }
+        return hex(next++);
+    };
+    auto firstValue = [&](size_t from, size_t to, int code) -> std::string {
+        for (size_t k = from + 1; k < to; ++k)
+            if (pairs_[k].code == code)
+                return Trim(pairs_[k].value);
+        return std::string();
+    };
+    auto flagsOf = [&](size_t from, size_t to) {
+        long long v = 0;
+        return ParseInt(firstValue(from, to, 70), v) ? static_cast<int>(v) : 0;
+    };
+    auto hasMarkers = [&](size_t from, size_t to) {
+        for (size_t k = from + 1; k < to; ++k)
+            if (pairs_[k].code == 100)
+                return true;
+        return false;
+    };
+    auto copy = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k)
+        {
+            line = lines_[k];
+            add(pairs_[k].code, pairs_[k].value);
+        }
     };
     // The tables an R2000 file has and the R12 file lacks, empty but for the block records.
     auto missingTables = [&]() {
@@ -371,7 +412,11 @@ void DxfReader::UpgradeR12()
             add(0, "TABLE");
             add(2, WideToUtf8(name));
             add(5, table);
+            add(330, "0");
+            add(100, "AcDbSymbolTable");
             add(70, std::to_string(records ? blockNames.size() : t == L"LTYPE" ? 3 : t == L"STYLE" ? 1 : 0));
+            if (t == L"DIMSTYLE")
+                add(100, "AcDbDimStyleTable");
             // What every drawing has: the line types by block, by layer and
             // continuous, and the text style "Standard".
             if (t == L"LTYPE")
@@ -407,8 +452,10 @@ void DxfReader::UpgradeR12()
             if (records)
                 for (const std::string& b : blockNames)
                 {
+                    const std::string record = hex(next++);
+                    blockRecords.emplace(upper(b), record);
                     add(0, "BLOCK_RECORD");
-                    add(5, hex(next++));
+                    add(5, record);
                     add(330, table);
                     add(100, "AcDbSymbolTableRecord");
                     add(100, "AcDbBlockTableRecord");
@@ -417,17 +464,164 @@ void DxfReader::UpgradeR12()
             add(0, "ENDTAB");
         }
     };
-    std::string section;
+    // A table's head or one of its records, with its handle, its owner and its subclass markers.
+    std::string tableName, tableHandle = "0";
+    auto tableObject = [&](size_t from, size_t to) {
+        const std::string type = Trim(pairs_[from].value);
+        line = lines_[from];
+        if (type == "TABLE")
+        {
+            tableName = upper(firstValue(from, to, 2));
+            size_t at = 0;
+            tableHandle = handleOf(from, to, 5, at);
+            const std::string count = firstValue(from, to, 70);
+            add(0, "TABLE");
+            add(2, firstValue(from, to, 2));
+            add(5, tableHandle);
+            add(330, "0");
+            add(100, "AcDbSymbolTable");
+            add(70, count.empty() ? "0" : count);
+            if (tableName == "DIMSTYLE")
+                add(100, "AcDbDimStyleTable");
+            bool named = false, counted = false;
+            for (size_t k = from + 1; k < to; ++k)
+            {
+                const int code = pairs_[k].code;
+                const bool skip =
+                    k == at || code == 330 || code == 100 || (code == 2 && !named) || (code == 70 && !counted);
+                named = named || code == 2;
+                counted = counted || code == 70;
+                if (!skip)
+                {
+                    line = lines_[k];
+                    add(code, pairs_[k].value);
+                }
+            }
+            return;
+        }
+        const std::wstring recordType = UpperWide(Utf8ToWide(type.c_str()));
+        if (type == "ENDTAB" || hasMarkers(from, to) || upper(type) != tableName || !IsRecordType(recordType) ||
+            recordType == L"BLOCK")
+        {
+            copy(from, to);
+            return;
+        }
+        const int handleCode = recordType == L"DIMSTYLE" ? 105 : 5;
+        size_t at = 0;
+        add(0, pairs_[from].value);
+        add(handleCode, handleOf(from, to, handleCode, at));
+        add(330, tableHandle);
+        add(100, "AcDbSymbolTableRecord");
+        add(100, DxfRecordSubclass(recordType));
+        for (size_t k = from + 1; k < to; ++k)
+            if (k != at && pairs_[k].code != 330)
+            {
+                line = lines_[k];
+                add(pairs_[k].code, pairs_[k].value);
+            }
+    };
+    // An entity, in the order of an R2000 file: handle, owner, its common
+    // groups under AcDbEntity, then each of its subclasses with its groups,
+    // then its extended data. An ATTRIB, VERTEX or SEQEND belongs to the
+    // INSERT or POLYLINE it follows.
+    std::string subOwner;
+    int parentFlags = 0;
+    auto entity = [&](size_t from, size_t to, const std::string& layout, bool block) {
+        line = lines_[from];
+        const std::string type = upper(Trim(pairs_[from].value));
+        const int flags = flagsOf(from, to);
+        const bool sub = !subOwner.empty() && (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND");
+        const std::string owner = sub ? subOwner : layout.empty() ? "0" : layout;
+        size_t at = 0;
+        const std::string handle = handleOf(from, to, 5, at);
+        if (sub && type == "SEQEND")
+            subOwner.clear();
+        else if (!sub)
+        {
+            std::string follows = type == "POLYLINE" ? "1" : type == "INSERT" ? firstValue(from, to, 66) : "";
+            long long v = 0;
+            subOwner = ParseInt(follows, v) && v ? handle : std::string();
+            parentFlags = flags;
+        }
+        std::vector<DxfSubclass> subclasses;
+        const std::wstring wideType = Utf8ToWide(type.c_str());
+        const bool known = !block && DxfEntitySubclasses(wideType, flags, sub ? parentFlags : 0, subclasses);
+        if (block)
+            subclasses.push_back(DxfSubclass{type == "BLOCK" ? "AcDbBlockBegin" : "AcDbBlockEnd", {}, true});
+        add(0, pairs_[from].value);
+        add(5, handle);
+        add(330, owner);
+        if (hasMarkers(from, to) || (!known && !block))
+        {
+            // Groups of a kind R12 does not know go on as the file has them.
+            for (size_t k = from + 1; k < to; ++k)
+                if (k != at && pairs_[k].code != 330)
+                {
+                    line = lines_[k];
+                    add(pairs_[k].code, pairs_[k].value);
+                }
+            return;
+        }
+        add(100, "AcDbEntity");
+        std::vector<std::vector<size_t>> parts(subclasses.size() + 1);
+        std::vector<size_t> xdata;
+        for (size_t k = from + 1; k < to; ++k)
+        {
+            const int code = pairs_[k].code;
+            if (k == at || code == 330)
+                continue;
+            if (code >= 1000)
+            {
+                xdata.push_back(k);
+                continue;
+            }
+            if (code == 8 || code == 67 || IsPropCode(code) || code == 420 || code == 430 || code == 440)
+            {
+                line = lines_[k];
+                add(code, pairs_[k].value);
+                continue;
+            }
+            // A point's Y and Z go with its X.
+            const int x = code >= 20 && code <= 28     ? code - 10
+                          : code >= 30 && code <= 37   ? code - 20
+                          : code == 220 || code == 230 ? 210
+                                                       : code;
+            size_t chosen = subclasses.size();
+            for (size_t s = 0; s < subclasses.size() && chosen == subclasses.size(); ++s)
+                if (subclasses[s].codes.count(x))
+                    chosen = s;
+            for (size_t s = 0; s < subclasses.size() && chosen == subclasses.size(); ++s)
+                if (subclasses[s].rest)
+                    chosen = s;
+            if (chosen == subclasses.size() && !subclasses.empty())
+                chosen = subclasses.size() - 1;
+            parts[chosen].push_back(k);
+        }
+        auto put = [&](const std::vector<size_t>& groups) {
+            for (size_t k : groups)
+            {
+                line = lines_[k];
+                const std::string& value = pairs_[k].value;
+                add(pairs_[k].code,
+                    block && (pairs_[k].code == 2 || pairs_[k].code == 3) ? blockName(Trim(value)) : value);
+            }
+        };
+        put(parts[subclasses.size()]);
+        for (size_t s = 0; s < subclasses.size(); ++s)
+        {
+            add(100, subclasses[s].name);
+            put(parts[s]);
+        }
+        put(xdata);
+    };
+    std::string section, layout;
     size_t seedOut = SIZE_MAX;
     bool tablesDone = false;
-    std::string entity;
     for (size_t i = 0; i < pairs_.size(); ++i)
     {
         const DxfPair& p = pairs_[i];
         line = lines_[i];
-        const std::string v = p.code == 0 || p.code == 2 ? Trim(p.value) : std::string();
-        if (p.code == 0)
-            entity = v;
+        const std::string v = p.code == 0 ? Trim(p.value) : std::string();
         if (p.code == 0 && v == "SECTION" && i + 1 < pairs_.size() && pairs_[i + 1].code == 2)
         {
             const std::string name = Trim(pairs_[i + 1].value);
@@ -448,6 +642,10 @@ void DxfReader::UpgradeR12()
                 blocks = true;
             }
             section = name;
+            layout.clear();
+            subOwner.clear();
+            add(p.code, p.value);
+            continue;
         }
         if (p.code == 0 && v == "ENDSEC" && section == "TABLES" && !tablesDone)
         {
@@ -490,19 +688,33 @@ void DxfReader::UpgradeR12()
             seedOut = out.size();
             add(5, std::string());
         }
-        if (section == "TABLES" && p.code == 2 && entity == "TABLE")
+        const bool objectStart = p.code == 0 && v != "ENDSEC" && v != "EOF";
+        if (objectStart && section == "TABLES")
         {
-            add(p.code, p.value);
-            bool handled = false;
-            for (size_t k = i + 1; k < pairs_.size() && pairs_[k].code != 0; ++k)
-                handled = handled || pairs_[k].code == 5;
-            if (!handled)
-                add(5, hex(next++));
+            const size_t end = ObjectEnd(i);
+            tableObject(i, end);
+            i = end - 1;
             continue;
         }
-        if (section == "BLOCKS" && entity == "BLOCK" && (p.code == 2 || p.code == 3))
+        if (objectStart && (section == "BLOCKS" || section == "ENTITIES"))
         {
-            add(p.code, blockName(Trim(p.value)));
+            const size_t end = ObjectEnd(i);
+            const bool block = section == "BLOCKS" && (v == "BLOCK" || v == "ENDBLK");
+            if (section == "BLOCKS" && v == "BLOCK")
+            {
+                const auto record = blockRecords.find(upper(blockName(firstValue(i, end, 2))));
+                layout = record == blockRecords.end() ? std::string() : record->second;
+                subOwner.clear();
+            }
+            if (section == "ENTITIES")
+            {
+                // 67: an entity of paper space
+                long long space = 0;
+                const bool inPaper = ParseInt(firstValue(i, end, 67), space) && space != 0;
+                layout = blockRecords[inPaper ? "*PAPER_SPACE" : "*MODEL_SPACE"];
+            }
+            entity(i, end, layout, block);
+            i = end - 1;
             continue;
         }
         add(p.code, p.value);
@@ -714,6 +926,22 @@ uint32_t DxfReader::AddObject(Object o, DxfPairs pairs, int line)
     raw.pairs = PackedPairs(pairs);
     raw.loaded = true;
     return d_->objects.back().id;
+}
+
+void DxfReader::Held(const DxfPairs& pairs)
+{
+    const bool dimstyle = !pairs.empty() && Trim(pairs[0].value) == "DIMSTYLE";
+    for (size_t k = 1; k < pairs.size() && pairs[k].code != 100; ++k)
+    {
+        uint32_t h = 0;
+        if (pairs[k].code == (dimstyle ? 105 : 5) && ParseHandle(pairs[k].value, h) && h)
+        {
+            held_.insert(h);
+            if (h > maxHandle_)
+                maxHandle_ = h;
+            return;
+        }
+    }
 }
 
 uint32_t DxfReader::NewRecord(const std::wstring& table, const std::wstring& name)
@@ -992,6 +1220,7 @@ size_t DxfReader::ReadTables(size_t i)
         if (table.name.empty())
             Fail(tableLine, "a table without a name (group 2)");
         table.head = Take(i, headEnd);
+        Held(table.head);
         i = headEnd;
         const std::wstring recordType = table.name == L"BLOCK_RECORD" ? L"BLOCK" : table.name;
         const bool modelled = IsRecordType(recordType);
@@ -1006,6 +1235,7 @@ size_t DxfReader::ReadTables(size_t i)
                 // Records the stand-in does not model (or strays) stay as they are.
                 table.ids.push_back(0);
                 table.rawRecords.push_back(Take(i, end));
+                Held(table.rawRecords.back());
                 i = end;
                 continue;
             }
@@ -1063,6 +1293,7 @@ size_t DxfReader::ReadBlocks(size_t i)
         const int blockLine = Line(i);
         const size_t beginEnd = ObjectEnd(i);
         DxfPairs begin = Take(i, beginEnd);
+        Held(begin);
         i = beginEnd;
         // The block's own groups, read as a record's.
         Object b;
@@ -1111,6 +1342,7 @@ size_t DxfReader::ReadBlocks(size_t i)
                               std::to_string(blockLine) + ") is not closed by ENDBLK");
         const size_t end = ObjectEnd(i);
         src_->blockEnds[headerId].end = Take(i, end);
+        Held(src_->blockEnds[headerId].end);
         i = end;
     }
     return i;
@@ -1223,8 +1455,8 @@ void DxfReader::Finish()
     {
         Object& o = d.objects[f.first - 1];
         const uint32_t owner = resolve(f.second);
-        if (!owner && o.cls == ObjectClass::Record)
-            continue; // a record names its table, which is no object of the drawing
+        if (!owner && (o.cls == ObjectClass::Record || held_.count(f.second)))
+            continue; // a table (a record's, or one with an extension dictionary) is no object of the drawing
         if (!owner && dangling.size() < 5)
             dangling.push_back(WideToUtf8(o.type.c_str()) + " " + WideToUtf8(HandleText(o.handle).c_str()) + " names " +
                                WideToUtf8(HandleText(f.second).c_str()));

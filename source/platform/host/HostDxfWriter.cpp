@@ -50,60 +50,25 @@ bool IsPropCode(int code)
     return code == 6 || code == 62 || code == 370 || code == 48 || code == 60;
 }
 
-const char* DxfRecordSubclass(const std::wstring& table)
+// The subclasses of an entity written anew; an object of a file gets those
+// the file gave it.
+std::vector<DxfSubclass> DefaultSegments(const Object& o)
 {
-    if (table == L"LAYER")
-        return "AcDbLayerTableRecord";
-    if (table == L"STYLE")
-        return "AcDbTextStyleTableRecord";
-    if (table == L"LTYPE")
-        return "AcDbLinetypeTableRecord";
-    if (table == L"VIEW")
-        return "AcDbViewTableRecord";
-    if (table == L"DIMSTYLE")
-        return "AcDbDimStyleTableRecord";
-    if (table == L"UCS")
-        return "AcDbUCSTableRecord";
-    if (table == L"VPORT")
-        return "AcDbViewportTableRecord";
-    return "AcDbRegAppTableRecord";
+    auto flagsOf = [](const Object* of) {
+        if (of)
+            for (const Item& it : of->data)
+                if (it.code == 70 && (it.kind == ValueKind::Short || it.kind == ValueKind::Long))
+                    return static_cast<int>(it.Int());
+        return 0;
+    };
+    std::vector<DxfSubclass> out;
+    const Object* parent = o.isSub ? FindObjectById(o.owner) : nullptr;
+    DxfEntitySubclasses(o.type, flagsOf(&o), flagsOf(parent), out);
+    return out;
 }
 
-// Subclass segments of a new entity: the codes each holds ({} = every code no other names).
-struct Segment
-{
-    std::string name;
-    std::set<int> codes;
-    bool rest = false;
-};
-
-std::vector<Segment> DefaultSegments(const std::wstring& type)
-{
-    auto all = [](const char* name) { return Segment{name, {}, true}; };
-    if (type == L"TEXT")
-        return {all("AcDbText"), Segment{"AcDbText", {73}, false}};
-    if (type == L"ATTRIB")
-        return {all("AcDbText"), Segment{"AcDbAttribute", {280, 2, 70, 73, 74}, false}};
-    if (type == L"LINE")
-        return {all("AcDbLine")};
-    if (type == L"LWPOLYLINE")
-        return {all("AcDbPolyline")};
-    if (type == L"INSERT")
-        return {all("AcDbBlockReference")};
-    if (type == L"HATCH")
-        return {all("AcDbHatch")};
-    if (type == L"MTEXT")
-        return {all("AcDbMText")};
-    if (type == L"CIRCLE")
-        return {all("AcDbCircle")};
-    if (type == L"ARC")
-        return {all("AcDbCircle"), Segment{"AcDbArc", {50, 51}, false}};
-    if (type == L"POINT")
-        return {all("AcDbPoint")};
-    return {};
-}
-
-// An object read from a file that gave it no subclass markers (DXF R12).
+// An object its file gave no subclass markers: an R12 entity of a kind not
+// known here (R12 files get theirs as they are read), or a file written without them.
 bool FlatInFile(const DxfRaw* raw)
 {
     if (!raw)
@@ -351,7 +316,7 @@ void DxfWriter::WriteHead(std::string& out, const Object& o, const DxfRaw* raw, 
 
 void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vector<Item>& data, const DxfRaw* raw)
 {
-    std::vector<Segment> segments;
+    std::vector<DxfSubclass> segments;
     if (raw)
     {
         // The subclasses the file gave the object, and the codes each held.
@@ -366,7 +331,7 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
                     past = name == "AcDbEntity";
                     continue;
                 }
-                segments.push_back(Segment{name, {}, false});
+                segments.push_back(DxfSubclass{name, {}, false});
             }
             else if (past && !segments.empty() && p.code < 1000)
             {
@@ -375,7 +340,7 @@ void DxfWriter::WriteSegments(std::string& out, const Object& o, const std::vect
         }
     }
     if (!raw || FlatInFile(raw))
-        segments = DefaultSegments(o.type); // an R12 entity the session changed gets its R2000 subclasses
+        segments = DefaultSegments(o); // a new entity, or one its file wrote flat, gets its R2000 subclasses
     std::vector<std::vector<const Item*>> parts(segments.size() + 1);
     std::vector<const Item*> xdata;
     for (const Item& it : data)
@@ -432,9 +397,10 @@ void DxfWriter::Generate(std::string& out, const Object& o)
     switch (o.cls)
     {
     case ObjectClass::Graphic: {
-        // An entity of an R12 file whose subclasses the writer does not know
-        // goes back as R12 wrote it, without subclass markers.
-        if (!FlatInFile(raw) || !DefaultSegments(o.type).empty())
+        // An entity its file wrote flat, of a kind whose subclasses are not
+        // known here, goes back as it was written, without subclass markers.
+        std::vector<DxfSubclass> known;
+        if (!FlatInFile(raw) || DxfEntitySubclasses(o.type, 0, 0, known))
             Pair(out, 100, "AcDbEntity");
         if (o.paperSpace)
             Pair(out, 67, "1");
@@ -794,6 +760,94 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
     return UpperWide(fa) == UpperWide(fb);
 }
 } // namespace
+
+const char* DxfRecordSubclass(const std::wstring& table)
+{
+    if (table == L"LAYER")
+        return "AcDbLayerTableRecord";
+    if (table == L"STYLE")
+        return "AcDbTextStyleTableRecord";
+    if (table == L"LTYPE")
+        return "AcDbLinetypeTableRecord";
+    if (table == L"VIEW")
+        return "AcDbViewTableRecord";
+    if (table == L"DIMSTYLE")
+        return "AcDbDimStyleTableRecord";
+    if (table == L"UCS")
+        return "AcDbUCSTableRecord";
+    if (table == L"VPORT")
+        return "AcDbViewportTableRecord";
+    if (table == L"BLOCK" || table == L"BLOCK_RECORD")
+        return "AcDbBlockTableRecord";
+    return "AcDbRegAppTableRecord";
+}
+
+bool DxfEntitySubclasses(const std::wstring& type, int flags, int parentFlags, std::vector<DxfSubclass>& out)
+{
+    auto all = [](const char* name) { return DxfSubclass{name, {}, true}; };
+    auto only = [](const char* name, std::set<int> codes) { return DxfSubclass{name, std::move(codes), false}; };
+    out.clear();
+    if (type == L"TEXT")
+        out = {all("AcDbText"), only("AcDbText", {73})};
+    else if (type == L"ATTRIB")
+        out = {all("AcDbText"), only("AcDbAttribute", {280, 2, 70, 73, 74})};
+    else if (type == L"ATTDEF")
+        out = {all("AcDbText"), only("AcDbAttributeDefinition", {280, 3, 2, 70, 73, 74})};
+    else if (type == L"LINE" || type == L"3DLINE")
+        out = {all("AcDbLine")};
+    else if (type == L"LWPOLYLINE")
+        out = {all("AcDbPolyline")};
+    else if (type == L"INSERT")
+        out = {all("AcDbBlockReference")};
+    else if (type == L"HATCH")
+        out = {all("AcDbHatch")};
+    else if (type == L"MTEXT")
+        out = {all("AcDbMText")};
+    else if (type == L"CIRCLE")
+        out = {all("AcDbCircle")};
+    else if (type == L"ARC")
+        out = {all("AcDbCircle"), only("AcDbArc", {50, 51})};
+    else if (type == L"POINT")
+        out = {all("AcDbPoint")};
+    else if (type == L"SHAPE")
+        out = {all("AcDbShape")};
+    else if (type == L"TRACE" || type == L"SOLID")
+        out = {all("AcDbTrace")};
+    else if (type == L"3DFACE")
+        out = {all("AcDbFace")};
+    else if (type == L"VIEWPORT")
+        out = {all("AcDbViewport")};
+    else if (type == L"POLYLINE")
+        out = {all(flags & 64   ? "AcDbPolyFaceMesh"
+                   : flags & 16 ? "AcDbPolygonMesh"
+                   : flags & 8  ? "AcDb3dPolyline"
+                                : "AcDb2dPolyline")};
+    else if (type == L"VERTEX")
+    {
+        // A polyface mesh's face record is no vertex; its vertices are.
+        if ((parentFlags & 64 || flags & 128) && !(flags & 64))
+            out = {all("AcDbFaceRecord")};
+        else
+            out = {only("AcDbVertex", {}), all(parentFlags & 64 || flags & 128  ? "AcDbPolyFaceMeshVertex"
+                                               : parentFlags & 16 || flags & 64 ? "AcDbPolygonMeshVertex"
+                                               : parentFlags & 8 || flags & 32  ? "AcDb3dPolylineVertex"
+                                                                                : "AcDb2dVertex")};
+    }
+    else if (type == L"DIMENSION")
+    {
+        // The kind's subclass holds every definition point beyond the common
+        // ones (an R12 file gives some a kind does not use).
+        static const char* const kinds[] = {
+            "AcDbAlignedDimension", "AcDbAlignedDimension",       "AcDb2LineAngularDimension", "AcDbDiametricDimension",
+            "AcDbRadialDimension",  "AcDb3PointAngularDimension", "AcDbOrdinateDimension",     "AcDbOrdinateDimension"};
+        out = {all("AcDbDimension"), only(kinds[flags & 7], {12, 13, 14, 15, 16, 40, 50, 52})};
+        if ((flags & 7) == 0)
+            out.push_back(only("AcDbRotatedDimension", {}));
+    }
+    else if (type != L"SEQEND") // a SEQEND has nothing beyond AcDbEntity
+        return false;
+    return true;
+}
 
 std::string EncodeDxfText(const std::wstring& text, unsigned codePage)
 {

@@ -12,14 +12,22 @@ were. A drawing made in the session saves too, a value that is not what its
 group holds is kept as it was, and so is a block record's layout that the
 file does not hold. ATTRIBs naming the model space (as ezdxf writes them) or
 nothing as their owner are walked past: the take-off is listed whole.
+Extension dictionaries of tables are owned by their tables, and no dangling
+owner is reported for them; a dictionary naming a missing owner is. R12
+drawings are saved as whole R2000 files: every object with its handle, its
+owner and its subclass markers.
 
 usage: dxf_foreign.py RUNNER WORKDIR
 """
+import logging
 import os
 import re
 import sys
 
 import ezdxf
+from ezdxf import recover
+from ezdxf.lldxf.loader import load_dxf_structure
+from ezdxf.lldxf.tagger import ascii_tags_loader
 
 from runner_checks import WORK, audit_clean, check, report, run, unescape
 
@@ -401,6 +409,13 @@ def r12_plan(path, variant):
     msp.add_text("Pokój żółty", dxfattribs={"layer": "ściany", "height": 0.2})
     msp.add_circle((3, 2), 0.5)
     doc.saveas(path)
+    r12_variant(path, variant)
+
+
+def r12_variant(path, variant):
+    """Rewrites an R12 file as other programs write it: "no handles" (as R12
+    allows), "entities only" (a header and entities, as small programs write
+    it); "ezdxf" leaves it as ezdxf wrote it."""
     if variant == "ezdxf":
         return
     pairs, out, section, var = pairs_of(path), [], None, None
@@ -531,6 +546,288 @@ def attribs_naming_another_owner_are_walked_past():
         check(room.dxf.handle in {e.dxf.handle for e in saved_doc.modelspace()}, f"{label}: the room is lost")
 
 
+# -- owners the file holds beside its objects ---------------------------------
+
+def table_dictionaries_are_owned_by_their_tables():
+    """Extension dictionaries on the heads of the LAYER, VPORT and BLOCK_RECORD
+    tables, as other CAD programs write them: their owner is the table, so the
+    open reports no dangling owner, and they are saved with their records; a
+    dictionary naming an owner that is truly missing is reported."""
+    for version, orphan in (("R2000", False), ("R2018", False), ("R2013", True)):
+        label = f"table dictionaries {version}{' and an orphan' if orphan else ''}"
+        base = f"table_xdict_{version}{'_orphan' if orphan else ''}"
+        source, saved = os.path.join(WORK, base + ".dxf"), os.path.join(WORK, base + "_saved.dxf")
+        if os.path.exists(saved):
+            os.remove(saved)
+        doc = ezdxf.new(version)
+        doc.modelspace().add_line((0, 0), (6, 0))
+        owners = {}
+        for table in (doc.layers, doc.viewports, doc.block_records):
+            xdict = table.head.new_extension_dict()
+            xdict.add_xrecord("TARVELONIUM").reset([(1, f"zapis {table.head.dxf.name}")])
+            owners[table.head.dxf.name] = (table.head.dxf.handle, xdict.dictionary.dxf.handle)
+        lost = doc.objects.add_dictionary(owner="FFFF1").dxf.handle if orphan else None
+        doc.saveas(source)
+        rc, out, err = run([f"open-dxf {os.path.basename(source)}", f"save-dxf {os.path.basename(saved)}"], base)
+        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}")
+        if rc:
+            continue
+        told = [line for line in out.splitlines() if "an owner (330) the file does not hold" in line]
+        if orphan:
+            check(len(told) == 1 and told[0].endswith(f": 1 object names an owner (330) the file does not hold: "
+                                                      f"DICTIONARY {lost} names FFFF1"), f"{label}: reported {told}")
+        else:
+            check(not told, f"{label}: reported {told}")
+        saved_doc = ezdxf.readfile(saved)
+        if not orphan:
+            audit_clean(saved_doc, label + " saved")
+        for table in (saved_doc.layers, saved_doc.viewports, saved_doc.block_records):
+            name = table.head.dxf.name
+            head, xdict = owners[name]
+            kept = table.head.get_extension_dict().dictionary if table.head.has_extension_dict else None
+            record = kept.get("TARVELONIUM") if kept is not None else None
+            check(table.head.dxf.handle == head and kept is not None and kept.dxf.handle == xdict
+                  and kept.dxf.owner == head and record is not None
+                  and record.tags[0] == (1, f"zapis {name}"), f"{label}: the {name} table's dictionary")
+
+
+# -- R12 drawings saved whole --------------------------------------------------
+
+# The subclass markers an R2000 file gives each kind of entity an R12 drawing holds.
+R2000_MARKERS = {
+    "LINE": ["AcDbEntity", "AcDbLine"],
+    "ARC": ["AcDbEntity", "AcDbCircle", "AcDbArc"],
+    "CIRCLE": ["AcDbEntity", "AcDbCircle"],
+    "POINT": ["AcDbEntity", "AcDbPoint"],
+    "SOLID": ["AcDbEntity", "AcDbTrace"],
+    "3DFACE": ["AcDbEntity", "AcDbFace"],
+    "TEXT": ["AcDbEntity", "AcDbText", "AcDbText"],
+    "ATTDEF": ["AcDbEntity", "AcDbText", "AcDbAttributeDefinition"],
+    "ATTRIB": ["AcDbEntity", "AcDbText", "AcDbAttribute"],
+    "INSERT": ["AcDbEntity", "AcDbBlockReference"],
+    "SEQEND": ["AcDbEntity"],
+    "BLOCK": ["AcDbEntity", "AcDbBlockBegin"],
+    "ENDBLK": ["AcDbEntity", "AcDbBlockEnd"],
+    "DIMENSION": ["AcDbEntity", "AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"],
+    # by the polyline's flags (70): 2D, 3D (8), polyface mesh (64)
+    "POLYLINE": {0: ["AcDbEntity", "AcDb2dPolyline"], 8: ["AcDbEntity", "AcDb3dPolyline"],
+                 64: ["AcDbEntity", "AcDbPolyFaceMesh"]},
+    # by the polyline's kind and the vertex's flags: a polyface mesh's face record (128) is no vertex
+    "VERTEX": {(0, 0): ["AcDbEntity", "AcDbVertex", "AcDb2dVertex"],
+               (8, 32): ["AcDbEntity", "AcDbVertex", "AcDb3dPolylineVertex"],
+               (64, 192): ["AcDbEntity", "AcDbVertex", "AcDbPolyFaceMeshVertex"],
+               (64, 128): ["AcDbEntity", "AcDbFaceRecord"]},
+}
+RECORD_MARKERS = {"VPORT": "AcDbViewportTableRecord", "LTYPE": "AcDbLinetypeTableRecord",
+                  "LAYER": "AcDbLayerTableRecord", "STYLE": "AcDbTextStyleTableRecord",
+                  "VIEW": "AcDbViewTableRecord", "UCS": "AcDbUCSTableRecord", "APPID": "AcDbRegAppTableRecord",
+                  "DIMSTYLE": "AcDbDimStyleTableRecord", "BLOCK_RECORD": "AcDbBlockTableRecord"}
+
+
+def r12_drawing(path, variant):
+    """A drawing of every kind of entity R12 has (blocks, attribute
+    definitions and a dimension's block too): polylines of each kind with their
+    vertices, inserts with their attributes (in a block too), a text in paper
+    space."""
+    doc = ezdxf.new("R12")
+    doc.encoding = "cp1250"
+    doc.layers.add("ściany", color=1)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (6, 0), dxfattribs={"layer": "ściany", "color": 5})
+    msp.add_polyline2d([(0, 0), (6, 0), (6, 4), (0, 4)], close=True, dxfattribs={"layer": "ściany"})
+    msp.add_polyline3d([(0, 0, 0), (1, 1, 1), (2, 0, 3)])
+    msp.add_polyface().append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)])
+    if variant != "entities only":
+        label = doc.blocks.new("OPIS")
+        label.add_attdef("KOD", (0, 0), dxfattribs={"height": 0.1})
+        door = doc.blocks.new("DRZWI")
+        door.add_line((0, 0), (0.9, 0))
+        door.add_arc((0, 0), 0.9, 0, 90)
+        door.add_attdef("NR", (0, 0.2), dxfattribs={"height": 0.1})
+        # a polyline and an insert with its attributes inside a block: their SEQENDs too belong to them
+        door.add_polyline2d([(0, 0), (0, 2), (0.9, 2)])
+        door.add_blockref("OPIS", (0.5, 1)).add_auto_attribs({"KOD": "DR-90"})
+        msp.add_blockref("DRZWI", (1, 0)).add_auto_attribs({"NR": "D-1"})
+        msp.add_linear_dim(base=(0, -1), p1=(0, 0), p2=(6, 0)).render()
+    msp.add_text("Pokój żółty", dxfattribs={"height": 0.2})
+    msp.add_circle((3, 2), 0.5)
+    msp.add_solid([(0, 0), (1, 0), (0, 1)])
+    msp.add_point((5, 5))
+    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1)])
+    doc.layout().add_text("Arkusz 1", dxfattribs={"height": 2.5})
+    doc.saveas(path)
+    r12_variant(path, variant)
+
+
+def whole_r2000_problems(path):
+    """What the saved file lacks of a whole R2000 file, from its raw groups:
+    every table, record, entity and object has a handle of its own, its owner
+    (330) and the subclass markers of its kind."""
+    problems = []
+    with open(path, encoding="latin-1") as f:
+        sections = load_dxf_structure(ascii_tags_loader(f))
+
+    def first(tags, code):
+        return next((t.value.strip() for t in tags if t.code == code), None)
+
+    def markers(tags):
+        return [t.value.strip() for t in tags if t.code == 100]
+
+    handles = []
+
+    def owned(tags, owner, want):
+        kind = tags[0].value
+        handle = first(tags, 105 if kind == "DIMSTYLE" else 5)
+        handles.append(handle)
+        if not handle or handle == "0":
+            problems.append(f"{kind} without a handle")
+        if first(tags, 330) != owner:
+            problems.append(f"{kind} {handle}: owner {first(tags, 330)}, not {owner}")
+        if markers(tags) != want:
+            problems.append(f"{kind} {handle}: subclass markers {markers(tags)}, not {want}")
+        return handle
+
+    table, records = None, {}
+    for tags in sections["TABLES"][1:]:
+        kind = tags[0].value
+        if kind == "TABLE":
+            table = owned(tags, "0", ["AcDbSymbolTable"] + (["AcDbDimStyleTable"] if first(tags, 2) == "DIMSTYLE"
+                                                            else []))
+        elif kind != "ENDTAB":
+            handle = owned(tags, table, ["AcDbSymbolTableRecord", RECORD_MARKERS.get(kind, "?")])
+            if kind == "BLOCK_RECORD":
+                records[first(tags, 2).upper()] = handle
+
+    def entities(all_tags, layout_owner):
+        parent = None  # (handle, flags) of the POLYLINE or INSERT whose vertices or attributes follow
+        owner = None
+        for tags in all_tags:
+            kind = tags[0].value
+            flags = int(first(tags, 70) or 0)
+            if kind == "BLOCK":
+                owner = records.get(first(tags, 2).upper(), "?")
+            sub = parent is not None and kind in ("VERTEX", "ATTRIB", "SEQEND")
+            want = R2000_MARKERS.get(kind, ["?"])
+            if kind == "POLYLINE":
+                want = want[flags & 72]
+            elif kind == "VERTEX":
+                want = want.get((parent[1] & 72 if parent else 0, flags), ["?"])
+            handle = owned(tags, parent[0] if sub else owner or layout_owner(tags), want)
+            if kind in ("POLYLINE", "INSERT") and first(tags, 66) == "1":
+                parent = (handle, flags)
+            elif kind == "SEQEND" or not sub:
+                parent = None
+
+    entities(sections["BLOCKS"][1:], None)
+    entities(sections["ENTITIES"][1:],
+             lambda tags: records["*PAPER_SPACE" if first(tags, 67) == "1" else "*MODEL_SPACE"])
+    for tags in sections["OBJECTS"][1:]:
+        handles.append(first(tags, 5))
+        if first(tags, 330) is None or not markers(tags):
+            problems.append(f"{tags[0].value} {first(tags, 5)}: owner {first(tags, 330)}, markers {markers(tags)}")
+    if len(handles) != len(set(handles)):
+        problems.append("handles used twice")
+    return problems
+
+
+def r12_content(doc, changes=()):
+    """Every entity of the drawing's model space, paper space and blocks, with
+    the vertices and attributes that follow it, as ezdxf reads them (no
+    handles, no owners: the host gives them). `changes` are set first, and
+    the entities they change are marked: written anew, they may have gained
+    the defaults the host fills in."""
+    changed = set()
+    for entity, attribs in changes:
+        changed.add(id(entity))
+        for key, value in attribs.items():
+            entity.dxf.set(key, value)
+
+    def fingerprint(e):
+        attribs = {k: str(v) for k, v in e.dxfattribs(drop={"owner", "handle"}).items()}
+        subs = e.vertices if e.dxftype() == "POLYLINE" else e.attribs if e.dxftype() == "INSERT" else []
+        return e.dxftype(), id(e) in changed, attribs, [fingerprint(s) for s in subs]
+
+    content = {"model space": [fingerprint(e) for e in doc.modelspace()],
+               "paper space": [fingerprint(e) for e in doc.layout()]}
+    for block in doc.blocks:
+        if not block.is_any_layout:
+            content[block.name] = [fingerprint(e) for e in block]
+    return content
+
+
+def same_content(before, after):
+    """The entities as they were (a changed one with all it had, and maybe more)."""
+    if len(before) != len(after):
+        return False
+    for (kind, changed, attribs, subs), (kind2, _, attribs2, subs2) in zip(before, after):
+        kept = attribs.items() <= attribs2.items() if changed else attribs == attribs2
+        if kind != kind2 or not kept or not same_content(subs, subs2):
+            return False
+    return True
+
+
+def r12_drawings_are_saved_whole():
+    """An R12 drawing opened and saved (a polyline recoloured, a vertex moved,
+    an attribute retyped) is a whole R2000 file: ezdxf reads it with no
+    warning, its audit and its recovery find nothing, every object has its
+    handle, its owner and its subclass markers, and every entity is as it was
+    but the changes."""
+    for variant in ("ezdxf", "no handles", "entities only"):
+        label = f"R12 saved whole, {variant}"
+        base = "r12_whole_" + variant.replace(" ", "_")
+        source, saved = os.path.join(WORK, base + ".dxf"), os.path.join(WORK, base + "_saved.dxf")
+        if os.path.exists(saved):
+            os.remove(saved)
+        r12_drawing(source, variant)
+        rc, out, err = run([f"open-dxf {os.path.basename(source)}", "objects all"], base + "_handles")
+        room = re.search(r'\(0 "POLYLINE"\)\(5 "(\w+)"\)\(330 <\w+>\)\(100 "AcDbEntity"\)\(8 "ściany"\)', out)
+        vertex = re.search(r'\(0 "VERTEX"\)\(5 "(\w+)"\)\(330 <\w+>\)\(100 "AcDbEntity"\)\(8 "0"\)\(10 1,1,1\)', out)
+        attrib = re.search(r'\(0 "ATTRIB"\)\(5 "(\w+)"\).*\(1 "D-1"\)', out)
+        check(rc == 0 and room and vertex and (attrib or variant == "entities only"),
+              f"{label}: the listing {err.strip()}\n{out[-3000:]}")
+        if not (rc == 0 and room and vertex):
+            continue
+        rc, out, err = run([f"open-dxf {os.path.basename(source)}",
+                            f"modify {room.group(1)} 62=2",
+                            f"modify {vertex.group(1)} 10=1,1,2",
+                            *([f"modify {attrib.group(1)} 1=D-9"] if attrib else []),
+                            'expect-not "refused"',
+                            f"save-dxf {os.path.basename(saved)}"], base)
+        check(rc == 0, f"{label}: the session failed ({rc}): {err.strip()}\n{out[-3000:]}")
+        if rc:
+            continue
+        warnings = []
+
+        class Gather(logging.Handler):
+            def emit(self, record):
+                warnings.append(record.getMessage())
+
+        gather = Gather(logging.WARNING)
+        logging.getLogger("ezdxf").addHandler(gather)
+        try:
+            doc = ezdxf.readfile(saved)
+        finally:
+            logging.getLogger("ezdxf").removeHandler(gather)
+        check(not warnings, f"{label}: ezdxf warns {warnings[:5]}")
+        check(doc.dxfversion == "AC1015", f"{label}: saved as {doc.dxfversion}")
+        audit_clean(doc, label)
+        _, auditor = recover.readfile(saved)
+        found = [(e.code, e.message) for e in auditor.errors + auditor.fixes]
+        check(not found, f"{label}: ezdxf's recovery reports {found[:5]}")
+        problems = whole_r2000_problems(saved)
+        check(not problems, f"{label}: {len(problems)} faults of the file: {problems[:8]}")
+        original = ezdxf.readfile(source)
+        msp = original.modelspace()
+        changes = [(msp.query("POLYLINE")[0], {"color": 2}),
+                   (msp.query("POLYLINE")[1].vertices[1], {"location": (1, 1, 2)})]
+        if attrib:
+            changes.append((msp.query("INSERT")[0].attribs[0], {"text": "D-9"}))
+        before, after = r12_content(original, changes), r12_content(doc)
+        for name in sorted(set(before) | set(after)):
+            check(name in before and name in after and same_content(before[name], after[name]),
+                  f"{label}: {name} changed:\n{before.get(name)}\n{after.get(name)}")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     for version, encoding in (("R2000", "cp1250"), ("R2004", "cp1252"), ("R2007", None), ("R2013", None),
@@ -541,6 +838,8 @@ def main():
     values_not_of_their_type_are_kept()
     block_records_naming_missing_layouts_open()
     attribs_naming_another_owner_are_walked_past()
+    table_dictionaries_are_owned_by_their_tables()
+    r12_drawings_are_saved_whole()
     return report("all foreign drawing checks passed")
 
 
