@@ -12,8 +12,9 @@ BUILD_ROOT="${BUILD_ROOT:-build}"
 REPO="$PWD"
 SCRIPT="${1:-$REPO/scripts/main-session.script}"
 source scripts/wine-env.sh
-sfc_wine_start
-trap sfc_wine_stop EXIT
+# the session moves no cursor on a desktop of its own: the prefix alone
+sfc_wine_start --no-desktops
+trap "sfc_wine_stop --no-desktops" EXIT
 cd "$BUILD_ROOT/win64/bin"
 # The floor plan the session works on, made afresh beside the runner; the
 # pictures and the transcript of an earlier run go.

@@ -63,8 +63,14 @@ sfc_server_start() {
 }
 
 # Starts the prefix and each desktop, making the desktops' prefixes first.
+# With --no-desktops only the prefix itself: what runs no test that asks for a
+# desktop (the main job) needs no other.
 sfc_wine_start() {
     local id prefix state
+    if [ "${1:-}" = --no-desktops ]; then
+        sfc_server_start
+        return
+    fi
     for id in $SFC_DESKTOPS; do
         prefix="$WINEPREFIX-$id"
         state=0
@@ -90,7 +96,7 @@ sfc_wine_start() {
 
 sfc_wine_stop() {
     local id
-    for id in $SFC_DESKTOPS; do
+    [ "${1:-}" = --no-desktops ] || for id in $SFC_DESKTOPS; do
         WINEPREFIX="$WINEPREFIX-$id" wineserver -k >/dev/null 2>&1 || true
     done
     wineserver -k >/dev/null 2>&1 || true
