@@ -13,7 +13,9 @@ before the command (nothing of a half-made object left: no outline, block,
 insert, record, label or group, the other objects untouched) or exactly as
 after the clean run (the failure came after the object was whole), and in
 both cases no undo group and no selection set may be left open, nor a group
-made and not filed in "ACAD_GROUP". The calls that file a made group fail in
+made and not filed in "ACAD_GROUP"; a run that ends as the clean run (the work
+whole and kept) must not tell the user that the command failed and its changes
+were undone. The calls that file a made group fail in
 turn whatever occurrences of their kind the spread takes. A command of
 the TOLD table may also end as its told run (a change the host refused left
 out, the rest stored), but only when the user was told. The runner's "audit"
@@ -120,7 +122,14 @@ FORCEABLE = {
 # stores the other edits with the sign as it was.
 TOLD = {
     "qmk_properts": CASES["qmk_properts"].replace(" click=8407", ""),
+    # the lists dialog closes when the host refuses to store the lists (the
+    # renamed list's object follows its new name, the stored names stay)
+    "qmk_lists": CASES["qmk_lists"],
 }
+# A told run that needs a refusal of its own: the last call of that name in
+# the clean run fails (the lists' store begins with the named-object
+# dictionary).
+TOLD_FAILING = {"qmk_lists": "sds_namedobjdict"}
 
 # The calls a real host answers none for, whether they failed or found nothing.
 LOOKUPS = {"sds_dictnext", "sds_dictsearch", "sds_entget", "sds_entnext", "sds_handent", "sds_ssget", "sds_tblnext",
@@ -131,6 +140,9 @@ HALF_MADE = "inserts without record "
 GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
+# What the user is told of a command stopped by a host failure: that its
+# changes were undone.
+FAILED = "Polecenie nie zostało wykonane"
 MAX_PER_CALL = 6
 
 
@@ -251,7 +263,11 @@ def main():
         script = HEADER + FIXTURE + "audit save before\naudit\nrestore\n" + cases[name] + "invoke " + name
         script += "\naudit save clean\naudit\nprint\n"
         if name in TOLD:
-            script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
+            failing = TOLD_FAILING.get(name)
+            refusal = ""
+            if failing:
+                refusal = "fail %s 5100\n" % failing * (calls[name][failing] - 1) + "fail %s -5001\n" % failing
+            script += "restore\n" + refusal + TOLD[name] + "keep-queued\ninvoke " + name + "\naudit save told\nprint\n"
         runs = []
         for call, count in sorted(calls[name].items()):
             for nth in sorted(set(occurrences(count)) | {n for c, n in filing[name] if c == call}):
@@ -273,6 +289,11 @@ def main():
             continue
         for (call, nth), block in zip(runs, parts):
             total += 1
+            if "[audit] as clean" in block and FAILED in block:
+                # the work is whole and kept: telling the user it was undone is false
+                failures.append("%s with %s #%d failing: the object is kept, yet the command is reported failed"
+                                % (name, call, nth))
+                continue
             if "[audit] as before" in block or "[audit] as clean" in block:
                 continue
             if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):
