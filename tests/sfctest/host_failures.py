@@ -15,11 +15,10 @@ after the clean run (the failure came after the object was whole), and in
 both cases no undo group and no selection set may be left open, nor a group
 made and not filed in "ACAD_GROUP"; a run that ends as the clean run (the work
 whole and kept) must not tell the user that the command failed and its changes
-were undone. The calls that file a made group fail in
-turn whatever occurrences of their kind the spread takes. A command of
-the TOLD table may also end as its told run (a change the host refused left
-out, the rest stored), but only when the user was told. The runner's "audit"
-compares them.
+were undone. The calls that file a made group fail in turn whatever
+occurrences of their kind the spread takes. A command of the TOLD table may
+also end as its told run (a change the host refused left out, the rest
+stored), but only when the user was told. The runner's "audit" compares them.
 
 A look-up that answers none, as a real host answers for what is not there,
 cannot be told from a miss when it fails: such a run may also end as a miss,
