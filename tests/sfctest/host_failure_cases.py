@@ -21,6 +21,7 @@ cases stay where they are meant as the commands' other calls change.
 
 Usage: host_failure_cases.py RUNNER BIN_DIR
 """
+import difflib
 import os
 import re
 import sys
@@ -143,7 +144,7 @@ def echo_put_back_after_end_fails():
     answers = table.CASES["qmk_rect2d"]
     out = play("restore\n" + answers + "trace on\ninvoke qmk_rect2d\ntrace off\nprint\n")
     setvars = 0
-    ended = False
+    traced = ended = False
     nth = None
     for line in out.splitlines():
         if line == "[call] sds_setvar":
@@ -151,7 +152,9 @@ def echo_put_back_after_end_fails():
             if ended:
                 nth = setvars
                 break
-        ended = ended or line == '[command] "_UNDO" "_END"'
+        # the fixture's own commands before the trace do not count
+        traced = traced or line.startswith("[call] ")
+        ended = ended or (traced and line == '[command] "_UNDO" "_END"')
     check(nth is not None, "no CMDECHO put-back follows \"_UNDO _END\":\n" + out[-1500:])
     if nth is None:
         return
@@ -159,17 +162,20 @@ def echo_put_back_after_end_fails():
         for lasting in (False, True):
             # a host that keeps refusing refuses the group's second try too
             refusal = fail_at("sds_setvar", nth) + ("fail sds_setvar -5001\n" * 4 if lasting else "")
-            out = play("restore\nsysvar CMDECHO %d\n" % echo + answers + "invoke qmk_rect2d\naudit save clean\n"
+            out = play("restore\nsysvar CMDECHO %d\n" % echo + answers + "invoke qmk_rect2d\naudit\nprint\n"
                        "restore\nsysvar CMDECHO %d\n" % echo + refusal + answers +
-                       "keep-queued\ninvoke qmk_rect2d\naudit check clean\naudit\nprint\n")
+                       "keep-queued\ninvoke qmk_rect2d\naudit\nprint\n")
             what = "CMDECHO %d, sds_setvar #%d refused %s" % (echo, nth, "for good" if lasting else "once")
             failing = out[out.rfind("[forced] sds_setvar"):] if "[forced] sds_setvar" in out else ""
             check(failing != "", what + ": the failure was not met")
             check(table.FAILED not in out, what + ": the user is told the command failed:\n" + out[-1500:])
             check(re.search(r"^\[entry\] 5 \(\d+\) -> 0$", failing, re.M) is not None,
                   what + ": the command does not end well")
-            check("[audit] as clean" in out, what + ": the object is not whole as a clean run leaves it:\n" +
-                  "\n".join(re.findall(r"^\[audit\] .*$", out, re.M)))
+            # the drawing as the clean run leaves it (the echo is checked below)
+            clean, failing_run = [[line for line in table.audit_lines(part) if not line.startswith("undo ")]
+                                  for part in table.blocks(out)]
+            check(failing_run == clean, what + ": the object is not whole as a clean run leaves it:\n" +
+                  "\n".join(difflib.unified_diff(clean, failing_run, "clean run", "this run", n=0, lineterm="")))
             # the host that keeps refusing keeps the echo off
             check(("[audit] undo 0, sets 0, echo %d" % (0 if lasting else echo)) in out,
                   what + ": " + (re.findall(r"^\[audit\] undo.*$", out, re.M) or ["no audit"])[-1])
