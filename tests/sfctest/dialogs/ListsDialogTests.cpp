@@ -1,7 +1,9 @@
 // The object lists dialog over a seeded drawing: what it shows, adding,
 // renaming (the objects and the current list follow) and deleting (the
-// objects and their labels in one undo step), the lists stored by either
-// button, and the names and records it must leave alone.
+// objects and their labels in one undo step), each all or nothing when a
+// host call fails, the lists stored by either button (a refused store told,
+// the dialog closed all the same), and the names and records it must leave
+// alone.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -359,7 +361,7 @@ TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
 
 // Deleting a list with every host call failing in turn: its objects are
 // all gone or all there, and the list with them; no set or undo group stays
-// open. (Renaming is played by the runner's host failure table.)
+// open. (Renaming has a sweep of its own, below.)
 TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWhole)
 {
     SeedLists({"*", "A", "B"}, "A");
