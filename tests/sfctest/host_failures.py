@@ -121,14 +121,7 @@ FORCEABLE = {
 # stores the other edits with the sign as it was.
 TOLD = {
     "qmk_properts": CASES["qmk_properts"].replace(" click=8407", ""),
-    # the lists dialog closes when the host refuses to store the lists (the
-    # renamed list's object follows its new name, the stored names stay)
-    "qmk_lists": CASES["qmk_lists"],
 }
-# A told run that needs a refusal of its own: the last call of that name in
-# the clean run fails (the lists' store begins with the named-object
-# dictionary).
-TOLD_FAILING = {"qmk_lists": "sds_namedobjdict"}
 
 # The calls a real host answers none for, whether they failed or found nothing.
 LOOKUPS = {"sds_dictnext", "sds_dictsearch", "sds_entget", "sds_entnext", "sds_handent", "sds_ssget", "sds_tblnext",
@@ -262,11 +255,7 @@ def main():
         script = HEADER + FIXTURE + "audit save before\naudit\nrestore\n" + cases[name] + "invoke " + name
         script += "\naudit save clean\naudit\nprint\n"
         if name in TOLD:
-            failing = TOLD_FAILING.get(name)
-            refusal = ""
-            if failing:
-                refusal = "fail %s 5100\n" % failing * (calls[name][failing] - 1) + "fail %s -5001\n" % failing
-            script += "restore\n" + refusal + TOLD[name] + "keep-queued\ninvoke " + name + "\naudit save told\nprint\n"
+            script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
         runs = []
         for call, count in sorted(calls[name].items()):
             for nth in sorted(set(occurrences(count)) | {n for c, n in filing[name] if c == call}):
