@@ -71,19 +71,21 @@ int RedrawEntity(const sds_name name, int mode, bool entityOnly)
     if (entityOnly)
         return SDS_ERROR;
     CSdsAutoSelSet all(false);
+    // Nothing here raises of its own: a redraw changes nothing in the
+    // drawing, and callers redraw after their work is done and kept. A
+    // failed selection or walk is an error code.
     try
     {
         if (!all.Select(SELECT_WHOLE_DRAWING))
             return SDS_ERROR;
+        RedrawSelSet(all, REDRAW_UNHIGHLIGHT);
+        RedrawSelSet(all, REDRAW_DRAW);
     }
     catch (CSdsException* e)
     {
-        // nothing here raises of its own: a failed selection is an error code
         e->Delete();
         return SDS_ERROR;
     }
-    RedrawSelSet(all, REDRAW_UNHIGHLIGHT);
-    RedrawSelSet(all, REDRAW_DRAW);
     return SDS_OK;
 }
 

@@ -32,7 +32,8 @@ enum
 };
 
 // One entity (a GROUP is refused with SDS_ERROR), or without a name and
-// without entityOnly every entity of the drawing, unhighlighted and redrawn.
+// without entityOnly every entity of the drawing, unhighlighted and redrawn;
+// a host failure on that walk answers SDS_ERROR, never raises.
 int RedrawEntity(const sds_name name, int mode, bool entityOnly);
 // Every member of a host selection set; SDS_ERROR for no set. A member the
 // host cannot name raises CSdsException with the host's code.

@@ -74,13 +74,19 @@ CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
     {
         // the group opened and what followed failed: no destructor runs for
         // a scope that never began, so it is closed here (paying the echo
-        // still owed)
+        // still owed, also when the close leaves it owed)
         try
         {
             if (m_open)
                 End();
-            else
-                PayOwedEcho();
+        }
+        catch (CSdsException* e)
+        {
+            e->Delete();
+        }
+        try
+        {
+            PayOwedEcho();
         }
         catch (CSdsException* e)
         {
@@ -138,12 +144,36 @@ void CSdsUndoGroup::PayOwedEcho()
 void CSdsUndoGroup::RunUndo(const wchar_t* word, bool openAfter)
 {
     CEchoRestorer echo(m_echoOwed);
-    int result = SDS_CANCEL;
-    for (int tries = 0; tries <= MaxCancelledTries && result == SDS_CANCEL; ++tries)
-        result = sds_command(SDS_ARG_STRING, L"_UNDO", SDS_ARG_STRING, word, SDS_LIST_END);
+    const auto send = [word] {
+        int answer = SDS_CANCEL;
+        for (int tries = 0; tries <= MaxCancelledTries && answer == SDS_CANCEL; ++tries)
+            answer = sds_command(SDS_ARG_STRING, L"_UNDO", SDS_ARG_STRING, word, SDS_LIST_END);
+        return answer;
+    };
+    int result = send();
+    // The work a closing group holds is whole and kept: a refused close is
+    // tried once more before it is raised, and the group left open.
+    if (result != SDS_OK && !openAfter)
+        result = send();
     if (result != SDS_OK)
         CSdsException::Throw(result);
     // the host's group is open (or closed) now, whatever becomes of "CMDECHO"
     m_open = openAfter;
-    echo.Restore();
+    if (openAfter)
+    {
+        // nothing of the caller's work is done yet: the refusal stops it
+        echo.Restore();
+        return;
+    }
+    // The group is closed over work that is whole and kept: a refused
+    // put-back is no failure of that work. The echo stays owed, for the
+    // group's destruction to pay.
+    try
+    {
+        echo.Restore();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+    }
 }

@@ -17,7 +17,9 @@ public:
     // A host failure raises with the host's code and leaves the open flag as
     // it was; "CMDECHO" is back at its former state on every path: when the
     // host refuses to put it back, the group's next step does (its end, or
-    // its destruction).
+    // its destruction). The work in a closing group is whole and kept: End
+    // tries a refused close once more before it raises, and once it has
+    // closed the group a refused put-back does not raise.
     void Begin();
     void End();
 

@@ -272,11 +272,27 @@ TEST_F(RedrawTest, AFailedSelectionIsAnError)
     EXPECT_TRUE(TranscriptLines("redraw").empty());
 }
 
-TEST_F(RedrawTest, AMemberTheHostCannotNameRaisesAndTheSetIsStillFreed)
+// A set's member the host cannot name raises from the set's redraw; the
+// whole drawing's redraw, which commands make after their work is kept,
+// answers an error instead, and its set is still freed.
+TEST_F(RedrawTest, AMemberTheHostCannotNameRaisesFromASetAndIsAnErrorForTheDrawing)
 {
+    Name set;
+    ASSERT_EQ(SDS_OK, sds_ssadd(first, nullptr, set));
+    CSdsSelSet wrapper;
+    wrapper.Attach(set);
     hosttest::FailNext("sds_ssname", SDS_REJECT);
-    EXPECT_EQ(SDS_REJECT, RaisedCode([] { RedrawEntity(nullptr, REDRAW_DRAW, false); }));
-    EXPECT_EQ(0, sdshost_open_selection_sets());
+    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { RedrawSelSet(wrapper, REDRAW_DRAW); }));
+    sds_ssfree(set);
+
+    for (const char* call : {"sds_ssname", "sds_sslength"})
+    {
+        hosttest::FailNext(call, SDS_REJECT);
+        int result = 0;
+        EXPECT_EQ(0, RaisedCode([&] { result = RedrawEntity(nullptr, REDRAW_DRAW, false); })) << call;
+        EXPECT_EQ(SDS_ERROR, result) << call;
+        EXPECT_EQ(0, sdshost_open_selection_sets()) << call;
+    }
 }
 
 TEST_F(RedrawTest, SelectionSetsRedrawEveryMemberAndIgnoreTheirResults)

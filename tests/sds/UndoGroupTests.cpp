@@ -79,7 +79,17 @@ TEST_F(UndoGroupTest, FailingUndoRestoresEchoAndKeepsTheOpenFlag)
     EXPECT_FALSE(group.IsOpen());
     EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
 
+    // a refused close is tried once more: the work in the group is kept
     group.Begin();
+    ClearCalls();
+    hosttest::FailNext("sds_command", SDS_REJECT);
+    EXPECT_EQ(0, RaisedCode([&] { group.End(); }));
+    EXPECT_FALSE(group.IsOpen());
+    EXPECT_EQ(2u, Commands().size());
+    EXPECT_EQ(0, sdshost_undo_depth());
+
+    group.Begin();
+    hosttest::FailNext("sds_command", SDS_REJECT);
     hosttest::FailNext("sds_command", SDS_REJECT);
     EXPECT_EQ(SDS_REJECT, RaisedCode([&] { group.End(); }));
     EXPECT_TRUE(group.IsOpen()) << "the host's group is still open";
@@ -115,21 +125,66 @@ TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
     EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO")) << "and the echo put back after all";
 }
 
+// The put-back of "CMDECHO" refused once "_UNDO _END" has closed the group:
+// the work in the group is whole, so End does not raise; the echo is still
+// owed and the group's destruction pays it (a host that keeps refusing keeps
+// it off). At Begin the same refusal raises: nothing of the work is done.
+TEST_F(UndoGroupTest, ARefusedEchoPutBackAfterTheGroupClosedDoesNotRaise)
+{
+    const struct
+    {
+        int echo;
+        int refusals; // of the put-back on; more stand for a host that keeps refusing
+        int echoAfter;
+    } cases[] = {{1, 1, 1}, {0, 1, 0}, {1, 20, 0}, {0, 20, 0}};
+    for (const auto& c : cases)
+    {
+        const std::string what = "echo " + std::to_string(c.echo) + ", " + std::to_string(c.refusals) + " refusals";
+        sdshost_reset_drawing();
+        sdshost_set_sysvar_int("CMDECHO", c.echo);
+        {
+            CSdsUndoGroup group(true);
+            ClearCalls();
+            hosttest::FailNext("sds_setvar", SDS_OK); // switched off around "_UNDO _END"
+            for (int i = 0; i < c.refusals; ++i)
+                hosttest::FailNext("sds_setvar", SDS_REJECT);
+            EXPECT_EQ(0, RaisedCode([&] { group.End(); })) << what;
+            EXPECT_FALSE(group.IsOpen()) << what;
+            EXPECT_EQ(0, sdshost_undo_depth()) << what;
+            EXPECT_EQ((std::vector<std::string>{"\"_UNDO\" \"_END\""}), Commands()) << what;
+        }
+        EXPECT_EQ(c.echoAfter, sdshost_get_sysvar_int("CMDECHO")) << what;
+        EXPECT_EQ(0, sdshost_undo_depth()) << what;
+    }
+
+    sdshost_reset_drawing();
+    sdshost_set_sysvar_int("CMDECHO", 1);
+    hosttest::FailNext("sds_setvar", SDS_OK);
+    hosttest::FailNext("sds_setvar", SDS_REJECT);
+    CSdsUndoGroup group(false);
+    EXPECT_EQ(SDS_REJECT, RaisedCode([&] { group.Begin(); })) << "at Begin the refusal stops the work";
+    group.End();
+    EXPECT_EQ(1, sdshost_get_sysvar_int("CMDECHO"));
+    sdshost_reset_drawing();
+}
+
 // Whichever host call of a command's group fails, once, the user's echo is
 // as it was: a put-back the host refuses is paid by the group's next step,
 // and an echo the host will not switch off keeps no group open. Only a host
-// that refuses the closing "_UNDO" itself keeps its group.
+// that refuses the closing "_UNDO" itself, twice, keeps its group.
 TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
 {
     const struct
     {
         const char* call;
         int first, last; // the occurrences failed in turn
+        int times;       // refusals from that occurrence on
         bool closes;
-    } cases[] = {{"sds_getvar", 1, 6, true},
-                 {"sds_setvar", 1, 6, true},
-                 {"sds_command", 1, 1, true},
-                 {"sds_command", 2, 2, false}};
+    } cases[] = {{"sds_getvar", 1, 6, 1, true},
+                 {"sds_setvar", 1, 6, 1, true},
+                 {"sds_command", 1, 1, 1, true},
+                 {"sds_command", 2, 2, 1, true},
+                 {"sds_command", 2, 2, 2, false}};
     for (const auto& c : cases)
     {
         for (int nth = c.first; nth <= c.last; ++nth)
@@ -140,7 +195,8 @@ TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
                 sdshost_set_sysvar_int("CMDECHO", echo);
                 for (int i = 1; i < nth; ++i)
                     hosttest::FailNext(c.call, SDS_OK);
-                hosttest::FailNext(c.call, SDS_REJECT);
+                for (int i = 0; i < c.times; ++i)
+                    hosttest::FailNext(c.call, SDS_REJECT);
                 try
                 {
                     CSdsUndoGroup group(true);
@@ -149,8 +205,8 @@ TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
                 {
                     e->Delete();
                 }
-                const std::string what =
-                    std::string(c.call) + " #" + std::to_string(nth) + " echo " + std::to_string(echo);
+                const std::string what = std::string(c.call) + " #" + std::to_string(nth) + " x" +
+                                         std::to_string(c.times) + " echo " + std::to_string(echo);
                 EXPECT_EQ(echo, sdshost_get_sysvar_int("CMDECHO")) << what;
                 EXPECT_EQ(c.closes ? 0 : 1, sdshost_undo_depth()) << what;
             }

@@ -12,12 +12,16 @@ rectangle, a numbered run of two markers, an object of a second list):
 - the put-back of CMDECHO right after "_UNDO _BEGIN" failing in a measuring
   command: the echo ends as the user had it, on or off, with no undo group
   left open.
+- the put-back of CMDECHO right after "_UNDO _END" failing, once or for
+  good, in a measuring command: the object is whole and kept, the command
+  ends well and tells of no failure, no undo group is left open.
 
 The occurrence of a call to fail is read from a traced clean run, so that the
 cases stay where they are meant as the commands' other calls change.
 
 Usage: host_failure_cases.py RUNNER BIN_DIR
 """
+import difflib
 import os
 import re
 import sys
@@ -133,10 +137,55 @@ def echo_put_back_fails():
               what + ": " + (re.findall(r"^\[audit\] undo.*$", out, re.M) or ["no audit"])[0])
 
 
+def echo_put_back_after_end_fails():
+    """The put-back of CMDECHO after "_UNDO _END" refused, once and for good:
+    the object was made and is kept, so the command ends well and tells of no
+    failure."""
+    answers = table.CASES["qmk_rect2d"]
+    out = play("restore\n" + answers + "trace on\ninvoke qmk_rect2d\ntrace off\nprint\n")
+    setvars = 0
+    traced = ended = False
+    nth = None
+    for line in out.splitlines():
+        if line == "[call] sds_setvar":
+            setvars += 1
+            if ended:
+                nth = setvars
+                break
+        # the fixture's own commands before the trace do not count
+        traced = traced or line.startswith("[call] ")
+        ended = ended or (traced and line == '[command] "_UNDO" "_END"')
+    check(nth is not None, "no CMDECHO put-back follows \"_UNDO _END\":\n" + out[-1500:])
+    if nth is None:
+        return
+    for echo in (1, 0):
+        for lasting in (False, True):
+            # a host that keeps refusing refuses the group's second try too
+            refusal = fail_at("sds_setvar", nth) + ("fail sds_setvar -5001\n" * 4 if lasting else "")
+            out = play("restore\nsysvar CMDECHO %d\n" % echo + answers + "invoke qmk_rect2d\naudit\nprint\n"
+                       "restore\nsysvar CMDECHO %d\n" % echo + refusal + answers +
+                       "keep-queued\ninvoke qmk_rect2d\naudit\nprint\n")
+            what = "CMDECHO %d, sds_setvar #%d refused %s" % (echo, nth, "for good" if lasting else "once")
+            failing = out[out.rfind("[forced] sds_setvar"):] if "[forced] sds_setvar" in out else ""
+            check(failing != "", what + ": the failure was not met")
+            check(table.FAILED not in out, what + ": the user is told the command failed:\n" + out[-1500:])
+            check(re.search(r"^\[entry\] 5 \(\d+\) -> 0$", failing, re.M) is not None,
+                  what + ": the command does not end well")
+            # the drawing as the clean run leaves it (the echo is checked below)
+            clean, failing_run = [[line for line in table.audit_lines(part) if not line.startswith("undo ")]
+                                  for part in table.blocks(out)]
+            check(failing_run == clean, what + ": the object is not whole as a clean run leaves it:\n" +
+                  "\n".join(difflib.unified_diff(clean, failing_run, "clean run", "this run", n=0, lineterm="")))
+            # the host that keeps refusing keeps the echo off
+            check(("[audit] undo 0, sets 0, echo %d" % (0 if lasting else echo)) in out,
+                  what + ": " + (re.findall(r"^\[audit\] undo.*$", out, re.M) or ["no audit"])[-1])
+
+
 def main():
     export_listing_fails()
     object_list_fill_fails()
     echo_put_back_fails()
+    echo_put_back_after_end_fails()
     print("%d failures" % len(FAILURES))
     return 1 if FAILURES else 0
 

@@ -13,11 +13,12 @@ before the command (nothing of a half-made object left: no outline, block,
 insert, record, label or group, the other objects untouched) or exactly as
 after the clean run (the failure came after the object was whole), and in
 both cases no undo group and no selection set may be left open, nor a group
-made and not filed in "ACAD_GROUP". The calls that file a made group fail in
-turn whatever occurrences of their kind the spread takes. A command of
-the TOLD table may also end as its told run (a change the host refused left
-out, the rest stored), but only when the user was told. The runner's "audit"
-compares them.
+made and not filed in "ACAD_GROUP"; a run that ends as the clean run (the work
+whole and kept) must not tell the user that the command failed and its changes
+were undone. The calls that file a made group fail in turn whatever
+occurrences of their kind the spread takes. A command of the TOLD table may
+also end as its told run (a change the host refused left out, the rest
+stored), but only when the user was told. The runner's "audit" compares them.
 
 A look-up that answers none, as a real host answers for what is not there,
 cannot be told from a miss when it fails: such a run may also end as a miss,
@@ -131,6 +132,9 @@ HALF_MADE = "inserts without record "
 GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
+# What the user is told of a command stopped by a host failure: that its
+# changes were undone.
+FAILED = "Polecenie nie zostało wykonane"
 MAX_PER_CALL = 6
 
 
@@ -273,6 +277,11 @@ def main():
             continue
         for (call, nth), block in zip(runs, parts):
             total += 1
+            if "[audit] as clean" in block and FAILED in block:
+                # the work is whole and kept: telling the user it was undone is false
+                failures.append("%s with %s #%d failing: the object is kept, yet the command is reported failed"
+                                % (name, call, nth))
+                continue
             if "[audit] as before" in block or "[audit] as clean" in block:
                 continue
             if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):

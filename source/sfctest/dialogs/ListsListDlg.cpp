@@ -1,5 +1,7 @@
 #include "ListsListDlg.h"
 
+#include <algorithm>
+
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "DocumentRecord.h"
@@ -244,16 +246,55 @@ void CListsListDlg::OnDeleteList()
 
 void CListsListDlg::RenameListObjects(const CString& oldName, const CString& newName)
 {
-    bool told = false; // one notice for all the records left alone
+    // Everything is read first, so that a failing read changes nothing.
+    struct Rename
+    {
+        CSdsEntityName insert;
+        CSdsRecord before;
+        CObjectRecord after;
+    };
+    std::vector<Rename> renames;
     ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
         CObjectRecord object;
         object.ReadFrom(stored);
-        CSdsDictionary dictionary;
-        if (object.GetListName() != oldName || !insert.GetExtensionDictionary(dictionary))
+        if (object.GetListName() != oldName)
             return;
         object.SetListName(newName);
-        WriteTakeoffRecord(object, dictionary, told);
+        renames.push_back(Rename{CSdsEntityName(insert.GetName()), stored, object});
     });
+
+    // All or nothing: a refusal puts back the records already written (the
+    // one being written too), then raises.
+    bool told = false; // one notice for all the records left alone
+    size_t written = 0;
+    try
+    {
+        for (; written < renames.size(); ++written)
+        {
+            CSdsBlockInst insert;
+            CSdsDictionary dictionary;
+            if (OpenTyped(renames[written].insert, insert) && insert.GetExtensionDictionary(dictionary))
+                WriteTakeoffRecord(renames[written].after, dictionary, told);
+        }
+    }
+    catch (CSdsException*)
+    {
+        for (size_t i = std::min(written + 1, renames.size()); i-- > 0;)
+        {
+            try
+            {
+                CSdsBlockInst insert;
+                CSdsDictionary dictionary;
+                if (OpenTyped(renames[i].insert, insert) && insert.GetExtensionDictionary(dictionary))
+                    renames[i].before.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
+            }
+            catch (CSdsException* again)
+            {
+                again->Delete();
+            }
+        }
+        throw;
+    }
 }
 
 void CListsListDlg::DeleteListObjects(const CString& name)
@@ -281,6 +322,22 @@ void CListsListDlg::SaveLists()
     record.WriteToDrawing();
 }
 
+void CListsListDlg::SaveListsOrTell()
+{
+    // The dialog closes whatever the host answers: one that keeps refusing
+    // would otherwise keep it open for good. The stored lists stay as they
+    // were, and the user hears of it.
+    try
+    {
+        SaveLists();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        MessageBox(LoadDialogString(IDS_LISTS_NOT_SAVED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+    }
+}
+
 void CListsListDlg::OnOK()
 {
     if (m_selectedName.IsEmpty())
@@ -291,12 +348,12 @@ void CListsListDlg::OnOK()
     CConfiguration* configuration = GetAppConfiguration();
     if (configuration)
         configuration->SetCurrentList(m_selectedName.GetString());
-    SaveLists();
+    SaveListsOrTell();
     EndDialog(IDOK);
 }
 
 void CListsListDlg::OnCancel()
 {
-    SaveLists();
+    SaveListsOrTell();
     EndDialog(IDCANCEL);
 }

@@ -19,7 +19,9 @@ public:
 
     // The drawing's list names, or the default list alone when it names none.
     void FillList();
-    // Every take-off object of the old list goes to the new one.
+    // Every take-off object of the old list goes to the new one, all or
+    // nothing: a host refusal puts back the records already written and
+    // raises.
     void RenameListObjects(const CString& oldName, const CString& newName);
     // Every take-off object of the list is erased with its label texts.
     void DeleteListObjects(const CString& name);
@@ -43,6 +45,8 @@ protected:
     // The list names and the configuration's current list into the
     // document record; a record that does not read whole is left alone.
     void SaveLists();
+    // SaveLists; a host refusal is told to the user instead of raised.
+    void SaveListsOrTell();
     CString DefaultList() const;
     // The entry of exactly that text; -1 for none. The list box's own
     // searches ignore case and would take "a" for "A".

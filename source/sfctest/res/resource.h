@@ -98,6 +98,7 @@
 #define IDS_EXPORT_DAMAGED_LEFT_OUT 6330
 #define IDS_COPY_BLOCK_MISSING 6350
 #define IDS_HELP_NOT_FOUND 6351
+#define IDS_LISTS_NOT_SAVED 6360
 #define IDS_HEADING_UNIT 6270
 
 // Dialog templates and their controls.

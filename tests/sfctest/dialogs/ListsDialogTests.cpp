@@ -1,7 +1,10 @@
 // The object lists dialog over a seeded drawing: what it shows, adding,
 // renaming (the objects and the current list follow) and deleting (the
-// objects and their labels in one undo step), the lists stored by either
-// button, and the names and records it must leave alone.
+// objects and their labels in one undo step), each all or nothing when a
+// host call fails, the lists stored by either button (a refused store told,
+// the dialog closed all the same), and the names and records it must leave
+// alone.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -358,7 +361,7 @@ TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
 
 // Deleting a list with every host call failing in turn: its objects are
 // all gone or all there, and the list with them; no set or undo group stays
-// open. (Renaming is played by the runner's host failure table.)
+// open. (Renaming has a sweep of its own, below.)
 TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWhole)
 {
     SeedLists({"*", "A", "B"}, "A");
@@ -380,6 +383,93 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
     // An erase that fails after others brings those back: no call may leave
     // a part-made change.
     hostfailures::ExpectSound(result, 10);
+}
+
+// Renaming a list of three objects with every host call failing in turn: the
+// objects all take the new name, and the dialog shows it, or none does and
+// the dialog keeps the old one; the user hears of a rename left undone. (A
+// failed look-up answers as a record that is not there: the object it misses
+// is no object of the list, and stays in it.)
+TEST_F(ListsDialogTest, EveryHostCallOfARenameFailingInTurnRenamesAllOrNothing)
+{
+    SeedLists({"*", "A", "B"}, "A");
+    const CSdsBlockInst objects[] = {PlaceInList("A"), PlaceInList("A"), PlaceInList("A")};
+    const CSdsBlockInst other = PlaceInList("B");
+    std::vector<std::string> halfWay;
+    size_t forcedBefore = 0;
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atRename) {
+        CListsListDlg dlg;
+        config().SetCurrentList("A");
+        driver.Expect(DialogScript(IDD_LISTS)
+                          .Do(ChooseEntry("A"))
+                          .SetText(IDC_LISTS_NAME, "Nowa")
+                          .Do([&](CDialog&) {
+                              forcedBefore = hosttest::TranscriptLines("forced").size();
+                              atRename();
+                          })
+                          .Click(IDC_LISTS_RENAME)
+                          .Do([&](CDialog& d) {
+                              sdshost_trace_calls(0); // storing the lists is not swept
+                              const std::vector<std::string> forced = hosttest::TranscriptLines("forced");
+                              const std::string failed =
+                                  forced.size() > forcedBefore ? forced.back().substr(0, forced.back().find(' ')) : "";
+                              int renamed = 0;
+                              for (const CSdsBlockInst& object : objects)
+                                  renamed += StoredObject(object).GetListName() == "Nowa" ? 1 : 0;
+                              const std::vector<std::string> entries = Entries(d);
+                              const bool shown = std::find(entries.begin(), entries.end(), "Nowa") != entries.end();
+                              const bool kept = std::find(entries.begin(), entries.end(), "A") != entries.end();
+                              const bool whole = renamed == 3 && shown && !kept;
+                              const bool none = renamed == 0 && kept && !shown;
+                              if (!whole && !none && !(hostfailures::IsLookup(failed) && shown))
+                                  halfWay.push_back((failed.empty() ? "no failure" : failed) + ": " +
+                                                    std::to_string(renamed) + " of 3 renamed, the list shown as " +
+                                                    (shown ? "Nowa" : "A"));
+                              EXPECT_EQ(StoredObject(other).GetListName(), "B");
+                          })
+                          .Click(IDCANCEL));
+        dlg.DoModal();
+    });
+    hostfailures::ExpectSound(result, 10);
+    EXPECT_TRUE(halfWay.empty()) << ::testing::PrintToString(halfWay);
+}
+
+// "Zamknij" and "Wybierz" store the lists; a host refusing that, once or for
+// good, does not keep the dialog open: the user is told that the stored
+// lists stay as they were, and the dialog closes.
+TEST_F(ListsDialogTest, ARefusedStoreOfTheListsIsToldAndTheDialogClosesAllTheSame)
+{
+    const struct
+    {
+        int button;
+        int refusals; // of the first writing call on; many stand for a host that keeps refusing
+    } cases[] = {{IDCANCEL, 1}, {IDCANCEL, 1000}, {IDOK, 1}, {IDOK, 1000}};
+    for (const auto& c : cases)
+    {
+        const std::string what =
+            std::string(c.button == IDOK ? "Wybierz" : "Zamknij") + ", " + std::to_string(c.refusals) + " refusals";
+        SeedLists({"*", "A"}, "A");
+        const size_t boxes = driver.Boxes().size();
+        EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                          .SetText(IDC_LISTS_NAME, "Nowa")
+                          .Click(IDC_LISTS_ADD)
+                          .Do([&](CDialog&) {
+                              for (int i = 0; i < c.refusals; ++i)
+                                  hosttest::FailNext("sds_dictadd", SDS_ERROR);
+                          })
+                          .Click(c.button)),
+                  c.button)
+            << what;
+        const CDocumentRecord stored = StoredDocument();
+        EXPECT_EQ(0, sdshost_open_selection_sets()) << what;
+        sdshost_reset_drawing(); // the refusals left over
+        ASSERT_EQ(driver.Boxes().size(), boxes + 1) << what;
+        EXPECT_EQ(driver.Boxes()[boxes], LoadDialogString(IDS_LISTS_NOT_SAVED).GetString()) << what;
+        EXPECT_EQ(driver.Boxes()[boxes].rfind(Ansi(u8"Nie udało się zapisać list obiektów").GetString(), 0), 0u);
+        EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A"})) << what;
+        EXPECT_EQ(stored.GetCurrentList(), "A") << what;
+        EXPECT_TRUE(driver.Failures().empty()) << what << ": " << ::testing::PrintToString(driver.Failures());
+    }
 }
 
 TEST_F(ListsDialogTest, TheListsCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
