@@ -351,6 +351,12 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
     return text.IsEmpty() ? CString(" ") : text;
 }
 
+bool MeasureTextsInRange(const CString& formula, const CString& valueText)
+{
+    const CString error = ValueErrorText();
+    return formula != error && valueText != error;
+}
+
 CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit)
 {
     return GetKindUnitOf(record.GetKind(), baseUnit);
