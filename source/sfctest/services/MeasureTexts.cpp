@@ -353,8 +353,10 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
 
 bool MeasureTextsInRange(const CString& formula, const CString& valueText)
 {
+    // An empty text (a count's formula before its group is known) is no error,
+    // whatever the resources hold.
     const CString error = ValueErrorText();
-    return formula != error && valueText != error;
+    return error.IsEmpty() || (formula != error && valueText != error);
 }
 
 CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit)
