@@ -2,10 +2,13 @@
 // application's configuration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Configuration.h"
+#include "MeasureTexts.h"
 #include "ObjectLabels.h"
+#include "PrecisionFormat.h"
 #include "SdsLayer.h"
 #include "SdsRecord.h"
 #include "SdsTextStyle.h"
@@ -394,6 +397,10 @@ TEST_F(NumberedGroupTest, CountFormulaFromTheGroupSize)
         PlaceObject(Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "2.5+2.5+2.5+2.5"));
     for (int i = 0; i < 3; ++i)
         PlaceObject(Member(OBJECT_KIND_POINT_COUNT, "P3", "1+1+1"));
+    const CString error = "B\xb3\xb9"
+                          "d sk\xb3"
+                          "adni!"; // in Windows-1250
+    const CString huge = FormatWithPrecision(1e308, "2");
 
     const struct
     {
@@ -403,8 +410,8 @@ TEST_F(NumberedGroupTest, CountFormulaFromTheGroupSize)
         const char* precision;
         const char* formulaIn;
         const char* valueIn;
-        const char* formula;
-        const char* value;
+        CString formula;
+        CString value;
     } cases[] = {
         {"lines at four points", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "2.5+2.5+2.5+2.5"), 1.0, "2", "", "",
          "2.50+2.50+2.50+2.50", "10.00"},
@@ -419,13 +426,24 @@ TEST_F(NumberedGroupTest, CountFormulaFromTheGroupSize)
         {"rectangle keeps its texts", ObjectOf(OBJECT_KIND_RECT_AREA, 6, {}), 1.0, "2", "2.00 * 3.00", "6.00",
          "2.00 * 3.00", "6.00"},
         {"rectangle, no value", ObjectOf(OBJECT_KIND_RECT_AREA, 6, {}), 1.0, "2", "f", "", "f", " "},
+        // A height out of range shows the error of the measure texts, never "inf".
+        {"lines whose total overflows", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "x", 1e308), 1.0, "2", "", "",
+         huge + "+" + huge + "+" + huge + "+" + huge, error},
+        {"lines whose terms overflow", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "x", 1e308), 10.0, "2", "", "", error,
+         error},
+        {"lines of no number", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "x", std::nan("")), 1.0, "2", "", "", error,
+         error},
+        {"lines of an infinite height", Member(OBJECT_KIND_LINE_WITH_HEIGHT, "L4", "x", -HUGE_VAL), 1.0, "2", "", "",
+         error, error},
     };
     for (const auto& c : cases)
     {
         CString formula = c.formulaIn, value = c.valueIn;
         BuildCountFormula(c.record, c.factor, c.precision, formula, value);
-        EXPECT_STREQ(c.formula, formula.GetString()) << c.what;
-        EXPECT_STREQ(c.value, value.GetString()) << c.what;
+        EXPECT_STREQ(c.formula.GetString(), formula.GetString()) << c.what;
+        EXPECT_STREQ(c.value.GetString(), value.GetString()) << c.what;
+        // The export reads the same verdict from the texts.
+        EXPECT_EQ(MeasureTextsInRange(formula, value), c.value != error) << c.what;
     }
 }
 } // namespace

@@ -160,6 +160,7 @@ void CExportDlg::ShowListRows()
         m_baseIndexLists.clear();
         m_skippedObjects = 0;
         m_damagedObjects = 0;
+        m_outOfRangeObjects = 0;
     }
     m_ok.EnableWindow(m_listed ? TRUE : FALSE);
     m_shownIndexLists = m_baseIndexLists;
@@ -177,6 +178,12 @@ void CExportDlg::ShowListRows()
         CString damaged;
         damaged.Format(LoadDialogString(IDS_EXPORT_DAMAGED_LEFT_OUT).GetString(), m_damagedObjects);
         text += text.IsEmpty() ? damaged : "\n" + damaged;
+    }
+    if (m_outOfRangeObjects > 0)
+    {
+        CString outOfRange;
+        outOfRange.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), m_outOfRangeObjects);
+        text += text.IsEmpty() ? outOfRange : "\n" + outOfRange;
     }
     if (failed)
         text = LoadDialogString(IDS_DRAWING_NOT_LISTED);
@@ -238,6 +245,7 @@ void CExportDlg::BuildObjectTexts(const CObjectRecord& record, double scale, con
         BuildCountFormula(record, scale, digits, object.formula, object.valueText);
     }
     object.unit = GetObjectUnitOf(record, unit);
+    object.measureInRange = MeasureTextsInRange(object.formula, object.valueText);
 }
 
 CExportDlg::ExportedObject CExportDlg::ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object)
@@ -262,6 +270,7 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     indexLists.clear();
     m_skippedObjects = 0;
     m_damagedObjects = 0;
+    m_outOfRangeObjects = 0;
 
     CSdsAutoSelSet inserts(false); // the set is freed on every path
     if (!inserts.Select(SELECT_WHOLE_DRAWING))
@@ -333,10 +342,11 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
             size = found == groupSizes.end() ? 0 : found->second;
         }
         BuildCountFormulaOf(object, size, 1.0, digits, formula, valueText);
-        collector.SetMeasureTexts(count.first, formula, valueText);
+        collector.SetMeasureTexts(count.first, formula, valueText, MeasureTextsInRange(formula, valueText));
     }
     m_skippedObjects = collector.GetSkippedCount();
     m_damagedObjects = collector.GetDamagedCount();
+    m_outOfRangeObjects = collector.GetOutOfRangeCount();
     indexLists = collector.GetIndexLists();
     return collector.GetRows();
 }

@@ -95,6 +95,9 @@ public:
     // How many take-off objects were left out at the last collection because
     // their records do not read whole (or are gone from a take-off insert).
     int GetDamagedObjectCount() const { return m_damagedObjects; }
+    // How many were left out because their measure is out of range (a
+    // stored value that overflows or is no number): no measure to export.
+    int GetOutOfRangeObjectCount() const { return m_outOfRangeObjects; }
     // The type the export writes: the record's, or the default (XML) for a
     // stored type that names none of the export types.
     int GetExportTypeToWrite() const;
@@ -165,6 +168,7 @@ protected:
     CString m_settingsFileName;
     int m_skippedObjects = 0;
     int m_damagedObjects = 0;
+    int m_outOfRangeObjects = 0;
     // The rows of the list shown were read whole: only then is there
     // anything to export.
     bool m_listed = false;

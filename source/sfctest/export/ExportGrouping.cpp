@@ -1,7 +1,9 @@
 #include "ExportGrouping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "TakeoffCodes.h"
 
@@ -343,16 +345,30 @@ bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources,
         scales.push_back(scale);
     }
 
-    ExportFormulaGroups groups;
-    CString unit;
+    // Every object is read before any row changes: one whose measure leaves
+    // the range in the target unit (1e300 m3 in mm3) keeps the whole row as it was.
+    std::vector<std::pair<size_t, ExportObjectReading>> objects;
+    std::vector<double> values;
     for (size_t i = 0; i < sources.size(); ++i)
     {
-        ExportRow& row = base[static_cast<size_t>(sources[i])];
         ExportObjectReading object;
         double value = 0.0;
-        if (!read(row, scales[i], object) || !ConvertExportValue(object, scales[i], value))
+        if (!read(base[static_cast<size_t>(sources[i])], scales[i], object) ||
+            !ConvertExportValue(object, scales[i], value))
             continue;
-        groups.Add(object.formula, value);
+        if (!object.measureInRange || !std::isfinite(value))
+            return false;
+        objects.emplace_back(static_cast<size_t>(sources[i]), std::move(object));
+        values.push_back(value);
+    }
+
+    ExportFormulaGroups groups;
+    CString unit;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const ExportObjectReading& object = objects[i].second;
+        ExportRow& row = base[objects[i].first];
+        groups.Add(object.formula, values[i]);
         row.Text(EXPORT_COLUMN_FORMULA) = object.formula;
         row.Text(EXPORT_COLUMN_VALUE) = object.valueText;
         row.Text(EXPORT_COLUMN_UNIT) = object.unit;

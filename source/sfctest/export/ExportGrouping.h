@@ -116,7 +116,8 @@ struct ExportRowConversion
 // Restates the base rows a shown row stands for in the target unit: each
 // base row gets its object's texts, and the answer holds the row's combined
 // formula, its total and its unit. False, with every row left as it was,
-// when a unit size is unknown or none of the objects can be read.
+// when a unit size is unknown, none of the objects can be read, or the
+// measure of one of them is out of range in the target unit.
 bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources, int targetSize, int digits,
                           const ExportObjectReader& read, ExportRowConversion& conversion);
 

@@ -1,6 +1,7 @@
 #include "ExportRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "TakeoffCodes.h"
@@ -216,6 +217,19 @@ bool ExportRowCollector::Admit(const ExportObjectValues& object)
     return m_countedNames.emplace(counted.GetString(), static_cast<size_t>(counted.GetLength())).second;
 }
 
+namespace
+{
+// A user parameter shows its value in a child row: one that is no finite
+// number would show "inf" or "nan".
+bool HasParameterOutOfRange(const ExportObjectValues& object)
+{
+    for (const ExportParameterValues& parameter : object.parameters)
+        if (parameter.type == PARAM_TYPE_USER && !std::isfinite(parameter.value))
+            return true;
+    return false;
+}
+} // namespace
+
 size_t ExportRowCollector::Add(const ExportObjectValues& object)
 {
     const size_t itemIndex = m_rows.size();
@@ -259,13 +273,42 @@ size_t ExportRowCollector::Add(const ExportObjectValues& object)
     ++m_number;
     if (children > 0)
         m_rows[itemIndex].marker = EXPORT_ROW_WITH_CHILDREN;
+    m_leftOut.resize(m_rows.size(), false);
+    if (!object.measureInRange || HasParameterOutOfRange(object))
+        LeaveOut(itemIndex);
     return itemIndex;
 }
 
-void ExportRowCollector::SetMeasureTexts(size_t item, const CString& formula, const CString& valueText)
+void ExportRowCollector::SetMeasureTexts(size_t item, const CString& formula, const CString& valueText, bool inRange)
 {
     if (item >= m_rows.size() || !m_rows[item].IsItem())
         return;
     m_rows[item].Text(EXPORT_COLUMN_FORMULA) = formula;
     m_rows[item].Text(EXPORT_COLUMN_VALUE) = valueText;
+    if (!inRange)
+        LeaveOut(item);
+}
+
+void ExportRowCollector::LeaveOut(size_t item)
+{
+    if (m_leftOut[item])
+        return;
+    ++m_outOfRange;
+    const size_t end = item + 1 + static_cast<size_t>(CountExportChildRows(m_rows, item));
+    for (size_t r = item; r < end; ++r)
+        m_leftOut[r] = true;
+    m_leftOutRows += end - item;
+}
+
+ExportRowStore ExportRowCollector::GetRows() const
+{
+    if (m_leftOutRows == 0)
+        return m_rows;
+    ExportRowStore rows;
+    rows.reserve(m_rows.size() - m_leftOutRows);
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (!m_leftOut[r])
+            rows.push_back(m_rows[r]);
+    RenumberExportRows(rows);
+    return rows;
 }

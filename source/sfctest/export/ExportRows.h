@@ -123,6 +123,10 @@ struct ExportObjectReading
     CString formula;
     CString valueText;
     CString unit;
+    // False when the measure texts show the error of a number out of range
+    // (a stored height of 1e308 times an area, a stored value that is no
+    // number) instead of a measure.
+    bool measureInRange = true;
 };
 
 // The measure texts are filled by the reader for an object the collector admits.
@@ -157,20 +161,33 @@ public:
     // parameter is left out too, and counted as skipped. An object whose
     // record does not read whole is left out, and counted as damaged.
     bool Admit(const ExportObjectValues& object);
+    // An object whose measure is out of range, or whose user parameter holds
+    // a value that is no finite number, is left out of the rows with its
+    // child rows and counted as out of range; so is a count whose measure
+    // texts, set later, are out of range. Its texts would show no measure.
     size_t Add(const ExportObjectValues& object);
-    void SetMeasureTexts(size_t item, const CString& formula, const CString& valueText);
+    void SetMeasureTexts(size_t item, const CString& formula, const CString& valueText, bool inRange);
 
-    const ExportRowStore& GetRows() const { return m_rows; }
-    ExportIndexLists GetIndexLists() const { return MakeExportIndexLists(m_rows.size()); }
+    // The rows of the objects not left out, numbered in order.
+    ExportRowStore GetRows() const;
+    ExportIndexLists GetIndexLists() const { return MakeExportIndexLists(m_rows.size() - m_leftOutRows); }
     int GetSkippedCount() const { return m_skipped; }
     int GetDamagedCount() const { return m_damaged; }
+    int GetOutOfRangeCount() const { return m_outOfRange; }
 
 private:
+    void LeaveOut(size_t item);
+
     CString m_listName;
     int m_digits;
     int m_number = 1;
     int m_skipped = 0;
     int m_damaged = 0;
+    int m_outOfRange = 0;
     std::unordered_set<std::string> m_countedNames;
     ExportRowStore m_rows;
+    // Per row: left out with its object. Rows keep their places until
+    // GetRows, so item indices handed out stay valid.
+    std::vector<bool> m_leftOut;
+    size_t m_leftOutRows = 0;
 };

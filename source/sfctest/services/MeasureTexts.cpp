@@ -351,6 +351,14 @@ CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool
     return text.IsEmpty() ? CString(" ") : text;
 }
 
+bool MeasureTextsInRange(const CString& formula, const CString& valueText)
+{
+    // An empty text (a count's formula before its group is known) is no error,
+    // whatever the resources hold.
+    const CString error = ValueErrorText();
+    return error.IsEmpty() || (formula != error && valueText != error);
+}
+
 CString GetObjectUnitOf(const CObjectRecord& record, const CString& baseUnit)
 {
     return GetKindUnitOf(record.GetKind(), baseUnit);

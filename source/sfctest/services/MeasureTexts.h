@@ -31,6 +31,11 @@ CString FormatMeasureFormula(const CObjectRecord& record, double factor, const c
 CString FormatMeasureValueText(const CObjectRecord& record, bool showValue, bool showUnit, double factor,
                                const char* precision, const MeasureTextSettings& settings, int count);
 
+// Whether the measure texts show numbers: false when either is the error
+// shown in place of a number out of range (a stored height of 1e308 times an
+// area, or a stored value that is no number).
+bool MeasureTextsInRange(const CString& formula, const CString& valueText);
+
 // The unit of an object of the kind: the base unit with the kind's power,
 // or pieces for a count; empty for an unknown kind.
 CString GetKindUnitOf(int kind, const CString& baseUnit);

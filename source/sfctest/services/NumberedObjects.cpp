@@ -387,11 +387,12 @@ void BuildCountFormulaOf(const CObjectRecord& record, int count, double factor, 
         }
         else
         {
-            const double height = record.m_extraParameters[1].GetValue();
-            const CString term = FormatWithPrecision(height * factor, precision);
-            for (int i = 0; i < count; ++i)
-                formula = i ? formula + "+" + term : term;
-            value = FormatWithPrecision(height * count * factor, precision);
+            // The height's terms and total as the measure texts give them: a
+            // height out of range shows the error, never "inf". A line's
+            // terms are heights, which take no scale factor and no unit here.
+            const MeasureTextSettings heights;
+            formula = FormatMeasureFormula(record, factor, precision, heights, count);
+            value = FormatMeasureValueText(record, true, false, factor, precision, heights, count);
         }
     }
     if (value.IsEmpty())

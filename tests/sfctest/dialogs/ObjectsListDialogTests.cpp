@@ -2,6 +2,7 @@
 // typing: the outline it shows, OK writing back exactly the objects whose
 // rows were edited, deleting objects and parameters, new parameters, showing
 // an object, and the records and rows it must leave alone.
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "DocumentRecord.h"
 #include "GridUser.h"
 #include "HostFailureSweep.h"
+#include "MeasureTexts.h"
 #include "ObjectDialogFixture.h"
 #include "ObjectsListDlg.h"
 #include "PluginDialogs.h"
@@ -555,5 +557,48 @@ TEST_F(ObjectsListDialogTest, EveryHostCallFromFillingToOkFailingInTurnLeavesEac
         dlg.DoModal();
     });
     hostfailures::ExpectSound(result, 20);
+}
+} // namespace
+
+namespace
+{
+// An object whose measure is out of range (a stored height of 1e308 under a
+// 6 m2 floor, a parameter that is no number) is listed, unlike in the export:
+// here the user mends it. Its measure shows the error, never "inf"; a new
+// height formula typed in its row is stored on OK, and the measure is a
+// number again.
+TEST_F(ObjectsListDialogTest, AnObjectOutOfRangeIsListedToBeMended)
+{
+    CObjectRecord volume = ObjectOf(OBJECT_KIND_RECT_VOLUME, 6.0, {});
+    volume.m_extraParameters = {Param(PARAM_TYPE_MEASURED, 2.0, "a"), Param(PARAM_TYPE_MEASURED, 3.0, "b"),
+                                Parameter(PARAM_TYPE_HEIGHT, "h", "2.5", 1e308),
+                                Parameter(PARAM_TYPE_USER, "k", "2", std::nan(""))};
+    volume.SetName("Strop");
+    volume.SetListName("*");
+    const CSdsBlockInst insert = PlaceObject(volume);
+    const std::string error = LoadDialogString(IDS_SYNTAX_ERROR).GetString();
+    std::vector<std::string> rows, shown;
+    EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                      .Click(IDC_OBJLIST_EXPAND)
+                      .Do([&](CDialog& d) {
+                          rows = Rows(d);
+                          shown = {Text(Grid(d), 2, 0), Text(Grid(d), 3, 0)};
+                          TypeIntoCell(Grid(d), 2, 1, "2.7");
+                          TypeIntoCell(Grid(d), 2, 2, "3");
+                      })
+                      .Capture("objects-list-out-of-range")
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 Strop 10023", "1.1 h 10029", "1.2 k 10022"}));
+    EXPECT_EQ(shown[1], error);
+    EXPECT_EQ(shown[0].find("inf"), std::string::npos) << shown[0];
+    const CObjectRecord stored = StoredObject(insert);
+    ASSERT_EQ(stored.m_extraParameters.size(), 4u);
+    EXPECT_EQ(stored.m_extraParameters[2].GetValue(), 2.7);
+    EXPECT_EQ(stored.m_extraParameters[3].GetValue(), 3.0);
+    const CString formula = BuildMeasureFormula(stored, 1.0, "2");
+    const CString value = BuildMeasureValueText(stored, true, false, 1.0, "2");
+    EXPECT_TRUE(MeasureTextsInRange(formula, value)) << formula.GetString() << " " << value.GetString();
+    EXPECT_STREQ(value.GetString(), "16.20");
 }
 } // namespace

@@ -1,7 +1,9 @@
 // The export dialog on real windows over the stand-in host's drawing: the
 // rows collected from the drawing, the grid's choice boxes and their rules,
 // Delete, the moves, tick-all, and the files it writes.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,10 @@ TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
     // the user's own insert: no take-off object
     CSdsBlockInst own;
     own.Create("obiekt", CSdsVector(5, 5, 0), 1, 1, 1, 0, "0");
+    // whole, but its volume overflows: told apart
+    PlaceObject(
+        Object(OBJECT_KIND_RECT_VOLUME, "Strop", "*",
+               {Param(PARAM_TYPE_MEASURED, 5.0), Param(PARAM_TYPE_MEASURED, 4.0), Param(PARAM_TYPE_HEIGHT, 1e308)}));
 
     std::vector<std::string> names;
     std::string countFormula, countValue;
@@ -264,6 +270,7 @@ TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
         countValue = Text(d, EXPORT_COLUMN_VALUE, 3);
         EXPECT_EQ(d.GetDamagedObjectCount(), 6);
         EXPECT_EQ(d.GetSkippedObjectCount(), 1);
+        EXPECT_EQ(d.GetOutOfRangeObjectCount(), 1);
     });
     EXPECT_EQ(names, (std::vector<std::string>{Ansi("Ściana").GetString(), "Tynk", "Farba", Ansi("Słupek").GetString(),
                                                "Drzwi", "Klamka"}));
@@ -276,6 +283,88 @@ TEST_F(ExportDialogTest, ObjectsWithDamagedRecordsAreLeftOutAndCounted)
     EXPECT_NE(box.find(Ansi("Pominięto obiekty przedmiaru z niekompletnymi lub uszkodzonymi danymi: 6.").GetString()),
               std::string::npos)
         << box;
+    EXPECT_NE(box.find(Ansi("Pominięto obiekty przedmiaru, których obmiaru nie można obliczyć (wartości spoza "
+                            "zakresu): 1.")
+                           .GetString()),
+              std::string::npos)
+        << box;
+}
+
+// A take-off object whose measure cannot be a number (a stored height of
+// 1e308 times an area, a stored value that is no number or infinite, a count
+// group whose total overflows, a user parameter that is no number) is left out
+// of the rows with its child rows, as a damaged one is, and counted in the
+// notice; the rows before it stay as they were and those after it are numbered
+// on. Such an object of another list is not counted.
+TEST_F(ExportDialogTest, ObjectsWhoseMeasureIsOutOfRangeAreLeftOutAndCounted)
+{
+    PlaceDrawing();
+    ExportRowStore sound;
+    Run([&](TestExportDlg& d) { sound = d.m_baseRows; });
+    const size_t boxesBefore = driver.Boxes().size();
+
+    const double inf = std::numeric_limits<double>::infinity();
+    auto object = [](int kind, double value, const char* name, const char* list,
+                     std::initializer_list<CExtraParameterRecord> params) {
+        CObjectRecord r = ObjectOf(kind, value, params);
+        r.SetName(name);
+        r.SetListName(list);
+        r.SetUnit("m2");
+        return r;
+    };
+    const int M = PARAM_TYPE_MEASURED, H = PARAM_TYPE_HEIGHT;
+    const CObjectRecord outOfRange[] = {
+        object(OBJECT_KIND_RECT_VOLUME, 20, "Strop", "*", {Param(M, 5), Param(M, 4), Param(H, 1e308, "h")}),
+        object(OBJECT_KIND_CLOSED_AREA, std::nan(""), "Posadzka", "*", {}),
+        object(OBJECT_KIND_RECT_AREA, inf, "Tynk", "*", {Param(M, 5), Param(M, 4)}),
+        object(OBJECT_KIND_CLOSED_VOLUME, 12, "Wylewka", "*", {Param(M, 14), Param(H, -inf, "h")}),
+        object(OBJECT_KIND_RECT_AREA, 6, "Farba", "*", {Param(M, 2), Param(M, 3), UserParam("Warstwy", std::nan(""))}),
+        object(OBJECT_KIND_RECT_AREA, inf, "Dachowka zla", "Dach", {}),
+    };
+    for (const CObjectRecord& record : outOfRange)
+        PlaceObject(record);
+    // two lines of one group, each 1e308 high: the group's total overflows
+    auto rail = [&] {
+        return object(OBJECT_KIND_LINE_WITH_HEIGHT, 2, "Balustrada", "*",
+                      {Param(PARAM_TYPE_NUMBER, 2, "B9"), Param(H, 1e308, "h"), UserParam("Slupki", 4)});
+    };
+    PlaceObject(rail());
+    PlaceObject(rail());
+    PlaceObject(object(OBJECT_KIND_RECT_AREA, 6, "Okno", "*", {Param(M, 2), Param(M, 3), UserParam("Parapet", 1)}));
+
+    ExportRowStore rows;
+    std::vector<std::string> headings;
+    Run([&](TestExportDlg& d) {
+        rows = d.m_baseRows;
+        headings = Headings(d);
+        EXPECT_EQ(d.GetOutOfRangeObjectCount(), 6);
+        EXPECT_EQ(d.GetDamagedObjectCount(), 0);
+    });
+    // The sound rows as they were, then the window numbered on.
+    ASSERT_EQ(rows.size(), sound.size() + 2);
+    for (size_t r = 0; r < sound.size(); ++r)
+    {
+        EXPECT_STREQ(rows[r].heading.GetString(), sound[r].heading.GetString()) << r;
+        EXPECT_EQ(rows[r].entity[0], sound[r].entity[0]) << r;
+        for (int c = EXPORT_FIRST_DATA_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+            EXPECT_STREQ(rows[r].Text(c).GetString(), sound[r].Text(c).GetString()) << r << "/" << c;
+    }
+    EXPECT_STREQ(rows[sound.size()].Text(EXPORT_COLUMN_NAME).GetString(), "Okno");
+    EXPECT_STREQ(rows[sound.size()].Text(EXPORT_COLUMN_VALUE).GetString(), "6.00");
+    EXPECT_STREQ(rows[sound.size() + 1].Text(EXPORT_COLUMN_NAME).GetString(), "Parapet");
+    EXPECT_EQ(headings, (std::vector<std::string>{"1", "1.1", "1.2", "2", "3", "3.1", "4", "4.1"}));
+    const CString error = LoadDialogString(IDS_SYNTAX_ERROR);
+    for (const ExportRow& row : rows)
+        for (int c = EXPORT_FIRST_DATA_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
+            EXPECT_EQ(row.Text(c).Find(error), -1) << row.heading.GetString();
+
+    ASSERT_EQ(driver.Boxes().size(), boxesBefore + 1);
+    const std::string& box = driver.Boxes()[boxesBefore];
+    EXPECT_NE(box.find("bez parametru liczby: 1."), std::string::npos) << box;
+    CString told;
+    told.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), 6);
+    EXPECT_NE(box.find(told.GetString()), std::string::npos) << box;
+    EXPECT_EQ(box.find("uszkodzonymi"), std::string::npos) << box << ": no damaged record";
 }
 
 // A take-off the host fails to list is no empty take-off: the user is told,

@@ -2,6 +2,7 @@
 // manual join, the unit change of a row and the widths of the grid's columns.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -283,6 +284,8 @@ struct Drawing
         double value;
         std::vector<ExportParameterValues> parameters;
         const char* unit; // the power of the unit: "", "2", "3"
+        // the target unit whose texts show the error of a number out of range
+        const char* outOfRangeIn = "";
     };
     std::map<int, Object> objects;
     ExportObjectReader Reader(const char* target)
@@ -297,6 +300,7 @@ struct Drawing
             out.formula.Format("L%d*%g", static_cast<int>(row.entity[0]), scale);
             out.valueText.Format("%g", found->second.value * scale);
             out.unit = CString(target) + found->second.unit;
+            out.measureInRange = std::strcmp(found->second.outOfRangeIn, target) != 0;
             return true;
         };
     }
@@ -427,6 +431,51 @@ TEST(ExportUnitChange, UnknownUnitsAndUnreadableObjectsLeaveTheRowAsItWas)
     EXPECT_EQ(scale, -1.0);
     ASSERT_TRUE(GetExportUnitScale(1000, 10, scale));
     EXPECT_EQ(scale, 100.0);
+}
+
+// A measure that leaves the range in the target unit (its texts show the
+// error, or its value overflows) keeps the whole row, every member of a group
+// included, in the unit it shows: no error text, no "inf" in a total.
+TEST(ExportUnitChange, AMeasureOutOfRangeInTheTargetUnitLeavesTheWholeRowAsItWas)
+{
+    Drawing drawing;
+    drawing.objects[1] = {OBJECT_KIND_RECT_AREA, 6.0, {}, "2"};
+    drawing.objects[2] = {
+        OBJECT_KIND_RECT_VOLUME, 1.0, {P(PARAM_TYPE_HEIGHT, 1.0)}, "3", "mm"}; // texts out of range in mm
+    drawing.objects[3] = {OBJECT_KIND_CLOSED_AREA, 1e303, {}, "2"};            // 1e309 mm2, texts as if in range
+    const std::vector<R> table = {
+        {1, "A", "", "f1", "6.00", "m2"}, {2, "V", "", "f2", "1.00", "m3"}, {3, "B", "", "f3", "1.00", "m2"}};
+    const struct
+    {
+        const char* what;
+        std::vector<int> sources;
+        int targetSize;
+        const char* target;
+        bool converted;
+    } cases[] = {
+        {"texts out of range", {1}, 1, "mm", false},
+        {"one member of a group out of range", {0, 1}, 1, "mm", false},
+        {"a value overflowing", {2}, 1, "mm", false},
+        {"one member overflowing", {0, 2}, 1, "mm", false},
+        {"in range in another unit", {0, 1, 2}, 10, "cm", true},
+    };
+    for (const auto& c : cases)
+    {
+        ExportRowStore base = Rows(table);
+        const ExportRowStore before = base;
+        ExportRowConversion conversion;
+        EXPECT_EQ(ConvertExportRowUnit(base, c.sources, c.targetSize, 2, drawing.Reader(c.target), conversion),
+                  c.converted)
+            << c.what;
+        if (c.converted)
+        {
+            EXPECT_EQ(conversion.total.Find("inf"), -1) << c.what;
+            EXPECT_EQ(Column(base, EXPORT_COLUMN_FORMULA), (Texts{"L1*100", "L2*100", "L3*100"})) << c.what;
+            continue;
+        }
+        for (int column : {EXPORT_COLUMN_FORMULA, EXPORT_COLUMN_VALUE, EXPORT_COLUMN_UNIT})
+            EXPECT_EQ(Column(base, column), Column(before, column)) << c.what;
+    }
 }
 
 TEST(ExportColumnLayout, ColumnsFillTheClientWidthUnlessOneIsHidden)

@@ -3,6 +3,8 @@
 // child rows with their items.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,14 +186,23 @@ TEST(ExportRowCollection, CountedObjectsWithoutTheirNumberParameterAreSkipped)
 }
 
 // An object whose record did not read whole is counted as damaged, whatever
-// its (untrustworthy) list and kind, and takes no number, no counted name.
-TEST(ExportRowCollection, ObjectsWhoseRecordsDoNotReadWholeAreCountedApart)
+// its (untrustworthy) list and kind, and takes no number, no counted name. An
+// object of the list whose measure is out of range (its texts show the error
+// of a stored value that overflows or is no number), or whose user parameter
+// shows no finite number, is left out with its child rows and counted apart;
+// so is a count whose texts, known once its group is, are out of range. The
+// rows after them are numbered on without a gap.
+TEST(ExportRowCollection, ObjectsDamagedOrOutOfRangeAreLeftOutAndCountedApart)
 {
     auto damaged = [](ExportObjectValues o) {
         o.readWhole = false;
         return o;
     };
-    ExportRowCollector collector("*", 2);
+    auto outOfRange = [](ExportObjectValues o) {
+        o.measureInRange = false;
+        return o;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
     const ExportObjectValues objects[] = {
         damaged(Object(1, OBJECT_KIND_RECT_AREA, "Cut short", "*")),
         damaged(Object(2, OBJECT_KIND_POINT_COUNT, "Damaged count", "*", {Param(PARAM_TYPE_NUMBER, "n1")})),
@@ -199,14 +210,43 @@ TEST(ExportRowCollection, ObjectsWhoseRecordsDoNotReadWholeAreCountedApart)
         Object(4, OBJECT_KIND_POINT_COUNT, "Whole count", "*", {Param(PARAM_TYPE_NUMBER, "n1")}),
         Object(5, OBJECT_KIND_POINT_COUNT, "No number", "*"),
         Object(6, OBJECT_KIND_RECT_AREA, "Whole", "*"),
+        outOfRange(Object(7, OBJECT_KIND_RECT_VOLUME, "Volume overflowing", "*",
+                          {Param(PARAM_TYPE_USER, "Plaster"), Param(PARAM_TYPE_HEIGHT, "h", 1e308)})),
+        Object(8, OBJECT_KIND_RECT_AREA, "Plaster infinite", "*", {Param(PARAM_TYPE_USER, "Plaster", inf)}),
+        Object(9, OBJECT_KIND_RECT_AREA, "Paint no number", "*",
+               {Param(PARAM_TYPE_USER, "Primer"), Param(PARAM_TYPE_USER, "Paint", std::nan(""))}),
+        // huge but a number: kept
+        Object(10, OBJECT_KIND_RECT_AREA, "Huge", "*", {Param(PARAM_TYPE_USER, "Big", 1e308)}),
+        // its group's total overflows
+        Object(11, OBJECT_KIND_LINE_WITH_HEIGHT, "Rail", "*",
+               {Param(PARAM_TYPE_NUMBER, "N2"), Param(PARAM_TYPE_USER, "Gate")}),
+        Object(12, OBJECT_KIND_LINE_WITH_HEIGHT, "Rail bis", "*", {Param(PARAM_TYPE_NUMBER, "N2")}),
+        // on another list: neither listed nor counted
+        outOfRange(Object(13, OBJECT_KIND_RECT_AREA, "Roof overflowing", "x")),
+        Object(14, OBJECT_KIND_RECT_AREA, "Whole after", "*", {Param(PARAM_TYPE_USER, "Skirting")}),
     };
+    ExportRowCollector collector("*", 2);
     for (const ExportObjectValues& o : objects)
-        if (collector.Admit(o))
-            collector.Add(o);
+    {
+        if (!collector.Admit(o))
+            continue;
+        const size_t item = collector.Add(o);
+        if (IsExportCountedKind(o.kind))
+            collector.SetMeasureTexts(item, "f", "v", o.name != "Rail");
+    }
     EXPECT_EQ(collector.GetDamagedCount(), 3);
     EXPECT_EQ(collector.GetSkippedCount(), 1);
-    EXPECT_EQ(Column(collector.GetRows(), EXPORT_COLUMN_NAME), (Texts{"Whole count", "Whole"}));
-    EXPECT_EQ(Column(collector.GetRows(), EXPORT_COLUMN_HEADING), (Texts{"1", "2"}));
+    EXPECT_EQ(collector.GetOutOfRangeCount(), 4);
+    const ExportRowStore rows = collector.GetRows();
+    EXPECT_EQ(Column(rows, EXPORT_COLUMN_NAME),
+              (Texts{"Whole count", "Whole", "Huge", "Big", "Whole after", "Skirting"}));
+    EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), (Texts{"1", "2", "3", "3.1", "4", "4.1"}));
+    CString big;
+    big.Format("%.2f", 1e308);
+    EXPECT_EQ(Column(rows, EXPORT_COLUMN_VALUE)[3], big.GetString());
+    EXPECT_EQ(rows[4].entity[0], 14);
+    EXPECT_EQ(rows[5].entity[0], 14);
+    EXPECT_EQ(collector.GetIndexLists(), MakeExportIndexLists(rows.size()));
 }
 
 TEST(ExportRowCollection, AFourthObjectNumbersItsUserParametersOnly)
