@@ -312,7 +312,8 @@ TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
     for (int i = 0; i < 400; ++i)
         before += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     WriteSettingsFile(before);
-    const size_t room = SetDiskRoomForTests(4096);
+    ASSERT_GT(before.size(), 2048u);
+    const size_t room = SetDiskRoomForTests(1024);
     Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
     SetDiskRoomForTests(room);
     std::ifstream saved(SettingsFile(), std::ios::binary);
