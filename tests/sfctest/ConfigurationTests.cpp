@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "HatchPatternSettings.h"
 #include "HostDrawingFixture.h"
 #include "IniFile.h"
+#include "ReplacingFileWriter.h"
 #include "SdsRecord.h"
 #include "SdsHostQueries.h"
 #include "TakeoffRecordStorage.h"
@@ -75,6 +77,71 @@ size_t Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+std::string Text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// The lines with each "Key=value" of the changes put over the line of its key.
+std::vector<std::string> WithValues(std::vector<std::string> lines, const std::vector<std::string>& changes)
+{
+    for (const std::string& change : changes)
+    {
+        const std::string key = change.substr(0, change.find('=') + 1);
+        for (std::string& line : lines)
+            if (line.compare(0, key.size(), key) == 0)
+                line = change;
+    }
+    return lines;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    return names;
+}
+
+// Every option of the settings file as its line would read, in the file's order.
+std::vector<std::string> OptionLines(const CConfiguration& c)
+{
+    const auto flag = [](bool on) { return on ? "1" : "0"; };
+    return {"[CONFIGURATION]",
+            "DefaultLayerNameLinePlus=" + c.GetDefaultLayerNameLinePlus(),
+            "DefaultLayerNameLineMinus=" + c.GetDefaultLayerNameLineMinus(),
+            "DefaultLayerNameAreaPlus=" + c.GetDefaultLayerNameAreaPlus(),
+            "DefaultLayerNameAreaMinus=" + c.GetDefaultLayerNameAreaMinus(),
+            "DefaultLayerNameVolumePlus=" + c.GetDefaultLayerNameVolumePlus(),
+            "DefaultLayerNameVolumeMinus=" + c.GetDefaultLayerNameVolumeMinus(),
+            "ColorLinePlus=" + std::to_string(c.GetColorLinePlus()),
+            "ColorLineMinus=" + std::to_string(c.GetColorLineMinus()),
+            "ColorAreaPlus=" + std::to_string(c.GetColorAreaPlus()),
+            "ColorAreaMinus=" + std::to_string(c.GetColorAreaMinus()),
+            "ColorVolumePlus=" + std::to_string(c.GetColorVolumePlus()),
+            "ColorVolumeMinus=" + std::to_string(c.GetColorVolumeMinus()),
+            "Unit=" + c.GetUnit(),
+            "Precision=" + c.GetPrecision(),
+            "HatchingType=" + CHatchPatternSettings().GetPatternName(c.GetHatchingType()),
+            std::string("TextName=") + flag(c.GetTextName()),
+            std::string("TextDescription=") + flag(c.GetTextDescription()),
+            std::string("TextMeasure=") + flag(c.GetTextMeasure()),
+            std::string("TextMeasureValue=") + flag(c.GetTextMeasureValue()),
+            std::string("TextUnit=") + flag(c.GetTextUnit())};
 }
 
 class ConfigurationTest : public HostDrawingTest
@@ -163,15 +230,15 @@ TEST_F(ConfigurationTest, AFullStartResetsEveryOptionTheFileLacks)
     WriteIni(text);
     CConfiguration config;
     config.Init();
-    config.SaveToIni();
-    ASSERT_EQ(Lines(ReadBytes(IniPath())), std::vector<std::string>(std::begin(changed), std::end(changed)));
+    ASSERT_EQ(OptionLines(config), std::vector<std::string>(std::begin(changed), std::end(changed)));
 
     WriteIni("[CONFIGURATION]\r\n");
     config.Init();
     EXPECT_EQ(config.GetCurrentLayerLinePlus(), "przedmiar_lin_plus");
+    EXPECT_EQ(OptionLines(config), std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
+    // what the file lacks is not written back: the session changed nothing
     config.SaveToIni();
-    EXPECT_EQ(Lines(ReadBytes(IniPath())),
-              std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)));
+    EXPECT_EQ(ReadBytes(IniPath()), "[CONFIGURATION]\r\n");
 }
 
 TEST_F(ConfigurationTest, ValuesFromTheFileAreChecked)
@@ -259,7 +326,8 @@ TEST_F(ConfigurationTest, OverlongValuesKeepTheDefaults)
 }
 
 // A settings file of 8 MB, one unit of 7 MB and a layer name of 1 MB: read at
-// once, nothing of them kept, and the file written back holds the defaults.
+// once and nothing of them kept; the file is written over only where the
+// session changed a value.
 TEST_F(ConfigurationTest, AHugeSettingsFileLoadsQuicklyAndKeepsNothingOfItsValues)
 {
     std::string text = "[CONFIGURATION]\r\nUnit=";
@@ -297,10 +365,15 @@ TEST_F(ConfigurationTest, AHugeSettingsFileLoadsQuicklyAndKeepsNothingOfItsValue
     EXPECT_EQ(config.GetColorAreaPlus(), 9);
     EXPECT_EQ(config.FormatNumber(1.5), "1.500");
 
+    // the session changed nothing: the file stays as it is
+    config.SaveToIni();
+    EXPECT_TRUE(ReadBytes(IniPath()) == text);
+    // a unit the session sets takes the huge one's place, the rest stays
+    config.SetUnit("cm");
     config.SaveToIni();
     const std::string saved = ReadBytes(IniPath());
-    EXPECT_LT(saved.size(), 2048u);
-    EXPECT_EQ(Count(saved, "Unit=m\r\n"), 1u) << saved.substr(0, 200);
+    EXPECT_EQ(saved.size(), text.size() - (7u << 20) + 2);
+    EXPECT_EQ(Count(saved, "Unit=cm\r\n"), 1u) << saved.substr(0, 200);
     // generous: a load that grows faster than the file shows up far above it
     EXPECT_LT(seconds, 5.0);
 }
@@ -345,23 +418,138 @@ TEST_F(ConfigurationTest, ARefreshKeepsTheOptionsAndResetsTheSession)
     EXPECT_STREQ(ini.GetValue("CONFIGURATION", "ColorLinePlus"), "9");
 }
 
-TEST_F(ConfigurationTest, SavingKeepsOtherSectionsWholeAndPutsItsOwnLast)
+TEST_F(ConfigurationTest, SavingKeepsOtherSectionsWholeAndChangesItsOwnInPlace)
 {
-    std::string file = "[configuration]\r\nUnit=cm\r\n[EXPORT_CONFIGURATION]\r\n";
+    std::string file = "[configuration]\r\nUnit=cm\r\nColorLinePlus=0\r\n[EXPORT_CONFIGURATION]\r\n";
     for (int i = 0; i < 800; ++i)
         file += "Kolumna" + std::to_string(i) + "=" + kWalls + std::to_string(i) + "\r\n";
     WriteIni(file);
     CConfiguration config;
     config.Init();
     EXPECT_EQ(config.GetUnit(), "cm"); // found without regard to case
+    config.SetUnit("mm");
+    config.SetPrecision("3");
     config.SaveToIni();
 
+    // a changed key in its place, a new one at its section's end; the
+    // damaged colour was not changed by the session and stays as it was
     const std::vector<std::string> lines = Lines(ReadBytes(IniPath()));
-    ASSERT_EQ(lines.size(), 1u + 800u + 21u);
-    EXPECT_EQ(lines[0], "[EXPORT_CONFIGURATION]");
-    EXPECT_EQ(lines[800], std::string("Kolumna799=") + kWalls + "799");
-    EXPECT_EQ(lines[801], "[CONFIGURATION]");
-    EXPECT_EQ(lines[801 + 13], "Unit=cm");
+    ASSERT_EQ(lines.size(), 4u + 1u + 800u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"[configuration]", "Unit=mm", "ColorLinePlus=0", "Precision=3",
+                                        "[EXPORT_CONFIGURATION]"}));
+    EXPECT_EQ(lines.back(), std::string("Kolumna799=") + kWalls + "799");
+}
+
+// Only what this session changed goes over the file, as the file is at the
+// save: the unit and precision another program (a second CAD window) saved
+// meanwhile stay unless this session changed them itself.
+TEST_F(ConfigurationTest, WhatAnotherProgramSavedMeanwhileSurvivesTheSave)
+{
+    typedef std::function<void(CConfiguration&)> Step;
+    const Step nothing = [](CConfiguration&) {};
+    const struct
+    {
+        const char* what;
+        Step before; // the session, before the other program saves
+        Step after;  // and after
+        std::vector<std::string> written;
+    } cases[] = {
+        {"nothing changed", nothing, nothing, {}},
+        {"another key changed", [](CConfiguration& c) { c.SetTextUnit(false); }, nothing, {"TextUnit=0"}},
+        {"another key changed after their save",
+         nothing,
+         [](CConfiguration& c) { c.SetColorAreaPlus(9); },
+         {"ColorAreaPlus=9"}},
+        {"the unit changed here too", [](CConfiguration& c) { c.SetUnit("mm"); }, nothing, {"Unit=mm"}},
+        {"the unit saved before their save",
+         [](CConfiguration& c) {
+             c.SetUnit("km");
+             c.SaveToIni();
+         },
+         nothing,
+         {}},
+        {"a key set back to what was read",
+         [](CConfiguration& c) { c.SetTextName(false); },
+         [](CConfiguration& c) { c.SetTextName(true); },
+         {}},
+    };
+    const std::vector<std::string> theirs = WithValues(
+        std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)), {"Unit=cm", "Precision=3"});
+    for (const auto& c : cases)
+    {
+        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+        sdshost_clear_transcript();
+        CConfiguration config;
+        config.Init(); // the first start writes the defaults
+        c.before(config);
+        WriteIni(Text(theirs));
+        c.after(config);
+        config.SaveToIni();
+        if (c.written.empty())
+            EXPECT_EQ(ReadBytes(IniPath()), Text(theirs)) << c.what;
+        else
+            EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(theirs, c.written)) << c.what;
+        EXPECT_EQ(MessageBoxes(), 0u) << c.what << "\n" << sdshost_transcript();
+    }
+}
+
+// A save the disk cannot take (full part-way, or the file held open by
+// another program so that it cannot be replaced) leaves the file byte for
+// byte as it was and nothing beside it; the user is told once, and the
+// session's change is written by the next save that succeeds.
+TEST_F(ConfigurationTest, ASaveTheDiskCannotTakeLeavesTheFileWholeAndIsTold)
+{
+    std::vector<std::string> lines(std::begin(kDefaultLines), std::end(kDefaultLines));
+    lines.push_back("[EXPORT_CONFIGURATION]");
+    for (int i = 0; i < 500; ++i)
+        lines.push_back("Kolumna" + std::to_string(i) + "=" + kWalls + std::to_string(i));
+    const std::string before = Text(lines);
+    ASSERT_GT(before.size(), 8192u);
+    const size_t newSize = before.size() + 1; // Unit=cm for Unit=m
+    const struct
+    {
+        const char* what;
+        size_t room;
+        bool held;
+    } cases[] = {
+        {"a full disk", 0, false},
+        {"a disk full after 4,096 bytes", 4096, false},
+        {"a disk one byte short", newSize - 1, false},
+        {"the file held open by another program", SIZE_MAX, true},
+    };
+    for (const auto& c : cases)
+    {
+        WriteIni(before);
+        sdshost_clear_transcript();
+        CConfiguration config;
+        config.Init();
+        config.SetUnit("cm");
+        HANDLE held = c.held ? ::CreateFileA(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        const size_t room = SetDiskRoomForTests(c.room);
+        config.SaveToIni();
+        config.SaveToIni();
+        SetDiskRoomForTests(room);
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+
+        EXPECT_TRUE(ReadBytes(IniPath()) == before) << c.what;
+        EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"}) << c.what;
+        const std::string transcript = sdshost_transcript();
+        EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << transcript;
+        EXPECT_NE(transcript.find(u8"[messagebox] IntelliCAD | Nie udało się zapisać ustawień w pliku " + IniPath() +
+                                  u8". Plik pozostał bez zmian, a ustawienia zmienione w tej sesji nie zostały "
+                                  u8"zapisane."),
+                  std::string::npos)
+            << c.what << "\n"
+            << transcript;
+
+        config.SaveToIni();
+        EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Unit=cm"})) << c.what;
+        EXPECT_EQ(MessageBoxes(), 1u) << c.what;
+    }
 }
 
 TEST_F(ConfigurationTest, AnUnwritableSettingsFileLeavesTheDefaultsAndIsToldOnce)
@@ -411,6 +599,7 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsToldOnce)
 {
     CConfiguration config;
     config.Init();
+    config.SetUnit("cm");
     // another program holds the file shut while the settings are saved
     HANDLE held = ::CreateFileA(IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);

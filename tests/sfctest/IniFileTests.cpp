@@ -1,9 +1,12 @@
 // The INI cache against real private-profile files under wine.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "IniFile.h"
+#include "ReplacingFileWriter.h"
 #include "TempFolder.h"
 
 namespace
@@ -24,6 +27,31 @@ size_t Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    return names;
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with)
+{
+    const size_t at = text.find(what);
+    if (at != std::string::npos)
+        text.replace(at, what.size(), with);
+    return text;
 }
 } // namespace
 
@@ -101,6 +129,9 @@ TEST_F(IniFileTest, WritingKeepsEveryPairAndAppendsNewSectionsLast)
         // destruction writes what changed
     }
     const std::string bytes = ReadBytes(Path());
+    // the lines the private-profile functions write, nothing between sections
+    EXPECT_EQ(bytes, std::string("[EXPORT_CONFIGURATION]\r\nTyp=1\r\nsam tekst\r\n[CONFIGURATION]\r\nUnit=m\r\nUnit=") +
+                         kPolish + "\r\n");
     EXPECT_EQ(Count(bytes, "Unit="), 2u) << bytes;
     EXPECT_NE(bytes.find(std::string("Unit=") + kPolish), std::string::npos) << bytes; // stays Windows-1250
     EXPECT_NE(bytes.find("sam tekst"), std::string::npos) << bytes;
@@ -141,18 +172,20 @@ TEST_F(IniFileTest, SectionsLongerThanTheFirstBufferAreReadAndWrittenWhole)
     EXPECT_EQ(again.GetSectionName(301), CString("CONFIGURATION"));
 }
 
-TEST_F(IniFileTest, DeletesReachTheFileAtOnce)
+// Deletions reach the file with the rest of it: one write of the whole.
+TEST_F(IniFileTest, DeletesReachTheFileWithTheNextWrite)
 {
-    ASSERT_TRUE(WriteBytes(Path(), "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"));
+    const std::string before = "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n";
+    ASSERT_TRUE(WriteBytes(Path(), before));
     CIniFile ini(Path().c_str());
     EXPECT_EQ(ini.DeleteKey("A", "X"), 0);
     EXPECT_EQ(ini.DeleteSection("b"), 1);
     EXPECT_EQ(ini.DeleteSection("b"), -1);
-    const std::string bytes = ReadBytes(Path());
-    EXPECT_EQ(bytes.find("x=1"), std::string::npos) << bytes;
-    EXPECT_EQ(bytes.find("[B]"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("y=2"), std::string::npos) << bytes;
+    EXPECT_EQ(ini.DeleteKey("A", "missing"), -1);
     EXPECT_EQ(ini.GetKeyCount("A"), 1);
+    EXPECT_EQ(ReadBytes(Path()), before);
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(Path()), "[A]\r\ny=2\r\n");
 }
 
 TEST_F(IniFileTest, CacheOnlyEditsAreWrittenByTheNextFlush)
@@ -174,20 +207,76 @@ TEST_F(IniFileTest, CacheOnlyEditsAreWrittenByTheNextFlush)
     EXPECT_STREQ(again.GetValue("Nowa", "k"), "v");
 }
 
-TEST_F(IniFileTest, AFailedDeleteKeepsThePendingPairs)
+// The file is replaced whole or not at all: a disk that fills up part-way,
+// or another program holding the file open, leaves it byte for byte as it
+// was and nothing beside it; the change stays pending for the next write.
+TEST_F(IniFileTest, AFailedWriteLeavesTheFileAsItWasAndTheChangePending)
 {
-    ASSERT_TRUE(WriteBytes(Path(), "[CONFIGURATION]\r\nUnit=m\r\n"));
-    CIniFile ini(Path().c_str());
-    ini.AddKey("EXPORT_CONFIGURATION", "Typ", "2");
-    // another program holds the file shut while the section is deleted: the delete fails
+    std::string before = "[EXPORT_CONFIGURATION]\r\n";
+    for (int i = 0; i < 300; ++i)
+        before += "Kolumna" + std::to_string(i) + "=" + kPolish + "\r\n";
+    before += "[CONFIGURATION]\r\nUnit=m\r\n";
+    ASSERT_GT(before.size(), 8192u);
+    const std::string after = Replaced(before, "Unit=m\r\n", "Unit=cm\r\n");
+    const struct
+    {
+        const char* what;
+        size_t room;
+        bool held;
+    } cases[] = {
+        {"a full disk", 0, false},
+        {"a disk full after 4,096 bytes", 4096, false},
+        {"a disk one byte short", after.size() - 1, false},
+        {"the file held open by another program", SIZE_MAX, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(WriteBytes(Path(), before));
+        CIniFile ini(Path().c_str());
+        ASSERT_EQ(ini.SetValue("CONFIGURATION", "Unit", "cm"), 0);
+        // another program reading it, without letting it be replaced
+        HANDLE held = c.held ? ::CreateFileA(Path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        const size_t room = SetDiskRoomForTests(c.room);
+        EXPECT_EQ(ini.WriteAll(), 0) << c.what;
+        SetDiskRoomForTests(room);
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+        EXPECT_TRUE(ReadBytes(Path()) == before) << c.what;
+        EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"ustawienia.ini"}) << c.what;
+
+        ini.Flush();
+        EXPECT_TRUE(ReadBytes(Path()) == after) << c.what;
+    }
+}
+
+// A file that was there but could not be read is not written over with what
+// the cache holds: the file's own sections would be lost.
+TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNotWrittenOver)
+{
+    const std::string before = "[EXPORT_CONFIGURATION]\r\nTyp=1\r\n";
+    ASSERT_TRUE(WriteBytes(Path(), before));
     HANDLE held = ::CreateFileA(Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ini.DeleteSection("CONFIGURATION"), 0);
+    CIniFile ini(Path().c_str());
     ::CloseHandle(held);
-    EXPECT_NE(ReadBytes(Path()).find("Unit=m"), std::string::npos);
-    ini.Flush(); // the pair added before is still pending and reaches the file now
-    CIniFile again(Path().c_str());
-    EXPECT_STREQ(again.GetValue("EXPORT_CONFIGURATION", "Typ"), "2") << ReadBytes(Path());
+    EXPECT_EQ(ini.FindSection("EXPORT_CONFIGURATION"), -1);
+    ini.AddKey("CONFIGURATION", "Unit", "cm");
+    EXPECT_EQ(ini.WriteAll(), 0);
+    EXPECT_EQ(ReadBytes(Path()), before);
+
+    // read again, now whole, it writes both
+    EXPECT_GT(ini.Reload(), 0);
+    ini.AddKey("CONFIGURATION", "Unit", "cm");
+    EXPECT_EQ(ini.WriteAll(), 1);
+    EXPECT_EQ(ReadBytes(Path()), before + "[CONFIGURATION]\r\nUnit=cm\r\n");
+
+    // a file not there yet is no file that could not be read
+    CIniFile fresh(Path("nowy.ini").c_str());
+    fresh.AddKey("CONFIGURATION", "Unit", "m");
+    EXPECT_EQ(fresh.WriteAll(), 1);
+    EXPECT_EQ(ReadBytes(Path("nowy.ini")), "[CONFIGURATION]\r\nUnit=m\r\n");
 }
 
 TEST_F(IniFileTest, CreateEmptyFileTruncatesOrThrowsAFileException)

@@ -249,23 +249,51 @@ protected:
 };
 } // namespace
 
-TEST_F(SettingsTest, LoadReadsTheCheckedSettingsAndUnloadWritesThemBack)
+// The settings a second CAD window saved while this session ran: what the
+// session did not change stays as they saved it, what it changed in its
+// options is written over their file.
+TEST_F(SettingsTest, WhatAnotherProgramSavedMeanwhileSurvivesTheUnload)
 {
-    WriteIni("[CONFIGURATION]\r\nUnit=cm\r\nColorAreaPlus=abc\r\nPrecision=%n\r\nHatchingType=STIPPLE\r\n"
-             "[EXPORT_CONFIGURATION]\r\nTyp=1\r\n");
-    Load();
-    EXPECT_NE(sdshost_call_entry(2), SDS_ERROR); // what escaped would be answered so
-    const std::string ini = Ini();
-    EXPECT_LT(ini.find("[EXPORT_CONFIGURATION]\r\nTyp=1"), ini.find("[CONFIGURATION]")) << ini;
-    for (const char* line : {"Unit=cm", "ColorAreaPlus=3", "Precision=2", "HatchingType=STIPPLE", "TextUnit=1"})
-        EXPECT_NE(ini.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n" << ini;
-    EXPECT_EQ(Count(ini, "="), 21u) << ini;
+    const std::string theirs = "[CONFIGURATION]\r\nUnit=cm\r\nPrecision=3\r\nColorAreaPlus=abc\r\nTextUnit=1\r\n"
+                               "[EXPORT_CONFIGURATION]\r\nTyp=1\r\n";
+    const struct
+    {
+        const char* what;
+        const char* options; // the options dialog's answer, or none
+        std::string expected;
+    } cases[] = {
+        {"nothing changed", nullptr, theirs},
+        {"the unit label turned off", "101 click=8452 ok",
+         "[CONFIGURATION]\r\nUnit=cm\r\nPrecision=3\r\nColorAreaPlus=abc\r\nTextUnit=0\r\n"
+         "[EXPORT_CONFIGURATION]\r\nTyp=1\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+        Load(); // a first start: the defaults are written
+        ASSERT_NE(Ini().find("Unit=m\r\n"), std::string::npos) << c.what << "\n" << Ini();
+        if (c.options)
+        {
+            ASSERT_EQ(sdshost_queue_dialog(c.options), SDS_OK);
+            EXPECT_EQ(sdshost_invoke("qmk_conf"), 0);
+            EXPECT_EQ(sdshost_pending_dialogs(), 0) << c.what;
+        }
+        WriteIni(theirs);
+        EXPECT_NE(sdshost_call_entry(2), SDS_ERROR); // what escaped would be answered so
+        EXPECT_EQ(Ini(), c.expected) << c.what;
+        EXPECT_EQ(Count(Transcript(), "[messagebox]"), 0u) << c.what << "\n" << Transcript();
+        sdshost_unload_module();
+    }
 }
 
+// The host's refresh events start the session's values afresh, never the
+// options: a change made before them is still the session's at unload.
 TEST_F(SettingsTest, HostRefreshesDoNotLoseTheSessionsSettings)
 {
     WriteIni("[CONFIGURATION]\r\nUnit=cm\r\n");
     Load();
+    ASSERT_EQ(sdshost_queue_dialog("101 click=8452 ok"), SDS_OK);
+    EXPECT_EQ(sdshost_invoke("qmk_conf"), 0);
     WriteIni("[CONFIGURATION]\r\nUnit=km\r\n"); // another program writes the file meanwhile
     EXPECT_EQ(sdshost_notify(12, "Rysunek1.dwg", 0), SDS_OK);
     EXPECT_EQ(sdshost_notify(13, "Rysunek1.dwg", 0), SDS_OK);
@@ -274,7 +302,7 @@ TEST_F(SettingsTest, HostRefreshesDoNotLoseTheSessionsSettings)
     EXPECT_EQ(sdshost_notify(12, "", 0), SDS_OK);
     EXPECT_EQ(sdshost_notify(32, "", 0), SDS_OK);
     sdshost_call_entry(2);
-    EXPECT_NE(Ini().find("Unit=cm\r\n"), std::string::npos) << Ini();
+    EXPECT_EQ(Ini(), "[CONFIGURATION]\r\nUnit=km\r\nTextUnit=0\r\n");
 }
 
 TEST_F(SettingsTest, AnUnwritableSettingsFileIsToldOnceAndTheLoadGoesOn)

@@ -113,7 +113,11 @@ void CExportDlg::OnSaveDefaults()
     file.AddSection(EXPORT_DEFAULTS_SECTION);
     for (const auto& pair : FormatExportDefaults(record.GetExportSettings()))
         file.AddKey(EXPORT_DEFAULTS_SECTION, pair.first, pair.second);
+    // The file is replaced whole or stays as it was; after "not saved" the
+    // cache must not try again on its own when it goes.
     const int written = file.WriteAll();
+    if (!written)
+        file.ClearDirty();
     TellUser(LoadDialogString(written ? IDS_EXPORT_DEFAULTS_SAVED : IDS_EXPORT_DEFAULTS_NOT_SAVED));
 }
 

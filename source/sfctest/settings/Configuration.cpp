@@ -73,7 +73,12 @@ void CConfiguration::Init(bool readSettingsFile)
     m_registryKeyPath = "Software\\" + APP_MAKER_NAME + "\\" + APP_PRODUCT_NAME + "\\Config\\";
     m_iniFileName = "tarvelonium.ini";
     if (readSettingsFile)
+    {
         ResetKeys();
+        // a read cut short by an error leaves no built-in value to write
+        // over the file at the next save
+        m_savedValues = FormatKeys();
+    }
     m_currentList = "*";
     m_defaultList = "*";
     m_defaultTextStyle = "Standard";
@@ -84,15 +89,27 @@ void CConfiguration::Init(bool readSettingsFile)
     m_drawingSpareText.clear();
 
     std::string folder;
-    if (readSettingsFile && GetAppDataFolder(folder))
+    if (readSettingsFile)
     {
-        const std::string path = GetIniFilePath(folder);
-        if (!FileExists(path))
+        bool newFile = false;
+        if (GetAppDataFolder(folder))
+        {
+            const std::string path = GetIniFilePath(folder);
+            if (!FileExists(path))
+                newFile = true;
+            else if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+                ReportWriteError(IDS_CONFIG_WRITE_ERROR, path); // nothing to read, and every save would fail
+            else
+                LoadFromIni();
+        }
+        // the session starts from what the file holds, built-in values for
+        // what it lacks; a new file gets them all
+        m_savedValues = FormatKeys();
+        if (newFile)
+        {
+            m_savedValues.clear();
             SaveToIni();
-        else if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
-            ReportWriteError(path); // nothing to read, and every save would fail
-        else
-            LoadFromIni();
+        }
     }
 
     m_currentLayerLinePlus = m_defaultLayerLinePlus;
@@ -117,12 +134,12 @@ std::string CConfiguration::GetIniFilePath(const std::string& folder) const
     return JoinPath(JoinPath(JoinPath(JoinPath(folder, APP_MAKER_NAME), APP_PRODUCT_NAME), APP_VERSION), m_iniFileName);
 }
 
-void CConfiguration::ReportWriteError(const std::string& path)
+void CConfiguration::ReportWriteError(unsigned int messageId, const std::string& path)
 {
     if (m_writeErrorReported)
         return;
     m_writeErrorReported = true;
-    ShowResMessageBox(IDS_CONFIG_WRITE_ERROR, path.c_str());
+    ShowResMessageBox(messageId, path.c_str());
 }
 
 bool CConfiguration::EnsureIniFile(const std::string& folder)
@@ -133,7 +150,7 @@ bool CConfiguration::EnsureIniFile(const std::string& folder)
         // a folder of the file's name: nothing can be written there
         if (::GetFileAttributesA(iniPath.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
         {
-            ReportWriteError(iniPath);
+            ReportWriteError(IDS_CONFIG_WRITE_ERROR, iniPath);
             return false;
         }
         return true;
@@ -141,7 +158,7 @@ bool CConfiguration::EnsureIniFile(const std::string& folder)
     std::string failed;
     if (!CreateSettingsFolder(folder, failed))
     {
-        ReportWriteError(failed);
+        ReportWriteError(IDS_CONFIG_WRITE_ERROR, failed);
         return false;
     }
     try
@@ -153,7 +170,7 @@ bool CConfiguration::EnsureIniFile(const std::string& folder)
     catch (CFileException* e)
     {
         e->Delete();
-        ReportWriteError(iniPath);
+        ReportWriteError(IDS_CONFIG_WRITE_ERROR, iniPath);
         return false;
     }
     return true;
@@ -263,6 +280,17 @@ std::string CConfiguration::FormatKey(const IniKey& key) const
     return std::string();
 }
 
+std::vector<std::string> CConfiguration::FormatKeys() const
+{
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    std::vector<std::string> values;
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(FormatKey(table[i]));
+    return values;
+}
+
 void CConfiguration::ParseKey(const IniKey& key, const std::string& value)
 {
     if (value.size() > (key.kind == IniKey::LAYER ? kMaxLayerNameLength : kMaxChoiceLength))
@@ -333,23 +361,46 @@ void CConfiguration::ResetKey(const IniKey& key)
 
 void CConfiguration::SaveToIni()
 {
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    const std::vector<std::string> values = FormatKeys();
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < count; ++i)
+        if (m_savedValues.size() != count || values[i] != m_savedValues[i])
+            changed.push_back(i);
+    if (changed.empty())
+        return;
+
     std::string folder;
     if (!GetAppDataFolder(folder))
         return;
     if (!EnsureIniFile(folder))
         return;
     const std::string path = GetIniFilePath(folder);
+    // The file as it is now, another program's saves included: only the
+    // changed keys go over it, in place, or at the section's end when new.
     CIniFile ini(path.c_str());
-    CStringArray keys, values;
-    if (ini.GetSection(kSection, keys, values) >= 0)
-        ini.DeleteSection(kSection);
-    ini.AddSection(kSection);
-    size_t count = 0;
-    const IniKey* table = GetIniKeys(count);
-    for (size_t i = 0; i < count; ++i)
-        ini.AddKey(kSection, table[i].name, CString(FormatKey(table[i])));
-    if (!ini.WriteAll())
-        ReportWriteError(path);
+    bool differs = false;
+    for (size_t i : changed)
+    {
+        const CString value(values[i].c_str());
+        const CString now = ini.GetValue(kSection, table[i].name);
+        if (IsMissing(now))
+            ini.AddKey(kSection, table[i].name, value);
+        else if (now != value)
+            ini.SetValue(kSection, table[i].name, value);
+        else
+            continue;
+        differs = true;
+    }
+    if (differs && !ini.WriteAll())
+    {
+        // the file stays as it was; the user hears of it, no later retry
+        ini.ClearDirty();
+        ReportWriteError(IDS_CONFIG_NOT_SAVED, path);
+        return;
+    }
+    m_savedValues = values;
 }
 
 void CConfiguration::LoadFromIni()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CConfiguration
 {
@@ -16,6 +17,9 @@ public:
     void Init(bool readSettingsFile = true);
     void ApplyDocumentRecord();
 
+    // Writes the keys whose values this session changed over the file as it
+    // is now (every key into a new file); the user is told when the file
+    // cannot take them, and it then stays as it was.
     void SaveToIni();
     void LoadFromIni();
     void SaveToRegistry();
@@ -109,11 +113,13 @@ private:
     struct IniKey;
     static const IniKey* GetIniKeys(size_t& count);
     std::string FormatKey(const IniKey& key) const;
+    // Every key's value as the file holds it, in the table's order.
+    std::vector<std::string> FormatKeys() const;
     void ParseKey(const IniKey& key, const std::string& value);
     void ResetKey(const IniKey& key);
     // Every key of the settings file to its built-in value.
     void ResetKeys();
-    void ReportWriteError(const std::string& path);
+    void ReportWriteError(unsigned int messageId, const std::string& path);
 
     std::string m_registryKeyPath;
     std::string m_iniFileName;
@@ -154,6 +160,10 @@ private:
 
     // the user hears of an unwritable settings file once, not at every save
     bool m_writeErrorReported = false;
+    // Each key's value as this session read it or last saved it; a key whose
+    // value still matches is not written, so that what another program saved
+    // meanwhile stays. Empty: the file is new and gets every key.
+    std::vector<std::string> m_savedValues;
 };
 
 class CDocumentRecord;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ReplacingFileWriter.h"
+
 namespace
 {
 const char kPathSeparator = '\\';
@@ -29,18 +31,54 @@ size_t FirstBufferSize(const char* path)
     return std::max(wanted, kInitialBufferSize);
 }
 
-// The private-profile functions answer size - 2 when the text did not fit.
+// The private-profile functions answer size - 2 when the text did not fit;
+// whole is cleared when it still did not at the largest buffer.
 template <class Query>
-DWORD QueryWhole(std::vector<char>& buffer, Query query)
+DWORD QueryWhole(std::vector<char>& buffer, bool& whole, Query query)
 {
     for (;;)
     {
         const DWORD size = static_cast<DWORD>(buffer.size());
         const DWORD got = query(buffer.data(), size);
-        if (got + 2 < size || size >= kMaxBufferSize)
+        if (got + 2 < size)
             return got;
+        if (size >= kMaxBufferSize)
+        {
+            whole = false;
+            return got;
+        }
         buffer.assign(static_cast<size_t>(size) * 2, '\0');
     }
+}
+
+// The profile functions read a file they cannot open as one without
+// sections; this tells such a file from a missing one.
+bool ExistsUnreadable(const char* path)
+{
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+    {
+        ::CloseHandle(file);
+        return false;
+    }
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+// The stored path has its separators doubled for the profile functions; the
+// file itself is named with single ones (a network path keeps its leading
+// pair).
+CString FileSystemPath(const CString& stored)
+{
+    CString path;
+    for (int i = 0; i < stored.GetLength(); ++i)
+    {
+        if (i > 1 && stored[i] == kPathSeparator && stored[i - 1] == kPathSeparator)
+            continue;
+        path += stored[i];
+    }
+    return path;
 }
 } // namespace
 
@@ -121,11 +159,14 @@ int CIniFile::Load(const CString& path)
 {
     m_changed = FALSE;
     SetPath(path);
+    m_unread = !m_path.IsEmpty() && ExistsUnreadable(FileSystemPath(m_path));
     try
     {
         std::vector<char> buffer(FirstBufferSize(m_path), '\0');
-        const DWORD got = QueryWhole(
-            buffer, [this](char* data, DWORD size) { return ::GetPrivateProfileSectionNamesA(data, size, m_path); });
+        bool whole = true;
+        const DWORD got = QueryWhole(buffer, whole, [this](char* data, DWORD size) {
+            return ::GetPrivateProfileSectionNamesA(data, size, m_path);
+        });
         if (got == 0)
             return 0;
 
@@ -143,7 +184,7 @@ int CIniFile::Load(const CString& path)
         for (int i = 0; i < m_sections.GetSize(); ++i)
         {
             Section& section = m_sections[i];
-            const DWORD length = QueryWhole(buffer, [this, &section](char* data, DWORD size) {
+            const DWORD length = QueryWhole(buffer, whole, [this, &section](char* data, DWORD size) {
                 return ::GetPrivateProfileSectionA(section.name, data, size, m_path);
             });
             const char* entry = buffer.data();
@@ -169,6 +210,7 @@ int CIniFile::Load(const CString& path)
                 entry = entryEnd + 1;
             }
         }
+        m_unread = m_unread || !whole;
         return static_cast<int>(got);
     }
     catch (const std::bad_alloc&)
@@ -305,15 +347,15 @@ int CIniFile::RenameSection(const CString& oldName, const CString& newName)
     return index;
 }
 
+// Deletions, like every change, reach the file with the whole of it at the
+// next write: a file rewritten in place could be left cut short.
 int CIniFile::DeleteSection(const CString& name)
 {
     const int index = FindSection(name);
     if (index < 0)
         return -1;
-    // A failed delete leaves the changed mark alone: what is pending must
-    // still be written (or fail) at the next flush, not be dropped silently.
-    ::WritePrivateProfileStringA(m_sections[index].name, nullptr, nullptr, m_path);
     m_sections.RemoveAt(index);
+    m_changed = TRUE;
     return index;
 }
 
@@ -325,36 +367,52 @@ int CIniFile::DeleteKey(const CString& section, const CString& key)
     const int keyIndex = FindKey(index, key);
     if (keyIndex < 0)
         return -1;
-    ::WritePrivateProfileStringA(m_sections[index].name, key, nullptr, m_path);
     m_sections[index].keys.RemoveAt(keyIndex);
     m_sections[index].values.RemoveAt(keyIndex);
+    m_changed = TRUE;
     return keyIndex;
+}
+
+std::string CIniFile::FileText() const
+{
+    // The lines the private-profile functions write: the name in brackets,
+    // then each pair, repeated keys included, as it stands.
+    std::string text;
+    for (int i = 0; i < m_sections.GetSize(); ++i)
+    {
+        const Section& section = m_sections[i];
+        text += '[' + section.name.str() + "]\r\n";
+        for (int k = 0; k < section.keys.GetSize(); ++k)
+        {
+            // a line read without "=" goes back as it was
+            if (!section.keys[k].IsEmpty())
+                text += section.keys[k].str() + kKeySeparator;
+            text += section.values[k].str() + "\r\n";
+        }
+    }
+    return text;
 }
 
 int CIniFile::WriteAll()
 {
-    int result = 0;
-    for (int i = 0; i < m_sections.GetSize(); ++i)
+    // A file that was there but could not be read whole is not written over:
+    // what was not read would be lost.
+    if (m_unread)
+        return 0;
+    try
     {
-        const Section& section = m_sections[i];
-        // Pairs joined by line breaks reach the file line by line as they
-        // stand, repeated keys included.
-        std::string text;
-        for (int k = 0; k < section.keys.GetSize(); ++k)
-        {
-            if (k > 0)
-                text += "\r\n";
-            // a line read without "=" goes back as it was
-            if (!section.keys[k].IsEmpty())
-                text += section.keys[k].str() + kKeySeparator;
-            text += section.values[k].str();
-        }
-        text += '\0';
-        text += '\0';
-        result = ::WritePrivateProfileSectionA(section.name, text.data(), m_path);
+        // Written beside the file and put in its place only when whole: a
+        // full disk or a refused replace leaves the old file as it was.
+        const std::string text = FileText();
+        if (!WriteFileReplacing(FileSystemPath(m_path), text.data(), text.size()))
+            return 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
     }
     m_changed = FALSE;
-    return result;
+    return 1;
 }
 
 void CIniFile::Flush()

@@ -1,6 +1,6 @@
 // An in-memory copy of a private-profile INI file: sections in file order,
-// each an ordered list of key and value pairs, written back section by section
-// through the Windows private-profile functions.
+// each an ordered list of key and value pairs, read through the Windows
+// private-profile functions and written back whole, in their format.
 #pragma once
 
 #include <string>
@@ -47,6 +47,9 @@ public:
     int DeleteSection(const CString& name);
     int DeleteKey(const CString& section, const CString& key);
 
+    // The whole file, written beside it and put in its place: 1 when it is
+    // there, 0 (the file as it was, the changes still pending) when the
+    // write or the replace failed or the file was there but not read whole.
     int WriteAll();
     void Flush();
     void ClearDirty() { m_changed = FALSE; }
@@ -58,8 +61,11 @@ private:
     static void CheckPath(const CString& path);
     // One pair from the text of one line, first to last.
     static void AddPair(Section& section, const char* first, const char* last);
+    std::string FileText() const;
 
     int m_changed = FALSE;
+    // the file was there at the last load but could not be read whole
+    bool m_unread = false;
     CString m_path;
     CArray<Section> m_sections;
 };

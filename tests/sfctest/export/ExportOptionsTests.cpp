@@ -4,6 +4,7 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ExportDlg.h"
 #include "IniFile.h"
 #include "ObjectDialogFixture.h"
+#include "ReplacingFileWriter.h"
 #include "SdsRecord.h"
 #include "TakeoffRecordStorage.h"
 
@@ -305,12 +307,27 @@ TEST_F(ExportOptionsTest, LoadingTakesOnlyValuesOfTheirKind)
 
 TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
 {
+    // A disk that fills up part-way through the save: the file stays as it was.
+    std::string before = "[CONFIGURATION]\r\nUnit=cm\r\n[EXPORT_CONFIGURATION]\r\nExportType=10038\r\n[Inne]\r\n";
+    for (int i = 0; i < 400; ++i)
+        before += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    WriteSettingsFile(before);
+    ASSERT_GT(before.size(), 2048u);
+    const size_t room = SetDiskRoomForTests(1024);
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+    SetDiskRoomForTests(room);
+    std::ifstream saved(SettingsFile(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()) == before);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0], Box("Błąd zapisu ustawień."));
+    saved.close();
+
     // A folder where the settings file belongs.
     ASSERT_TRUE(::DeleteFileA(SettingsFile().c_str()));
     ASSERT_TRUE(::CreateDirectoryA(SettingsFile().c_str(), nullptr));
     Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
-    ASSERT_EQ(driver.Boxes().size(), 1u);
-    EXPECT_EQ(driver.Boxes()[0], Box("Błąd zapisu konfiguracji! Należy zmienić nazwę folderu ") + SettingsFile() + ".");
+    ASSERT_EQ(driver.Boxes().size(), 2u);
+    EXPECT_EQ(driver.Boxes()[1], Box("Błąd zapisu konfiguracji! Należy zmienić nazwę folderu ") + SettingsFile() + ".");
 
     // An application-data folder in which no folder can be made (a file).
     const std::string file = m_appData.File("not-a-folder");
@@ -319,8 +336,8 @@ TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
     }
     ASSERT_EQ(SDS_OK, sdshost_set_appdata_folder(file.c_str()));
     Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
-    ASSERT_EQ(driver.Boxes().size(), 2u);
-    EXPECT_EQ(driver.Boxes()[1], Box("Błąd zapisu ustawień."));
+    ASSERT_EQ(driver.Boxes().size(), 3u);
+    EXPECT_EQ(driver.Boxes()[2], Box("Błąd zapisu ustawień."));
 }
 
 // A document record that does not read whole is never written back by the

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../TempFolder.h"
 #include "ReplacingFileWriter.h"
+#include "TempFolder.h"
 
 namespace
 {
@@ -98,7 +98,15 @@ TEST(ReplacingFileWriter, FailuresAnswerFalseAndKeepTheTarget)
     ::CloseHandle(other);
     EXPECT_EQ(ReadBytes(held), "old bytes");
 
-    // Nothing but the two entries made above remains.
-    EXPECT_EQ(FolderEntries(folder.Path()).size(), 2u);
+    // A disk that fills up part-way through the write.
+    const std::string full = folder.File("full.xml");
+    ASSERT_TRUE(WriteBytes(full, "old bytes"));
+    const size_t room = SetDiskRoomForTests(4);
+    EXPECT_FALSE(Write(full, "new and longer bytes"));
+    SetDiskRoomForTests(room);
+    EXPECT_EQ(ReadBytes(full), "old bytes");
+
+    // Nothing but the three entries made above remains.
+    EXPECT_EQ(FolderEntries(folder.Path()).size(), 3u);
 }
 } // namespace

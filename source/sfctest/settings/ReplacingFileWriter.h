@@ -10,3 +10,8 @@
 // False when anything fails; the target then keeps its bytes (or stays
 // missing) and no temporary file is left behind.
 bool WriteFileReplacing(const CString& path, const void* data, size_t size);
+
+// For tests: a disk that fills up. Every later write puts at most room bytes
+// into its file and then fails as a full disk fails it; SIZE_MAX (as at
+// start) lifts the limit. Answers the room it replaces.
+size_t SetDiskRoomForTests(size_t room);
