@@ -87,10 +87,11 @@ protected:
     }
 
     // An insert of the block on the layer, with the record stored.
-    static CSdsBlockInst PlaceObject(CObjectRecord record, const char* layer = "0", CSdsVector at = CSdsVector())
+    static CSdsBlockInst PlaceObject(CObjectRecord record, const char* layer = "0", CSdsVector at = CSdsVector(),
+                                     const char* block = "obiekt")
     {
         CSdsBlockInst insert;
-        insert.Create("obiekt", at, 1, 1, 1, 0, layer);
+        insert.Create(block, at, 1, 1, 1, 0, layer);
         CSdsDictionary dictionary;
         insert.CreateExtensionDictionary(dictionary);
         record.SetInsertHandle(CString(insert.GetHandle()));

@@ -191,12 +191,42 @@ bool IsAnonymousBlockName(const std::string& name)
            CompareText(name.substr(0, 12).c_str(), "*Paper_Space", false) != 0;
 }
 
-// Drops from the candidates every block that the insert uses.
+// Drops from the candidates the block that the entity inserts. The entity
+// came from a walk of what is there: one that reads as none even when asked
+// once more has failed, not gone, and might insert any of them, so all stay.
 void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>& candidates)
 {
-    CSdsBlockInst insert;
-    if (!candidates.empty() && OpenTyped(entity, insert))
-        candidates.erase(ToUpperText(insert.GetBlockName()));
+    if (candidates.empty())
+        return;
+    const CSdsResBufOwner list = GetEntityList(entity);
+    if (list.IsEmpty())
+    {
+        candidates.clear();
+        return;
+    }
+    const sds_resbuf* type = list.FindItem(0);
+    const sds_resbuf* block = list.FindItem(2);
+    if (type && block && SdsProperties::ItemText(type) == CSdsBlockInst::TypeName)
+        candidates.erase(ToUpperText(SdsProperties::ItemText(block)));
+}
+
+// The drawing's block definitions by their headers, as the table walk yields
+// them. A walk answers none at its end and when it fails alike: none is asked
+// once more before it ends the walk, so that one failure does not hide the
+// blocks after it.
+std::vector<CSdsEntityName> BlockHeaders()
+{
+    std::vector<CSdsEntityName> headers;
+    for (int rewind = 1;; rewind = 0)
+    {
+        CSdsResBufOwner record(true, sds_tblnext(L"BLOCK", rewind));
+        if (record.IsEmpty())
+            record.Attach(true, sds_tblnext(L"BLOCK", rewind));
+        const sds_resbuf* name = record.FindItem(-1);
+        if (!name)
+            return headers;
+        headers.emplace_back(name->resval.rlname);
+    }
 }
 } // namespace
 
@@ -257,8 +287,11 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         CSdsBlockDef block;
         if (!OpenTyped(name, insert))
             continue;
+        // a walk that fails finds nothing as well: a block not found on the
+        // second walk either is left where it is
         const std::string blockName = insert.GetBlockName();
-        if (IsAnonymousBlockName(blockName) && FindBlock(blockName.c_str(), block))
+        if (IsAnonymousBlockName(blockName) &&
+            (FindBlock(blockName.c_str(), block) || FindBlock(blockName.c_str(), block)))
             candidates.emplace(ToUpperText(blockName), CSdsEntityName(block.GetName()));
     }
     if (candidates.empty())
@@ -280,14 +313,16 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
             }
         }
     }
-    std::vector<CSdsBlockDef> blocks;
+    std::vector<CSdsEntityName> headers;
     if (!candidates.empty())
-        ListBlockDefs(blocks);
-    for (const CSdsBlockDef& block : blocks)
+        headers = BlockHeaders();
+    for (const CSdsEntityName& header : headers)
     {
         // a block that goes takes its own contents along
-        if (candidates.empty() || candidateBlocks.count(KeyOf(block.GetName())))
+        if (candidates.empty() || candidateBlocks.count(KeyOf(header)))
             continue;
+        CSdsBlockDef block;
+        block.SetName(header);
         std::vector<CSdsEntityName> contents;
         block.ListEntities(contents);
         for (const CSdsEntityName& entity : contents)

@@ -59,8 +59,11 @@ void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& 
 void EraseEntities(const std::vector<CSdsEntityName>& entities);
 // What was made for take-off objects besides their inserts and labels,
 // and would stay behind them: the anonymous block definition of each
-// insert that no insert left in the drawing uses, and each group that
-// would keep no member, with the dictionary entry it is filed under.
+// insert that no insert left in the drawing or in another block uses (none
+// while an entity there reads as none), and each group that would keep no
+// member, with the dictionary entry it is filed under. A group that keeps a
+// member stays as it is: the host counts an erased member as none, drops it
+// when it saves, and has it back when the entity is brought back.
 struct ObjectLeftovers
 {
     struct Entry

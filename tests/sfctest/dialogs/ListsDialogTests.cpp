@@ -99,12 +99,13 @@ protected:
     }
 
     // An area object of the list with its four labels.
-    CSdsBlockInst PlaceInList(const CString& list, std::vector<std::string>* labels = nullptr)
+    CSdsBlockInst PlaceInList(const CString& list, std::vector<std::string>* labels = nullptr,
+                              const char* block = "obiekt")
     {
         CObjectRecord record = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {Param(PARAM_TYPE_MEASURED, 2.0, "a")});
         record.SetName("Posadzka");
         record.SetListName(list);
-        CSdsBlockInst insert = PlaceObject(record);
+        CSdsBlockInst insert = PlaceObject(record, "0", CSdsVector(), block);
         WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true, "0", insert);
         if (labels)
         {
@@ -305,6 +306,40 @@ TEST_F(ListsDialogTest, DeletingAListErasesItsObjectsAndLabelsInOneUndoStep)
     const CDocumentRecord stored = StoredDocument();
     EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "B"}));
     EXPECT_EQ(stored.GetCurrentList(), "*");
+}
+
+// Deleting a list keeps what stays of its objects' making: the block of an
+// object that a host COPY still inserts, and the group of an object that also
+// holds a line of the user's, with the line alone left in it; the other
+// object's block goes.
+TEST_F(ListsDialogTest, DeletingAListKeepsTheBlockACopyInsertsAndTheGroupALineIsIn)
+{
+    SeedLists({"*", "A"}, "*");
+    std::vector<std::string> labels;
+    const std::string copiedBlock = DefineOwnBlock(), groupedBlock = DefineOwnBlock();
+    const CSdsBlockInst copied = PlaceInList("A", &labels, copiedBlock.c_str());
+    const CSdsBlockInst grouped = PlaceInList("A", &labels, groupedBlock.c_str());
+    const hosttest::Name copy = hosttest::Make(("0=INSERT 8=0 2=" + copiedBlock + " 10=20,0").c_str());
+    const hosttest::Name line = hosttest::Make("0=LINE 8=0 10=40,0 11=41,0");
+    const CSdsEntityName group = GroupHolding(grouped.GetName());
+    ASSERT_FALSE(group.IsNull());
+    CSdsGroup holding;
+    holding.SetName(group);
+    holding.Add(line);
+    driver.AnswerBoxes(IDYES);
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS).SetText(IDC_LISTS_NAME, "A").Click(IDC_LISTS_DELETE).Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_TRUE(Erased(copied));
+    EXPECT_TRUE(Erased(grouped));
+    for (const std::string& label : labels)
+        EXPECT_TRUE(Erased(label)) << label;
+    EXPECT_FALSE(Erased(hosttest::HandleOf(copy)));
+    EXPECT_FALSE(Erased(hosttest::HandleOf(line)));
+    EXPECT_TRUE(CSdsBlockDef::Exists(copiedBlock.c_str()));
+    EXPECT_FALSE(CSdsBlockDef::Exists(groupedBlock.c_str()));
+    EXPECT_TRUE(Filed(group));
+    EXPECT_EQ(LiveMembers(group), std::vector<std::string>{hosttest::HandleOf(line)});
+    EXPECT_EQ(0, sdshost_undo_depth());
 }
 
 // The edit names the list to delete, whatever is selected; "No" and a name

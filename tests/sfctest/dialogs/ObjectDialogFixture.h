@@ -10,6 +10,8 @@
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "NewObjectAnswers.h"
+#include "SdsBlockDef.h"
+#include "SdsSelSet.h"
 #include "SlopeDialogFixture.h"
 #include "TakeoffCoreFixture.h"
 #include "TempFolder.h"
@@ -67,6 +69,62 @@ protected:
     }
 
     CConfiguration& config() { return *g_testConfiguration; }
+
+    // An anonymous block holding an outline, as a creator defines one for
+    // each object (the picked outline then goes); the name the host gave it.
+    static std::string DefineOwnBlock()
+    {
+        CSdsAutoSelSet outline(true);
+        outline.Add(hosttest::Make("0=LINE 8=0 10=0,0 11=2,3"));
+        CSdsBlockDef block;
+        return block.Create(outline, CSdsVector(), "*BL", "", "0", false);
+    }
+    // A block of the user's holding an insert of the block, inserted itself.
+    static std::string NestInUserBlock(const std::string& block)
+    {
+        hosttest::Make("0=BLOCK 2=Szafa 8=0 70=0 10=0,0");
+        const hosttest::Name nested = hosttest::Make(("0=INSERT 8=0 2=" + block + " 10=5,5").c_str());
+        sds_resbuf* endblk = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"ENDBLK", SDS_LIST_END);
+        sds_entmake(endblk);
+        sds_relrb(endblk);
+        hosttest::Make("0=INSERT 8=0 2=Szafa 10=30,0");
+        return hosttest::HandleOf(nested);
+    }
+    // The group filed in "ACAD_GROUP" that holds the entity; null when none does.
+    static CSdsEntityName GroupHolding(const sds_name entity)
+    {
+        std::vector<CSdsEntityName> groups;
+        ListGroupObjects(groups);
+        for (const CSdsEntityName& name : groups)
+        {
+            CSdsGroup group;
+            if (OpenTyped(name, group) && group.Contains(entity))
+                return name;
+        }
+        return CSdsEntityName();
+    }
+    static bool Filed(const sds_name group)
+    {
+        std::vector<CSdsEntityName> groups;
+        ListGroupObjects(groups);
+        for (const CSdsEntityName& name : groups)
+            if (EntityNamesEqual(name, group))
+                return true;
+        return false;
+    }
+    // The group's members that are in the drawing, by handle.
+    static std::vector<std::string> LiveMembers(const sds_name name)
+    {
+        CSdsGroup group;
+        group.SetName(name);
+        std::vector<CSdsEntityName> members;
+        group.ListEntities(members);
+        std::vector<std::string> live;
+        for (const CSdsEntityName& member : members)
+            if (!sdshost_is_erased(member))
+                live.push_back(hosttest::HandleOf(hosttest::Name(member)));
+        return live;
+    }
 
     TempFolder m_appData;
     CString precision = "2";

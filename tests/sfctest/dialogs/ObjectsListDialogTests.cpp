@@ -2,7 +2,9 @@
 // typing: the outline it shows, OK writing back exactly the objects whose
 // rows were edited, deleting objects and parameters, new parameters, showing
 // an object, and the records and rows it must leave alone.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "ObjectDialogFixture.h"
 #include "ObjectsListDlg.h"
 #include "PluginDialogs.h"
+#include "SdsBlockDef.h"
 #include "SdsText.h"
 
 using afxtest::DialogScript;
@@ -61,7 +64,7 @@ class ObjectsListDialogTest : public ObjectDialogTest
 protected:
     // An area object of the list, with the parameters and its labels.
     CSdsBlockInst PlaceArea(const char* name, const CString& list, std::vector<CExtraParameterRecord> parameters,
-                            CSdsVector at = CSdsVector())
+                            CSdsVector at = CSdsVector(), const char* block = "obiekt")
     {
         CObjectRecord record = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {});
         record.m_extraParameters = {Param(PARAM_TYPE_MEASURED, 2.0, "a"), Param(PARAM_TYPE_MEASURED, 3.0, "b")};
@@ -70,7 +73,7 @@ protected:
         record.SetName(name);
         record.SetDescription("opis");
         record.SetListName(list);
-        CSdsBlockInst insert = PlaceObject(record, "0", at);
+        CSdsBlockInst insert = PlaceObject(record, "0", at, block);
         WriteObjectLabels(at.x + 1, at.y - 2, 0, name, "opis", "2*3", "6", true, true, true, true, "0", insert);
         // the label texts as the program builds them
         RefreshObjectLabels(insert);
@@ -91,6 +94,12 @@ protected:
     {
         const hosttest::Name label = hosttest::ByHandle(handle.GetString());
         return label.IsNull() || sdshost_is_erased(label) != 0;
+    }
+    static std::vector<CString> LabelsOf(const CSdsBlockInst& insert)
+    {
+        const CObjectRecord record = StoredObject(insert);
+        return {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(), record.GetMeasureLabelHandle(),
+                record.GetValueLabelHandle()};
     }
     static ObjectsListGrid& Grid(CDialog& d) { return static_cast<CObjectsListDlg&>(d).m_grid; }
     // Side heading and name of every row, with its kind marker.
@@ -340,6 +349,222 @@ TEST_F(ObjectsListDialogTest, DeletedObjectsAreErasedWithTheirLabelsOnlyOnOk)
     // what was made for the deleted objects goes with them
     const std::string drawing = hostfailures::Drawing();
     EXPECT_NE(drawing.find("blocks not inserted 0, groups without members 0"), std::string::npos) << drawing;
+}
+
+// Deleting an object takes its anonymous block only when no insert that
+// stays names it (a host COPY of the object is a plain insert of the same
+// block; a block of the user's may hold one), and its group only when the
+// group holds nothing that stays; a group that stays keeps exactly the
+// members that stay, filed where it was.
+TEST_F(ObjectsListDialogTest, DeletionKeepsTheBlockAndTheGroupWhileWhatStaysUsesThem)
+{
+    struct Case
+    {
+        const char* what;
+        bool copied;        // a plain insert of the block in the drawing
+        bool nested;        // an insert of the block inside the user's block
+        bool sharedDeleted; // a second object on the block, deleted as well
+        bool lineInGroup;   // a line the user added to the object's group
+        bool blockKept;
+        bool groupKept;
+    };
+    const Case cases[] = {
+        {"alone", false, false, false, false, false, false},
+        {"copied by the host", true, false, false, false, true, false},
+        {"inserted in a block of the user's", false, true, false, false, true, false},
+        {"its block shared with an object deleted as well", false, false, true, false, false, false},
+        {"grouped with a line", false, false, false, true, false, true},
+        {"copied and grouped with a line", true, false, false, true, true, true},
+    };
+    sdshost_keep_drawing(0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sdshost_keep_drawing(1);
+        const std::string block = DefineOwnBlock();
+        const CSdsBlockInst object = PlaceArea("Posadzka", "*", {}, CSdsVector(), block.c_str());
+        const std::vector<CString> labels = LabelsOf(object);
+        const CSdsEntityName group = GroupHolding(object.GetName());
+        ASSERT_FALSE(group.IsNull());
+        CSdsBlockInst shared;
+        if (c.sharedDeleted)
+            shared = PlaceArea("Sufit", "*", {}, CSdsVector(10, 0, 0), block.c_str());
+        std::vector<std::string> staying; // the user's entities, by handle
+        if (c.copied)
+            staying.push_back(hosttest::HandleOf(hosttest::Make(("0=INSERT 8=0 2=" + block + " 10=20,0").c_str())));
+        if (c.nested)
+            staying.push_back(NestInUserBlock(block));
+        std::string line;
+        if (c.lineInGroup)
+        {
+            const hosttest::Name made = hosttest::Make("0=LINE 8=0 10=40,0 11=41,0");
+            CSdsGroup grouped;
+            grouped.SetName(group);
+            grouped.Add(made);
+            line = hosttest::HandleOf(made);
+            staying.push_back(line);
+        }
+        for (const std::string& handle : staying)
+            ASSERT_FALSE(LabelErased(handle.c_str())) << handle;
+
+        EXPECT_EQ(Run(DialogScript(IDD_OBJECTS_LIST)
+                          .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 0); })
+                          .Click(IDC_OBJLIST_DELETE)
+                          .Do([&](CDialog& d) {
+                              if (!c.sharedDeleted)
+                                  return;
+                              ClickCell(Grid(d), 0, 0);
+                              d.SendMessage(WM_COMMAND, IDC_OBJLIST_DELETE);
+                          })
+                          .Click(IDOK)),
+                  IDOK);
+        EXPECT_TRUE(Erased(object));
+        for (const CString& label : labels)
+            EXPECT_TRUE(LabelErased(label)) << label.GetString();
+        if (c.sharedDeleted)
+        {
+            EXPECT_TRUE(Erased(shared));
+        }
+        for (const std::string& handle : staying)
+            EXPECT_FALSE(LabelErased(handle.c_str())) << handle << " stays";
+        EXPECT_EQ(c.blockKept, CSdsBlockDef::Exists(block.c_str())) << block;
+        EXPECT_EQ(c.groupKept, !sdshost_is_erased(group));
+        EXPECT_EQ(c.groupKept, Filed(group));
+        if (c.groupKept)
+        {
+            EXPECT_EQ(LiveMembers(group), std::vector<std::string>{line});
+        }
+        const std::string drawing = hostfailures::Drawing();
+        EXPECT_NE(drawing.find("groups without members 0, groups not filed 0"), std::string::npos) << drawing;
+        // the host's audit counts inserts in the drawing only
+        if (!c.nested)
+        {
+            EXPECT_NE(drawing.find("blocks not inserted 0"), std::string::npos) << drawing;
+        }
+    }
+}
+
+// Each look-up that deleting an object makes failing in turn, where the
+// object's block is still inserted by a host COPY or inside a block of the
+// user's: every read of an entity answered none on both asks (the entity
+// might be that insert, so no block goes), and every step of the walk over
+// the block table answered none once (asked again, it goes on). The block
+// stays whatever failed; the object goes whole or stays whole with its
+// group, and no set or undo group is left open.
+TEST_F(ObjectsListDialogTest, ALookupAnsweringNoneNeverTakesABlockStillInserted)
+{
+    struct Failure
+    {
+        const char* call;
+        int asks; // the answers of none in a row
+    };
+    const Failure failures[] = {{"sds_entget", 2}, {"sds_tblnext", 1}};
+    for (const bool nested : {false, true})
+    {
+        SCOPED_TRACE(nested ? "inserted in a block of the user's" : "copied by the host");
+        sdshost_reset_drawing();
+        const std::string block = DefineOwnBlock();
+        const CSdsBlockInst object = PlaceArea("Posadzka", "*", {}, CSdsVector(), block.c_str());
+        const std::string objectHandle = object.GetHandle();
+        const std::vector<CString> labels = LabelsOf(object);
+        const std::string group = hosttest::HandleOf(hosttest::Name(GroupHolding(object.GetName())));
+        const std::string user =
+            nested ? NestInUserBlock(block)
+                   : hosttest::HandleOf(hosttest::Make(("0=INSERT 8=0 2=" + block + " 10=20,0").c_str()));
+        sdshost_keep_drawing(0);
+
+        const auto play = [&](const std::function<void()>& atOk) {
+            CObjectsListDlg dlg;
+            driver.Expect(DialogScript(IDD_OBJECTS_LIST)
+                              .Do([&](CDialog& d) { ClickCell(Grid(d), 0, 0); })
+                              .Click(IDC_OBJLIST_DELETE)
+                              .Do([&](CDialog&) { atOk(); })
+                              .Click(IDOK)
+                              .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+            dlg.DoModal();
+        };
+        const size_t traced = hosttest::TranscriptLines("call").size();
+        play([] { sdshost_trace_calls(1); });
+        sdshost_trace_calls(0);
+        const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+        ASSERT_TRUE(LabelErased(objectHandle.c_str())) << "the clean run deletes the object";
+
+        for (const Failure& failure : failures)
+        {
+            const int count = static_cast<int>(
+                std::count(calls.begin() + static_cast<std::ptrdiff_t>(traced), calls.end(), failure.call));
+            EXPECT_GT(count, 0) << failure.call;
+            int deleted = 0;
+            for (int nth = 1; nth <= count; ++nth)
+            {
+                const std::string what = std::string(failure.call) + " #" + std::to_string(nth);
+                sdshost_keep_drawing(1);
+                play([&] {
+                    for (int i = 1; i < nth; ++i)
+                        sdshost_fail_next(failure.call, SDS_OK);
+                    for (int i = 0; i < failure.asks; ++i)
+                        sdshost_fail_next(failure.call, SDS_ERROR);
+                });
+                EXPECT_TRUE(CSdsBlockDef::Exists(block.c_str())) << what;
+                EXPECT_FALSE(LabelErased(user.c_str())) << what;
+                const bool gone = LabelErased(objectHandle.c_str());
+                for (const CString& label : labels)
+                    EXPECT_EQ(gone, LabelErased(label)) << what << ": label " << label.GetString();
+                if (!gone)
+                {
+                    EXPECT_FALSE(LabelErased(group.c_str())) << what << ": the object stays with its group";
+                }
+                deleted += gone ? 1 : 0;
+                EXPECT_EQ(0, sdshost_open_selection_sets()) << what;
+                EXPECT_EQ(0, sdshost_undo_depth()) << what;
+            }
+            // a failed look-up need not stop the deletion: it keeps what might be used
+            EXPECT_GT(deleted, 0) << failure.call;
+        }
+    }
+}
+
+// Every host call of deleting three objects failing in turn: one whose
+// block and group go with it, one whose block a block of the user's still
+// inserts and whose group holds a line of the user's, one whose block a host
+// COPY still inserts. The drawing ends as before or as after a clean run,
+// and whatever call failed, what stays is never taken.
+TEST_F(ObjectsListDialogTest, EveryHostCallOfDeletingObjectsWithBlocksAndGroupsFailingInTurnLeavesTheDrawingWhole)
+{
+    PlaceArea("Posadzka", "*", {}, CSdsVector(), DefineOwnBlock().c_str());
+    const std::string nestedBlock = DefineOwnBlock(), copiedBlock = DefineOwnBlock();
+    const CSdsBlockInst grouped = PlaceArea("Sufit", "*", {}, CSdsVector(10, 0, 0), nestedBlock.c_str());
+    PlaceArea("Dach", "*", {}, CSdsVector(20, 0, 0), copiedBlock.c_str());
+    std::vector<std::string> staying = {
+        NestInUserBlock(nestedBlock),
+        hosttest::HandleOf(hosttest::Make(("0=INSERT 8=0 2=" + copiedBlock + " 10=50,0").c_str()))};
+    CSdsGroup group;
+    group.SetName(GroupHolding(grouped.GetName()));
+    const hosttest::Name line = hosttest::Make("0=LINE 8=0 10=40,0 11=41,0");
+    group.Add(line);
+    staying.push_back(hosttest::HandleOf(line));
+    staying.push_back(group.GetHandle());
+
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atOk) {
+        CObjectsListDlg dlg;
+        driver.Expect(DialogScript(IDD_OBJECTS_LIST)
+                          .Do([&](CDialog& d) {
+                              for (int i = 0; i < 3; ++i)
+                              {
+                                  ClickCell(Grid(d), 0, 0);
+                                  d.SendMessage(WM_COMMAND, IDC_OBJLIST_DELETE);
+                              }
+                          })
+                          .Do([&](CDialog&) { atOk(); })
+                          .Click(IDOK)
+                          .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+        dlg.DoModal();
+        EXPECT_TRUE(CSdsBlockDef::Exists(nestedBlock.c_str()));
+        EXPECT_TRUE(CSdsBlockDef::Exists(copiedBlock.c_str()));
+        for (const std::string& handle : staying)
+            EXPECT_FALSE(LabelErased(handle.c_str())) << handle;
+    });
+    hostfailures::ExpectSound(result, 30);
 }
 
 // Parameter rows: a deleted one renumbers the rest and marks its object; a
