@@ -364,14 +364,13 @@ TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
 // Between two steps the drag waits out the delay and serves the thread's
 // messages meanwhile. With the longest delay the grid takes, the ticks of a
 // timer come and go after the first step and no second step follows; and the
-// thread spends next to no processor time on them, where a loop spinning
-// through the wait would use about all of it.
+// thread spends next to no processor time on them.
 TEST_F(GridInput, HeldDragWaitsOutTheDelayBetweenSteps)
 {
     ASSERT_EQ(0, grid.SetBallisticDelay(32000));
     Post(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 1));
-    const int ticks = 16;
-    const UINT period = 25;
+    const int ticks = 9;
+    const UINT period = 50;
     double firstTick = 0.0, lastTick = 0.0;
     int stepsAtLastTick = -1;
     std::unique_ptr<afxtest::TickSteps> timer;
@@ -393,8 +392,9 @@ TEST_F(GridInput, HeldDragWaitsOutTheDelayBetweenSteps)
     EXPECT_EQ(ticks, timer->Ticks()) << "the drag ended before its release";
     EXPECT_EQ(1, stepsAtLastTick) << "a step came before the delay was out";
     EXPECT_EQ(1, grid.dragSteps);
-    // The ticks span (ticks - 1) periods at least.
-    EXPECT_LT(lastTick - firstTick, (ticks - 1) * period / 1000.0 / 2);
+    // The ticks span (ticks - 1) periods at least; a loop spinning through
+    // them uses about half of that under Wine (the wine server the rest).
+    EXPECT_LT(lastTick - firstTick, (ticks - 1) * period / 1000.0 / 4);
     EXPECT_EQ(2, grid.GetCurrentRow());
     EXPECT_EQ(nullptr, GetCapture());
 }

@@ -625,13 +625,12 @@ TEST_F(Headings, CarryingAColumnPastTheEdgeScrollsAtTheBallisticPace)
     // Between steps it waits out the delay and serves the thread's messages:
     // with the longest delay the grid takes, the ticks of a timer come and go
     // after the first step and no second step follows; and the thread spends
-    // next to no processor time on them, where a loop spinning through the
-    // wait would use about all of it.
+    // next to no processor time on them.
     ASSERT_EQ(0, grid.SetBallisticDelay(32000));
     gi->m_leftCol = 0;
     Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
-    const int ticks = 16;
-    const UINT period = 25;
+    const int ticks = 9;
+    const UINT period = 50;
     double firstTick = 0.0, lastTick = 0.0;
     int stepsAtLastTick = -1;
     std::unique_ptr<afxtest::TickSteps> timer;
@@ -656,8 +655,9 @@ TEST_F(Headings, CarryingAColumnPastTheEdgeScrollsAtTheBallisticPace)
     EXPECT_EQ(ticks, timer->Ticks()) << "the carry ended before its release";
     EXPECT_EQ(1, stepsAtLastTick) << "a step came before the delay was out";
     EXPECT_EQ(1, gi->m_leftCol);
-    // The ticks span (ticks - 1) periods at least.
-    EXPECT_LT(lastTick - firstTick, (ticks - 1) * period / 1000.0 / 2);
+    // The ticks span (ticks - 1) periods at least; a loop spinning through
+    // them uses about half of that under Wine (the wine server the rest).
+    EXPECT_LT(lastTick - firstTick, (ticks - 1) * period / 1000.0 / 4);
     Pump();
     EXPECT_EQ(nullptr, ::GetCapture());
 

@@ -336,7 +336,7 @@ TEST(FlatFrameTracking, AHeldSpinHalfRepeatsItsCommand)
         const POINT at = g_releaseAt;
         if (c.code)
             Windows::afterCommand = [host, at, repeats] {
-                if (Windows::commands.size() == repeats)
+                if (Windows::commands.size() >= repeats)
                     PostMessageA(host, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
             };
         HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountRepeatLooks, nullptr, GetCurrentThreadId());
