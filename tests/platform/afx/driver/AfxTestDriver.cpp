@@ -225,6 +225,17 @@ namespace
 {
 // The timers of the thread's running tick steps, by timer id.
 thread_local std::vector<std::pair<UINT_PTR, TickSteps*>> t_tickSteps;
+
+void ForgetTimer(UINT_PTR timer)
+{
+    ::KillTimer(nullptr, timer);
+    for (auto it = t_tickSteps.begin(); it != t_tickSteps.end(); ++it)
+        if (it->first == timer)
+        {
+            t_tickSteps.erase(it);
+            return;
+        }
+}
 } // namespace
 
 TickSteps::TickSteps(UINT period, std::function<bool(int tick)> step) : m_step(std::move(step))
@@ -236,15 +247,8 @@ TickSteps::TickSteps(UINT period, std::function<bool(int tick)> step) : m_step(s
 
 TickSteps::~TickSteps()
 {
-    if (!m_timer)
-        return;
-    ::KillTimer(nullptr, m_timer);
-    for (auto it = t_tickSteps.begin(); it != t_tickSteps.end(); ++it)
-        if (it->second == this)
-        {
-            t_tickSteps.erase(it);
-            break;
-        }
+    if (m_timer)
+        ForgetTimer(m_timer);
 }
 
 void CALLBACK TickSteps::OnTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -253,21 +257,14 @@ void CALLBACK TickSteps::OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     for (const auto& entry : t_tickSteps)
         if (entry.first == id)
             steps = entry.second;
-    // A tick already queued when its steps ended goes unanswered.
-    if (!steps || !steps->m_timer)
+    if (!steps)
     {
         ::KillTimer(nullptr, id);
         return;
     }
     if (steps->m_step(++steps->m_ticks))
         return;
-    ::KillTimer(nullptr, id);
-    for (auto it = t_tickSteps.begin(); it != t_tickSteps.end(); ++it)
-        if (it->second == steps)
-        {
-            t_tickSteps.erase(it);
-            break;
-        }
+    ForgetTimer(id);
     steps->m_timer = 0;
 }
 
