@@ -3,6 +3,8 @@
 // in-cell edits on a real EDIT control.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,14 @@ public:
         log.push_back("tracking(" + Args({oldRect->left, oldRect->top, newRect->left, newRect->top}) + ")");
     }
     void OnCellWrite(int column, int row, CUGCell*) override { log.push_back("write(" + Args({column, row}) + ")"); }
+    // Every row or column a drag's automatic scroll moves on is asked for
+    // here first: a test acts at a counted step, never after a time.
+    int OnCanChangeCurrentCell(int, int, int, int) override
+    {
+        if (onDragStep)
+            onDragStep(++dragSteps);
+        return 1;
+    }
 
     HWND Cells() const { return ::GetDlgItem(m_hWnd, UG_ID_GRID); }
     HWND Editor() const { return m_editCtrl ? m_editCtrl->GetSafeHwnd() : nullptr; }
@@ -130,6 +140,8 @@ public:
     RecordingType type;
     std::vector<std::string> log;
     int moves = 0;
+    std::function<void(int step)> onDragStep;
+    int dragSteps = 0;
     int allowEdit = 1;
     int allowEnd = 1;
     bool control = false;
@@ -178,44 +190,26 @@ protected:
     }
     std::string Current() { return Args({grid.GetCurrentColumn(), grid.GetCurrentRow()}); }
     void Picture(const std::string& name) { afxtest::CaptureWindow(grid.m_hWnd).Save(name); }
+    // From now on the drag's steps are counted, and the one numbered `step`
+    // does what is asked besides.
+    void AtDragStep(int step, std::function<void()> action)
+    {
+        grid.dragSteps = 0;
+        grid.onDragStep = [step, action](int n) {
+            if (n == step)
+                action();
+        };
+    }
+    void ReleaseAt(int step, LPARAM at)
+    {
+        const HWND cells = grid.Cells();
+        AtDragStep(step, [cells, at] { PostMessageA(cells, WM_LBUTTONUP, 0, at); });
+    }
 
     HWND dialog = nullptr;
     InputGrid grid;
 };
 
-// Posts a message from a timer while a loop of the grid runs.
-struct Later
-{
-    static HWND target;
-    static UINT message;
-    static WPARAM wParam;
-    static LPARAM lParam;
-    static int action; // 0 post the message, 1 take the capture away, 2 quit
-    static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        KillTimer(nullptr, id);
-        if (action == 0)
-            PostMessageA(target, message, wParam, lParam);
-        else if (action == 1)
-            ReleaseCapture();
-        else
-            PostQuitMessage(7);
-    }
-    static void Schedule(int milliseconds, int what, HWND hwnd = nullptr, UINT msg = 0, WPARAM w = 0, LPARAM l = 0)
-    {
-        target = hwnd;
-        message = msg;
-        wParam = w;
-        lParam = l;
-        action = what;
-        SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &Later::Fire);
-    }
-};
-HWND Later::target = nullptr;
-UINT Later::message = 0;
-WPARAM Later::wParam = 0;
-LPARAM Later::lParam = 0;
-int Later::action = 0;
 } // namespace
 
 TEST_F(GridInput, ClickMovesFirstThenTellsTheTypeThenTheGrid)
@@ -348,59 +342,102 @@ TEST_F(GridInput, DragSelectsAndScrollsWhileHeldBelowTheCells)
     int left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
     EXPECT_EQ(Args({0, 1, 1, 3}), Args({left, top, right, bottom}));
+    const int lastInView = grid.m_GI->m_bottomRow;
 
     // Held below the cells it keeps moving down, one row per step, until
-    // the button comes up.
-    grid.moves = 0;
-    Later::Schedule(400, 0, grid.Cells(), WM_LBUTTONUP, 0, MAKELPARAM(70, 400));
-    const double cpuBefore = ThreadCpuSeconds();
-    const DWORD start = GetTickCount();
+    // the button comes up: here at the twelfth step, well past the view.
+    const int steps = 12;
+    ASSERT_GT(3 + steps, lastInView);
+    ReleaseAt(steps, MAKELPARAM(70, 400));
     Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 400));
-    const DWORD held = GetTickCount() - start;
-    EXPECT_GE(held, 300u);
-    // Between steps the loop waits: the thread is mostly idle while held.
-    EXPECT_LT((ThreadCpuSeconds() - cpuBefore) * 1000.0, held / 2.0);
-    const int steps = grid.GetCurrentRow(); // the current cell stays at the block's origin
-    EXPECT_EQ(1, steps);
+    EXPECT_EQ(steps, grid.dragSteps) << "the drag went on after the release";
+    EXPECT_EQ(1, grid.GetCurrentRow()) << "the current cell stays at the block's origin";
     ASSERT_EQ(0, grid.m_GI->m_multiSelect->GetTotalRange(&left, &top, &right, &bottom));
-    EXPECT_GT(bottom, 8) << "scrolled on past the view";
-    // One step per delay at most: the loop waits instead of spinning.
-    EXPECT_LE(bottom - 3, static_cast<int>(held / 30) + 2);
-    EXPECT_GT(grid.GetFirstVisibleRow(), 0);
+    EXPECT_EQ(Args({0, 1, 1, 3 + steps}), Args({left, top, right, bottom}));
+    // The view followed: the block's last row is the last one in view.
+    EXPECT_EQ(3 + steps, grid.m_GI->m_bottomRow);
+    EXPECT_EQ(3 + steps - lastInView, grid.GetFirstVisibleRow());
     EXPECT_EQ(nullptr, GetCapture());
     Picture("grid_input_drag");
+}
+
+// Between two steps the drag waits out the delay and serves the thread's
+// messages meanwhile. With the longest delay the grid takes, the ticks of a
+// timer come and go after the first step and no second step follows; and the
+// thread spends next to no processor time on them.
+TEST_F(GridInput, HeldDragWaitsOutTheDelayBetweenSteps)
+{
+    ASSERT_EQ(0, grid.SetBallisticDelay(32000));
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 1));
+    const int ticks = 9;
+    const UINT period = 50;
+    double firstTick = 0.0, lastTick = 0.0;
+    int stepsAtLastTick = -1;
+    std::unique_ptr<afxtest::TickSteps> timer;
+    const HWND cells = grid.Cells();
+    AtDragStep(1, [&] {
+        timer = std::make_unique<afxtest::TickSteps>(period, [&](int tick) {
+            if (tick == 1)
+                firstTick = ThreadCpuSeconds();
+            if (tick < ticks)
+                return true;
+            lastTick = ThreadCpuSeconds();
+            stepsAtLastTick = grid.dragSteps;
+            PostMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(70, 400));
+            return false;
+        });
+    });
+    Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 400));
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(ticks, timer->Ticks()) << "the drag ended before its release";
+    EXPECT_EQ(1, stepsAtLastTick) << "a step came before the delay was out";
+    EXPECT_EQ(1, grid.dragSteps);
+    // The ticks span (ticks - 1) periods at least; a loop spinning through
+    // them uses about half of that under Wine (the wine server the rest).
+    EXPECT_LT(lastTick - firstTick, (ticks - 1) * period / 1000.0 / 4);
+    EXPECT_EQ(2, grid.GetCurrentRow());
+    EXPECT_EQ(nullptr, GetCapture());
 }
 
 TEST_F(GridInput, DragEndsWhenTheCaptureIsLostOrTheThreadQuits)
 {
     grid.SetBallisticDelay(20);
     Post(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 0));
-    Later::Schedule(150, 1);
+    AtDragStep(3, [] { ReleaseCapture(); });
     Post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
     EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_EQ(3, grid.dragSteps);
+    EXPECT_EQ(3, grid.GetCurrentRow());
     // The lost press reports no release.
     grid.log.clear();
     Post(WM_LBUTTONUP, 0, At(0, 0));
     EXPECT_TRUE(grid.Edits().empty());
 
     // A quit taken by the drag's own loop is posted again for the caller.
+    grid.onDragStep = nullptr;
     grid.GotoRow(0);
     SendMessageA(grid.Cells(), WM_LBUTTONDOWN, MK_LBUTTON, At(0, 0));
-    Later::Schedule(100, 2);
+    AtDragStep(2, [] { PostQuitMessage(7); });
     SendMessageA(grid.Cells(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 500));
+    EXPECT_EQ(2, grid.dragSteps);
     MSG msg;
     bool quit = false;
+    // The caller's loop: the quit among what the drag left (a paint of its
+    // last step, say).
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         if (msg.message == WM_QUIT)
         {
             quit = true;
             EXPECT_EQ(7u, msg.wParam);
         }
+        else
+            DispatchMessageA(&msg);
     EXPECT_TRUE(quit);
     SendMessageA(grid.Cells(), WM_LBUTTONUP, 0, At(0, 0));
 
     // At the end of the grid the drag stops scrolling by itself: with no
     // release and nothing else posted, the move comes back.
+    grid.onDragStep = nullptr;
     grid.GotoRow(39);
     SendMessageA(grid.Cells(), WM_LBUTTONDOWN, MK_LBUTTON, At(0, 5));
     grid.GotoRow(39);
@@ -421,7 +458,7 @@ TEST_F(GridInput, DragStepPastEachEdge)
     const int unitHeight = grid.m_GI->m_defRowHeight;
     ASSERT_EQ(75, unitWidth);
     ASSERT_EQ(20, unitHeight);
-    // the released step stays: one step comes before the first long wait
+    // one step only: the release comes with it
     grid.SetBallisticDelay(2000);
     struct Case
     {
@@ -457,8 +494,10 @@ TEST_F(GridInput, DragStepPastEachEdge)
         if (c.dy)
             y = c.dy < 0 ? c.dy : grid.m_GI->m_gridHeight + c.dy;
         const LPARAM outside = MAKELPARAM(static_cast<short>(x), static_cast<short>(y));
-        Later::Schedule(100, 0, grid.Cells(), WM_LBUTTONUP, 0, outside);
+        ReleaseAt(1, outside);
         Post(WM_MOUSEMOVE, MK_LBUTTON, outside);
+        grid.onDragStep = nullptr;
+        EXPECT_EQ(1, grid.dragSteps);
         EXPECT_EQ(Args({c.column, c.row}), Current());
         EXPECT_EQ(nullptr, GetCapture());
     }

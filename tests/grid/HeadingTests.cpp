@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AfxTestDriver.h"
+#include "ThreadCpuTime.h"
 #include "UGCtrl.h"
 
 namespace
@@ -135,6 +138,14 @@ public:
     {
         log.push_back("moved " + std::to_string(column) + " " + std::to_string(position));
     }
+    // Each column a carried heading scrolls the view by is asked for here
+    // first: a test acts at a counted step, never after a time.
+    int OnCanScrollView(int oldLeftColumn, int, int newLeftColumn, int) override
+    {
+        if (onScrollStep && newLeftColumn != oldLeftColumn)
+            onScrollStep(++scrollSteps);
+        return 1;
+    }
 
     bool Has(const std::string& entry) const
     {
@@ -145,6 +156,8 @@ public:
     }
 
     std::vector<std::string> log;
+    std::function<void(int step)> onScrollStep;
+    int scrollSteps = 0;
     int refusedColumn = -1;
     bool vetoTopHeading = false;
     bool refuseDrop = false;
@@ -597,16 +610,55 @@ TEST_F(Headings, CarryingAColumnPastTheEdgeScrollsAtTheBallisticPace)
     ASSERT_GT(gi->m_maxLeftCol, 1);
     const int beyond = gi->m_gridWidth + 20;
 
+    // It scrolls a column a step to the end and stops there by itself.
     Mouse(top, WM_MOUSEMOVE, 30, 10);
     Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
-    const DWORD start = GetTickCount();
+    grid.scrollSteps = 0;
+    grid.onScrollStep = [](int) {};
     top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(beyond, 10));
-    const DWORD elapsed = GetTickCount() - start;
-    // It scrolled to the end and stopped there, waiting between steps
-    // instead of racing or spinning.
+    grid.onScrollStep = nullptr;
     EXPECT_EQ(gi->m_maxLeftCol, gi->m_leftCol);
-    EXPECT_GE(elapsed + 10, static_cast<DWORD>(25 * (gi->m_maxLeftCol - 1)));
+    EXPECT_EQ(gi->m_maxLeftCol, grid.scrollSteps);
     Mouse(top, WM_LBUTTONUP, 100, 10);
+    EXPECT_EQ(nullptr, ::GetCapture());
+
+    // Between steps it waits out the delay and serves the thread's messages:
+    // with the longest delay the grid takes, the ticks of a timer come and go
+    // after the first step and no second step follows; and the thread spends
+    // next to no processor time on them.
+    ASSERT_EQ(0, grid.SetBallisticDelay(32000));
+    gi->m_leftCol = 0;
+    Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
+    const int ticks = 9;
+    const UINT period = 50;
+    double firstTick = 0.0, lastTick = 0.0;
+    int stepsAtLastTick = -1;
+    std::unique_ptr<afxtest::TickSteps> timer;
+    grid.scrollSteps = 0;
+    grid.onScrollStep = [&](int step) {
+        if (step != 1)
+            return;
+        timer = std::make_unique<afxtest::TickSteps>(period, [&](int tick) {
+            if (tick == 1)
+                firstTick = ThreadCpuSeconds();
+            if (tick < ticks)
+                return true;
+            lastTick = ThreadCpuSeconds();
+            stepsAtLastTick = grid.scrollSteps;
+            top->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+            return false;
+        });
+    };
+    top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(beyond, 10));
+    grid.onScrollStep = nullptr;
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(ticks, timer->Ticks()) << "the carry ended before its release";
+    EXPECT_EQ(1, stepsAtLastTick) << "a step came before the delay was out";
+    EXPECT_EQ(1, gi->m_leftCol);
+    // The ticks span (ticks - 1) periods at least; a loop spinning through
+    // them uses about half of that under Wine (the wine server the rest).
+    EXPECT_LT(lastTick - firstTick, (ticks - 1) * period / 1000.0 / 4);
+    Pump();
     EXPECT_EQ(nullptr, ::GetCapture());
 
     // A quit message arriving meanwhile ends the loop and stays queued.
@@ -759,16 +811,6 @@ TEST_F(Headings, HeadingsDrawnByTheNormalTypeArePictured)
     EXPECT_TRUE(framed.drawn.empty());
 }
 
-namespace
-{
-HWND g_captureThief = nullptr;
-void CALLBACK StealCapture(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    SetCapture(g_captureThief);
-}
-} // namespace
-
 TEST_F(Headings, CarryingAColumnEndsWhenTheCaptureIsLost)
 {
     grid.SetColumnCount(12);
@@ -778,12 +820,19 @@ TEST_F(Headings, CarryingAColumnEndsWhenTheCaptureIsLost)
     ASSERT_GT(gi->m_maxLeftCol, 4);
     Mouse(top, WM_MOUSEMOVE, 30, 10);
     Mouse(top, WM_LBUTTONDOWN, 30, 10, MK_LBUTTON);
-    // Another window takes the mouse (Alt+Tab, a popup) while it scrolls.
-    g_captureThief = dialog.hwnd;
-    SetTimer(nullptr, 0, 50, StealCapture);
+    // Another window takes the mouse (Alt+Tab, a popup) while it scrolls:
+    // at its second step.
+    const HWND thief = dialog.hwnd;
+    grid.scrollSteps = 0;
+    grid.onScrollStep = [thief](int step) {
+        if (step == 2)
+            SetCapture(thief);
+    };
     top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(gi->m_gridWidth + 20, 10));
+    grid.onScrollStep = nullptr;
     EXPECT_EQ(dialog.hwnd, ::GetCapture());
-    EXPECT_LT(gi->m_leftCol, gi->m_maxLeftCol);
+    EXPECT_EQ(2, grid.scrollSteps);
+    EXPECT_EQ(2, gi->m_leftCol);
     ::ReleaseCapture();
     // The carry is over: a release later moves nothing.
     grid.log.clear();

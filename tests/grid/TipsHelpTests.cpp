@@ -20,6 +20,7 @@ namespace
 CWinApp theTestApp;
 
 using afxtest::Pump;
+using afxtest::PumpUntil;
 
 struct HelpCall
 {
@@ -54,7 +55,9 @@ public:
             return 0;
         return CUGCtrl::OnToolTipText(column, row, section, text);
     }
+    void OnCellMouseMove(int, int, POINT* point, UINT, int) override { lastMove = *point; }
     std::vector<std::vector<int>> asked, tipsAsked;
+    POINT lastMove = {-1, -1};
     int sectionWithoutTopics = 0;
 };
 
@@ -81,6 +84,14 @@ struct TipFinder
             if (::IsWindowVisible(tip))
                 return tip;
         return nullptr;
+    }
+    // The tools the controls hold: a tip shows only for one of them.
+    static LRESULT Tools()
+    {
+        LRESULT tools = 0;
+        for (HWND tip : All())
+            tools += ::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0);
+        return tools;
     }
     std::vector<HWND> all;
 };
@@ -390,23 +401,23 @@ TEST_F(TipsHelp, CellToolTipsSwitchTheCellAreaHeadingsAndCorner)
 
 namespace
 {
-// Rests the pointer on a spot (a move onto it, a move within it) and waits
-// up to a while for a tip to show; the shown tooltip control or null.
-HWND RestOn(POINT screen, DWORD wait)
+// Rests the pointer on a spot: a move onto it, a move within it.
+void MoveOnto(POINT screen)
 {
     afxtest::MoveCursor({screen.x - 1, screen.y});
     Pump();
     afxtest::MoveCursor(screen);
     Pump();
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < wait)
-    {
-        Pump();
-        if (HWND tip = TipFinder::Shown())
-            return tip;
-        ::Sleep(10);
-    }
-    return nullptr;
+}
+
+// Rests the pointer on a spot and waits for a tip to show; the shown tooltip
+// control, or null when none came.
+HWND RestOn(POINT screen)
+{
+    MoveOnto(screen);
+    HWND tip = nullptr;
+    PumpUntil([&] { return (tip = TipFinder::Shown()) != nullptr; }, afxtest::kPatience);
+    return tip;
 }
 } // namespace
 
@@ -414,17 +425,17 @@ TEST_F(TipsHelp, ATipShowsTheTextOfTheCellThePointerRestsOn)
 {
     grid.EnableCellToolTips(1);
     Pump();
-    HWND tip = RestOn(CellSpot(2, 5).Screen(), afxtest::kPatience);
+    HWND tip = RestOn(CellSpot(2, 5).Screen());
     ASSERT_NE(nullptr, tip) << "no tip over cell 2, 5";
     EXPECT_EQ("Col:2 Row:5", TextOf(tip));
     afxtest::CaptureWindow(tip).Save("grid_tip_cell");
 
     // Onto the next cell: the tip goes, and comes back with that cell.
-    tip = RestOn(CellSpot(3, 6).Screen(), afxtest::kPatience);
+    tip = RestOn(CellSpot(3, 6).Screen());
     ASSERT_NE(nullptr, tip) << "no tip over cell 3, 6";
     EXPECT_EQ("Col:3 Row:6", TextOf(tip));
 
-    tip = RestOn(TopHeadingSpot(1).Screen(), afxtest::kPatience);
+    tip = RestOn(TopHeadingSpot(1).Screen());
     ASSERT_NE(nullptr, tip) << "no tip over the heading of column 1";
     EXPECT_EQ("Col:1 Row:-1", TextOf(tip));
     afxtest::CaptureWindow(tip).Save("grid_tip_heading");
@@ -434,18 +445,39 @@ TEST_F(TipsHelp, ATipShowsTheTextOfTheCellThePointerRestsOn)
 
 TEST_F(TipsHelp, NoTipShowsWhenTipsAreOffOrTheCellRefusesOne)
 {
-    // Off: resting on a cell shows nothing, nor is any text asked for.
-    EXPECT_EQ(nullptr, RestOn(CellSpot(2, 5).Screen(), 1200));
+    // Rests the pointer on a cell and waits until the cell area has handled
+    // the move onto it: what the window hands the tooltip control is settled.
+    auto restOnCell = [this](int column, int row) {
+        const Spot spot = CellSpot(column, row);
+        grid.lastMove = {-1, -1};
+        MoveOnto(spot.Screen());
+        return PumpUntil([&] { return grid.lastMove.x == spot.client.x && grid.lastMove.y == spot.client.y; },
+                         afxtest::kPatience);
+    };
+    // Off: resting on a cell gives the tooltip control no tool, so nothing
+    // can show, nor is any text asked for.
+    ASSERT_TRUE(restOnCell(2, 5));
+    EXPECT_EQ(0, TipFinder::Tools());
+    EXPECT_EQ(nullptr, TipFinder::Shown());
     EXPECT_TRUE(grid.tipsAsked.empty());
 
+    // A cell that refuses: its text is asked for once the pointer rests, and
+    // the control shows nothing with the answer.
     grid.EnableCellToolTips(1);
-    EXPECT_EQ(nullptr, RestOn(CellSpot(4, 5).Screen(), 1200));
-    EXPECT_FALSE(grid.tipsAsked.empty());
+    ASSERT_TRUE(restOnCell(4, 5));
+    ASSERT_TRUE(PumpUntil([&] { return !grid.tipsAsked.empty(); }, afxtest::kPatience));
+    EXPECT_EQ((std::vector<int>{4, 5, GRIDAREA_CELLS}), grid.tipsAsked.back());
+    Pump();
+    EXPECT_EQ(nullptr, TipFinder::Shown());
 
     // Turned off again, a tip on show goes and no other comes.
-    ASSERT_NE(nullptr, RestOn(CellSpot(1, 5).Screen(), afxtest::kPatience));
+    ASSERT_NE(nullptr, RestOn(CellSpot(1, 5).Screen()));
     grid.EnableCellToolTips(0);
     Pump();
     EXPECT_EQ(nullptr, TipFinder::Shown());
-    EXPECT_EQ(nullptr, RestOn(CellSpot(2, 7).Screen(), 1200));
+    const size_t asked = grid.tipsAsked.size();
+    ASSERT_TRUE(restOnCell(2, 7));
+    EXPECT_EQ(0, TipFinder::Tools());
+    EXPECT_EQ(nullptr, TipFinder::Shown());
+    EXPECT_EQ(asked, grid.tipsAsked.size());
 }

@@ -250,6 +250,8 @@ private:
     ULONG m_count = 1;
 };
 
+UINT COleDropSource::nDragDelay = DD_DEFDRAGDELAY;
+
 COleDropSource::COleDropSource() : m_site(new Site(this))
 {
 }
@@ -295,7 +297,7 @@ BOOL COleDropSource::OnBeginDrag(CWnd*)
         ::GetCursorPos(&cursor);
         if (!::PtInRect(&m_rectStartDrag, cursor))
             return TRUE;
-        if (::GetTickCount() - started >= DD_DEFDRAGDELAY)
+        if (::GetTickCount() - started >= nDragDelay)
             return TRUE;
         if (!ButtonDown(vkDrop))
             return FALSE;

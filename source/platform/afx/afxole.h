@@ -79,6 +79,9 @@ public:
 
     // Screen coordinates; set by the data source before OnBeginDrag.
     CRect m_rectStartDrag;
+    // How long a held button waits before a drag begins, in milliseconds
+    // (DD_DEFDRAGDELAY unless the program sets another, as MFC lets it).
+    static UINT nDragDelay;
     // MK_LBUTTON or MK_RBUTTON, whichever started the drag, and the other.
     DWORD m_dwButtonDrop = MK_LBUTTON;
     DWORD m_dwButtonCancel = MK_RBUTTON;

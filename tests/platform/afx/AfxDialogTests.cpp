@@ -319,8 +319,8 @@ LRESULT CALLBACK IdleOwnerProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     return ::DefWindowProcA(hWnd, msg, wp, lp);
 }
-// Should the owner never be told, the dialog is cancelled after a while
-// rather than left waiting.
+// Should the owner never be told, the dialog is cancelled after longer than
+// any loaded machine takes, rather than left waiting.
 void CALLBACK CancelForgottenDialog(HWND, UINT, UINT_PTR, DWORD)
 {
     // the dialog this test's owner owns, never another program's
@@ -344,7 +344,7 @@ TEST(AfxDialog, TheOwnerIsToldWhenTheLoopWaitsAndCanAnswerTheDialog)
     g_idleOwner = hOwner;
     g_idle = IdleSeen();
     CDataDlg dlg(CWnd::FromHandle(hOwner));
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5000, CancelForgottenDialog);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, afxtest::kPatience, CancelForgottenDialog);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(dlg.m_count, 9) << "the owner's answer went through the dialog's own exchange";

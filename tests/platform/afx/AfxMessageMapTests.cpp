@@ -258,11 +258,7 @@ TEST(AfxMessageMap, WindowMessagesReachTheirHandlersWithUnpackedParameters)
     EXPECT_EQ(base.SendMessage(WM_APP, static_cast<WPARAM>(-1), -1), -2);
 
     wnd.SetTimer(17, 1);
-    for (int i = 0; i < 200 && Count(wnd.events, "timer:17") == 0; ++i)
-    {
-        Pump();
-        Sleep(2);
-    }
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return Count(wnd.events, "timer:17") > 0; }, afxtest::kPatience));
     EXPECT_EQ(Count(wnd.events, "timer:17"), 1);
 
     // Default passes the message on to the window's own procedure.

@@ -210,11 +210,14 @@ namespace
 class TakingTarget : public COleDropTarget
 {
 public:
-    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override { return answer; }
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override
+    {
+        ++entered;
+        return answer;
+    }
     DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override
     {
-        if (!firstOver)
-            firstOver = ::GetTickCount();
+        ++over;
         return answer;
     }
     BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint) override
@@ -233,7 +236,8 @@ public:
 
     DROPEFFECT answer = DROPEFFECT_COPY;
     DROPEFFECT dropped = DROPEFFECT_NONE;
-    DWORD firstOver = 0;
+    int entered = 0;
+    int over = 0;
     std::string text = "<none>";
 };
 
@@ -292,24 +296,12 @@ public:
         ::OleUninitialize();
     }
 
-    // Releases the button once the target has seen the drag, from the loop's
-    // timer; should it never see it, after more ticks than a loaded machine
-    // needs, so that the test ends.
-    static void CALLBACK ReleaseOnceSeen(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (s_seen->firstOver || ++s_ticks > static_cast<int>(afxtest::kPatience / kTick))
-            SendMouse(MOUSEEVENTF_LEFTUP);
-    }
     static constexpr UINT kTick = 30;
-    static TakingTarget* s_seen;
-    static int s_ticks;
 
     CWnd window;
     TakingTarget target;
     POINT centre = {};
 };
-TakingTarget* Drags::s_seen = nullptr;
-int Drags::s_ticks = 0;
 } // namespace
 
 TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
@@ -344,47 +336,88 @@ TEST_F(Drags, DoDragDropAnswersTheEffectBothSidesAgreedOn)
     }
 }
 
-// Held still with the button down, the drag begins once the delay has passed.
+// With the button held the drag waits out the delay, serving the thread's
+// messages meanwhile, and begins once it has passed with the cursor held
+// still; or at once when the cursor leaves the start rectangle, here after
+// the ticks of a timer have come and gone within a delay no machine reaches.
 TEST_F(Drags, ADragHeldStillBeginsAfterTheDelayAndDropsWhereTheButtonGoesUp)
 {
-    ::SetCursorPos(centre.x, centre.y);
-    // The desktop is shared with the tests run before: a window of another
-    // program may lie over the target, or the cursor be moved off it. Both are
-    // put back while the wait lasts.
-    const HWND mine = window.m_hWnd;
-    const POINT at = centre;
-    POINT cursor = {};
-    HWND under = nullptr;
-    const bool ready = afxtest::PumpUntil(
-        [&] {
-            ::GetCursorPos(&cursor);
-            under = ::WindowFromPoint(at);
-            if (cursor.x == at.x && cursor.y == at.y && under == mine)
+    struct Case
+    {
+        const char* name;
+        UINT delay;
+        int moveOutAt; // the tick at which the cursor leaves the start rectangle; 0: held still
+    };
+    const Case cases[] = {
+        {"held still until the delay passes", DD_DEFDRAGDELAY, 0},
+        {"moved out within the delay", afxtest::kPatience, 5},
+    };
+    ASSERT_EQ(static_cast<UINT>(DD_DEFDRAGDELAY), COleDropSource::nDragDelay);
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        ::SetCursorPos(centre.x, centre.y);
+        // The desktop is shared with the tests run before: a window of another
+        // program may lie over the target, or the cursor be moved off it. Both
+        // are put back while the wait lasts.
+        const HWND mine = window.m_hWnd;
+        const POINT at = centre;
+        POINT cursor = {};
+        HWND under = nullptr;
+        const bool ready = afxtest::PumpUntil(
+            [&] {
+                ::GetCursorPos(&cursor);
+                under = ::WindowFromPoint(at);
+                if (cursor.x == at.x && cursor.y == at.y && under == mine)
+                    return true;
+                ::SetCursorPos(at.x, at.y);
+                ::SetWindowPos(mine, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+                return false;
+            },
+            100);
+        char underClass[64] = "";
+        if (under)
+            ::GetClassNameA(under, underClass, sizeof underClass);
+        ASSERT_TRUE(ready) << "the target is not the window under the cursor: cursor at " << cursor.x << "," << cursor.y
+                           << ", window \"" << underClass << "\" at " << at.x << "," << at.y;
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        // The drag asks the thread's own view of the button: the press must
+        // have reached it, however long the desktop takes to hand it on.
+        ASSERT_TRUE(afxtest::PumpUntil([] { return ::GetKeyState(VK_LBUTTON) < 0; }, 100));
+        target.text = "<none>";
+        target.entered = 0;
+        target.over = 0;
+        COleDropSource::nDragDelay = k.delay;
+        const RECT wide = {centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};
+        bool begunWithin = false;
+        // Releases the button once the target has seen the drag; should it
+        // never see it, after more ticks than a loaded machine needs.
+        afxtest::TickSteps ticks(kTick, [&](int tick) {
+            if (tick < k.moveOutAt)
                 return true;
-            ::SetCursorPos(at.x, at.y);
-            ::SetWindowPos(mine, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+            if (tick == k.moveOutAt)
+            {
+                begunWithin = target.entered > 0 || target.over > 0;
+                ::SetCursorPos(centre.x + 40, centre.y);
+                return true;
+            }
+            if (!target.over && tick < static_cast<int>(afxtest::kPatience / kTick))
+                return true;
+            SendMouse(MOUSEEVENTF_LEFTUP);
             return false;
-        },
-        100);
-    char underClass[64] = "";
-    if (under)
-        ::GetClassNameA(under, underClass, sizeof underClass);
-    ASSERT_TRUE(ready) << "the target is not the window under the cursor: cursor at " << cursor.x << "," << cursor.y
-                       << ", window \"" << underClass << "\" at " << at.x << "," << at.y;
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    // The drag asks the thread's own view of the button: the press must have
-    // reached it, however long the desktop takes to hand it on.
-    ASSERT_TRUE(afxtest::PumpUntil([] { return ::GetKeyState(VK_LBUTTON) < 0; }, 100));
-    s_seen = &target;
-    s_ticks = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, kTick, &Drags::ReleaseOnceSeen);
-    COleDataSource data;
-    data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Drewno"));
-    const RECT wide = {centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};
-    const DWORD started = ::GetTickCount();
-    EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY, &wide), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
-    ::KillTimer(nullptr, timer);
-    EXPECT_EQ(target.text, "Drewno");
-    ASSERT_NE(target.firstOver, 0u);
-    EXPECT_GE(target.firstOver - started, static_cast<DWORD>(DD_DEFDRAGDELAY) - 20);
+        });
+        COleDataSource data;
+        data.CacheGlobalData(CF_TEXT, afxtest::TextBlock("Drewno"));
+        EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY, &wide), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+        COleDropSource::nDragDelay = DD_DEFDRAGDELAY;
+        EXPECT_EQ(target.text, "Drewno");
+        EXPECT_GT(target.over, 0);
+        if (k.moveOutAt)
+        {
+            EXPECT_GE(ticks.Ticks(), k.moveOutAt);
+            EXPECT_FALSE(begunWithin) << "the drag began within its delay";
+        }
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        afxtest::PumpUntil([] { return ::GetKeyState(VK_LBUTTON) >= 0; }, afxtest::kPatience);
+    }
 }

@@ -3,6 +3,7 @@
 // hover that ends when the pointer goes to another window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,12 +128,17 @@ TEST(FlatFrameDrawing, PicturesOfEveryKindAndLook)
 struct Windows
 {
     static std::vector<WPARAM> commands;
+    static std::function<void()> afterCommand;
     static CFlatFrameControl* hovered;
     static int keys;
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_COMMAND)
+        {
             commands.push_back(wParam);
+            if (afterCommand)
+                afterCommand();
+        }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -162,12 +168,14 @@ struct Windows
         host = CreateWindowExA(0, "FlatHost", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 80, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHostId)), wc.hInstance, nullptr);
         commands.clear();
+        afterCommand = nullptr;
         hovered = nullptr;
         keys = 0;
         afxtest::Pump();
     }
     ~Windows()
     {
+        afterCommand = nullptr;
         hovered = nullptr;
         DestroyWindow(parent);
         afxtest::Pump();
@@ -175,6 +183,7 @@ struct Windows
     void Post(UINT message, WPARAM wParam, int x, int y) { PostMessageA(host, message, wParam, MAKELPARAM(x, y)); }
 };
 std::vector<WPARAM> Windows::commands;
+std::function<void()> Windows::afterCommand;
 CFlatFrameControl* Windows::hovered = nullptr;
 int Windows::keys = 0;
 
@@ -280,22 +289,25 @@ TEST(FlatFrameTracking, AQuitEndsTheLoopAndIsPassedOn)
     EXPECT_EQ(3u, msg.wParam);
 }
 
-HWND g_releaseTo = nullptr;
+// The auto-repeat's timer as the control's loop takes its ticks: after that
+// many, with the pointer off the button, the button is let go.
+const UINT kRepeatId = MAKELONG(11, 22);
+HWND g_repeatHost = nullptr;
 POINT g_releaseAt = {};
-size_t g_releaseAfter = 0; // commands; none: after a number of looks
-int g_looks = 0;
-// Looks every 10 ms and lets the button go once the command has come as often
-// as wanted, whatever the time that took; with no command wanted, after 45
-// looks.
-void CALLBACK ReleaseLater(HWND, UINT, UINT_PTR id, DWORD)
+int g_repeatLooks = 0;
+int g_releaseAfterLooks = 0;
+LRESULT CALLBACK CountRepeatLooks(int code, WPARAM removed, LPARAM lParam)
 {
-    ++g_looks;
-    if (g_releaseAfter ? Windows::commands.size() < g_releaseAfter && g_looks < 12000 : g_looks < 45)
-        return;
-    KillTimer(nullptr, id);
-    PostMessageA(g_releaseTo, WM_LBUTTONUP, 0, MAKELPARAM(g_releaseAt.x, g_releaseAt.y));
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == g_repeatHost &&
+        msg->wParam == kRepeatId && ++g_repeatLooks == g_releaseAfterLooks)
+        PostMessageA(g_repeatHost, WM_LBUTTONUP, 0, MAKELPARAM(g_releaseAt.x, g_releaseAt.y));
+    return CallNextHookEx(nullptr, code, removed, lParam);
 }
 
+// The button is let go from the control's own repeats, never after a time:
+// held on a half, once its command has come three times; held off the
+// button, once the repeat timer has looked three times and found it off.
 TEST(FlatFrameTracking, AHeldSpinHalfRepeatsItsCommand)
 {
     struct Case
@@ -307,6 +319,7 @@ TEST(FlatFrameTracking, AHeldSpinHalfRepeatsItsCommand)
     } cases[] = {{"lower half held", {20, 28}, false, 22},
                  {"upper half held", {20, 12}, false, 11},
                  {"held off the button", {20, 28}, true, 0}};
+    const size_t repeats = 3;
     for (const Case& c : cases)
     {
         Windows w;
@@ -315,26 +328,34 @@ TEST(FlatFrameTracking, AHeldSpinHalfRepeatsItsCommand)
         control.m_rect = {10, 5, 30, 35};
         if (c.leaveFirst)
             w.Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 60);
-        g_releaseTo = w.host;
+        g_repeatHost = w.host;
         g_releaseAt = c.leaveFirst ? POINT{100, 60} : c.press;
-        g_releaseAfter = c.code ? 3 : 0;
-        g_looks = 0;
-        SetTimer(nullptr, 0, 10, ReleaseLater);
-        control.TrackClick(CWnd::FromHandle(w.host), c.press, MAKELONG(11, 22));
+        g_repeatLooks = 0;
+        g_releaseAfterLooks = c.code ? 0 : 3;
+        const HWND host = w.host;
+        const POINT at = g_releaseAt;
+        if (c.code)
+            Windows::afterCommand = [host, at, repeats] {
+                if (Windows::commands.size() >= repeats)
+                    PostMessageA(host, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+            };
+        HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountRepeatLooks, nullptr, GetCurrentThreadId());
+        ASSERT_NE(nullptr, hook);
+        control.TrackClick(CWnd::FromHandle(w.host), c.press, kRepeatId);
+        UnhookWindowsHookEx(hook);
+        // No repeat once it is up: its timer is gone.
+        EXPECT_FALSE(KillTimer(w.host, kRepeatId)) << c.what;
+        afxtest::Pump();
         if (c.code == 0)
         {
+            EXPECT_EQ(3, g_repeatLooks) << c.what;
             EXPECT_TRUE(Windows::commands.empty()) << c.what;
             continue;
         }
-        // the press, then repeats until the button comes up
-        EXPECT_GE(Windows::commands.size(), 3u) << c.what;
-        EXPECT_LE(Windows::commands.size(), 6u) << c.what;
+        // the repeats, until the button comes up
+        EXPECT_EQ(repeats, Windows::commands.size()) << c.what;
         for (WPARAM command : Windows::commands)
             EXPECT_EQ(MAKEWPARAM(kHostId, c.code), command) << c.what;
-        // No repeat once it is up.
-        const size_t seen = Windows::commands.size();
-        afxtest::PumpUntil(nullptr, 250);
-        EXPECT_EQ(seen, Windows::commands.size()) << c.what;
     }
 }
 
@@ -357,7 +378,7 @@ TEST(FlatFrameHover, HotWhileOverAndEndedWhenThePointerLeavesTheWindow)
     SendMessageA(w.host, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
     ASSERT_TRUE(control.m_flags & FFC_HOT);
     afxtest::MoveCursor({700, 500});
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return !(control.m_flags & FFC_HOT); }, 2000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !(control.m_flags & FFC_HOT); }, afxtest::kPatience));
     // The classic look has no hover.
     control.m_flags = FFC_ARROW_DOWN;
     SendMessageA(w.host, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));

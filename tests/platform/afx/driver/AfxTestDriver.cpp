@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace afxtest
 {
@@ -218,6 +219,53 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop)
             return done ? done() : true;
         ::Sleep(5);
     }
+}
+
+namespace
+{
+// The timers of the thread's running tick steps, by timer id.
+thread_local std::vector<std::pair<UINT_PTR, TickSteps*>> t_tickSteps;
+
+void ForgetTimer(UINT_PTR timer)
+{
+    ::KillTimer(nullptr, timer);
+    for (auto it = t_tickSteps.begin(); it != t_tickSteps.end(); ++it)
+        if (it->first == timer)
+        {
+            t_tickSteps.erase(it);
+            return;
+        }
+}
+} // namespace
+
+TickSteps::TickSteps(UINT period, std::function<bool(int tick)> step) : m_step(std::move(step))
+{
+    m_timer = ::SetTimer(nullptr, 0, period, &TickSteps::OnTimer);
+    if (m_timer)
+        t_tickSteps.emplace_back(m_timer, this);
+}
+
+TickSteps::~TickSteps()
+{
+    if (m_timer)
+        ForgetTimer(m_timer);
+}
+
+void CALLBACK TickSteps::OnTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    TickSteps* steps = nullptr;
+    for (const auto& entry : t_tickSteps)
+        if (entry.first == id)
+            steps = entry.second;
+    if (!steps)
+    {
+        ::KillTimer(nullptr, id);
+        return;
+    }
+    if (steps->m_step(++steps->m_ticks))
+        return;
+    ForgetTimer(id);
+    steps->m_timer = 0;
 }
 
 void SendMouse(DWORD flags)

@@ -66,6 +66,28 @@ void Pump(Loop loop = Loop::Plain);
 constexpr DWORD kPatience = 120000;
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds, Loop loop = Loop::Plain);
 
+// A thread timer whose ticks are served by whatever loop the thread runs at
+// the time (a drag's, a menu's, a modal one): each tick calls the step with
+// its number, from 1, until the step answers false. A test acts after a
+// counted number of ticks this way, never after a time on the clock.
+class TickSteps
+{
+public:
+    TickSteps(UINT period, std::function<bool(int tick)> step);
+    ~TickSteps();
+    TickSteps(const TickSteps&) = delete;
+    TickSteps& operator=(const TickSteps&) = delete;
+    // The ticks served so far.
+    int Ticks() const { return m_ticks; }
+    bool Running() const { return m_timer != 0; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    std::function<bool(int)> m_step;
+    int m_ticks = 0;
+    UINT_PTR m_timer = 0;
+};
+
 // Input through the desktop, as the user's hand gives it: the system's drag
 // loop and tooltips read the real cursor and buttons, not posted messages.
 void SendMouse(DWORD flags);
