@@ -320,6 +320,15 @@ TEST_F(ExportGroupingDialogTest, TheUnitPopUpTakesTheKeysAndRestatesTheRows)
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
     TestExportDlg dialog;
     driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      // The list follows the pointer: it is parked beside the
+                      // dialog, where no list opens, whatever the desktop's
+                      // last test left it on.
+                      .Do([&](CDialog& shown) {
+                          CRect around;
+                          shown.GetWindowRect(&around);
+                          afxtest::MoveCursor(around.left >= 10 ? CPoint(around.left - 5, around.top + 5)
+                                                                : CPoint(around.right + 5, around.top + 5));
+                      })
                       .Click(IDC_EXPORT_UNITS_BUTTON)
                       .Capture("export-unit-list")
                       .Do([&](CDialog&) {
