@@ -100,23 +100,6 @@ std::vector<std::string> WithValues(std::vector<std::string> lines, const std::v
     return lines;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do
-    {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (::FindNextFileA(find, &found));
-    ::FindClose(find);
-    return names;
-}
-
 // Every option of the settings file as its line would read, in the file's order.
 std::vector<std::string> OptionLines(const CConfiguration& c)
 {

@@ -12,23 +12,6 @@
 
 namespace
 {
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do
-    {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (::FindNextFileA(find, &found));
-    ::FindClose(find);
-    return names;
-}
-
 bool Write(const std::string& path, const std::string& bytes)
 {
     return WriteFileReplacing(CString(path.c_str()), bytes.data(), bytes.size());
