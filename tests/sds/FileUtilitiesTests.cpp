@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "FileUtilities.h"
@@ -20,13 +21,18 @@ class TempFolder
 public:
     TempFolder()
     {
+        // made under a name nobody holds: a temporary file's name, given
+        // back and made a folder, could be taken by another test in between
         char base[MAX_PATH];
         ::GetTempPathA(MAX_PATH, base);
-        char name[MAX_PATH];
-        ::GetTempFileNameA(base, "sfc", 0, name);
-        ::DeleteFileA(name);
-        ::CreateDirectoryA(name, nullptr);
-        m_path = name;
+        for (unsigned int n = 0; n < 0x10000; ++n)
+        {
+            char leaf[64];
+            std::snprintf(leaf, sizeof leaf, "sfc%lx-%x.tmp", static_cast<unsigned long>(::GetCurrentProcessId()), n);
+            m_path = std::string(base) + leaf;
+            if (::CreateDirectoryA(m_path.c_str(), nullptr) || ::GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
     }
     ~TempFolder()
     {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <map>
 #include <utility>
@@ -548,11 +549,22 @@ void LogLines(const char* tag, const std::string& text)
 
 int AppData(Session& s)
 {
-    wchar_t base[MAX_PATH], name[MAX_PATH];
+    // The folder is made under a name nobody holds: a temporary file's name,
+    // given back and made a folder, could be taken by another session in
+    // between, and two sessions would share (and remove) one folder.
+    wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
-    GetTempFileNameW(base, L"app", 0, name);
-    DeleteFileW(name);
-    CreateDirectoryW(name, nullptr);
+    std::wstring name;
+    for (unsigned int n = 0;; ++n)
+    {
+        wchar_t leaf[64];
+        swprintf(leaf, 64, L"app%lx-%x.tmp", static_cast<unsigned long>(GetCurrentProcessId()), n);
+        name = std::wstring(base) + leaf;
+        if (CreateDirectoryW(name.c_str(), nullptr))
+            break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS || n == 0xFFFF)
+            return s.Fail("cannot make an application-data folder");
+    }
     s.appData.path = name;
     if (sdshost_set_appdata_folder(Convert(s.appData.path, CP_UTF8).c_str()) != SDS_OK)
         return s.Fail("cannot set the application-data folder");
