@@ -188,10 +188,12 @@ HWND CreateHostWindow(const wchar_t* title, HWND parent)
 HHOOK g_messageBoxHook = nullptr;
 
 // Answers every message box of the host's thread at once; a real host would
-// wait for the user.
+// wait for the user. Wine also reports to this thread's hook the activation of
+// windows of other programs on the same desktop (another session's message
+// box): those are neither logged nor answered, as a real host never sees them.
 LRESULT CALLBACK MessageBoxHook(int code, WPARAM wp, LPARAM lp)
 {
-    if (code == HCBT_ACTIVATE)
+    if (code == HCBT_ACTIVATE && GetWindowThreadProcessId(reinterpret_cast<HWND>(wp), nullptr) == GetCurrentThreadId())
     {
         HWND box = reinterpret_cast<HWND>(wp);
         wchar_t cls[16] = {};

@@ -18,7 +18,8 @@ enum
     kCountLeaking = 3,
     kPick = 4,
     kAppData = 5,
-    kSave = 6
+    kSave = 6,
+    kAlert = 7
 };
 
 const sds_point kNoBase = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -108,6 +109,15 @@ void Save()
         CloseHandle(file);
     sds_printf(ok ? L"saved %ls\n" : L"cannot write %ls\n", path);
 }
+
+// A message box over the host's window, naming the program that shows it.
+void Alert()
+{
+    wchar_t text[64];
+    wsprintfW(text, L"probe alert from process %lu", GetCurrentProcessId());
+    const int answer = MessageBoxW(sds_getmainhwnd(), text, L"probe", MB_OK);
+    sds_printf(L"alert answered %d\n", answer);
+}
 } // namespace
 
 extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* packet)
@@ -121,6 +131,7 @@ extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* pac
         sds_defun(L"c:probe_pick", kPick);
         sds_defun(L"c:probe_appdata", kAppData);
         sds_defun(L"c:probe_save", kSave);
+        sds_defun(L"c:probe_alert", kAlert);
     }
     else if (code == 5)
     {
@@ -143,6 +154,9 @@ extern "C" __declspec(dllexport) int icrxEntryPoint(unsigned int code, void* pac
             break;
         case kSave:
             Save();
+            break;
+        case kAlert:
+            Alert();
             break;
         default:
             break;

@@ -1,8 +1,9 @@
 """The runner's sessions: a command that leaves queued answers unused fails
 the script at its end (unless the script keeps them), sessions running side by
-side each have their own application-data folder and leave the prefix's
-setting alone, a relative file name answered to the save dialog lands
-beside the script, and the runner tells its memory (a drawing opened shows).
+side each have their own application-data folder, leave the prefix's setting
+alone and tell and answer only their own message boxes, a relative file name
+answered to the save dialog lands beside the script, and the runner tells its
+memory (a drawing opened shows).
 
 usage: runner_sessions.py RUNNER WORKDIR
 """
@@ -92,6 +93,22 @@ def sessions_side_by_side_have_their_own_folders():
     check(rc == 0 and folders and folders[0].strip() not in seen, f"a session without a folder: {folders} {err}")
 
 
+def message_boxes_of_other_sessions_are_not_theirs():
+    """Sessions side by side on one desktop each show message boxes: each
+    session tells and answers its own boxes only, never another program's
+    (Wine lets a thread's hook see the activation of other programs' windows)."""
+    shown = 30
+    lines = ["load sdshost_probe.dll"] + ["invoke probe_alert"] * shown + ["unload"]
+    processes = [start(write_script(WORK, f"alerts_{i}", lines)) for i in range(4)]
+    for i, p in enumerate(processes):
+        rc, out, err = finish(p)
+        check(rc == 0, f"alerts session {i}: exit {rc}: {err.strip()}")
+        told = re.findall(r"\[messagebox\] probe \| probe alert from process (\d+)", out)
+        check(len(set(told)) == 1 and len(told) == shown,
+              f"alerts session {i}: told {len(told)} boxes of processes {sorted(set(told))}, wanted {shown} of one")
+        check(out.count("[printf] alert answered 1") == shown, f"alerts session {i}: its own boxes not all answered")
+
+
 def relative_save_name_lands_beside_the_script():
     scripts = os.path.join(WORK, "skrypty")
     shutil.rmtree(scripts, ignore_errors=True)
@@ -132,6 +149,7 @@ def main():
     memory_shows_an_opened_drawing()
     unused_answers_fail_the_script()
     sessions_side_by_side_have_their_own_folders()
+    message_boxes_of_other_sessions_are_not_theirs()
     relative_save_name_lands_beside_the_script()
     return report("all runner session checks passed")
 
