@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "FileUtilities.h"
+#include "TempFolder.h"
 
 namespace
 {
@@ -15,54 +15,6 @@ struct PathCase
     const char* path;
     const char* expected;
 };
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        // made under a name nobody holds: a temporary file's name, given
-        // back and made a folder, could be taken by another test in between
-        char base[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, base);
-        for (unsigned int n = 0; n < 0x10000; ++n)
-        {
-            char leaf[64];
-            std::snprintf(leaf, sizeof leaf, "sfc%lx-%x.tmp", static_cast<unsigned long>(::GetCurrentProcessId()), n);
-            m_path = std::string(base) + leaf;
-            if (::CreateDirectoryA(m_path.c_str(), nullptr) || ::GetLastError() != ERROR_ALREADY_EXISTS)
-                break;
-        }
-    }
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = ::FindFirstFileA((m_path + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE)
-        {
-            do
-                ::DeleteFileA((m_path + "\\" + found.cFileName).c_str());
-            while (::FindNextFileA(find, &found));
-            ::FindClose(find);
-        }
-        ::RemoveDirectoryA(m_path.c_str());
-    }
-    std::string File(const char* name) const { return m_path + "\\" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-// Through Win32, so that names with Polish letters take the ANSI code page.
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
 
 // Bit by bit, the reflected polynomial 0xEDB88320: a reference apart from the library.
 uint32_t BitwiseCrc32(const std::string& bytes)
@@ -77,19 +29,6 @@ uint32_t BitwiseCrc32(const std::string& bytes)
     return crc ^ 0xFFFFFFFFu;
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char block[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
-        bytes.append(block, got);
-    ::CloseHandle(file);
-    return bytes;
-}
 } // namespace
 
 TEST(NormalizePath, OneSeparatorGoesAtEachEnd)
@@ -160,8 +99,8 @@ TEST(FileWrappers, ExistsCopyAndMoveOnRealFiles)
     const std::string target = folder.File("cel.txt");
     EXPECT_EQ(FileExists(source), 0);
     EXPECT_NE(FileExists(folder.Path()), 0); // a folder counts
-    WriteBytes(source, "nowy");
-    WriteBytes(target, "stary");
+    ASSERT_TRUE(WriteBytes(source, "nowy"));
+    ASSERT_TRUE(WriteBytes(target, "stary"));
     EXPECT_NE(FileExists(source), 0);
 
     EXPECT_FALSE(CopyFileTo(source, target, 1));
@@ -170,7 +109,7 @@ TEST(FileWrappers, ExistsCopyAndMoveOnRealFiles)
     EXPECT_EQ(ReadBytes(target), "nowy");
 
     const std::string moved = folder.File("przeniesiony.txt");
-    WriteBytes(moved, "do zast\xB9pienia");
+    ASSERT_TRUE(WriteBytes(moved, "do zast\xB9pienia"));
     EXPECT_TRUE(MoveFileTo(source, moved));
     EXPECT_EQ(FileExists(source), 0);
     EXPECT_EQ(ReadBytes(moved), "nowy");
@@ -183,7 +122,7 @@ TEST(FileWrappers, ExistsCopyAndMoveOnRealFiles)
 TEST(CreateFolderIfMissing, AFolderAfterwardsExactlyWhenItAnswersYes)
 {
     TempFolder folder;
-    WriteBytes(folder.File("plik"), "x");
+    ASSERT_TRUE(WriteBytes(folder.File("plik"), "x"));
     ASSERT_TRUE(::CreateDirectoryA(folder.File("jest").c_str(), nullptr));
     const struct
     {
@@ -211,19 +150,19 @@ TEST(ComputeFileCrc32, ChecksumOfTheBytesOnDisk)
 {
     TempFolder folder;
     uint32_t crc = 7;
-    WriteBytes(folder.File("pusty"), "");
+    ASSERT_TRUE(WriteBytes(folder.File("pusty"), ""));
     EXPECT_TRUE(ComputeFileCrc32(folder.File("pusty"), crc));
     EXPECT_EQ(crc, 0u);
 
-    WriteBytes(folder.File("cyfry"), "123456789");
+    ASSERT_TRUE(WriteBytes(folder.File("cyfry"), "123456789"));
     EXPECT_TRUE(ComputeFileCrc32(folder.File("cyfry"), crc));
     EXPECT_EQ(crc, 0xCBF43926u); // the standard check value
 
     // carriage returns and Ctrl-Z count like any other byte
-    WriteBytes(folder.File("tekst"), std::string("a\r\nb\x1A"
-                                                 "c",
-                                                 6));
-    WriteBytes(folder.File("tekst2"), std::string("a\nb", 3));
+    ASSERT_TRUE(WriteBytes(folder.File("tekst"), std::string("a\r\nb\x1A"
+                                                             "c",
+                                                             6)));
+    ASSERT_TRUE(WriteBytes(folder.File("tekst2"), std::string("a\nb", 3)));
     uint32_t other = 0;
     EXPECT_TRUE(ComputeFileCrc32(folder.File("tekst"), crc));
     EXPECT_TRUE(ComputeFileCrc32(folder.File("tekst2"), other));
@@ -233,7 +172,7 @@ TEST(ComputeFileCrc32, ChecksumOfTheBytesOnDisk)
     std::string big(200000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 31 + 7);
-    WriteBytes(folder.File("duzy"), big);
+    ASSERT_TRUE(WriteBytes(folder.File("duzy"), big));
     EXPECT_TRUE(ComputeFileCrc32(folder.File("duzy"), crc));
     EXPECT_EQ(crc, BitwiseCrc32(big));
 
