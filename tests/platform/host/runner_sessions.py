@@ -64,8 +64,15 @@ def unused_answers_fail_the_script():
 
 
 def registry_app_data():
-    result = subprocess.run(["wine", "reg", "query", SHELL_FOLDERS, "/v", "AppData"], capture_output=True)
-    return result.stdout.decode("utf-8", "replace").strip()
+    """The prefix's AppData setting. A query that Wine fails to run (an error
+    or no output, as seen under load) is no answer and is asked again."""
+    answer = ""
+    for _ in range(5):
+        result = subprocess.run(["wine", "reg", "query", SHELL_FOLDERS, "/v", "AppData"], capture_output=True)
+        answer = result.stdout.decode("utf-8", "replace").strip()
+        if result.returncode == 0 and answer:
+            break
+    return answer
 
 
 def sessions_side_by_side_have_their_own_folders():
@@ -86,7 +93,8 @@ def sessions_side_by_side_have_their_own_folders():
               f"session {i}: the shell gave {sorted(folders)}, the session's folder is {made}")
         seen.append(made[0].strip() if made else None)
     check(len(set(seen)) == len(seen), f"sessions share a folder: {seen}")
-    check(registry_app_data() == before, f"the prefix's setting changed: {before!r} -> {registry_app_data()!r}")
+    after = registry_app_data()
+    check(after == before, f"the prefix's setting changed: {before!r} -> {after!r}")
     # without a folder of its own, a session gets the shell's answer
     rc, out, err = run(["load sdshost_probe.dll", "invoke probe_appdata"], "no_appdata")
     folders = re.findall(r"\[printf\] appdata (.+)", out)
