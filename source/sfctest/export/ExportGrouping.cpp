@@ -73,6 +73,7 @@ ExportRowGroup& ExportFormulaGroups::Add(const CString& formula, double value, c
     ExportRowGroup& entry = m_entries[index];
     ++entry.count;
     entry.value += value;
+    m_values.push_back(value);
     if (firstText)
         JoinText(entry.firstText, *firstText);
     if (secondText)
@@ -103,7 +104,16 @@ double ExportFormulaGroups::GetTotal() const
     double total = 0.0;
     for (const ExportRowGroup& entry : m_entries)
         total += entry.value;
-    return total;
+    if (std::isfinite(total))
+        return total;
+    // A partial sum may leave the range where the whole does not (9e307 +
+    // 9e307 - 9e307): the members are added again scaled down by a power of
+    // two, which is exact for values this large, and scaled back.
+    const int shift = 64;
+    double scaled = 0.0;
+    for (double value : m_values)
+        scaled += std::ldexp(value, -shift);
+    return std::ldexp(scaled, shift);
 }
 
 CString ExportFormulaGroups::JoinFirstTexts() const
@@ -135,6 +145,11 @@ double ReadExportValue(const CString& text)
     return std::atof(text.GetString());
 }
 
+bool IsExportValueInRange(double value)
+{
+    return std::isfinite(value);
+}
+
 std::vector<int> GetExportChildRows(const ExportRowStore& rows, size_t item)
 {
     std::vector<int> children;
@@ -144,10 +159,11 @@ std::vector<int> GetExportChildRows(const ExportRowStore& rows, size_t item)
 }
 
 void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& keyColumns, int joinedColumn, int digits,
-                           ExportRowStore& rows, ExportIndexLists& lists)
+                           ExportRowStore& rows, ExportIndexLists& lists, int* outOfRange)
 {
     rows.clear();
     lists.clear();
+    int leftOut = 0;
     std::vector<bool> taken(base.size(), false);
     auto sameGroup = [&](const ExportRow& a, const ExportRow& b) {
         for (int column : keyColumns)
@@ -180,27 +196,37 @@ void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& k
             if (base[j].IsItem() && !taken[j] && sameGroup(base[i], base[j]))
                 take(j);
 
+        // A total no file can hold leaves the group out, as an object whose
+        // own measure is out of range is left out of the collected rows.
+        if (!IsExportValueInRange(groups.GetTotal()))
+        {
+            leftOut += static_cast<int>(members.size());
+            continue;
+        }
         ExportRow groupRow = MakeGroupRow(base[i], groups, digits);
         if (joinedColumn >= 0)
             groupRow.Text(joinedColumn) = groups.JoinSecondTexts();
         AppendGroup(base, groupRow, groups, members, rows, lists);
     }
     RenumberExportRows(rows);
+    if (outOfRange)
+        *outOfRange = leftOut;
 }
 
 bool GroupExportRows(int grouping, const ExportRowStore& base, int digits, ExportRowStore& rows,
-                     ExportIndexLists& lists)
+                     ExportIndexLists& lists, int* outOfRange)
 {
     switch (grouping)
     {
     case GROUPING_BY_NAME:
-        GroupExportRowsByKeys(base, {EXPORT_COLUMN_NAME}, EXPORT_COLUMN_DESCRIPTION, digits, rows, lists);
+        GroupExportRowsByKeys(base, {EXPORT_COLUMN_NAME}, EXPORT_COLUMN_DESCRIPTION, digits, rows, lists, outOfRange);
         return true;
     case GROUPING_BY_DESCRIPTION:
-        GroupExportRowsByKeys(base, {EXPORT_COLUMN_DESCRIPTION}, EXPORT_COLUMN_NAME, digits, rows, lists);
+        GroupExportRowsByKeys(base, {EXPORT_COLUMN_DESCRIPTION}, EXPORT_COLUMN_NAME, digits, rows, lists, outOfRange);
         return true;
     case GROUPING_BY_NAME_AND_DESCRIPTION:
-        GroupExportRowsByKeys(base, {EXPORT_COLUMN_NAME, EXPORT_COLUMN_DESCRIPTION}, -1, digits, rows, lists);
+        GroupExportRowsByKeys(base, {EXPORT_COLUMN_NAME, EXPORT_COLUMN_DESCRIPTION}, -1, digits, rows, lists,
+                              outOfRange);
         return true;
     default:
         return false;
@@ -209,7 +235,7 @@ bool GroupExportRows(int grouping, const ExportRowStore& base, int digits, Expor
 
 ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRowStore& shown,
                                       const ExportIndexLists& shownLists, const std::vector<bool>& marked, int digits,
-                                      ExportRowStore& rows, ExportIndexLists& lists)
+                                      ExportRowStore& rows, ExportIndexLists& lists, int* outOfRange)
 {
     if (shownLists.size() != shown.size())
         return EXPORT_JOIN_NOTHING;
@@ -226,6 +252,7 @@ ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRo
 
     ExportRowStore newRows;
     ExportIndexLists newLists;
+    int leftOut = 0;
     for (size_t s = 0; s < shown.size(); ++s)
     {
         if (!shown[s].IsItem())
@@ -258,6 +285,11 @@ ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRo
             entry.childRows.insert(entry.childRows.end(), children.begin(), children.end());
             members.push_back(source);
         }
+        if (!IsExportValueInRange(groups.GetTotal()))
+        {
+            leftOut += static_cast<int>(members.size());
+            continue;
+        }
         ExportRow groupRow = MakeGroupRow(shown[s], groups, digits);
         groupRow.Text(EXPORT_COLUMN_NAME) = groups.JoinFirstTexts();
         groupRow.Text(EXPORT_COLUMN_DESCRIPTION) = groups.JoinSecondTexts();
@@ -266,6 +298,8 @@ ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRo
     RenumberExportRows(newRows);
     rows = std::move(newRows);
     lists = std::move(newLists);
+    if (outOfRange)
+        *outOfRange = leftOut;
     return EXPORT_JOIN_DONE;
 }
 
@@ -335,6 +369,7 @@ bool ConvertExportValue(const ExportObjectReading& object, double scale, double&
 bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources, int targetSize, int digits,
                           const ExportObjectReader& read, ExportRowConversion& conversion)
 {
+    conversion.outOfRange = false;
     std::vector<double> scales;
     for (int source : sources)
     {
@@ -346,9 +381,10 @@ bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources,
     }
 
     // Every object is read before any row changes: one whose measure leaves
-    // the range in the target unit (1e300 m3 in mm3) keeps the whole row as it was.
+    // the range in the target unit (1e300 m3 in mm3), or a total that does,
+    // keeps the whole row as it was.
     std::vector<std::pair<size_t, ExportObjectReading>> objects;
-    std::vector<double> values;
+    ExportFormulaGroups groups;
     for (size_t i = 0; i < sources.size(); ++i)
     {
         ExportObjectReading object;
@@ -356,28 +392,35 @@ bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources,
         if (!read(base[static_cast<size_t>(sources[i])], scales[i], object) ||
             !ConvertExportValue(object, scales[i], value))
             continue;
-        if (!object.measureInRange || !std::isfinite(value))
+        if (!object.measureInRange || !IsExportValueInRange(value))
+        {
+            conversion.outOfRange = true;
             return false;
+        }
+        groups.Add(object.formula, value);
         objects.emplace_back(static_cast<size_t>(sources[i]), std::move(object));
-        values.push_back(value);
+    }
+    if (groups.IsEmpty())
+        return false;
+    const double total = groups.GetTotal();
+    if (!IsExportValueInRange(total))
+    {
+        conversion.outOfRange = true;
+        return false;
     }
 
-    ExportFormulaGroups groups;
     CString unit;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const ExportObjectReading& object = objects[i].second;
         ExportRow& row = base[objects[i].first];
-        groups.Add(object.formula, values[i]);
         row.Text(EXPORT_COLUMN_FORMULA) = object.formula;
         row.Text(EXPORT_COLUMN_VALUE) = object.valueText;
         row.Text(EXPORT_COLUMN_UNIT) = object.unit;
         unit = object.unit;
     }
-    if (groups.IsEmpty())
-        return false;
     conversion.formula = groups.GetFormula();
-    conversion.total = FormatTotal(groups.GetTotal(), digits);
+    conversion.total = FormatTotal(total, digits);
     conversion.unit = unit;
     return true;
 }

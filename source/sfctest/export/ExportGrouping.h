@@ -47,6 +47,8 @@ public:
     // The terms joined by "+": a formula, or "count*(formula)"; each term in
     // parentheses when there are several.
     CString GetFormula() const;
+    // The sum of every member's value; not finite when the sum itself leaves
+    // the range of a double, never because of the order it was added in.
     double GetTotal() const;
     CString JoinFirstTexts() const;
     CString JoinSecondTexts() const;
@@ -55,6 +57,7 @@ public:
 private:
     std::vector<CString> m_formulas;
     std::vector<ExportRowGroup> m_entries;
+    std::vector<double> m_values; // every member's, in the order added
     std::unordered_map<std::string, size_t> m_index;
 };
 
@@ -62,20 +65,26 @@ private:
 // starts with (already rounded to the export precision).
 double ReadExportValue(const CString& text);
 
+// Whether a row may show the value: a finite number, which every file type
+// writes as digits. Anything else would be written as "inf" or "nan".
+bool IsExportValueInRange(double value);
+
 // The child rows (base indices) that follow an item row with children.
 std::vector<int> GetExportChildRows(const ExportRowStore& rows, size_t item);
 
 // The rows shown for an automatic grouping (by name, by description, by
 // both): the item rows whose key columns show equal texts and whose units are
-// equal join one group, in the place of its first member. Answers false, with
-// nothing changed, for any other code (no grouping and the manual grouping
-// show the base rows).
+// equal join one group, in the place of its first member. A group whose total
+// is out of range is left out with its child rows; `outOfRange`, when given,
+// is set to how many members (base item rows) were left out so. Answers false, with nothing
+// changed, for any other code (no grouping and the manual grouping show the
+// base rows).
 bool GroupExportRows(int grouping, const ExportRowStore& base, int digits, ExportRowStore& rows,
-                     ExportIndexLists& lists);
+                     ExportIndexLists& lists, int* outOfRange = nullptr);
 // The automatic groupings: equal texts of every key column and equal units;
 // the texts of the joined column (-1: none) are joined with ";".
 void GroupExportRowsByKeys(const ExportRowStore& base, const std::vector<int>& keyColumns, int joinedColumn, int digits,
-                           ExportRowStore& rows, ExportIndexLists& lists);
+                           ExportRowStore& rows, ExportIndexLists& lists, int* outOfRange = nullptr);
 
 enum ExportJoinResult
 {
@@ -87,11 +96,12 @@ enum ExportJoinResult
 // The manual join: the marked item rows of the shown rows become one group
 // in the place of the first of them; every other item row is a group of its
 // own. Groups are rebuilt from the base rows they stand for; the choice box
-// and the unit of a group come from the shown row it stands in. Rows and
-// lists are set only when the answer is EXPORT_JOIN_DONE.
+// and the unit of a group come from the shown row it stands in. A group whose
+// total is out of range is left out as the automatic groupings leave it out.
+// Rows, lists and the count are set only when the answer is EXPORT_JOIN_DONE.
 ExportJoinResult JoinMarkedExportRows(const ExportRowStore& base, const ExportRowStore& shown,
                                       const ExportIndexLists& shownLists, const std::vector<bool>& marked, int digits,
-                                      ExportRowStore& rows, ExportIndexLists& lists);
+                                      ExportRowStore& rows, ExportIndexLists& lists, int* outOfRange = nullptr);
 
 // The unit change. The scale from the size a row was collected in to the
 // target size (millimetres per unit); false when either is unknown (0).
@@ -111,13 +121,17 @@ struct ExportRowConversion
     CString formula;
     CString total;
     CString unit;
+    // Set when the row cannot be shown in the target unit: the measure of one
+    // of its objects, or its total, is out of range there.
+    bool outOfRange = false;
 };
 
 // Restates the base rows a shown row stands for in the target unit: each
 // base row gets its object's texts, and the answer holds the row's combined
 // formula, its total and its unit. False, with every row left as it was,
 // when a unit size is unknown, none of the objects can be read, or the
-// measure of one of them is out of range in the target unit.
+// measure of one of them or the row's total is out of range in the target
+// unit (then with `outOfRange` set).
 bool ConvertExportRowUnit(ExportRowStore& base, const std::vector<int>& sources, int targetSize, int digits,
                           const ExportObjectReader& read, ExportRowConversion& conversion);
 

@@ -2,7 +2,9 @@
 // manual join, the unit change of a row and the widths of the grid's columns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -188,6 +190,141 @@ TEST(ExportGrouping, AGroupTakesEveryMembersChildRowsEvenWhenItsFirstHasNone)
     ASSERT_TRUE(GroupExportRows(GROUPING_BY_NAME, ExportRowStore(), 2, rows, lists));
     EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(lists.empty());
+}
+
+// A group whose total leaves the range of a double (two ceilings of 9e307 m3,
+// as a drawing written by another program may hold them) is left out with
+// its child rows, in every grouping that makes it, and its members are
+// counted; the other rows are shown and numbered as if it had never been.
+TEST(ExportGrouping, AGroupWhoseTotalLeavesTheRangeIsLeftOutAndItsMembersCounted)
+{
+    const std::vector<R> table = {
+        {1, "Strop", "plyta", "a", "9e307", "m3"}, // 0
+        {0, "Zbrojenie", "", "", "1.00", "t"},     // 1
+        {2, "Okno", "plyta", "c", "0.50", "m2"},   // 2
+        {3, "Strop", "plyta", "b", "9e307", "m3"}, // 3
+        {4, "Strop", "", "a", "1.00", "m3"},       // 4
+        {0, "Tynk", "", "", "3.00", "m2"},         // 5
+        {5, "Sciana", "", "d", "2.00", "m2"},      // 6
+    };
+    const struct
+    {
+        const char* what;
+        int grouping;
+        std::vector<int> marked; // the manual join's marks on the base rows
+        Texts names;
+        Texts values;
+        Texts headings;
+        ExportIndexLists lists;
+        int leftOut;
+    } cases[] = {
+        // The wall's name takes in the third ceiling and its child row too.
+        {"by name", GROUPING_BY_NAME, {}, {"Okno", "Sciana"}, {"0.50", "2.00"}, {"1", "2"}, {{2}, {6}}, 3},
+        {"by description",
+         GROUPING_BY_DESCRIPTION,
+         {},
+         {"Okno", "Strop", "Tynk", "Sciana"},
+         {"0.50", "1.00", "3.00", "2.00"},
+         {"1", "2", "2.1", "3"},
+         {{2}, {4}, {5}, {6}},
+         2},
+        {"by name and description",
+         GROUPING_BY_NAME_AND_DESCRIPTION,
+         {},
+         {"Okno", "Strop", "Tynk", "Sciana"},
+         {"0.50", "1.00", "3.00", "2.00"},
+         {"1", "2", "2.1", "3"},
+         {{2}, {4}, {5}, {6}},
+         2},
+        {"by hand",
+         GROUPING_MANUAL,
+         {0, 3},
+         {"Okno", "Strop", "Tynk", "Sciana"},
+         {"0.50", "1.00", "3.00", "2.00"},
+         {"1", "2", "2.1", "3"},
+         {{2}, {4}, {5}, {6}},
+         2},
+    };
+    for (const auto& c : cases)
+    {
+        const ExportRowStore base = Rows(table);
+        ExportRowStore rows;
+        ExportIndexLists lists;
+        int leftOut = -1;
+        if (c.grouping == GROUPING_MANUAL)
+        {
+            std::vector<bool> marked(base.size(), false);
+            for (int r : c.marked)
+                marked[static_cast<size_t>(r)] = true;
+            ASSERT_EQ(
+                JoinMarkedExportRows(base, base, MakeExportIndexLists(base.size()), marked, 2, rows, lists, &leftOut),
+                EXPORT_JOIN_DONE)
+                << c.what;
+        }
+        else
+        {
+            ASSERT_TRUE(GroupExportRows(c.grouping, base, 2, rows, lists, &leftOut)) << c.what;
+        }
+        EXPECT_EQ(Column(rows, EXPORT_COLUMN_NAME), c.names) << c.what;
+        EXPECT_EQ(Column(rows, EXPORT_COLUMN_VALUE), c.values) << c.what;
+        EXPECT_EQ(lists, c.lists) << c.what;
+        EXPECT_EQ(leftOut, c.leftOut) << c.what;
+        // Numbered on without a gap; nothing a file could not hold.
+        EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), c.headings) << c.what;
+        for (const ExportRow& row : rows)
+            EXPECT_EQ(row.Text(EXPORT_COLUMN_VALUE).Find("inf"), -1) << c.what;
+    }
+
+    // Groups in range leave nothing out, and say so.
+    ExportRowStore rows;
+    ExportIndexLists lists;
+    int leftOut = -1;
+    ASSERT_TRUE(GroupExportRows(GROUPING_BY_NAME, Rows(kTakeoff), 2, rows, lists, &leftOut));
+    EXPECT_EQ(leftOut, 0);
+    EXPECT_EQ(rows.size(), 5u);
+}
+
+// A group is judged by its total: members whose total is in range are kept
+// whatever the order they are added in, even where a partial sum would
+// overflow on the way (and where equal formulas add up in one term first).
+TEST(ExportGrouping, AGroupIsJudgedByItsTotalNotByTheOrderItsMembersAreAddedIn)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> members; // formula, value
+        double total;
+    } cases[] = {
+        {"two large, then one negative", {{"a", "9e307"}, {"b", "9e307"}, {"c", "-9e307"}}, 9e307},
+        {"two negative, then one large", {{"a", "-9e307"}, {"b", "-9e307"}, {"c", "9e307"}}, -9e307},
+        {"two large in one term", {{"a", "9e307"}, {"a", "9e307"}, {"c", "-9e307"}}, 9e307},
+        {"a term of its own between", {{"a", "9e307"}, {"b", "-9e307"}, {"a", "9e307"}}, 9e307},
+        {"overflowing", {{"a", "9e307"}, {"b", "9e307"}}, inf},
+        {"overflowing downwards", {{"a", "-9e307"}, {"a", "-9e307"}, {"b", "1.00"}}, -inf},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<R> table;
+        for (const auto& member : c.members)
+            table.push_back({static_cast<int>(table.size()) + 1, "Strop", "", member.first, member.second, "m3"});
+        ExportRowStore rows;
+        ExportIndexLists lists;
+        int leftOut = -1;
+        ASSERT_TRUE(GroupExportRows(GROUPING_BY_NAME, Rows(table), 2, rows, lists, &leftOut)) << c.what;
+        if (std::isinf(c.total))
+        {
+            EXPECT_TRUE(rows.empty()) << c.what;
+            EXPECT_TRUE(lists.empty()) << c.what;
+            EXPECT_EQ(leftOut, static_cast<int>(c.members.size())) << c.what;
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 1u) << c.what;
+        CString total;
+        total.Format("%.2f", c.total);
+        EXPECT_STREQ(rows[0].Text(EXPORT_COLUMN_VALUE).GetString(), total.GetString()) << c.what;
+        EXPECT_EQ(leftOut, 0) << c.what;
+    }
 }
 
 // The shown rows of the manual grouping start as the base rows.
@@ -412,6 +549,7 @@ TEST(ExportUnitChange, UnknownUnitsAndUnreadableObjectsLeaveTheRowAsItWas)
         conversion.unit = "kept";
         EXPECT_FALSE(ConvertExportRowUnit(base, c.sources, c.targetSize, 2, drawing.Reader("cm"), conversion))
             << c.what;
+        EXPECT_FALSE(conversion.outOfRange) << c.what;
         EXPECT_STREQ(conversion.unit.GetString(), "kept") << c.what;
         for (int column : {EXPORT_COLUMN_FORMULA, EXPORT_COLUMN_VALUE, EXPORT_COLUMN_UNIT})
             EXPECT_EQ(Column(base, column), Column(before, column)) << c.what;
@@ -467,10 +605,54 @@ TEST(ExportUnitChange, AMeasureOutOfRangeInTheTargetUnitLeavesTheWholeRowAsItWas
         EXPECT_EQ(ConvertExportRowUnit(base, c.sources, c.targetSize, 2, drawing.Reader(c.target), conversion),
                   c.converted)
             << c.what;
+        // Told apart from a unit that cannot be taken: the row is to go.
+        EXPECT_EQ(conversion.outOfRange, !c.converted) << c.what;
         if (c.converted)
         {
             EXPECT_EQ(conversion.total.Find("inf"), -1) << c.what;
             EXPECT_EQ(Column(base, EXPORT_COLUMN_FORMULA), (Texts{"L1*100", "L2*100", "L3*100"})) << c.what;
+            continue;
+        }
+        for (int column : {EXPORT_COLUMN_FORMULA, EXPORT_COLUMN_VALUE, EXPORT_COLUMN_UNIT})
+            EXPECT_EQ(Column(base, column), Column(before, column)) << c.what;
+    }
+}
+
+// Members that each restate in range in the target unit but whose total
+// does not (two areas of 1e308 mm2) keep the row as it was, said to be out of
+// range; a total in range is restated whatever the order of its members.
+TEST(ExportUnitChange, ARowWhoseTotalLeavesTheRangeInTheTargetUnitIsSaidToBeOutOfRange)
+{
+    Drawing drawing;
+    drawing.objects[1] = {OBJECT_KIND_CLOSED_AREA, 1e302, {}, "2"};
+    drawing.objects[2] = {OBJECT_KIND_CLOSED_AREA, 1e302, {}, "2"};
+    drawing.objects[3] = {OBJECT_KIND_CLOSED_AREA, -1e302, {}, "2"}; // a minus area
+    const std::vector<R> table = {
+        {1, "A", "", "f1", "1.00", "m2"}, {2, "A", "", "f2", "1.00", "m2"}, {3, "A", "", "f3", "-1.00", "m2"}};
+    CString inMillimetres;
+    inMillimetres.Format("%.2f", 1e302 * 1000.0 * 1000.0);
+    const struct
+    {
+        const char* what;
+        std::vector<int> sources;
+        const char* total; // nullptr: out of range
+    } cases[] = {
+        {"two members overflowing together", {0, 1}, nullptr},
+        {"the minus member last", {0, 1, 2}, inMillimetres.GetString()},
+        {"the minus member first", {2, 0, 1}, inMillimetres.GetString()},
+        {"one member", {1}, inMillimetres.GetString()},
+    };
+    for (const auto& c : cases)
+    {
+        ExportRowStore base = Rows(table);
+        const ExportRowStore before = base;
+        ExportRowConversion conversion;
+        const bool converted = ConvertExportRowUnit(base, c.sources, 1, 2, drawing.Reader("mm"), conversion);
+        EXPECT_EQ(converted, c.total != nullptr) << c.what;
+        EXPECT_EQ(conversion.outOfRange, c.total == nullptr) << c.what;
+        if (c.total)
+        {
+            EXPECT_STREQ(conversion.total.GetString(), c.total) << c.what;
             continue;
         }
         for (int column : {EXPORT_COLUMN_FORMULA, EXPORT_COLUMN_VALUE, EXPORT_COLUMN_UNIT})
