@@ -165,6 +165,8 @@ void CExportDlg::ShowListRows()
     m_ok.EnableWindow(m_listed ? TRUE : FALSE);
     m_shownIndexLists = m_baseIndexLists;
     m_shownRows = m_baseRows;
+    m_outOfRangeShownObjects = 0;
+    m_rowsOutOfRange.clear();
     m_grouped = false;
     Regroup(false, true);
     // One notice for everything the list leaves out.
@@ -179,10 +181,11 @@ void CExportDlg::ShowListRows()
         damaged.Format(LoadDialogString(IDS_EXPORT_DAMAGED_LEFT_OUT).GetString(), m_damagedObjects);
         text += text.IsEmpty() ? damaged : "\n" + damaged;
     }
-    if (m_outOfRangeObjects > 0)
+    // The grouping's totals out of range are told with the objects' own.
+    if (GetOutOfRangeObjectCount() > 0)
     {
         CString outOfRange;
-        outOfRange.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), m_outOfRangeObjects);
+        outOfRange.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), GetOutOfRangeObjectCount());
         text += text.IsEmpty() ? outOfRange : "\n" + outOfRange;
     }
     if (failed)
@@ -194,6 +197,15 @@ void CExportDlg::ShowListRows()
 void CExportDlg::TellUser(const CString& text)
 {
     MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK);
+}
+
+void CExportDlg::TellOutOfRange(int objects)
+{
+    if (objects <= 0)
+        return;
+    CString text;
+    text.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), objects);
+    TellUser(text);
 }
 
 ExportParameterValues ExportParameterOf(const CExtraParameterRecord& parameter)
@@ -351,19 +363,22 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
     return collector.GetRows();
 }
 
+void CExportDlg::WriteMarkCell(int r, const ExportRow& row)
+{
+    CUGCell mark;
+    if (row.markable)
+    {
+        mark.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
+        mark.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
+        mark.SetNumberValue(row.marked ? 1.0 : 0.0);
+    }
+    m_grid.WriteCell(EXPORT_COLUMN_MARK, r, &mark);
+}
+
 void CExportDlg::WriteGridRow(int r, const ExportRow& row, int childRows, bool withMark)
 {
     if (withMark && m_grid.HasMarkColumn())
-    {
-        CUGCell mark;
-        if (row.markable)
-        {
-            mark.SetCellTypeIndex(EXPORT_CELLTYPE_CHECKBOX);
-            mark.SetCellTypeStyle(EXPORT_CHECKBOX_STYLE);
-            mark.SetNumberValue(row.marked ? 1.0 : 0.0);
-        }
-        m_grid.WriteCell(EXPORT_COLUMN_MARK, r, &mark);
-    }
+        WriteMarkCell(r, row);
     for (int c = EXPORT_FIRST_COLUMN; c <= EXPORT_LAST_COLUMN; ++c)
     {
         CUGCell cell;

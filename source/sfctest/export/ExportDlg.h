@@ -39,7 +39,10 @@ public:
     void FillGridFromList(CString listName);
     void RenumberRows();
     ExportRowStore CaptureGridRows();
-    void Regroup(bool reapplyUnits, bool regroup);
+    // Shows the rows again (regrouped from the base rows, restated in the
+    // units they show, or both); answers how many take-off objects it left
+    // out because a row's total would be out of range.
+    int Regroup(bool reapplyUnits, bool regroup);
 
     // Grouping (the record's grouping type) and the columns it shows.
     void ApplyHiddenColumns();
@@ -47,11 +50,15 @@ public:
     int FindNextMarkedRow(int start);
 
     // The unit change: every row that offers units, one row (answering the
-    // row's unit now), and every row again in the unit it shows.
+    // row's unit now), and every row again in the unit it shows. A row that
+    // cannot be shown in range in its new unit keeps its unit until the
+    // change is finished, when it is left out with its child rows and the
+    // user is told how many objects it stood for.
     void ShowUnitList(const CString& listText);
     void SetAllUnits(const CString& unit);
     CString ConvertRowUnit(int row, CString unit);
-    void ReapplyRowUnits();
+    void FinishUnitChange();
+    int ReapplyRowUnits();
     // The size of a unit in millimetres: a unit of the unit list, with or
     // without its power; 0 for any other text (its size is not known).
     static int GetUnitSize(const CString& unit);
@@ -95,9 +102,10 @@ public:
     // How many take-off objects were left out at the last collection because
     // their records do not read whole (or are gone from a take-off insert).
     int GetDamagedObjectCount() const { return m_damagedObjects; }
-    // How many were left out because their measure is out of range (a
-    // stored value that overflows or is no number): no measure to export.
-    int GetOutOfRangeObjectCount() const { return m_outOfRangeObjects; }
+    // How many the rows shown leave out because a measure is out of range:
+    // their own (a stored value that overflows or is no number), or the
+    // total of the group or the row in another unit that they stand in.
+    int GetOutOfRangeObjectCount() const { return m_outOfRangeObjects + m_outOfRangeShownObjects; }
     // The type the export writes: the record's, or the default (XML) for a
     // stored type that names none of the export types.
     int GetExportTypeToWrite() const;
@@ -135,6 +143,7 @@ protected:
     // The column map between a row and the grid's cells: a row's values
     // written into grid row `r`, and read back from it.
     void WriteGridRow(int r, const ExportRow& row, int childRows, bool withMark = false);
+    void WriteMarkCell(int r, const ExportRow& row);
     // Item rows get an unticked marking box, child rows none.
     void SetMarkBoxes();
     void RemoveMarkColumn();
@@ -145,6 +154,11 @@ protected:
     ExportRow ReadGridRow(int r);
     std::vector<int> GetGridMarkers();
     void TellUser(const CString& text);
+    // Tells how many objects were left out as out of range, when any were.
+    void TellOutOfRange(int objects);
+    // Leaves out the rows the unit change found out of range; answers how
+    // many objects they stood for.
+    int LeaveOutRowsOutOfRange();
 
     ExportGrid m_grid;
     int m_collapsed = 1;
@@ -168,7 +182,13 @@ protected:
     CString m_settingsFileName;
     int m_skippedObjects = 0;
     int m_damagedObjects = 0;
+    // Out of range: objects the base rows lack (left out when collected, or
+    // by a unit change without grouping), and objects of the base rows that
+    // the rows shown lack (in a group or a row whose total is out of range).
     int m_outOfRangeObjects = 0;
+    int m_outOfRangeShownObjects = 0;
+    // Grid rows the unit change under way found out of range.
+    std::vector<int> m_rowsOutOfRange;
     // The rows of the list shown were read whole: only then is there
     // anything to export.
     bool m_listed = false;

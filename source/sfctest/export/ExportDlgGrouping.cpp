@@ -13,8 +13,9 @@ int CExportDlg::GetPrecisionDigits() const
     return GetExportPrecisionDigits(m_record.GetExportPrecision());
 }
 
-void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
+int CExportDlg::Regroup(bool reapplyUnits, bool regroup)
 {
+    int leftOut = 0;
     if (regroup)
     {
         const int grouping = m_record.GetGroupingType();
@@ -25,6 +26,7 @@ void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
             ShowRows(m_baseRows);
             m_shownRows = m_baseRows;
             m_shownIndexLists = m_baseIndexLists;
+            m_outOfRangeShownObjects = 0;
             m_groupButton.ShowWindow(SW_HIDE);
             m_grouped = false;
             break;
@@ -32,7 +34,8 @@ void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
         case GROUPING_BY_DESCRIPTION:
         case GROUPING_BY_NAME_AND_DESCRIPTION:
             RemoveMarkColumn();
-            GroupExportRows(grouping, m_baseRows, GetPrecisionDigits(), m_shownRows, m_shownIndexLists);
+            GroupExportRows(grouping, m_baseRows, GetPrecisionDigits(), m_shownRows, m_shownIndexLists, &leftOut);
+            m_outOfRangeShownObjects = leftOut;
             ShowRows(m_shownRows);
             m_groupButton.ShowWindow(SW_HIDE);
             m_grouped = true;
@@ -43,6 +46,7 @@ void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
             ShowRows(m_baseRows);
             m_shownRows = m_baseRows;
             m_shownIndexLists = m_baseIndexLists;
+            m_outOfRangeShownObjects = 0;
             SetMarkBoxes();
             m_grouped = true;
             m_groupButton.ShowWindow(SW_SHOW);
@@ -54,9 +58,10 @@ void CExportDlg::Regroup(bool reapplyUnits, bool regroup)
         }
     }
     if (reapplyUnits)
-        ReapplyRowUnits();
+        leftOut += ReapplyRowUnits();
     ApplyHiddenColumns();
     m_grid.RepaintAll();
+    return leftOut;
 }
 
 void CExportDlg::ApplyHiddenColumns()
@@ -132,7 +137,9 @@ void CExportDlg::OnGroupSelected()
 
     ExportRowStore rows;
     ExportIndexLists lists;
-    switch (JoinMarkedExportRows(m_baseRows, shown, m_shownIndexLists, marked, GetPrecisionDigits(), rows, lists))
+    int leftOut = 0;
+    switch (
+        JoinMarkedExportRows(m_baseRows, shown, m_shownIndexLists, marked, GetPrecisionDigits(), rows, lists, &leftOut))
     {
     case EXPORT_JOIN_MIXED_UNITS:
         TellUser(LoadDialogString(IDS_EXPORT_MIXED_UNITS));
@@ -145,9 +152,11 @@ void CExportDlg::OnGroupSelected()
     ShowRows(rows);
     m_shownRows = rows;
     m_shownIndexLists = lists;
+    m_outOfRangeShownObjects += leftOut;
     SetMarkBoxes();
     ApplyHiddenColumns();
     m_grid.RepaintAll();
+    TellOutOfRange(leftOut);
 }
 
 void CExportDlg::OnChangeAllUnits()
@@ -186,9 +195,10 @@ void CExportDlg::SetAllUnits(const CString& unit)
         m_grid.SetCellText(EXPORT_COLUMN_UNIT, r, ConvertRowUnit(r, unit));
         m_grid.RepaintRow(r);
     }
+    FinishUnitChange();
 }
 
-void CExportDlg::ReapplyRowUnits()
+int CExportDlg::ReapplyRowUnits()
 {
     for (int r = 0; r < m_grid.GetRowCount(); ++r)
     {
@@ -202,6 +212,75 @@ void CExportDlg::ReapplyRowUnits()
         unit.Remove('3');
         ConvertRowUnit(r, unit);
     }
+    return LeaveOutRowsOutOfRange();
+}
+
+void CExportDlg::FinishUnitChange()
+{
+    TellOutOfRange(LeaveOutRowsOutOfRange());
+}
+
+int CExportDlg::LeaveOutRowsOutOfRange()
+{
+    if (m_rowsOutOfRange.empty())
+        return 0;
+    std::vector<int> items;
+    items.swap(m_rowsOutOfRange);
+    // The rows as the grid shows them, with their ticks, marks and texts in
+    // the units they were changed to; without grouping the base rows are the
+    // rows shown, and a row left out goes from them as it would have gone
+    // when collected.
+    ExportRowStore rows = CaptureGridRows();
+    ExportIndexLists lists = m_grouped ? m_shownIndexLists : m_baseIndexLists;
+    if (lists.size() != rows.size())
+        return 0;
+    std::vector<bool> leave(rows.size(), false);
+    int objects = 0;
+    for (int item : items)
+    {
+        const size_t r = static_cast<size_t>(item);
+        if (item < 0 || r >= rows.size() || !rows[r].IsItem() || leave[r])
+            continue;
+        for (int source : lists[r])
+            if (source >= 0 && static_cast<size_t>(source) < m_baseRows.size() &&
+                m_baseRows[static_cast<size_t>(source)].IsItem())
+                ++objects;
+        const size_t end = r + 1 + static_cast<size_t>(CountExportChildRows(rows, r));
+        for (size_t c = r; c < end; ++c)
+            leave[c] = true;
+    }
+    ExportRowStore kept;
+    ExportIndexLists keptLists;
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        if (leave[r])
+            continue;
+        kept.push_back(rows[r]);
+        keptLists.push_back(lists[r]);
+    }
+    RenumberExportRows(kept);
+    if (m_grouped)
+    {
+        m_shownRows = kept;
+        m_shownIndexLists = keptLists;
+        m_outOfRangeShownObjects += objects;
+    }
+    else
+    {
+        m_baseRows = kept;
+        m_baseIndexLists = MakeExportIndexLists(kept.size());
+        m_shownRows = m_baseRows;
+        m_shownIndexLists = m_baseIndexLists;
+        m_outOfRangeObjects += objects;
+    }
+    ShowRows(kept);
+    m_collapsed = 1;
+    if (m_grid.HasMarkColumn())
+        for (size_t r = 0; r < kept.size(); ++r)
+            WriteMarkCell(static_cast<int>(r), kept[r]);
+    ApplyHiddenColumns();
+    m_grid.RepaintAll();
+    return objects;
 }
 
 int CExportDlg::GetUnitSize(const CString& unit)
@@ -240,6 +319,10 @@ CString CExportDlg::ConvertRowUnit(int row, CString unit)
     ExportRowConversion conversion;
     if (!ConvertExportRowUnit(m_baseRows, sources, GetUnitSize(unit), GetPrecisionDigits(), read, conversion))
     {
+        // Out of range in the unit: left out once the change is over (the
+        // rows must keep their places until then).
+        if (conversion.outOfRange && m_grid.IsItemRow(row))
+            m_rowsOutOfRange.push_back(row);
         // Left as it was: the unit its rows show.
         for (int source : sources)
             if (source >= 0 && static_cast<size_t>(source) < m_baseRows.size())

@@ -54,7 +54,7 @@ void CExportDlg::OnExportOptions()
         return;
     m_record = options.GetRecord();
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    Regroup(options.IsPrecisionChanged(), options.IsGroupingChanged());
+    TellOutOfRange(Regroup(options.IsPrecisionChanged(), options.IsGroupingChanged()));
 }
 
 void CExportDlg::OnSaveDefaults()
@@ -159,7 +159,7 @@ void CExportDlg::OnLoadDefaults()
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    Regroup(true, true);
+    TellOutOfRange(Regroup(true, true));
 }
 
 void CExportDlg::OnResetSettings()
@@ -172,7 +172,7 @@ void CExportDlg::OnResetSettings()
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    Regroup(true, true);
+    TellOutOfRange(Regroup(true, true));
 }
 
 void CExportDlg::OnMenuClose()

@@ -295,10 +295,13 @@ int ExportGrid::OnCellTypeEvent(int typeIndex, int column, int row, int message,
         unit.Remove('2');
         unit.Remove('3');
         // The row's unit as converted: a unit that cannot be taken puts the
-        // row's own back.
-        if (CExportDlg* dialog = dynamic_cast<CExportDlg*>(GetParent()))
+        // row's own back; a row out of range in it is then left out.
+        CExportDlg* dialog = dynamic_cast<CExportDlg*>(GetParent());
+        if (dialog)
             SetCellText(EXPORT_COLUMN_UNIT, row, dialog->ConvertRowUnit(row, unit));
         RepaintRow(row);
+        if (dialog)
+            dialog->FinishUnitChange();
     }
     return 1;
 }

@@ -2,6 +2,9 @@
 // stand-in host's drawing: the groupings of the record shown in the grid,
 // the marking column and the join button, the column widths, the unit pop-up
 // driven by its messages, and a row's own unit cell.
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -634,5 +637,165 @@ TEST_F(ExportGroupingDialogTest, RegroupingDiscardsTheJoins)
     EXPECT_EQ(joined, (Texts{"Sciana;Sciana", "Tynk", "Okno", "Klamka", "Sciana", "Sciana"}));
     EXPECT_EQ(regrouped, (Texts{"Sciana", "Okno", "Klamka", "Sciana", "Tynk", "Sciana", "Sciana"}));
     EXPECT_EQ(marks, (std::vector<int>(7, 0)));
+}
+} // namespace
+
+namespace
+{
+// A take-off whose objects are each in range while some totals are not: two
+// ceilings of 9e307 m3 (heights stored as 1e307 by another program), two
+// beams of 9.9e298 m3 (9.9e307 mm3 each), a floor and a length.
+class ExportRangeDialogTest : public ExportGroupingDialogTest
+{
+protected:
+    void PlaceRangeDrawing(int grouping)
+    {
+        PlaceObject(Rect("Pokoj", "podloga", 5, 4, {User("Cokol")}));
+        auto volume = [](const char* name, const char* description, double height,
+                         std::initializer_list<CExtraParameterRecord> more) {
+            CObjectRecord r = ObjectOf(OBJECT_KIND_RECT_VOLUME, 9.0,
+                                       {Measured(3), Measured(3), Param(PARAM_TYPE_HEIGHT, height, "h")});
+            for (const CExtraParameterRecord& p : more)
+                r.m_extraParameters.push_back(p);
+            r.SetName(name);
+            r.SetDescription(description);
+            r.SetListName("*");
+            return r;
+        };
+        PlaceObject(volume("Strop", "plyta", 1e307, {User("Zbrojenie")}));
+        PlaceObject(volume("Strop", "plyta", 1e307, {}));
+        PlaceObject(volume("Belka", "", 1.1e298, {}));
+        PlaceObject(volume("Belka", "", 1.1e298, {}));
+        CObjectRecord length = ObjectOf(OBJECT_KIND_POLYLINE_LENGTH, 9.0, {Measured(9.0)});
+        length.SetName("Listwa");
+        length.SetListName("*");
+        PlaceObject(length);
+        CDocumentRecord record;
+        record.SetGroupingType(grouping);
+        ASSERT_TRUE(record.WriteToDrawing());
+    }
+};
+
+bool Holds(const std::string& bytes, const std::string& text)
+{
+    return bytes.find(text) != std::string::npos;
+}
+
+// The workbook keeps a text in one byte a character or two, as it fits.
+bool WorkbookHolds(const std::string& bytes, const std::string& text)
+{
+    std::string wide;
+    for (char c : text)
+        wide += std::string(1, c) + '\0';
+    return Holds(bytes, text) || Holds(bytes, wide);
+}
+
+// A group, a joined row or a row in another unit whose total is out of range
+// is left out with its child rows, as an object whose own measure is out of
+// range is; the user is told how many objects went, every time some go, and
+// no file the dialog writes then holds "inf" or the error text.
+TEST_F(ExportRangeDialogTest, RowsWhoseTotalLeavesTheRangeAreLeftOutAndCounted)
+{
+    // As the drop-down list does: the chosen text stored, then the event.
+    auto unitCell = [](TestExportDlg& d, int row, const char* unit) {
+        d.m_grid.SetCellText(EXPORT_COLUMN_UNIT, row, unit);
+        d.m_grid.OnCellTypeEvent(EXPORT_CELLTYPE_DROPLIST, EXPORT_COLUMN_UNIT, row, EXPORT_EVENT_LIST_SELECTED, 0);
+    };
+    const struct
+    {
+        const char* what;
+        int grouping;
+        std::function<void(TestExportDlg&)> steps;
+        Texts names;
+        std::vector<int> told; // the counts of each notice, in order
+    } cases[] = {
+        {"by name", GROUPING_BY_NAME, nullptr, {"Pokoj", "Cokol", "Belka", "Listwa"}, {2}},
+        {"by description", GROUPING_BY_DESCRIPTION, nullptr, {"Pokoj", "Cokol", "Belka;Belka", "Listwa"}, {2}},
+        {"by name and description",
+         GROUPING_BY_NAME_AND_DESCRIPTION,
+         nullptr,
+         {"Pokoj", "Cokol", "Belka", "Listwa"},
+         {2}},
+        {"by hand: the two ceilings joined",
+         GROUPING_MANUAL,
+         [](TestExportDlg& d) {
+             Click(d, EXPORT_COLUMN_MARK, 2);
+             Click(d, EXPORT_COLUMN_MARK, 4);
+             ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPORT_GROUP_BUTTON, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(::GetDlgItem(d.m_hWnd, IDC_EXPORT_GROUP_BUTTON)));
+         },
+         {"Pokoj", "Cokol", "Belka", "Belka", "Listwa"},
+         {2}},
+        {"every row in millimetres: the beams' total",
+         GROUPING_BY_NAME,
+         [](TestExportDlg& d) { d.SetAllUnits("mm"); },
+         {"Pokoj", "Cokol", "Listwa"},
+         {2, 2}},
+        {"every row in millimetres without grouping: each ceiling",
+         GROUPING_NONE,
+         [](TestExportDlg& d) { d.SetAllUnits("mm"); },
+         {"Pokoj", "Cokol", "Belka", "Belka", "Listwa"},
+         {2}},
+        {"the beams' own unit cell",
+         GROUPING_BY_NAME,
+         [&](TestExportDlg& d) { unitCell(d, 2, "mm3"); },
+         {"Pokoj", "Cokol", "Listwa"},
+         {2, 2}},
+    };
+    const std::string error = LoadDialogString(IDS_SYNTAX_ERROR).GetString();
+    for (const auto& c : cases)
+    {
+        FreshTakeoffDrawing();
+        PlaceRangeDrawing(c.grouping);
+        const size_t boxesBefore = driver.Boxes().size();
+        Texts names, values;
+        int counted = -1;
+        const std::string stem = m_appData.File("grouped");
+        bool written[4] = {false, false, false, false};
+        Run([&](TestExportDlg& d) {
+            if (c.steps)
+                c.steps(d);
+            names = Column(d, EXPORT_COLUMN_NAME);
+            values = Column(d, EXPORT_COLUMN_VALUE);
+            counted = d.GetOutOfRangeObjectCount();
+            written[0] = d.ExportToXml((stem + ".xml").c_str());
+            written[1] = d.ExportToZpr((stem + ".zpr").c_str());
+            written[2] = d.ExportToAth((stem + ".ath").c_str());
+            written[3] = d.ExportToXls((stem + ".xls").c_str());
+        });
+        EXPECT_EQ(names, c.names) << c.what;
+        for (const std::string& value : values)
+        {
+            char* end = nullptr;
+            const double number = std::strtod(value.c_str(), &end);
+            EXPECT_TRUE(value.empty() || (*end == '\0' && std::isfinite(number))) << c.what << ": " << value;
+        }
+        int total = 0;
+        std::vector<std::string> expected;
+        for (int count : c.told)
+        {
+            CString text;
+            text.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), count);
+            expected.push_back(text.GetString());
+            total += count;
+        }
+        EXPECT_EQ(std::vector<std::string>(driver.Boxes().begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                           driver.Boxes().end()),
+                  expected)
+            << c.what;
+        EXPECT_EQ(counted, total) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(written[i]) << c.what << " " << i;
+        for (const char* extension : {".xml", ".zpr", ".ath"})
+        {
+            const std::string bytes = ReadBytes(stem + extension);
+            EXPECT_FALSE(Holds(bytes, "inf") || Holds(bytes, "INF") || Holds(bytes, error))
+                << c.what << extension << ": " << bytes;
+            EXPECT_TRUE(Holds(bytes, "Pokoj") && Holds(bytes, "Listwa")) << c.what << extension;
+        }
+        const std::string workbook = ReadBytes(stem + ".xls");
+        EXPECT_FALSE(WorkbookHolds(workbook, "inf") || WorkbookHolds(workbook, "INF")) << c.what;
+        EXPECT_TRUE(WorkbookHolds(workbook, "Pokoj") && WorkbookHolds(workbook, "Listwa")) << c.what;
+    }
 }
 } // namespace
