@@ -927,6 +927,43 @@ TEST_F(ExportDialogTest, EveryFileTypeWritesTheGridOrFailsWithoutHarm)
     }
 }
 
+// An export over a file marked read-only is refused by every file type before
+// anything is written: the file keeps its bytes and its mark, and nothing is
+// left beside it.
+TEST_F(ExportDialogTest, NoFileTypeWritesOverAReadOnlyFile)
+{
+    PlaceDrawing();
+    const struct
+    {
+        const char* extension;
+        bool (CExportDlg::*write)(CString);
+    } cases[] = {
+        {"xml", &CExportDlg::ExportToXml},
+        {"zpr", &CExportDlg::ExportToZpr},
+        {"ath", &CExportDlg::ExportToAth},
+        {"xls", &CExportDlg::ExportToXls},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string folder = m_appData.File(std::string("tylko-odczyt-") + c.extension);
+        ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+        const std::string path = folder + "\\eksport \xbf\xf3\xb3w." + c.extension;
+        ASSERT_TRUE(WriteBytes(path, "an export the user keeps"));
+        ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        bool wrote = true;
+        TestExportDlg dialog;
+        dialog.SetClock(&FixedClock);
+        driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                          .Do([&](CDialog&) { wrote = (dialog.*c.write)(path.c_str()); })
+                          .Click(IDCANCEL));
+        dialog.DoModal();
+        EXPECT_FALSE(wrote) << c.extension;
+        EXPECT_EQ(ReadBytes(path), "an export the user keeps") << c.extension;
+        EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << c.extension;
+        EXPECT_EQ(FolderEntries(folder).size(), 1u) << c.extension;
+    }
+}
+
 // The drawing's scale factor by one rule: a scaling segment that gives a
 // factor too small to measure with, or a negative one, scales nothing. The
 // measuring command's value and label, the export's formula and the factor
