@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <locale.h>
+#endif
 
 namespace
 {
@@ -93,15 +99,6 @@ void OpenStream(Stream& stream, const CBlockFile::FileName& name, std::ios::open
     stream.open(name.narrow.c_str(), mode);
 }
 
-bool RenameNamed(const CBlockFile::FileName& from, const CBlockFile::FileName& to)
-{
-#ifdef _WIN32
-    if (from.isWide)
-        return _wrename(from.wide.c_str(), to.wide.c_str()) == 0;
-#endif
-    return std::rename(from.narrow.c_str(), to.narrow.c_str()) == 0;
-}
-
 bool RemoveNamed(const CBlockFile::FileName& name)
 {
 #ifdef _WIN32
@@ -111,32 +108,46 @@ bool RemoveNamed(const CBlockFile::FileName& name)
     return std::remove(name.narrow.c_str()) == 0;
 }
 
-bool Exists(const CBlockFile::FileName& name)
+#ifdef _WIN32
+// The wide name the file system knows a file by: an 8-bit one read in the ANSI code page,
+// as the run-time library's own 8-bit calls read it.
+bool WideName(const CBlockFile::FileName& name, std::wstring& wide)
 {
-    std::ifstream probe;
-    OpenStream(probe, name, std::ios::in | std::ios::binary);
-    return probe.is_open();
+    if (name.isWide)
+    {
+        wide = name.wide;
+        return true;
+    }
+    static const _locale_t ansi = _create_locale(LC_CTYPE, ".ACP");
+    if (!ansi)
+        return false;
+    const std::size_t length = _mbstowcs_l(nullptr, name.narrow.c_str(), 0, ansi);
+    if (length == static_cast<std::size_t>(-1))
+        return false;
+    std::vector<wchar_t> buffer(length + 1, L'\0');
+    if (_mbstowcs_l(buffer.data(), name.narrow.c_str(), length + 1, ansi) != length)
+        return false;
+    wide.assign(buffer.data(), length);
+    return true;
 }
+#endif
 
-// rename replaces the target on POSIX; the Windows run-time library refuses an existing
-// target, so there the old file steps aside first and comes back when the move fails.
+// Puts from in place of to in one step, so that to names the old file or the new one at
+// every moment, whatever stops the program between. POSIX rename replaces so; on Windows
+// the library's rename is MoveFileExW with MOVEFILE_REPLACE_EXISTING (the run-time
+// library's own rename refuses an existing target).
 bool ReplaceNamed(const CBlockFile::FileName& from, const CBlockFile::FileName& to)
 {
-    if (RenameNamed(from, to))
-        return true;
-    if (!Exists(to))
+#ifdef _WIN32
+    std::wstring source, target;
+    if (!WideName(from, source) || !WideName(to, target))
         return false;
-    const CBlockFile::FileName aside = to.WithSuffix(".old~");
-    RemoveNamed(aside);
-    if (!RenameNamed(to, aside))
-        return false;
-    if (!RenameNamed(from, to))
-    {
-        RenameNamed(aside, to);
-        return false;
-    }
-    RemoveNamed(aside);
-    return true;
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(source), std::filesystem::path(target), error);
+    return !error;
+#else
+    return std::rename(from.narrow.c_str(), to.narrow.c_str()) == 0;
+#endif
 }
 
 } // namespace
@@ -235,16 +246,6 @@ bool CBlockFile::OpenNamed(const FileName& name, int mode)
     m_fileSize = static_cast<std::uint64_t>(end);
     ComputeBlockCount();
     return true;
-}
-
-bool CBlockFile::ReplaceFile(const char* from, const char* to)
-{
-    if (!from || !to || !*from || !*to || NamesOtherThanFile(to))
-        return false;
-    FileName source, target;
-    source.narrow = from;
-    target.narrow = to;
-    return ReplaceNamed(source, target);
 }
 
 bool CBlockFile::RemoveFile(const char* path)

@@ -34,14 +34,11 @@ public:
     bool Open(const char* path, int mode);
     bool Open(const wchar_t* path, int mode);
 
-    // Puts the file from in place of to, which may exist: when any step fails, to keeps its
-    // old bytes (and from is left where it was).
-    static bool ReplaceFile(const char* from, const char* to);
     static bool RemoveFile(const char* path);
     // Writes a whole file beside path (its name with ".saving~" added) through write, then
-    // puts it in place of path, so that path holds either its old bytes or all the new
-    // ones. When anything fails, path keeps its bytes (or stays missing) and nothing is
-    // left beside it; a folder or device bearing the name is refused before any writing.
+    // puts it in place of path in one step, so that path holds either its old bytes or all
+    // the new ones, whatever stops the program. When anything fails, path keeps its bytes (or stays missing) and
+    // nothing is left beside it; a folder or device bearing the name is refused before any writing.
     static bool WriteReplacing(const char* path, const std::function<bool(const char* beside)>& write);
     bool Close();
     bool IsOpen() const;
@@ -78,7 +75,7 @@ public:
 
 private:
     // The one road of a whole file written beside its target (the name with the suffix
-    // added) and then put in its place; see WriteReplacing.
+    // added) and then put in its place in one step; see WriteReplacing.
     static bool WriteReplacingNamed(const FileName& name, const char* suffix,
                                     const std::function<bool(const FileName& beside)>& write);
     bool CreateNamed(const FileName& name);

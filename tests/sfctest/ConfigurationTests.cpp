@@ -3,6 +3,7 @@
 // it names, drawn into that drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "HostDrawingFixture.h"
 #include "IniFile.h"
 #include "ReplacingFileWriter.h"
+#include "SettingsFileLock.h"
 #include "SdsRecord.h"
 #include "SdsHostQueries.h"
 #include "TakeoffRecordStorage.h"
@@ -590,6 +592,259 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsToldOnce)
     config.SaveToIni();
     ::CloseHandle(held);
     EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
+}
+
+namespace
+{
+// The user's settings, the export defaults among them, as a second section.
+std::vector<std::string> UserSettingsLines()
+{
+    std::vector<std::string> lines =
+        WithValues(std::vector<std::string>(std::begin(kDefaultLines), std::end(kDefaultLines)), {"Unit=cm"});
+    lines.push_back("[EXPORT_CONFIGURATION]");
+    lines.push_back("ExportType=10038");
+    lines.push_back(std::string("Kolumna1=") + kWalls);
+    return lines;
+}
+
+std::vector<std::string> SortedEntries(const std::string& folder)
+{
+    std::vector<std::string> entries = FolderEntries(folder);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+} // namespace
+
+// A save stopped after any of its steps, as when the host is killed or the
+// power goes: the next start finds the settings as they were or as saved,
+// every other key and section whole, never the built-in values.
+TEST_F(ConfigurationTest, ASaveStoppedAfterAnyStepLeavesTheNextStartTheOldOrTheNewSettings)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    const struct
+    {
+        ReplaceStep step;
+        const char* unit;
+    } cases[] = {
+        {ReplaceStep::temporaryMade, "cm"},
+        {ReplaceStep::written, "cm"},
+        {ReplaceStep::flushed, "cm"},
+        {ReplaceStep::moved, "mm"},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+        WriteIni(Text(lines));
+        {
+            CConfiguration session;
+            session.Init();
+            session.SetUnit("mm");
+            const ReplaceStep before = StopReplaceAfterForTests(c.step);
+            session.SaveToIni();
+            StopReplaceAfterForTests(before);
+        }
+        CConfiguration next;
+        next.Init();
+        EXPECT_EQ(next.GetUnit(), c.unit) << static_cast<int>(c.step);
+        EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {std::string("Unit=") + c.unit}))
+            << static_cast<int>(c.step);
+    }
+}
+
+// An older version's save stopped between its two renames left the file
+// aside (".old~") and none under its name: the next start takes the copy
+// back instead of starting afresh with built-in values.
+TEST_F(ConfigurationTest, TheFileAnInterruptedSaveLeftAsideIsTakenBackAtTheNextStart)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    MakeFolders();
+    ASSERT_TRUE(WriteBytes(IniPath() + ".old~", Text(lines)));
+    // the new file that older version wrote before its renames, whole
+    ASSERT_TRUE(WriteBytes(IniPath() + ".saving~", Text(WithValues(lines, {"Unit=mm"}))));
+    CConfiguration config;
+    config.Init();
+    EXPECT_EQ(config.GetUnit(), "cm");
+    EXPECT_TRUE(ReadBytes(IniPath()) == Text(lines));
+    EXPECT_EQ(SortedEntries(Folder()), (std::vector<std::string>{"tarvelonium.ini", "tarvelonium.ini.saving~"}));
+    EXPECT_EQ(MessageBoxes(), 0u) << sdshost_transcript();
+    config.SetPrecision("3");
+    config.SaveToIni();
+    EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Precision=3"}));
+}
+
+// A settings file marked read-only (by the user or an administrator) stays as
+// it is, mark included, with nothing beside it; a session that changed
+// options hears of it once, one that changed nothing does not.
+TEST_F(ConfigurationTest, AReadOnlySettingsFileStaysAsItIsAndIsToldOnce)
+{
+    const std::string before = Text(UserSettingsLines());
+    WriteIni(before);
+    ASSERT_TRUE(::SetFileAttributesA(IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        CConfiguration unchanged;
+        unchanged.Init();
+        EXPECT_EQ(unchanged.GetUnit(), "cm");
+        unchanged.SaveToIni();
+        EXPECT_EQ(MessageBoxes(), 0u) << sdshost_transcript();
+    }
+    CConfiguration config;
+    config.Init();
+    config.SetUnit("mm");
+    config.SaveToIni();
+    config.SetPrecision("4");
+    config.SaveToIni();
+    EXPECT_TRUE(ReadBytes(IniPath()) == before);
+    EXPECT_NE(::GetFileAttributesA(IniPath().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"});
+    const std::string transcript = sdshost_transcript();
+    EXPECT_EQ(MessageBoxes(), 1u) << transcript;
+    EXPECT_NE(transcript.find(u8"[messagebox] IntelliCAD | Plik ustawień " + IniPath() +
+                              u8" jest tylko do odczytu. Plik pozostał bez zmian, a ustawienia zmienione w tej sesji "
+                              u8"nie zostały w nim zapisane."),
+              std::string::npos)
+        << transcript;
+}
+
+// A settings file another program (a backup, a sync) holds shut while the
+// plug-in loads: the user hears that it could not be read and that the
+// session goes by built-in values; the file stays as it is, and a later
+// save writes only the keys the session changed.
+TEST_F(ConfigurationTest, ASettingsFileHeldShutAtLoadIsToldAndLeftAsItIs)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    WriteIni(Text(lines));
+    HANDLE held = ::CreateFileA(IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CConfiguration config;
+    config.Init();
+    ::CloseHandle(held);
+    EXPECT_EQ(config.GetUnit(), "m");
+    const std::string transcript = sdshost_transcript();
+    EXPECT_EQ(MessageBoxes(), 1u) << transcript;
+    EXPECT_NE(transcript.find(u8"[messagebox] IntelliCAD | Nie udało się odczytać pliku ustawień " + IniPath() +
+                              u8" (być może używa go inny program). W tej sesji obowiązują ustawienia domyślne; plik "
+                              u8"pozostał bez zmian."),
+              std::string::npos)
+        << transcript;
+    EXPECT_TRUE(ReadBytes(IniPath()) == Text(lines));
+
+    config.SaveToIni();
+    EXPECT_TRUE(ReadBytes(IniPath()) == Text(lines)) << "nothing changed, nothing written";
+    config.SetColorAreaPlus(9);
+    config.SaveToIni();
+    EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"ColorAreaPlus=9"}));
+    EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
+}
+
+namespace
+{
+// Holds the settings file's lock on a thread of its own, as another session
+// saving would, until let go.
+class OtherSession
+{
+public:
+    explicit OtherSession(const std::string& path) : m_path(path)
+    {
+        m_taken = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_letGo = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, &OtherSession::Run, this, 0, nullptr);
+        ::WaitForSingleObject(m_taken, INFINITE);
+    }
+    ~OtherSession()
+    {
+        LetGo();
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_taken);
+        ::CloseHandle(m_letGo);
+    }
+    void LetGo()
+    {
+        ::SetEvent(m_letGo);
+        ::WaitForSingleObject(m_thread, INFINITE);
+    }
+    bool held = false;
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        OtherSession& session = *static_cast<OtherSession*>(self);
+        CSettingsFileLock lock(session.m_path);
+        session.held = lock.IsHeld();
+        ::SetEvent(session.m_taken);
+        ::WaitForSingleObject(session.m_letGo, INFINITE);
+        return 0;
+    }
+    std::string m_path;
+    HANDLE m_taken, m_letGo, m_thread;
+};
+
+DWORD WINAPI TakeTheLockAndEnd(void* path)
+{
+    // the lock is never let go: the thread ends holding it, as a killed
+    // session leaves it
+    new CSettingsFileLock(*static_cast<const std::string*>(path));
+    return 0;
+}
+} // namespace
+
+// While another session reads, changes and replaces the file, a save waits
+// for it; one that waited past the bound is not made and is told; a lock
+// left by a session that ended holding it is taken over.
+TEST_F(ConfigurationTest, ASaveWaitsForAnotherSessionsSaveAndTakesOverALockLeftBehind)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    WriteIni(Text(lines));
+    CConfiguration config;
+    config.Init();
+    config.SetUnit("mm");
+    {
+        OtherSession other(IniPath());
+        ASSERT_TRUE(other.held);
+        const unsigned long patience = CSettingsFileLock::SetPatienceForTests(0);
+        config.SaveToIni();
+        CSettingsFileLock::SetPatienceForTests(patience);
+        EXPECT_TRUE(ReadBytes(IniPath()) == Text(lines));
+        EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"});
+        const std::string transcript = sdshost_transcript();
+        EXPECT_EQ(MessageBoxes(), 1u) << transcript;
+        EXPECT_NE(transcript.find(u8"Nie udało się zapisać ustawień w pliku " + IniPath()), std::string::npos)
+            << transcript;
+    }
+    const std::string path = IniPath();
+    HANDLE ended = ::CreateThread(nullptr, 0, &TakeTheLockAndEnd, const_cast<std::string*>(&path), 0, nullptr);
+    ::WaitForSingleObject(ended, INFINITE);
+    ::CloseHandle(ended);
+    config.SaveToIni();
+    EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Unit=mm"}));
+    EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
+}
+
+// One file, one lock, however the path is written; two files, two locks;
+// the name stays within what a name may hold.
+TEST(SettingsFileLock, TheNameFollowsTheFileNotTheFormOfItsPath)
+{
+    const std::string deep = "C:\\" + std::string(300, 'd') + "\\tarvelonium.ini";
+    const struct
+    {
+        std::string first, second;
+        bool same;
+    } cases[] = {
+        {"C:\\Users\\Jan\\AppData\\tarvelonium.ini", "c:\\users\\JAN\\appdata\\TARVELONIUM.INI", true},
+        {"C:\\Users\\Jan\\AppData\\tarvelonium.ini", "C:\\Users\\Jan\\AppData\\.\\x\\..\\tarvelonium.ini", true},
+        {"C:\\Users\\Jan\\AppData\\tarvelonium.ini", "C:\\Users\\Anna\\AppData\\tarvelonium.ini", false},
+        {deep, deep, true},
+        {deep, "C:\\" + std::string(300, 'e') + "\\tarvelonium.ini", false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::wstring first = CSettingsFileLock::NameOf(c.first), second = CSettingsFileLock::NameOf(c.second);
+        EXPECT_EQ(first == second, c.same) << c.first.substr(0, 60) << " / " << c.second.substr(0, 60);
+        for (const std::wstring& name : {first, second})
+        {
+            EXPECT_LT(name.size(), static_cast<size_t>(MAX_PATH));
+            EXPECT_EQ(name.find(L'\\', 6), std::wstring::npos) << "a backslash past the namespace";
+        }
+    }
 }
 
 TEST_F(ConfigurationTest, NetworkShareFolderKeepsItsRoot)

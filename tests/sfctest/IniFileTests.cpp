@@ -244,6 +244,7 @@ TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNotWrittenOver)
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     CIniFile ini(Path().c_str());
     ::CloseHandle(held);
+    EXPECT_TRUE(ini.IsUnread());
     EXPECT_EQ(ini.FindSection("EXPORT_CONFIGURATION"), -1);
     ini.AddKey("CONFIGURATION", "Unit", "cm");
     EXPECT_EQ(ini.WriteAll(), 0);
@@ -255,11 +256,39 @@ TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNotWrittenOver)
     EXPECT_EQ(ini.WriteAll(), 1);
     EXPECT_EQ(ReadBytes(Path()), before + "[CONFIGURATION]\r\nUnit=cm\r\n");
 
+    EXPECT_FALSE(ini.IsUnread());
+
     // a file not there yet is no file that could not be read
     CIniFile fresh(Path("nowy.ini").c_str());
     fresh.AddKey("CONFIGURATION", "Unit", "m");
     EXPECT_EQ(fresh.WriteAll(), 1);
     EXPECT_EQ(ReadBytes(Path("nowy.ini")), "[CONFIGURATION]\r\nUnit=m\r\n");
+}
+
+// The file as another session just replaced it, even where the new file has
+// the old one's size and time: a save reads, changes and puts back what is
+// on the disk, never what the profile functions kept of an earlier read.
+TEST_F(IniFileTest, AReloadReadsTheFileAsItIsNowNotAsItWasRead)
+{
+    ASSERT_TRUE(WriteBytes(Path(), "[CONFIGURATION]\r\nUnit=cm\r\n"));
+    CIniFile ini(Path().c_str());
+    ASSERT_STREQ(ini.GetValue("CONFIGURATION", "Unit"), "cm");
+    EXPECT_FALSE(ini.IsUnread());
+    FILETIME written;
+    HANDLE file = ::CreateFileA(Path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::GetFileTime(file, nullptr, nullptr, &written));
+    ::CloseHandle(file);
+
+    ASSERT_TRUE(WriteBytes(Path(), "[CONFIGURATION]\r\nUnit=mm\r\n"));
+    file = ::CreateFileA(Path().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::SetFileTime(file, nullptr, nullptr, &written));
+    ::CloseHandle(file);
+    EXPECT_GT(ini.Reload(), 0);
+    EXPECT_STREQ(ini.GetValue("CONFIGURATION", "Unit"), "mm");
+    CIniFile other(Path().c_str());
+    EXPECT_STREQ(other.GetValue("CONFIGURATION", "Unit"), "mm");
 }
 
 TEST_F(IniFileTest, CreateEmptyFileTruncatesOrThrowsAFileException)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,5 +92,153 @@ TEST(ReplacingFileWriter, FailuresAnswerFalseAndKeepTheTarget)
 
     // Nothing but the three entries made above remains.
     EXPECT_EQ(FolderEntries(folder.Path()).size(), 3u);
+}
+} // namespace
+
+namespace
+{
+// The file's name, whatever stops the save: after each step of a replace the
+// program is stopped as if killed (nothing cleaned up), and the name holds
+// the old file or the new one whole, never nothing.
+TEST(ReplacingFileWriter, AReplaceStoppedAfterAnyStepLeavesTheOldOrTheNewFileWhole)
+{
+    const struct
+    {
+        ReplaceStep step;
+        const char* expected;
+    } cases[] = {
+        {ReplaceStep::temporaryMade, "old and longer bytes"},
+        {ReplaceStep::written, "old and longer bytes"},
+        {ReplaceStep::flushed, "old and longer bytes"},
+        {ReplaceStep::moved, "new"},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        const std::string path = folder.File("tarvelonium.ini");
+        ASSERT_TRUE(WriteBytes(path, "old and longer bytes"));
+        const ReplaceStep before = StopReplaceAfterForTests(c.step);
+        const FileReplaceResult result = ReplaceFileWithBytes(CString(path.c_str()), "new", 3);
+        StopReplaceAfterForTests(before);
+        EXPECT_EQ(result, FileReplaceResult::failed) << static_cast<int>(c.step);
+        EXPECT_EQ(ReadBytes(path), c.expected) << static_cast<int>(c.step);
+    }
+}
+
+// Each save writes into a temporary file of its own: a save of another
+// process (or one stopped half way) keeps its temporary file, and the saves
+// neither share nor remove each other's.
+TEST(ReplacingFileWriter, EachSaveHasATemporaryFileOfItsOwn)
+{
+    TempFolder folder;
+    const std::string path = folder.File("eksport.xml");
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    std::vector<std::string> temporaries;
+    const auto remember = [&](const CString& temporary) {
+        temporaries.push_back(temporary.GetString());
+        return WriteBytes(temporary.GetString(), "first, stopped");
+    };
+    // the first stops once written, as a save still in flight would stand
+    const ReplaceStep before = StopReplaceAfterForTests(ReplaceStep::written);
+    EXPECT_EQ(ReplaceFileThrough(CString(path.c_str()), remember), FileReplaceResult::failed);
+    StopReplaceAfterForTests(before);
+    // the second runs whole beside it
+    EXPECT_EQ(ReplaceFileThrough(CString(path.c_str()),
+                                 [&](const CString& temporary) {
+                                     temporaries.push_back(temporary.GetString());
+                                     return WriteBytes(temporary.GetString(), "second");
+                                 }),
+              FileReplaceResult::replaced);
+    ASSERT_EQ(temporaries.size(), 2u);
+    EXPECT_NE(temporaries[0], temporaries[1]);
+    for (const std::string& temporary : temporaries)
+        EXPECT_EQ(temporary.compare(0, path.size() + 1, path + "."), 0) << temporary << ": not beside the target";
+    EXPECT_EQ(ReadBytes(path), "second");
+    EXPECT_EQ(ReadBytes(temporaries[0]), "first, stopped");
+    EXPECT_EQ(FolderEntries(folder.Path()).size(), 2u);
+}
+
+// The temporary file is there and empty when the writer gets it; a writer
+// that fails leaves the target as it was and nothing beside it.
+TEST(ReplacingFileWriter, AWriterGetsAnEmptyFileBesideTheTargetAndItsFailureLeavesNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.File("\xbf\xf3\xb3w.xls"); // żółw in Windows-1250
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    for (bool succeeds : {false, true})
+    {
+        std::string handed;
+        const FileReplaceResult result = ReplaceFileThrough(CString(path.c_str()), [&](const CString& temporary) {
+            handed = temporary.GetString();
+            EXPECT_EQ(::GetFileAttributesA(handed.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << handed;
+            EXPECT_EQ(ReadBytes(handed), "");
+            WriteBytes(handed, "new");
+            return succeeds;
+        });
+        EXPECT_EQ(result, succeeds ? FileReplaceResult::replaced : FileReplaceResult::failed);
+        EXPECT_EQ(ReadBytes(path), succeeds ? "new" : "old");
+        EXPECT_EQ(FolderEntries(folder.Path()).size(), 1u) << handed;
+    }
+}
+
+// A file marked read-only is the user's word that it stays as it is: it is
+// not replaced (renaming over it would be allowed), it keeps its mark, and
+// nothing is written beside it.
+TEST(ReplacingFileWriter, AReadOnlyFileIsNotReplacedAndNothingIsLeftBesideIt)
+{
+    TempFolder folder;
+    const std::string path = folder.File("tarvelonium.ini");
+    ASSERT_TRUE(WriteBytes(path, "[CONFIGURATION]\r\nUnit=cm\r\n"));
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    bool called = false;
+    EXPECT_EQ(ReplaceFileThrough(CString(path.c_str()), [&](const CString&) { return called = true; }),
+              FileReplaceResult::readOnly);
+    EXPECT_FALSE(called) << "nothing is written for a read-only file";
+    EXPECT_EQ(ReplaceFileWithBytes(CString(path.c_str()), "new", 3), FileReplaceResult::readOnly);
+    EXPECT_FALSE(WriteFileReplacing(CString(path.c_str()), "new", 3));
+    EXPECT_TRUE(IsReadOnlyFile(CString(path.c_str())));
+    EXPECT_EQ(ReadBytes(path), "[CONFIGURATION]\r\nUnit=cm\r\n");
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"tarvelonium.ini"});
+    // a file without the mark, a folder and a missing file are not read-only
+    const std::string plain = folder.File("plain.xml");
+    ASSERT_TRUE(WriteBytes(plain, "x"));
+    EXPECT_FALSE(IsReadOnlyFile(CString(plain.c_str())));
+    EXPECT_FALSE(IsReadOnlyFile(CString(folder.Path().c_str())));
+    EXPECT_FALSE(IsReadOnlyFile(CString(folder.File("missing.xml").c_str())));
+}
+
+// The copy an older version's replace put aside (the name with ".old~") when
+// it was stopped between its two renames: taken back where the file is
+// missing, left alone where the file is there.
+TEST(ReplacingFileWriter, AnAsideCopyTakesTheNameBackOnlyWhereTheFileIsMissing)
+{
+    const struct
+    {
+        const char* what;
+        const char* file; // null: missing
+        const char* aside;
+        bool takenBack;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"the file missing", nullptr, "old settings", true, {"tarvelonium.ini"}},
+        {"the file there", "new settings", "old settings", false, {"tarvelonium.ini", "tarvelonium.ini.old~"}},
+        {"no copy", nullptr, nullptr, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        const std::string path = folder.File("tarvelonium.ini");
+        if (c.file)
+            ASSERT_TRUE(WriteBytes(path, c.file));
+        if (c.aside)
+            ASSERT_TRUE(WriteBytes(path + ".old~", c.aside));
+        EXPECT_EQ(TakeBackAsideCopy(CString(path.c_str())), c.takenBack) << c.what;
+        std::vector<std::string> entries = FolderEntries(folder.Path());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, c.after) << c.what;
+        if (c.file || c.aside)
+            EXPECT_EQ(ReadBytes(path), c.file ? c.file : c.aside) << c.what;
+    }
+    EXPECT_FALSE(TakeBackAsideCopy(CString("C:\\no-such-folder-tarvelonium\\tarvelonium.ini")));
 }
 } // namespace

@@ -350,6 +350,27 @@ TEST(BlockFileWriteReplacing, AFolderUnderTheNameIsRefusedBeforeAnyWriting)
     EXPECT_FALSE(called);
 }
 
+// A name of 8-bit letters outside ASCII ("żółw" in Windows-1250, the code page the
+// Windows tests run in) is the same file for the replace as for the writes: the new
+// file takes the old one's place, and the erase rewrite keeps working on it.
+TEST(BlockFileWriteReplacing, AnEightBitNameIsReplacedAndRewritten)
+{
+    TempFile file("\xbf\xf3\xb3w");
+    WriteLabelled(file.path, "OLD");
+    EXPECT_TRUE(CBlockFile::WriteReplacing(file.c_str(), [&](const char* path) {
+        WriteLabelled(path, "ABC");
+        return true;
+    }));
+    EXPECT_EQ("ABC", Labels(file.path));
+    EXPECT_TRUE(ReadFile(file.path + ".saving~").empty());
+    CBlockFile blocks;
+    ASSERT_TRUE(blocks.Open(file.c_str(), CBlockFile::modeRead | CBlockFile::modeWrite));
+    EXPECT_TRUE(blocks.EraseBlocks(1u));
+    blocks.Close();
+    EXPECT_EQ("AC", Labels(file.path));
+    EXPECT_TRUE(ReadFile(file.path + ".erase~").empty());
+}
+
 TEST(BlockFileSize, CloseRestoresTheDefaultAndSetBlockSizeRecounts)
 {
     TempFile file;

@@ -617,6 +617,16 @@ void CExportDlg::OnOK()
         if (dialog.DoModal() != IDOK)
             return;
         path = dialog.GetPathName();
+        // A read-only file is the user's word that it stays as it is: no
+        // writing at all, and the user hears why.
+        if (IsReadOnlyFile(path))
+        {
+            UpdateData(FALSE);
+            CString text;
+            text.Format(LoadDialogString(IDS_EXPORT_READ_ONLY).GetString(), path.GetString());
+            TellUser(text);
+            return;
+        }
         exported = (this->*entry->writer)(path);
     }
     UpdateData(FALSE);

@@ -83,6 +83,9 @@ public:
     void LoadSettingsFromRegistry();
     // The settings file's path; false when there is no application-data folder.
     bool GetSettingsFilePath(CString& folder, CString& path) const;
+    // The export defaults put into the settings file at path, under its lock;
+    // answers what the user is to be told.
+    CString SaveDefaultsUnderLock(const CDocumentRecord& record, const CString& path);
 
     bool ExportToXml(CString path);
     CString BuildXmlDocument();

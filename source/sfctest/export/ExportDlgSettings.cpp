@@ -11,6 +11,8 @@
 #include "ExportDlg.h"
 #include "IniFile.h"
 #include "ProductNames.h"
+#include "ReplacingFileWriter.h"
+#include "SettingsFileLock.h"
 
 namespace
 {
@@ -79,14 +81,30 @@ void CExportDlg::OnSaveDefaults()
         return;
     }
 
+    // What the user hears once the file's lock is let go: a message box
+    // waits for the user, and other sessions' saves must not wait for it.
+    CString told;
+    {
+        // Read, changed and put back while no other session (a second host
+        // window saving its settings) does the same.
+        CSettingsFileLock lock(path.GetString());
+        told = lock.IsHeld() ? SaveDefaultsUnderLock(record, path) : notSaved;
+    }
+    TellUser(told);
+}
+
+CString CExportDlg::SaveDefaultsUnderLock(const CDocumentRecord& record, const CString& path)
+{
+    const CString notSaved = LoadDialogString(IDS_EXPORT_DEFAULTS_NOT_SAVED);
     CIniFile file;
     if (IsFolder(path))
     {
         CString text;
         text.Format(LoadDialogString(IDS_CONFIG_WRITE_ERROR).GetString(), path.GetString());
-        TellUser(text);
-        return;
+        return text;
     }
+    // the file an older version's save left aside is the user's file
+    TakeBackAsideCopy(path);
     if (!Exists(path))
     {
         try
@@ -97,8 +115,7 @@ void CExportDlg::OnSaveDefaults()
         catch (CFileException* e)
         {
             e->Delete();
-            TellUser(notSaved);
-            return;
+            return notSaved;
         }
     }
     else
@@ -115,10 +132,14 @@ void CExportDlg::OnSaveDefaults()
         file.AddKey(EXPORT_DEFAULTS_SECTION, pair.first, pair.second);
     // The file is replaced whole or stays as it was; after "not saved" the
     // cache must not try again on its own when it goes.
-    const int written = file.WriteAll();
-    if (!written)
-        file.ClearDirty();
-    TellUser(LoadDialogString(written ? IDS_EXPORT_DEFAULTS_SAVED : IDS_EXPORT_DEFAULTS_NOT_SAVED));
+    if (file.WriteAll())
+        return LoadDialogString(IDS_EXPORT_DEFAULTS_SAVED);
+    file.ClearDirty();
+    if (file.GetLastWriteResult() != FileReplaceResult::readOnly)
+        return notSaved;
+    CString text;
+    text.Format(LoadDialogString(IDS_CONFIG_READ_ONLY).GetString(), path.GetString());
+    return text;
 }
 
 void CExportDlg::LoadExportDefaults(CDocumentRecord& record)

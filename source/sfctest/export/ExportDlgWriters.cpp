@@ -11,6 +11,8 @@
 #include "ReplacingFileWriter.h"
 #include "XlsWorkbook.h"
 
+#include <memory>
+
 ExportXmlSettings CExportDlg::GetWriterSettings() const
 {
     ExportXmlSettings settings(m_record.GetExportSettings());
@@ -50,8 +52,13 @@ bool CExportDlg::ExportToXls(CString path)
         LoadDialogString(IDS_EXPORT_HEADING_VALUE),  LoadDialogString(IDS_HEADING_UNIT),
     };
     ExportGridRows rows(m_grid);
-    CXlsWorkbook workbook;
-    if (!FillExportWorkbook(workbook, rows, GetWriterSettings(), titles))
+    std::unique_ptr<CXlsWorkbook> workbook(new CXlsWorkbook);
+    if (!FillExportWorkbook(*workbook, rows, GetWriterSettings(), titles))
         return false;
-    return workbook.SaveToFile(path.GetString());
+    return ReplaceFileThrough(path, [&](const CString& temporary) {
+               const bool saved = workbook->SaveToFile(temporary.GetString());
+               // a saved workbook stays open on its file, and an open file cannot be moved
+               workbook.reset();
+               return saved;
+           }) == FileReplaceResult::replaced;
 }

@@ -19,6 +19,8 @@
 #include "SdsRecord.h"
 #include "ScaleFactor.h"
 #include "ProductNames.h"
+#include "ReplacingFileWriter.h"
+#include "SettingsFileLock.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -95,6 +97,12 @@ void CConfiguration::Init(bool readSettingsFile)
         if (GetAppDataFolder(folder))
         {
             const std::string path = GetIniFilePath(folder);
+            // read whole between other sessions' saves; a lock that cannot be
+            // had does not stop the read, each of whose steps sees a whole file
+            HeldMessages messages(*this);
+            CSettingsFileLock lock(path);
+            // the file an older version's save left aside is the user's file
+            TakeBackAsideCopy(path.c_str());
             if (!FileExists(path))
                 newFile = true;
             else if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
@@ -139,7 +147,27 @@ void CConfiguration::ReportWriteError(unsigned int messageId, const std::string&
     if (m_writeErrorReported)
         return;
     m_writeErrorReported = true;
-    ShowResMessageBox(messageId, path.c_str());
+    Tell(messageId, path);
+}
+
+void CConfiguration::Tell(unsigned int messageId, const std::string& path)
+{
+    if (m_heldMessages)
+        m_heldMessages->push_back(std::make_pair(messageId, path));
+    else
+        ShowResMessageBox(messageId, path.c_str());
+}
+
+CConfiguration::HeldMessages::HeldMessages(CConfiguration& configuration) : m_configuration(configuration)
+{
+    m_configuration.m_heldMessages = &m_messages;
+}
+
+CConfiguration::HeldMessages::~HeldMessages()
+{
+    m_configuration.m_heldMessages = nullptr;
+    for (const auto& message : m_messages)
+        ShowResMessageBox(message.first, message.second.c_str());
 }
 
 bool CConfiguration::EnsureIniFile(const std::string& folder)
@@ -374,9 +402,19 @@ void CConfiguration::SaveToIni()
     std::string folder;
     if (!GetAppDataFolder(folder))
         return;
+    const std::string path = GetIniFilePath(folder);
+    // Read, changed and put back while no other session does the same: each
+    // session's keys go over what the other one saved.
+    HeldMessages messages(*this);
+    CSettingsFileLock lock(path);
+    if (!lock.IsHeld())
+    {
+        ReportWriteError(IDS_CONFIG_NOT_SAVED, path);
+        return;
+    }
+    TakeBackAsideCopy(path.c_str());
     if (!EnsureIniFile(folder))
         return;
-    const std::string path = GetIniFilePath(folder);
     // The file as it is now, another program's saves included: only the
     // changed keys go over it, in place, or at the section's end when new.
     CIniFile ini(path.c_str());
@@ -397,7 +435,8 @@ void CConfiguration::SaveToIni()
     {
         // the file stays as it was; the user hears of it, no later retry
         ini.ClearDirty();
-        ReportWriteError(IDS_CONFIG_NOT_SAVED, path);
+        const bool readOnly = ini.GetLastWriteResult() == FileReplaceResult::readOnly;
+        ReportWriteError(readOnly ? IDS_CONFIG_READ_ONLY : IDS_CONFIG_NOT_SAVED, path);
         return;
     }
     m_savedValues = values;
@@ -408,7 +447,13 @@ void CConfiguration::LoadFromIni()
     std::string folder;
     if (!GetAppDataFolder(folder))
         return;
-    CIniFile ini(GetIniFilePath(folder).c_str());
+    const std::string path = GetIniFilePath(folder);
+    CIniFile ini(path.c_str());
+    // Held by another program (a backup, a sync) or too big: the session
+    // goes on with built-in values, and the file is written only where the
+    // session changes a key.
+    if (ini.IsUnread())
+        Tell(IDS_CONFIG_NOT_READ, path);
     CStringArray keys, values;
     if (ini.GetSection(kSection, keys, values) < 0)
         return;

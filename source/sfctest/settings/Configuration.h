@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CConfiguration
@@ -120,6 +121,26 @@ private:
     // Every key of the settings file to its built-in value.
     void ResetKeys();
     void ReportWriteError(unsigned int messageId, const std::string& path);
+    // A message about the settings file, with its path; held while the
+    // file's lock is (see HeldMessages).
+    void Tell(unsigned int messageId, const std::string& path);
+
+    // The messages of a step taken under the settings file's lock wait until
+    // the lock is let go: a message box waits for the user, and other
+    // sessions' saves must not wait for it. Made before the lock, so that it
+    // goes after it.
+    class HeldMessages
+    {
+    public:
+        explicit HeldMessages(CConfiguration& configuration);
+        ~HeldMessages();
+        HeldMessages(const HeldMessages&) = delete;
+        HeldMessages& operator=(const HeldMessages&) = delete;
+
+    private:
+        CConfiguration& m_configuration;
+        std::vector<std::pair<unsigned int, std::string>> m_messages;
+    };
 
     std::string m_registryKeyPath;
     std::string m_iniFileName;
@@ -160,6 +181,7 @@ private:
 
     // the user hears of an unwritable settings file once, not at every save
     bool m_writeErrorReported = false;
+    std::vector<std::pair<unsigned int, std::string>>* m_heldMessages = nullptr;
     // Each key's value as this session read it or last saved it; a key whose
     // value still matches is not written, so that what another program saved
     // meanwhile stays. Empty: the file is new and gets every key.

@@ -397,6 +397,7 @@ int CIniFile::WriteAll()
 {
     // A file that was there but could not be read whole is not written over:
     // what was not read would be lost.
+    m_lastWrite = FileReplaceResult::failed;
     if (m_unread)
         return 0;
     try
@@ -404,7 +405,8 @@ int CIniFile::WriteAll()
         // Written beside the file and put in its place only when whole: a
         // full disk or a refused replace leaves the old file as it was.
         const std::string text = FileText();
-        if (!WriteFileReplacing(FileSystemPath(m_path), text.data(), text.size()))
+        m_lastWrite = ReplaceFileWithBytes(FileSystemPath(m_path), text.data(), text.size());
+        if (m_lastWrite != FileReplaceResult::replaced)
             return 0;
     }
     catch (const std::bad_alloc&)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ReplacingFileWriter.h"
 #include "afxcoll.h"
 #include "afxexcept.h"
 
@@ -51,6 +52,12 @@ public:
     // there, 0 (the file as it was, the changes still pending) when the
     // write or the replace failed or the file was there but not read whole.
     int WriteAll();
+    // Why the last WriteAll answered as it did: a read-only file is refused
+    // before anything is written.
+    FileReplaceResult GetLastWriteResult() const { return m_lastWrite; }
+    // The file was there at the last load but could not be read whole (held
+    // by another program, or too big): what was read is not the file.
+    bool IsUnread() const { return m_unread; }
     void Flush();
     void ClearDirty() { m_changed = FALSE; }
     void CreateEmptyFile();
@@ -66,6 +73,7 @@ private:
     int m_changed = FALSE;
     // the file was there at the last load but could not be read whole
     bool m_unread = false;
+    FileReplaceResult m_lastWrite = FileReplaceResult::replaced;
     CString m_path;
     CArray<Section> m_sections;
 };

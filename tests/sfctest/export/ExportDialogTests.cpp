@@ -10,6 +10,7 @@
 #include "ExportDlg.h"
 #include "Markup.h"
 #include "ObjectDialogFixture.h"
+#include "ReplacingFileWriter.h"
 #include "ScriptedNewObject.h"
 #include "SdsRecord.h"
 #include "SdsText.h"
@@ -925,6 +926,100 @@ TEST_F(ExportDialogTest, EveryFileTypeWritesTheGridOrFailsWithoutHarm)
         EXPECT_TRUE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
         EXPECT_TRUE(missingRefused) << c.extension;
     }
+}
+
+// An export over a file marked read-only is refused by every file type before
+// anything is written: the file keeps its bytes and its mark, and nothing is
+// left beside it.
+TEST_F(ExportDialogTest, NoFileTypeWritesOverAReadOnlyFile)
+{
+    PlaceDrawing();
+    const struct
+    {
+        const char* extension;
+        bool (CExportDlg::*write)(CString);
+    } cases[] = {
+        {"xml", &CExportDlg::ExportToXml},
+        {"zpr", &CExportDlg::ExportToZpr},
+        {"ath", &CExportDlg::ExportToAth},
+        {"xls", &CExportDlg::ExportToXls},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string folder = m_appData.File(std::string("tylko-odczyt-") + c.extension);
+        ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+        const std::string path = folder + "\\eksport \xbf\xf3\xb3w." + c.extension;
+        ASSERT_TRUE(WriteBytes(path, "an export the user keeps"));
+        ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        bool wrote = true;
+        TestExportDlg dialog;
+        dialog.SetClock(&FixedClock);
+        driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                          .Do([&](CDialog&) { wrote = (dialog.*c.write)(path.c_str()); })
+                          .Click(IDCANCEL));
+        dialog.DoModal();
+        EXPECT_FALSE(wrote) << c.extension;
+        EXPECT_EQ(ReadBytes(path), "an export the user keeps") << c.extension;
+        EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << c.extension;
+        EXPECT_EQ(FolderEntries(folder).size(), 1u) << c.extension;
+    }
+}
+
+// An export stopped after any step of its replace, as when the host is killed:
+// the file under the chosen name is the older export or the whole new one
+// (a workbook among them: a compound file, read back), never missing.
+TEST_F(ExportDialogTest, AnExportStoppedAfterAnyStepLeavesTheOldOrTheNewFile)
+{
+    PlaceDrawing();
+    const struct
+    {
+        const char* extension;
+        bool (CExportDlg::*write)(CString);
+        std::string start; // how the new file begins
+    } types[] = {
+        {"xml", &CExportDlg::ExportToXml, "<?xml"},
+        {"zpr", &CExportDlg::ExportToZpr, "#"},
+        {"ath", &CExportDlg::ExportToAth, "[KOSZTORYS ATHENASOFT]"},
+        {"xls", &CExportDlg::ExportToXls, "\xD0\xCF\x11\xE0"},
+    };
+    const ReplaceStep steps[] = {ReplaceStep::temporaryMade, ReplaceStep::written, ReplaceStep::flushed,
+                                 ReplaceStep::moved};
+    const std::string old = "an older export the user still has";
+    TestExportDlg dialog;
+    dialog.SetClock(&FixedClock);
+    std::vector<std::string> found;
+    driver.Expect(DialogScript(IDD_EXPORT_DIALOG)
+                      .Do([&](CDialog&) {
+                          for (const auto& t : types)
+                              for (ReplaceStep step : steps)
+                              {
+                                  const std::string path =
+                                      m_appData.File(std::string("przerwany-") +
+                                                     std::to_string(static_cast<int>(step)) + "." + t.extension);
+                                  WriteBytes(path, old);
+                                  const ReplaceStep before = StopReplaceAfterForTests(step);
+                                  (dialog.*t.write)(path.c_str());
+                                  StopReplaceAfterForTests(before);
+                                  found.push_back(ReadBytes(path));
+                              }
+                      })
+                      .Click(IDCANCEL));
+    dialog.DoModal();
+    ASSERT_EQ(found.size(), 16u);
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        const auto& t = types[i / 4];
+        const bool moved = steps[i % 4] == ReplaceStep::moved;
+        if (moved)
+            EXPECT_EQ(found[i].compare(0, t.start.size(), t.start), 0) << t.extension << " " << found[i].substr(0, 40);
+        else
+            EXPECT_EQ(found[i], old) << t.extension << " step " << i % 4;
+    }
+    // the stopped workbook is whole: it reads back
+    EXPECT_EQ(XlsCellText(m_appData.File(std::string("przerwany-") +
+                                         std::to_string(static_cast<int>(ReplaceStep::moved)) + ".xls"),
+                          3, 0),
+              "1");
 }
 
 // The drawing's scale factor by one rule: a scaling segment that gives a

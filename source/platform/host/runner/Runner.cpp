@@ -159,12 +159,15 @@ void RemoveTree(const std::wstring& path)
 struct AppDataFolder
 {
     std::wstring path;
+    // a folder the script named is shared with other sessions and stays
+    bool owned = true;
     ~AppDataFolder()
     {
         if (path.empty())
             return;
         sdshost_set_appdata_folder(nullptr);
-        RemoveTree(path);
+        if (owned)
+            RemoveTree(path);
     }
 };
 
@@ -549,6 +552,25 @@ void LogLines(const char* tag, const std::string& text)
 
 int AppData(Session& s)
 {
+    if (!s.appData.path.empty())
+        return s.Fail("the session has its application-data folder already");
+    if (s.Arg(1) != "temp")
+    {
+        // a folder sessions share, as two host windows of one user do
+        const std::wstring shared = FromUtf8(s.Arg(1));
+        if (shared.empty() || (!CreateDirectoryW(shared.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS))
+            return s.Fail("cannot make the application-data folder " + s.Arg(1));
+        wchar_t full[MAX_PATH];
+        const DWORD length = GetFullPathNameW(shared.c_str(), MAX_PATH, full, nullptr);
+        if (length == 0 || length >= MAX_PATH)
+            return s.Fail("cannot name the application-data folder " + s.Arg(1));
+        s.appData.path = full;
+        s.appData.owned = false;
+        if (sdshost_set_appdata_folder(Convert(s.appData.path, CP_UTF8).c_str()) != SDS_OK)
+            return s.Fail("cannot set the application-data folder");
+        sdshost_log("appdata", Convert(s.appData.path, CP_UTF8).c_str());
+        return 0;
+    }
     // The folder is made under a name nobody holds: a temporary file's name,
     // given back and made a folder, could be taken by another session in
     // between, and two sessions would share (and remove) one folder.
@@ -570,6 +592,40 @@ int AppData(Session& s)
         return s.Fail("cannot set the application-data folder");
     sdshost_log("appdata", Convert(s.appData.path, CP_UTF8).c_str());
     return 0;
+}
+
+int Meet(Session& s)
+{
+    const std::wstring folder = FromUtf8(s.Arg(1));
+    const long count = static_cast<long>(s.Num(2));
+    if (folder.empty() || count < 1)
+        return s.Fail("meet FOLDER COUNT");
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return s.Fail("cannot make " + s.Arg(1));
+    wchar_t leaf[32];
+    swprintf(leaf, 32, L"\\%lx", static_cast<unsigned long>(GetCurrentProcessId()));
+    HANDLE mark = CreateFileW((folder + leaf).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (mark == INVALID_HANDLE_VALUE)
+        return s.Fail("cannot leave a mark in " + s.Arg(1));
+    CloseHandle(mark);
+    // a bound no loaded machine reaches: the other sessions start within seconds
+    const ULONGLONG giveUp = GetTickCount64() + 2 * 60 * 1000;
+    for (;;)
+    {
+        long marks = 0;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+        for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &found))
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ++marks;
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+        if (marks >= count)
+            return 0;
+        if (GetTickCount64() > giveUp)
+            return s.Fail("only " + std::to_string(marks) + " of " + s.Arg(2) + " sessions came to meet");
+        Sleep(1);
+    }
 }
 
 int WriteFileBelowAppData(Session& s)
@@ -926,11 +982,19 @@ const Verb kVerbs[] = {
          return 0;
      }},
     {nullptr, nullptr, "The user's files:", nullptr},
-    {"appdata", "temp",
+    {"appdata", "temp|FOLDER",
      "a fresh, empty application-data folder for the\n"
      "session, seen by this process only (the default\n"
-     "comes back at the end)",
+     "comes back at the end); or FOLDER, made when\n"
+     "missing, which sessions side by side share and\n"
+     "which stays",
      AppData},
+    {"meet", "FOLDER COUNT",
+     "wait until COUNT sessions have come to a meet line\n"
+     "naming FOLDER (each leaves a file of its process\n"
+     "there), so that what follows runs in all of them at\n"
+     "once; gives up after two minutes",
+     Meet},
     {"write", "PATH TEXT",
      "write a file below that folder, making its folders\n"
      "(\"\\n\" in TEXT is a line break; the text goes in\n"
