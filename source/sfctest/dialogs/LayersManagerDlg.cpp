@@ -211,7 +211,7 @@ void CLayersManagerDlg::OnRemoveLayerPair()
         const CString minusName = m_grid.NameAt(row + 1);
         const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" + minusName +
                                  "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
-        if (AfxShowMessageBox(m_hWnd, question, nullptr, MB_YESNO) != IDYES)
+        if (AfxShowMessageBox(m_hWnd, question, DIALOG_PRODUCT_NAME, MB_YESNO) != IDYES)
             return;
         for (const CString& name : {plusName, minusName})
         {

@@ -72,6 +72,44 @@ protected:
     }
 
     static bool HasLayer(const char* name) { return CSdsLayer::Exists(name); }
+
+    // An area object on the layer with its four labels (on `labelLayer` when
+    // given), inserting the block; its group holds the insert and the labels.
+    static CSdsBlockInst PlaceOn(const char* layer, const std::string& block, CSdsVector at,
+                                 const char* labelLayer = nullptr)
+    {
+        CObjectRecord record = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {Param(PARAM_TYPE_MEASURED, 2.0, "a")});
+        record.SetName("Posadzka");
+        record.SetListName("*");
+        CSdsBlockInst insert = PlaceObject(record, layer, at, block.c_str());
+        WriteObjectLabels(at.x, at.y - 2, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true,
+                          labelLayer ? labelLayer : layer, insert);
+        return insert;
+    }
+    static std::vector<std::string> LabelsOf(const CSdsBlockInst& insert)
+    {
+        const CObjectRecord record = StoredObject(insert);
+        std::vector<std::string> handles;
+        for (const CString& handle : {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
+                                      record.GetMeasureLabelHandle(), record.GetValueLabelHandle()})
+            handles.push_back(handle.GetString());
+        return handles;
+    }
+    static bool Gone(const std::string& handle)
+    {
+        const hosttest::Name entity = hosttest::ByHandle(handle);
+        return entity.IsNull() || sdshost_is_erased(entity) != 0;
+    }
+    // The user's "Usuń" on the pair whose plus row is given, answered "Yes".
+    INT_PTR DeletePair(int plusRow)
+    {
+        driver.AnswerBoxes(IDYES);
+        CLayersManagerDlg dlg;
+        return Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                            .Do([&dlg, plusRow](CDialog&) { dlg.Grid().SelectPair(plusRow); })
+                            .Click(IDC_LAYERS_REMOVE)
+                            .Click(IDCANCEL));
+    }
 };
 
 void ExpectRows(const std::vector<Row>& seen, const std::vector<Row>& expected, const char* what)
@@ -221,6 +259,33 @@ TEST_F(LayersManagerTest, UsunErasesTheWholeSelectedPairWithItsObjectsAndRenumbe
                 {"", "MINUS", "c_minus", Screen(2)}},
                "after the deletion");
     EXPECT_EQ(Recorded().size(), 4u) << "the purge drops the erased pair's records";
+}
+
+// The question before a pair is deleted is the program's, under its title
+// (a box with no title is headed "Error" by the system); "No" keeps it all.
+TEST_F(LayersManagerTest, TheQuestionBeforeDeletingAPairCarriesTheProgramsTitle)
+{
+    static std::vector<std::string> captions;
+    static AFX_MESSAGEBOX_HOOK driverHook = nullptr;
+    captions.clear();
+    driverHook = AfxSetMessageBoxHook([](HWND owner, const char* text, const char* caption, UINT type) {
+        captions.push_back(caption ? caption : "(none)");
+        return driverHook(owner, text, caption, type);
+    });
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    const std::string object = PlaceOn("a_plus", DefineOwnBlock(), CSdsVector()).GetHandle();
+    driver.AnswerBoxes(IDNO);
+    CLayersManagerDlg dlg;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) { dlg.Grid().SelectPair(0); })
+                           .Click(IDC_LAYERS_REMOVE)
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    AfxSetMessageBoxHook(driverHook);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(captions, std::vector<std::string>{DIALOG_PRODUCT_NAME});
+    EXPECT_TRUE(HasLayer("a_plus"));
+    EXPECT_FALSE(Gone(object));
 }
 
 TEST_F(LayersManagerTest, UsunAndWybierzWithoutASelectionSayWhatIsMissing)
