@@ -364,6 +364,49 @@ TEST_F(LayersManagerTest, UsunDeletesThePairsObjectsWithTheirBlocksAndGroupsAndK
     }
 }
 
+// The user's own entities on the pair go as they always did; a group of the
+// user's that keeps no member goes with them (readers drop an empty group as
+// a fault), one that keeps a member elsewhere stays with it, and a block the
+// user named stays, though its only insert lay on the pair.
+TEST_F(LayersManagerTest, UsunTakesAGroupOfTheUsersItLeavesEmptyAndKeepsNamedBlocks)
+{
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 0);
+    CSdsLayer other;
+    other.Create("inny", 5, "CONTINUOUS");
+    const auto groupOf = [](std::initializer_list<hosttest::Name> members, const char* name) {
+        CSdsAutoSelSet set(false);
+        for (const hosttest::Name& member : members)
+            set.Add(member);
+        CSdsGroup group;
+        group.Create(set, name, "", false, true);
+        return CSdsEntityName(group.GetName());
+    };
+    const hosttest::Name onPlus = hosttest::Make("0=LINE 8=b_plus 10=0,0 11=1,0");
+    const hosttest::Name onMinus = hosttest::Make("0=LINE 8=b_minus 10=0,1 11=1,1");
+    const hosttest::Name elsewhere = hosttest::Make("0=LINE 8=inny 10=0,2 11=1,2");
+    const CSdsEntityName emptied = groupOf({onPlus}, "Sam");
+    const CSdsEntityName keeping = groupOf({onMinus, elsewhere}, "Razem");
+    hosttest::Make("0=BLOCK 2=Okno 8=0 70=0 10=0,0");
+    hosttest::Make("0=LINE 8=0 10=0,0 11=1,0");
+    sds_resbuf* endblk = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"ENDBLK", SDS_LIST_END);
+    sds_entmake(endblk);
+    sds_relrb(endblk);
+    const std::string window = hosttest::HandleOf(hosttest::Make("0=INSERT 8=b_plus 2=Okno 10=5,5"));
+
+    EXPECT_EQ(DeletePair(0), IDCANCEL);
+    EXPECT_FALSE(HasLayer("b_plus"));
+    for (const hosttest::Name& line : {onPlus, onMinus})
+        EXPECT_TRUE(sdshost_is_erased(line));
+    EXPECT_TRUE(Gone(window));
+    EXPECT_TRUE(CSdsBlockDef::Exists("Okno")) << "a named block is the user's to purge";
+    EXPECT_FALSE(Filed(emptied));
+    EXPECT_TRUE(sdshost_is_erased(emptied));
+    EXPECT_TRUE(Filed(keeping));
+    EXPECT_EQ(LiveMembers(keeping), std::vector<std::string>{hosttest::HandleOf(elsewhere)});
+    const std::string drawing = hostfailures::Drawing();
+    EXPECT_NE(drawing.find("groups without members 0, groups not filed 0"), std::string::npos) << drawing;
+}
+
 // The question before a pair is deleted is the program's, under its title
 // (a box with no title is headed "Error" by the system); "No" keeps it all.
 TEST_F(LayersManagerTest, TheQuestionBeforeDeletingAPairCarriesTheProgramsTitle)
