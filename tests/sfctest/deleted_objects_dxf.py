@@ -12,7 +12,13 @@ the user's inserted twice beside it:
 - the lists dialog: the list "Lista" deleted with its object;
 - the object list again, the rectangle alone deleted, where a host COPY of it
   (a plain insert of its block) and a group of the user's holding it and a
-  line stay: the file keeps the block, the copy, and the group with the line.
+  line stay: the file keeps the block, the copy, and the group with the line;
+- the layers manager: with a length taken off as well, the linear pair
+  deleted, which holds the markers and the length (the two area objects
+  stay), where a host COPY of the first marker on layer "0" and a group of
+  the user's holding the second marker and a line on layer "0" stay: the file
+  keeps the first marker's block, the copy, and the group with the line, and
+  the question was asked under the program's title.
 
 Usage: deleted_objects_dxf.py RUNNER BIN_DIR
 """
@@ -48,6 +54,24 @@ label usergroup
 dictadd groups Moje @usergroup
 """
 
+# A length on the linear pair, beside the fixture's markers.
+LENGTH = "point 0 10\npoint 4 10\npoint 4 13\nenter\ndialog 7101 8290=Długość ok\ninvoke qmk_line\n"
+LINEAR_PAIR = ("przedmiar_lin_plus", "przedmiar_lin_minus")
+
+# A host COPY of the first marker on layer "0" and a group of the user's,
+# "Moje", holding the second marker and a line on layer "0"; then "Usuń" on
+# the first pair the layers manager lists, the linear one, answered "Yes".
+LAYERS_MANAGER = LENGTH + """make 0=INSERT 2={block} 8=0 10=110,0
+make 0=LINE 8=0 10=120,0 11=121,0
+label userline
+make 0=GROUP 300=mine 70=0 71=1 340={marker} 340=@userline
+label usergroup
+dictadd groups Moje @usergroup
+messagebox 6
+dialog 6209 at=8463:136:30 click=8468 cancel
+invoke qmk_lay
+"""
+
 CASES = {
     # the first two rows of the object list ("*"): the rectangle, the run
     "object list": "dialog 6206 at=8443:136:50 click=6 at=8443:136:30 click=6 ok\ninvoke qmk_objlist\n",
@@ -55,7 +79,11 @@ CASES = {
     "lists dialog": "messagebox 6\ndialog 7102 8454=Lista click=8448 cancel\ninvoke qmk_lists\n",
     # the first row of the object list: the rectangle
     "copied and grouped": COPY_AND_GROUP + "dialog 6206 at=8443:136:30 click=6 ok\ninvoke qmk_objlist\n",
+    "layers manager": LAYERS_MANAGER,
 }
+# the take-off objects each case leaves of the rectangle, the two markers, the
+# object of "Lista" and, where it is taken off, the length
+KEPT = {"object list": 1, "lists dialog": 3, "copied and grouped": 3, "layers manager": 2}
 
 
 def check(condition, message):
@@ -107,6 +135,36 @@ def rectangle_block():
     return match.group(1)
 
 
+def linear_inserts():
+    """The handles and blocks of the inserts on the linear pair once the length
+    is taken off: the two markers and the length, in the drawing's order."""
+    out = table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + LENGTH + "audit\nprint\n")
+    found = re.findall(r'^\[audit\] entity \(0 "INSERT"\)\(5 "(\w+)"\).*?\(8 "(\w+)"\).*?\(2 "([^"]+)"\)', out, re.M)
+    inserts = [(handle, block) for handle, layer, block in found if layer in LINEAR_PAIR]
+    if len(inserts) != 3:
+        sys.exit("the linear pair holds %s, not the markers and the length:\n%s" % (inserts, out[-3000:]))
+    return inserts
+
+
+def check_layers_manager(path, out, copied_block, grouped_block):
+    check("[messagebox] Kormavent-Quantara | " in out, "layers manager: the question is not under the program's title")
+    doc = ezdxf.readfile(path)
+    staying = sorted({layer.dxf.name for layer in doc.layers} & set(LINEAR_PAIR))
+    check(not staying, "layers manager: the pair's layers stay: %s" % staying)
+    on_pair = [e.dxf.handle for e in doc.modelspace() if e.dxf.layer in LINEAR_PAIR]
+    check(not on_pair, "layers manager: entities stay on the deleted pair: %s" % on_pair)
+    blocks = [b.name for b in doc.blocks]
+    check(copied_block in blocks, "layers manager: the block %s its copy inserts is gone" % copied_block)
+    check(grouped_block not in blocks, "layers manager: the grouped marker's block %s stays" % grouped_block)
+    copies = [i for i in doc.modelspace().query("INSERT") if i.dxf.name == copied_block and not i.has_extension_dict]
+    check(len(copies) == 1, "layers manager: %d copies of the marker stay" % len(copies))
+    groups = dict(doc.groups)
+    check("Moje" in groups, "layers manager: the user's group is gone")
+    if "Moje" in groups:
+        members = [(m.dxftype(), tuple(m.dxf.start)[:2]) for m in groups["Moje"]]
+        check(members == [("LINE", (120.0, 0.0))], "layers manager: the user's group holds %s" % members)
+
+
 def check_copy_and_group(path, block):
     doc = ezdxf.readfile(path)
     handles = {insert.dxf.handle for insert in doc.modelspace().query("INSERT")}
@@ -125,6 +183,8 @@ def check_copy_and_group(path, block):
 def main():
     block = rectangle_block()
     CASES["copied and grouped"] = CASES["copied and grouped"].format(block=block, rectangle=table.RECTANGLE)
+    (_, first_block), (second, second_block), _ = linear_inserts()
+    CASES["layers manager"] = CASES["layers manager"].format(block=first_block, marker=second)
     for what, actions in CASES.items():
         path = os.path.join(BIN, "deleted-objects-%s.dxf" % what.replace(" ", "-"))
         if os.path.exists(path):
@@ -133,10 +193,11 @@ def main():
                         os.path.basename(path) + "\nprint\n")
         check("groups without members 0" in out, what + ": the host keeps an emptied group")
         check("blocks not inserted 0" in out, what + ": the host keeps a block nobody inserts")
-        # four objects before: the rectangle, two markers, the object of "Lista"
-        check_file(path, what, 1 if what == "object list" else 3)
+        check_file(path, what, KEPT[what])
         if what == "copied and grouped":
             check_copy_and_group(path, block)
+        if what == "layers manager":
+            check_layers_manager(path, out, first_block, second_block)
     print("%d failures" % len(FAILURES))
     return 1 if FAILURES else 0
 

@@ -5,6 +5,8 @@
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "DocumentRecord.h"
+#include "ObjectRecord.h"
+#include "SdsBlockInst.h"
 #include "SdsDictionary.h"
 #include "SdsException.h"
 #include "SdsHostQueries.h"
@@ -29,6 +31,136 @@ const int kNewMinusColor = 1;
 CString LayerName(const CSdsLayer& layer)
 {
     return CString(layer.GetName().c_str());
+}
+
+// What deleting a pair takes, gathered before anything is erased.
+struct PairDeletion
+{
+    std::vector<CSdsEntityName> layers;
+    // the take-off objects' labels and inserts, then the rest on the layers
+    std::vector<CSdsEntityName> doomed;
+    ObjectLeftovers leftovers;
+    std::string currentLayer; // the pair's layer that is current, if one is
+    CDocumentRecord document; // without the pair's layer records
+    bool recordChanged = false;
+};
+
+// The main entities on the layer. A host answers none alike for a selection
+// that failed and for an empty layer: an empty one is asked once more, so
+// that one failure does not leave objects on a layer that is gone.
+void ListLayerEntities(const CSdsLayer& layer, std::vector<CSdsEntityName>& out)
+{
+    layer.ListEntities(out, true);
+    if (out.empty())
+        layer.ListEntities(out, true);
+}
+
+void GatherPairDeletion(const CString& plusName, const CString& minusName, PairDeletion& out)
+{
+    // the pair was listed from the record: not reading it is a failure
+    if (!ReadDrawingDocumentRecord(out.document))
+        CSdsException::Throw(SDS_ERROR);
+    std::vector<CSdsEntityName> rest;
+    std::vector<CString> handles;
+    for (const CString& name : {plusName, minusName})
+    {
+        CSdsLayer layer;
+        if (name.IsEmpty() || !FindTypedRecord(name, layer))
+            continue;
+        out.layers.emplace_back(layer.CSdsEntity::GetName());
+        handles.emplace_back(layer.GetHandle().c_str());
+        if (layer.IsCurrent())
+            out.currentLayer = layer.GetName();
+        std::vector<CSdsEntityName> entities;
+        ListLayerEntities(layer, entities);
+        for (const CSdsEntityName& entity : entities)
+        {
+            // a take-off object goes whole: its own labels wherever they lie
+            CSdsBlockInst insert;
+            CSdsRecord stored;
+            if (OpenTyped(entity, insert) && ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+            {
+                CObjectRecord record;
+                record.ReadFrom(stored);
+                CollectObjectEntities(insert, record, out.doomed);
+            }
+            else
+            {
+                rest.push_back(entity);
+            }
+        }
+    }
+    out.doomed.insert(out.doomed.end(), rest.begin(), rest.end());
+    // Whatever goes counts as gone: a group left with no member and an
+    // anonymous block left inserted nowhere go with it.
+    CollectObjectLeftovers(out.doomed, out.leftovers);
+
+    // the record as the purge leaves it once the pair is gone
+    std::vector<CLayerRecord> kept;
+    for (const CLayerRecord& record : out.document.m_layers)
+    {
+        bool deleted = false;
+        for (const CString& handle : handles)
+            deleted = deleted || record.GetName().CompareNoCase(handle) == 0;
+        CSdsLayer layer;
+        if (!deleted && CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenTypedByHandle(record.GetName(), layer))
+            kept.push_back(record);
+    }
+    out.recordChanged = kept.size() != out.document.m_layers.size();
+    out.document.m_layers = kept;
+}
+
+// All or nothing: a host failure brings back what was erased and raises.
+// False, with nothing changed, when the document record was not written (the
+// user has been told).
+bool ErasePair(const PairDeletion& deletion)
+{
+    bool moved = false;
+    size_t erased = 0;
+    bool objectsErased = false;
+    const auto putBack = [&] {
+        try
+        {
+            for (size_t i = erased; i-- > 0;)
+                sds_entdel(deletion.layers[i]);
+            if (objectsErased)
+                BringBackTakeoffObjects(deletion.doomed, deletion.leftovers);
+            if (moved)
+                SetCurrentLayer(deletion.currentLayer.c_str());
+        }
+        catch (CSdsException* again)
+        {
+            again->Delete();
+        }
+    };
+    try
+    {
+        // the current layer cannot be erased: "0" takes its place
+        if (!deletion.currentLayer.empty())
+        {
+            SetCurrentLayer("0");
+            moved = true;
+        }
+        EraseTakeoffObjects(deletion.doomed, deletion.leftovers);
+        objectsErased = true;
+        for (; erased < deletion.layers.size(); ++erased)
+        {
+            const int result = sds_entdel(deletion.layers[erased]);
+            if (result != SDS_OK)
+                CSdsException::Throw(result);
+        }
+        if (deletion.recordChanged && !deletion.document.WriteToDrawing())
+        {
+            putBack();
+            return false;
+        }
+    }
+    catch (CSdsException*)
+    {
+        putBack();
+        throw;
+    }
+    return true;
 }
 } // namespace
 
@@ -211,17 +343,25 @@ void CLayersManagerDlg::OnRemoveLayerPair()
         const CString minusName = m_grid.NameAt(row + 1);
         const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" + minusName +
                                  "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
-        if (AfxShowMessageBox(m_hWnd, question, nullptr, MB_YESNO) != IDYES)
+        if (AfxShowMessageBox(m_hWnd, question, DIALOG_PRODUCT_NAME, MB_YESNO) != IDYES)
             return;
-        for (const CString& name : {plusName, minusName})
+        // The objects on the layers go whole, with the blocks and groups made
+        // for them, then the rest on the layers and the layers themselves: in
+        // one step the user can undo, all or nothing.
+        PairDeletion deletion;
+        GatherPairDeletion(plusName, minusName, deletion);
+        bool deleted = false;
         {
-            CSdsLayer layer;
-            if (!name.IsEmpty() && FindTypedRecord(name, layer))
-                layer.Erase();
-            m_grid.RemoveRow(row);
+            CSdsUndoGroup undo(true);
+            deleted = ErasePair(deletion);
+            undo.End();
         }
-        m_grid.NumberPairs();
-        PurgeMissingLayers();
+        if (deleted)
+        {
+            m_grid.RemoveRow(row);
+            m_grid.RemoveRow(row);
+            m_grid.NumberPairs();
+        }
     }
     m_grid.RepaintAll();
     FitRows();

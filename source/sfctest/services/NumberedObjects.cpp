@@ -164,16 +164,24 @@ void BringBack(const std::vector<CSdsEntityName>& erased)
         sds_entdel(*it);
 }
 
-// Erases each entity once (a second erase would bring it back) and answers
-// them in order; a refusal brings back those already erased and raises.
-std::vector<CSdsEntityName> EraseEach(const std::vector<CSdsEntityName>& entities)
+// Each entity once, in order: a second erase would bring it back.
+std::vector<CSdsEntityName> Distinct(const std::vector<CSdsEntityName>& entities)
 {
     std::set<EntityKey> seen;
-    std::vector<CSdsEntityName> erased;
+    std::vector<CSdsEntityName> out;
     for (const CSdsEntityName& name : entities)
+        if (seen.insert(KeyOf(name)).second)
+            out.push_back(name);
+    return out;
+}
+
+// Erases each entity once and answers them in order; a refusal brings back
+// those already erased and raises.
+std::vector<CSdsEntityName> EraseEach(const std::vector<CSdsEntityName>& entities)
+{
+    std::vector<CSdsEntityName> erased;
+    for (const CSdsEntityName& name : Distinct(entities))
     {
-        if (!seen.insert(KeyOf(name)).second)
-            continue;
         const int result = sds_entdel(name);
         if (result != SDS_OK)
         {
@@ -332,25 +340,45 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         out.entities.push_back(candidate.second);
 }
 
-void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
+namespace
 {
-    // Labels and inserts before the groups and blocks they belong to.
+// Labels and inserts before the groups and blocks they belong to.
+std::vector<CSdsEntityName> ErasureOrder(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
+{
     std::vector<CSdsEntityName> entities(doomed);
     entities.insert(entities.end(), leftovers.entities.begin(), leftovers.entities.end());
-    const std::vector<CSdsEntityName> erased = EraseEach(entities);
+    return entities;
+}
+
+// The erased entities back, then the first `filed` groups taken out of their
+// dictionary filed again (a group is filed only while it is there).
+void PutBack(const std::vector<CSdsEntityName>& erased, const ObjectLeftovers& leftovers, size_t filed)
+{
+    BringBack(erased);
+    for (size_t j = 0; j < filed; ++j)
+        sds_dictadd(leftovers.entries[j].dictionary, NarrowToWide(leftovers.entries[j].key.c_str()),
+                    leftovers.entries[j].object);
+}
+} // namespace
+
+void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
+{
+    const std::vector<CSdsEntityName> erased = EraseEach(ErasureOrder(doomed, leftovers));
     for (size_t i = 0; i < leftovers.entries.size(); ++i)
     {
         const ObjectLeftovers::Entry& entry = leftovers.entries[i];
         const int result = sds_dictdel(entry.dictionary, NarrowToWide(entry.key.c_str()));
         if (result != SDS_OK)
         {
-            BringBack(erased);
-            for (size_t j = 0; j < i; ++j)
-                sds_dictadd(leftovers.entries[j].dictionary, NarrowToWide(leftovers.entries[j].key.c_str()),
-                            leftovers.entries[j].object);
+            PutBack(erased, leftovers, i);
             CSdsException::Throw(result);
         }
     }
+}
+
+void BringBackTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
+{
+    PutBack(Distinct(ErasureOrder(doomed, leftovers)), leftovers, leftovers.entries.size());
 }
 
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed)

@@ -82,3 +82,7 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
 // files again what was taken out, and raises).
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed);
+// Undoes an EraseTakeoffObjects that went through, for a step after it that
+// failed: the entities back, newest first, and the groups filed again. A
+// refusal here is left as it is: there is nothing further to put back with.
+void BringBackTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);

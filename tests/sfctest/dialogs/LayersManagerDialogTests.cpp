@@ -1,12 +1,16 @@
 // The layers manager over a seeded drawing: the pairs it lists for each
-// kind, "Dodaj", "Usuń", the in-place rename and "Wybierz", with what each
-// does to the drawing's layers, entities and document record.
+// kind, "Dodaj", "Usuń" (the take-off objects on the pair going whole, with
+// their blocks and groups, all or nothing), the in-place rename and
+// "Wybierz", with what each does to the drawing's layers, entities and
+// document record.
 #include <string>
 #include <vector>
 
 #include "DocumentRecord.h"
+#include "HostFailureSweep.h"
 #include "LayersManagerDlg.h"
 #include "ObjectDialogFixture.h"
+#include "SdsBlockDef.h"
 #include "SdsHostQueries.h"
 #include "SdsLayer.h"
 #include "SymbolTables.h"
@@ -72,6 +76,44 @@ protected:
     }
 
     static bool HasLayer(const char* name) { return CSdsLayer::Exists(name); }
+
+    // An area object on the layer with its four labels (on `labelLayer` when
+    // given), inserting the block; its group holds the insert and the labels.
+    static CSdsBlockInst PlaceOn(const char* layer, const std::string& block, CSdsVector at,
+                                 const char* labelLayer = nullptr)
+    {
+        CObjectRecord record = ObjectOf(OBJECT_KIND_RECT_AREA, 6.0, {Param(PARAM_TYPE_MEASURED, 2.0, "a")});
+        record.SetName("Posadzka");
+        record.SetListName("*");
+        CSdsBlockInst insert = PlaceObject(record, layer, at, block.c_str());
+        WriteObjectLabels(at.x, at.y - 2, 0, "Posadzka", "opis", "2*3", "6", true, true, true, true,
+                          labelLayer ? labelLayer : layer, insert);
+        return insert;
+    }
+    static std::vector<std::string> LabelsOf(const CSdsBlockInst& insert)
+    {
+        const CObjectRecord record = StoredObject(insert);
+        std::vector<std::string> handles;
+        for (const CString& handle : {record.GetNameLabelHandle(), record.GetDescriptionLabelHandle(),
+                                      record.GetMeasureLabelHandle(), record.GetValueLabelHandle()})
+            handles.push_back(handle.GetString());
+        return handles;
+    }
+    static bool Gone(const std::string& handle)
+    {
+        const hosttest::Name entity = hosttest::ByHandle(handle);
+        return entity.IsNull() || sdshost_is_erased(entity) != 0;
+    }
+    // The user's "Usuń" on the pair whose plus row is given, answered "Yes".
+    INT_PTR DeletePair(int plusRow)
+    {
+        driver.AnswerBoxes(IDYES);
+        CLayersManagerDlg dlg;
+        return Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                            .Do([&dlg, plusRow](CDialog&) { dlg.Grid().SelectPair(plusRow); })
+                            .Click(IDC_LAYERS_REMOVE)
+                            .Click(IDCANCEL));
+    }
 };
 
 void ExpectRows(const std::vector<Row>& seen, const std::vector<Row>& expected, const char* what)
@@ -221,6 +263,175 @@ TEST_F(LayersManagerTest, UsunErasesTheWholeSelectedPairWithItsObjectsAndRenumbe
                 {"", "MINUS", "c_minus", Screen(2)}},
                "after the deletion");
     EXPECT_EQ(Recorded().size(), 4u) << "the purge drops the erased pair's records";
+}
+
+// "Usuń" on a pair holding a take-off object deletes the object whole: its
+// insert, its labels wherever they lie, its anonymous block and its group,
+// except what stays still uses them (a host COPY of the block on another
+// layer, a line of the user's in its group on another layer). A copy or a
+// line on the pair's own layers goes with the pair, and so do the block and
+// the group then. An object on another pair stays whole. One undo step.
+TEST_F(LayersManagerTest, UsunDeletesThePairsObjectsWithTheirBlocksAndGroupsAndKeepsWhatStaysUsesThem)
+{
+    struct Case
+    {
+        const char* what;
+        const char* labelLayer; // the object's labels elsewhere than on its layer
+        const char* copyLayer;  // a host COPY of the object's block
+        const char* lineLayer;  // a line of the user's added to the object's group
+        bool blockKept;
+        bool groupKept;
+    };
+    const Case cases[] = {
+        {"alone", nullptr, nullptr, nullptr, false, false},
+        {"its labels on another layer", "inny", nullptr, nullptr, false, false},
+        {"copied onto another layer", nullptr, "inny", nullptr, true, false},
+        {"copied onto the pair's minus layer", nullptr, "b_minus", nullptr, false, false},
+        {"grouped with a line on another layer", nullptr, nullptr, "inny", false, true},
+        {"grouped with a line on the pair's minus layer", nullptr, nullptr, "b_minus", false, false},
+    };
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 1);
+    CSdsLayer other;
+    other.Create("inny", 5, "CONTINUOUS");
+    const std::string keptBlock = DefineOwnBlock();
+    const CSdsBlockInst kept = PlaceOn("a_plus", keptBlock, CSdsVector(50, 0, 0));
+    const std::string keptHandle = kept.GetHandle();
+    const std::vector<std::string> keptGroup = GroupOf(kept);
+    ASSERT_EQ(keptGroup.size(), 5u);
+    sdshost_keep_drawing(0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sdshost_keep_drawing(1);
+        const std::string block = DefineOwnBlock();
+        const CSdsBlockInst object = PlaceOn("b_plus", block, CSdsVector(), c.labelLayer);
+        const std::string handle = object.GetHandle();
+        const std::vector<std::string> labels = LabelsOf(object);
+        const CSdsEntityName group = GroupHolding(object.GetName());
+        ASSERT_FALSE(group.IsNull());
+        std::string copy, line;
+        if (c.copyLayer)
+            copy = hosttest::HandleOf(
+                hosttest::Make(("0=INSERT 8=" + std::string(c.copyLayer) + " 2=" + block + " 10=20,0").c_str()));
+        if (c.lineLayer)
+        {
+            const hosttest::Name made =
+                hosttest::Make(("0=LINE 8=" + std::string(c.lineLayer) + " 10=40,0 11=41,0").c_str());
+            CSdsGroup grouped;
+            grouped.SetName(group);
+            grouped.Add(made);
+            line = hosttest::HandleOf(made);
+        }
+        const size_t commandsBefore = hosttest::TranscriptLines("command").size();
+
+        EXPECT_EQ(DeletePair(2), IDCANCEL);
+        EXPECT_FALSE(HasLayer("b_plus"));
+        EXPECT_FALSE(HasLayer("b_minus"));
+        EXPECT_TRUE(Gone(handle));
+        for (const std::string& label : labels)
+            EXPECT_TRUE(Gone(label)) << "label " << label;
+        EXPECT_EQ(c.blockKept, CSdsBlockDef::Exists(block.c_str())) << block;
+        EXPECT_EQ(c.groupKept, !sdshost_is_erased(group));
+        EXPECT_EQ(c.groupKept, Filed(group));
+        if (!copy.empty())
+        {
+            EXPECT_EQ(c.blockKept, !Gone(copy)) << "the copy stays only off the pair";
+        }
+        if (c.groupKept)
+        {
+            EXPECT_EQ(LiveMembers(group), std::vector<std::string>{line});
+        }
+        else if (!line.empty())
+        {
+            EXPECT_TRUE(Gone(line));
+        }
+        ASSERT_FALSE(Gone(keptHandle));
+        EXPECT_TRUE(CSdsBlockDef::Exists(keptBlock.c_str()));
+        EXPECT_EQ(GroupOf(kept), keptGroup);
+        const std::string drawing = hostfailures::Drawing();
+        // a copy the host made is an insert without a record of its own
+        const std::string counts = std::string("inserts without record ") + (c.blockKept ? "1" : "0") +
+                                   ", labels without owner 0, blocks not inserted 0, groups without members 0, "
+                                   "groups not filed 0";
+        EXPECT_NE(drawing.find(counts), std::string::npos) << drawing;
+        const std::vector<std::string> all = hosttest::TranscriptLines("command");
+        const std::vector<std::string> sent(all.begin() + static_cast<long>(commandsBefore), all.end());
+        EXPECT_EQ(sent, (std::vector<std::string>{"\"_UNDO\" \"_BEGIN\"", "\"_UNDO\" \"_END\""}));
+        EXPECT_EQ(0, sdshost_undo_depth());
+        EXPECT_EQ(0, sdshost_open_selection_sets());
+        EXPECT_EQ(Recorded().size(), 2u) << "the pair's records go with it";
+    }
+}
+
+// The user's own entities on the pair go as they always did; a group of the
+// user's that keeps no member goes with them (readers drop an empty group as
+// a fault), one that keeps a member elsewhere stays with it, and a block the
+// user named stays, though its only insert lay on the pair.
+TEST_F(LayersManagerTest, UsunTakesAGroupOfTheUsersItLeavesEmptyAndKeepsNamedBlocks)
+{
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 0);
+    CSdsLayer other;
+    other.Create("inny", 5, "CONTINUOUS");
+    const auto groupOf = [](std::initializer_list<hosttest::Name> members, const char* name) {
+        CSdsAutoSelSet set(false);
+        for (const hosttest::Name& member : members)
+            set.Add(member);
+        CSdsGroup group;
+        group.Create(set, name, "", false, true);
+        return CSdsEntityName(group.GetName());
+    };
+    const hosttest::Name onPlus = hosttest::Make("0=LINE 8=b_plus 10=0,0 11=1,0");
+    const hosttest::Name onMinus = hosttest::Make("0=LINE 8=b_minus 10=0,1 11=1,1");
+    const hosttest::Name elsewhere = hosttest::Make("0=LINE 8=inny 10=0,2 11=1,2");
+    const CSdsEntityName emptied = groupOf({onPlus}, "Sam");
+    const CSdsEntityName keeping = groupOf({onMinus, elsewhere}, "Razem");
+    hosttest::Make("0=BLOCK 2=Okno 8=0 70=0 10=0,0");
+    hosttest::Make("0=LINE 8=0 10=0,0 11=1,0");
+    sds_resbuf* endblk = sds_buildlist(SDS_ARG_ENTITY_TYPE, L"ENDBLK", SDS_LIST_END);
+    sds_entmake(endblk);
+    sds_relrb(endblk);
+    const std::string window = hosttest::HandleOf(hosttest::Make("0=INSERT 8=b_plus 2=Okno 10=5,5"));
+
+    EXPECT_EQ(DeletePair(0), IDCANCEL);
+    EXPECT_FALSE(HasLayer("b_plus"));
+    for (const hosttest::Name& line : {onPlus, onMinus})
+        EXPECT_TRUE(sdshost_is_erased(line));
+    EXPECT_TRUE(Gone(window));
+    EXPECT_TRUE(CSdsBlockDef::Exists("Okno")) << "a named block is the user's to purge";
+    EXPECT_FALSE(Filed(emptied));
+    EXPECT_TRUE(sdshost_is_erased(emptied));
+    EXPECT_TRUE(Filed(keeping));
+    EXPECT_EQ(LiveMembers(keeping), std::vector<std::string>{hosttest::HandleOf(elsewhere)});
+    const std::string drawing = hostfailures::Drawing();
+    EXPECT_NE(drawing.find("groups without members 0, groups not filed 0"), std::string::npos) << drawing;
+}
+
+// The question before a pair is deleted is the program's, under its title
+// (a box with no title is headed "Error" by the system); "No" keeps it all.
+TEST_F(LayersManagerTest, TheQuestionBeforeDeletingAPairCarriesTheProgramsTitle)
+{
+    static std::vector<std::string> captions;
+    static AFX_MESSAGEBOX_HOOK driverHook = nullptr;
+    captions.clear();
+    driverHook = AfxSetMessageBoxHook([](HWND owner, const char* text, const char* caption, UINT type) {
+        captions.push_back(caption ? caption : "(none)");
+        return driverHook(owner, text, caption, type);
+    });
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    const std::string object = PlaceOn("a_plus", DefineOwnBlock(), CSdsVector()).GetHandle();
+    driver.AnswerBoxes(IDNO);
+    CLayersManagerDlg dlg;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) { dlg.Grid().SelectPair(0); })
+                           .Click(IDC_LAYERS_REMOVE)
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    AfxSetMessageBoxHook(driverHook);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(captions, std::vector<std::string>{DIALOG_PRODUCT_NAME});
+    EXPECT_TRUE(HasLayer("a_plus"));
+    EXPECT_FALSE(Gone(object));
 }
 
 TEST_F(LayersManagerTest, UsunAndWybierzWithoutASelectionSayWhatIsMissing)
@@ -458,5 +669,91 @@ TEST_F(LayersManagerTest, TheInPlaceEditorStaysOpenOnATakenNameAndRenamesOnAFree
     EXPECT_TRUE(HasLayer("a_minus_nowa"));
     EXPECT_FALSE(HasLayer("a_minus"));
     EXPECT_TRUE(HasLayer("b_minus"));
+}
+} // namespace
+
+namespace
+{
+// "Usuń" with every host call failing in turn, on a pair holding the current
+// layer, two take-off objects (one grouped with a line of the user's on
+// another layer, one whose block a host COPY on another layer inserts), a
+// plain line and a host COPY of the first object's block: the pair goes
+// with its objects, their labels, and the blocks and groups nothing else
+// uses, or everything stays as it was, the layers and the current layer
+// with it; no set or undo group is left open, and what stays is never taken.
+TEST_F(LayersManagerTest, EveryHostCallOfUsunFailingInTurnDeletesThePairWholeOrNothing)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 1);
+    CSdsLayer other;
+    other.Create("inny", 5, "CONTINUOUS");
+    const std::string groupedBlock = DefineOwnBlock(), copiedBlock = DefineOwnBlock();
+    const CSdsBlockInst grouped = PlaceOn("b_plus", groupedBlock, CSdsVector());
+    const std::string groupedHandle = grouped.GetHandle();
+    const std::string copiedHandle = PlaceOn("b_minus", copiedBlock, CSdsVector(10, 0, 0)).GetHandle();
+    const CSdsBlockInst kept = PlaceOn("a_plus", DefineOwnBlock(), CSdsVector(50, 0, 0));
+    hosttest::Make(("0=INSERT 8=b_plus 2=" + groupedBlock + " 10=20,0").c_str());
+    hosttest::Make("0=LINE 8=b_minus 10=30,0 11=31,0");
+    CSdsGroup group;
+    group.SetName(GroupHolding(grouped.GetName()));
+    const hosttest::Name line = hosttest::Make("0=LINE 8=inny 10=40,0 11=41,0");
+    group.Add(line);
+    const std::vector<std::string> staying = {
+        hosttest::HandleOf(line), group.GetHandle(), kept.GetHandle(),
+        hosttest::HandleOf(hosttest::Make(("0=INSERT 8=inny 2=" + copiedBlock + " 10=60,0").c_str()))};
+    SetCurrentLayer("b_minus");
+
+    const auto play = [&](const std::function<void()>& atDelete) {
+        driver.AnswerBoxes(IDYES);
+        CLayersManagerDlg dlg;
+        driver.Expect(DialogScript(IDD_LAYERS_MANAGER)
+                          .Do([&](CDialog&) { dlg.Grid().SelectPair(2); })
+                          .Do([&](CDialog&) { atDelete(); })
+                          .Click(IDC_LAYERS_REMOVE)
+                          .Do([](CDialog&) { sdshost_trace_calls(0); })
+                          .Click(IDCANCEL));
+        dlg.DoModal();
+        // the layers go with their objects or stay with them
+        const bool gone = Gone(groupedHandle);
+        EXPECT_EQ(gone, Gone(copiedHandle));
+        EXPECT_EQ(gone, !HasLayer("b_plus"));
+        EXPECT_EQ(gone, !HasLayer("b_minus"));
+        EXPECT_EQ(std::string(gone ? "0" : "b_minus"), GetCurrentLayerName());
+        EXPECT_EQ(Recorded().size(), gone ? 2u : 4u);
+        EXPECT_TRUE(CSdsBlockDef::Exists(copiedBlock.c_str()));
+        for (const std::string& handle : staying)
+            EXPECT_FALSE(Gone(handle)) << handle;
+    };
+    hostfailures::ExpectSound(hostfailures::Sweep(driver, play), 30);
+
+    // The calls the sweep does not make fail: the undo group's commands and
+    // the system variables (the current layer among them).
+    sdshost_keep_drawing(1);
+    const std::string before = hostfailures::Drawing();
+    const size_t traced = hosttest::TranscriptLines("call").size();
+    play([] { sdshost_trace_calls(1); });
+    const std::string clean = hostfailures::Drawing();
+    const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+    for (const char* call : {"sds_command", "sds_getvar", "sds_setvar"})
+    {
+        const int count = static_cast<int>(
+            std::count(calls.begin() + static_cast<std::ptrdiff_t>(traced), calls.end(), std::string(call)));
+        EXPECT_GT(count, 0) << call;
+        for (int nth : hostfailures::Occurrences(count))
+        {
+            const std::string what = std::string(call) + " #" + std::to_string(nth);
+            SCOPED_TRACE(what);
+            sdshost_keep_drawing(1);
+            play([&] {
+                for (int i = 1; i < nth; ++i)
+                    sdshost_fail_next(call, SDS_OK);
+                sdshost_fail_next(call, SDS_ERROR);
+            });
+            const std::string after = hostfailures::Drawing();
+            EXPECT_TRUE(after == before || after == clean) << after;
+            EXPECT_EQ(0, sdshost_open_selection_sets());
+            EXPECT_EQ(0, sdshost_undo_depth());
+        }
+    }
 }
 } // namespace
