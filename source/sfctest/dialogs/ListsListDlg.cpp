@@ -67,7 +67,19 @@ void CListsListDlg::FillList()
 BOOL CListsListDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    FillList();
+    try
+    {
+        FillList();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        // Shown without the drawing's lists, the dialog would store none over
+        // them when it closes.
+        MessageBox(LoadDialogString(IDS_LISTS_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     for (const CString& name : m_listNames)
         m_lists.AddString(name);
 

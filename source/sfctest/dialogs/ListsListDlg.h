@@ -18,7 +18,8 @@ class CListsListDlg : public CDialog
 public:
     explicit CListsListDlg(CWnd* pParent = nullptr);
 
-    // The drawing's list names, or the default list alone when it names none.
+    // The drawing's list names, or the default list alone when it names none;
+    // a host failure raises.
     void FillList();
     // What a rename left in the drawing.
     enum RenameOutcome

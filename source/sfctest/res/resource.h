@@ -104,6 +104,7 @@
 #define IDS_LIST_NOT_RENAMED 6361
 #define IDS_LIST_RENAME_SPLIT 6362
 #define IDS_LISTS_NOT_SAVED_AFTER_RENAME 6363
+#define IDS_LISTS_NOT_READ 6364
 #define IDS_HEADING_UNIT 6270
 
 // Dialog templates and their controls.

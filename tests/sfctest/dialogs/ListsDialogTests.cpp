@@ -701,6 +701,24 @@ TEST_F(ListsDialogTest, ARenameOverADamagedDocumentRecordIsNotMade)
     EXPECT_EQ(Describe(now), before);
 }
 
+// The drawing's lists that cannot be read when the dialog opens: the user is
+// told and the dialog closes at once, storing nothing over the names it could
+// not read.
+TEST_F(ListsDialogTest, ListsThatCannotBeReadAtOpeningAreLeftAsTheyAre)
+{
+    SeedLists({"*", "A"}, "A");
+    const CSdsBlockInst object = PlaceInList("A");
+    hosttest::FailNext("sds_namedobjdict", SDS_ERROR);
+    CListsListDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.Boxes(), std::vector<std::string>{LoadDialogString(IDS_LISTS_NOT_READ).GetString()});
+    EXPECT_TRUE(driver.Failures().empty()) << ::testing::PrintToString(driver.Failures());
+    const CDocumentRecord stored = StoredDocument();
+    EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A"}));
+    EXPECT_EQ(stored.GetCurrentList(), "A");
+    EXPECT_EQ(StoredObject(object).GetListName(), "A");
+}
+
 // "Zamknij" and "Wybierz" store the lists; a host refusing that, once or for
 // good, does not keep the dialog open: the user is told that the stored
 // lists stay as they were, and the dialog closes.
