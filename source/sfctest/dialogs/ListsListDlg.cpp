@@ -1,7 +1,5 @@
 #include "ListsListDlg.h"
 
-#include <algorithm>
-
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "DocumentRecord.h"

@@ -29,13 +29,14 @@ public:
         // user told), or the host failed (not told yet).
         RENAME_REFUSED,
         RENAME_FAILED,
-        // The put-back failed too: the list's objects may be in either list.
+        // Neither the names nor every object's put-back went in: the list's
+        // objects may be in either list.
         RENAME_SPLIT,
     };
     // Every take-off object of the old list goes to the new one and the list
-    // names and current list given are stored with them, as one step: the
-    // drawing never holds an object of a list it does not name. When the
-    // names cannot be stored, the objects already written are put back.
+    // names and current list given are stored with them, as one step, so that
+    // no object is left in a list the drawing does not name: when the names
+    // cannot be stored, the objects already written are put back.
     RenameOutcome RenameListObjects(const CString& oldName, const CString& newName, const std::vector<CString>& names,
                                     const CString& currentList);
     // Every take-off object of the list is erased with its label texts.
