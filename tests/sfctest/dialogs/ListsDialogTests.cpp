@@ -617,17 +617,19 @@ TEST_F(ListsDialogTest, ARenameWhoseObjectsCannotBePutBackKeepsBothListsNamed)
     const CSdsBlockInst objects[] = {PlaceInList("A"), PlaceInList("A")};
     sdshost_keep_drawing(0);
     const auto play = [&](std::vector<std::string>* shown) {
-        return Run(DialogScript(IDD_LISTS)
-                       .Do(ChooseEntry("A"))
-                       .SetText(IDC_LISTS_NAME, "Nowa")
-                       .Do([](CDialog&) { sdshost_trace_calls(1); })
-                       .Click(IDC_LISTS_RENAME)
-                       .Do([&](CDialog& d) {
-                           sdshost_trace_calls(0);
-                           if (shown)
-                               *shown = Entries(d);
-                       })
-                       .Click(IDCANCEL));
+        DialogScript script(IDD_LISTS);
+        script.Do(ChooseEntry("A"))
+            .SetText(IDC_LISTS_NAME, "Nowa")
+            .Do([](CDialog&) { sdshost_trace_calls(1); })
+            .Click(IDC_LISTS_RENAME)
+            .Do([&](CDialog& d) {
+                sdshost_trace_calls(0);
+                if (shown)
+                    *shown = Entries(d);
+            });
+        if (shown)
+            script.Capture("lists-rename-both-kept");
+        return Run(script.Click(IDCANCEL));
     };
     // The objects' writes, counted in a clean rename: what the host adds
     // before the names are stored (their first call takes the drawing's
