@@ -15,7 +15,9 @@ after the clean run (the failure came after the object was whole), and in
 both cases no undo group and no selection set may be left open, nor a group
 made and not filed in "ACAD_GROUP"; a run that ends as the clean run (the work
 whole and kept) must not tell the user that the command failed and its changes
-were undone. The calls that file a made group fail in turn whatever
+were undone. The lists dialog's runs are also saved and read back by ezdxf:
+the drawing's record names the list of every take-off object and its current
+list, and a rename not made was told. The calls that file a made group fail in turn whatever
 occurrences of their kind the spread takes. A command of the TOLD table may
 also end as its told run (a change the host refused left out, the rest
 stored), but only when the user was told. The runner's "audit" compares them.
@@ -130,6 +132,59 @@ HALF_MADE = "inserts without record "
 
 # What a made group's filing calls (is it filed already, a free key, the add).
 GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
+
+# The drawing's take-off record and an object's, by the int of item 0, and
+# the items read back.
+RECORD_KEY = "Tarvelonium"
+DOCUMENT_RECORD, OBJECT_RECORD = 10022, 10007
+DOCUMENT_CURRENT_LIST, DOCUMENT_FIRST_LIST_NAME, OBJECT_LIST = 4, 17, 6
+
+
+def stored_items(record, kind):
+    """The values of a record read by ezdxf (a dictionary of an xrecord an
+    item, under its index in hexadecimal), or None when it is not of that
+    kind."""
+    if record is None or record.dxftype() != "DICTIONARY":
+        return None
+    items = []
+    while record.get(format(len(items), "x")) is not None:
+        values = [tag.value for tag in record.get(format(len(items), "x")).tags if tag.code != 70]
+        items.append(values[0] if values else None)
+    return items if items and items[0] == kind else None
+
+
+def lists_agree(path, block):
+    """What is wrong in a drawing the lists dialog left, saved as PATH: an
+    object or the current list in a list the drawing's record does not name,
+    or the rename of "Lista" to "Inna" not made and nobody told."""
+    import ezdxf
+    doc = ezdxf.readfile(path)
+    document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
+    if document is None:
+        return ["the drawing holds no take-off record"]
+    names = []
+    for value in document[DOCUMENT_FIRST_LIST_NAME:]:
+        if not isinstance(value, str):
+            break
+        names.append(value)
+    problems = []
+    if document[DOCUMENT_CURRENT_LIST] not in names:
+        problems.append("the current list %r is not among %s" % (document[DOCUMENT_CURRENT_LIST], names))
+    lists = []
+    for insert in doc.modelspace().query("INSERT"):
+        if insert.has_extension_dict:
+            items = stored_items(insert.get_extension_dict().dictionary.get(RECORD_KEY), OBJECT_RECORD)
+            if items is not None:
+                lists.append(items[OBJECT_LIST])
+    problems += ["an object of the list %r is not among %s" % (name, names) for name in lists if name not in names]
+    if "Inna" not in lists and not re.search(r"^\[messagebox\] ", block, re.M):
+        problems.append("the rename was not made and nobody told")
+    return problems
+
+
+# Commands whose runs are saved (the file beside the runner) and read back:
+# what must hold in the file.
+READ_BACK = {"qmk_lists": lists_agree}
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
 # What the user is told of a command stopped by a host failure: that its
@@ -257,6 +312,7 @@ def main():
         if name in TOLD:
             script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
         runs = []
+        saved = []
         for call, count in sorted(calls[name].items()):
             for nth in sorted(set(occurrences(count)) | {n for c, n in filing[name] if c == call}):
                 runs.append((call, nth))
@@ -265,7 +321,14 @@ def main():
                 script += "fail %s -5001\n" % call
                 # a command that fails part-way leaves the rest of its answers
                 # unused; the next restore clears them
-                script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean told\nprint\n"
+                script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean told\n"
+                if name in READ_BACK:
+                    saved.append("host-failures-%s-%s-%d.dxf" % (name, call, nth))
+                    script += "save-dxf %s replace\n" % saved[-1]
+                script += "print\n"
+        for path in saved:
+            if os.path.exists(os.path.join(bin_dir, path)):
+                os.unlink(os.path.join(bin_dir, path))
         out = run(runner, bin_dir, script)
         before = audit_lines(out.split("[script] restore\n")[0])
         parts = blocks(out)
@@ -275,8 +338,14 @@ def main():
         if len(parts) != len(runs):
             failures.append("%s: %d runs played of %d" % (name, len(parts), len(runs)))
             continue
-        for (call, nth), block in zip(runs, parts):
+        for i, ((call, nth), block) in enumerate(zip(runs, parts)):
             total += 1
+            if name in READ_BACK:
+                path = os.path.join(bin_dir, saved[i])
+                problems = READ_BACK[name](path, block) if os.path.exists(path) else ["no drawing saved"]
+                failures += ["%s with %s #%d failing, read back: %s" % (name, call, nth, p) for p in problems]
+                if not problems:
+                    os.unlink(path)  # the files of runs that went wrong stay to be looked at
             if "[audit] as clean" in block and FAILED in block:
                 # the work is whole and kept: telling the user it was undone is false
                 failures.append("%s with %s #%d failing: the object is kept, yet the command is reported failed"

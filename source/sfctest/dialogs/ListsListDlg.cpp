@@ -1,7 +1,5 @@
 #include "ListsListDlg.h"
 
-#include <algorithm>
-
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "DocumentRecord.h"
@@ -67,7 +65,19 @@ void CListsListDlg::FillList()
 BOOL CListsListDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    FillList();
+    try
+    {
+        FillList();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        // Shown without the drawing's lists, the dialog would store none over
+        // them when it closes.
+        MessageBox(LoadDialogString(IDS_LISTS_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     for (const CString& name : m_listNames)
         m_lists.AddString(name);
 
@@ -180,8 +190,31 @@ void CListsListDlg::OnRenameList()
         return;
     }
 
-    RenameListObjects(oldName, newName);
-    m_listNames[static_cast<size_t>(position)] = newName;
+    std::vector<CString> names = m_listNames;
+    names[static_cast<size_t>(position)] = newName;
+    const bool current = CurrentList() == oldName;
+    const RenameOutcome outcome = RenameListObjects(oldName, newName, names, current ? newName : CurrentList());
+    if (outcome == RENAME_REFUSED)
+        return;
+    if (outcome == RENAME_FAILED)
+    {
+        MessageBox(LoadDialogString(IDS_LIST_NOT_RENAMED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (outcome == RENAME_SPLIT)
+    {
+        // Both lists may hold objects now: the dialog keeps both names, and
+        // stores them when it closes.
+        m_listNames.insert(m_listNames.begin() + position + 1, newName);
+        m_lists.AddString(newName);
+        CString text;
+        text.Format(LoadDialogString(IDS_LIST_RENAME_SPLIT), oldName.GetString(), newName.GetString());
+        MessageBox(text, DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        return;
+    }
+
+    m_renameStored = true;
+    m_listNames = names;
     const int entry = FindEntry(oldName);
     if (entry >= 0)
     {
@@ -192,7 +225,7 @@ void CListsListDlg::OnRenameList()
     m_selectedName = newName;
     UpdateButtons();
     CConfiguration* configuration = GetAppConfiguration();
-    if (configuration && CString(configuration->GetCurrentList().c_str()) == oldName)
+    if (configuration && current)
         configuration->SetCurrentList(newName.GetString());
 }
 
@@ -244,7 +277,9 @@ void CListsListDlg::OnDeleteList()
         configuration->SetCurrentList(configuration->GetDefaultList());
 }
 
-void CListsListDlg::RenameListObjects(const CString& oldName, const CString& newName)
+CListsListDlg::RenameOutcome CListsListDlg::RenameListObjects(const CString& oldName, const CString& newName,
+                                                              const std::vector<CString>& names,
+                                                              const CString& currentList)
 {
     // Everything is read first, so that a failing read changes nothing.
     struct Rename
@@ -252,49 +287,78 @@ void CListsListDlg::RenameListObjects(const CString& oldName, const CString& new
         CSdsEntityName insert;
         CSdsRecord before;
         CObjectRecord after;
+        bool written;
     };
     std::vector<Rename> renames;
-    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
-        CObjectRecord object;
-        object.ReadFrom(stored);
-        if (object.GetListName() != oldName)
-            return;
-        object.SetListName(newName);
-        renames.push_back(Rename{CSdsEntityName(insert.GetName()), stored, object});
-    });
-
-    // All or nothing: a refusal puts back the records already written (the
-    // one being written too), then raises.
-    bool told = false; // one notice for all the records left alone
-    size_t written = 0;
     try
     {
-        for (; written < renames.size(); ++written)
+        ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+            CObjectRecord object;
+            object.ReadFrom(stored);
+            if (object.GetListName() != oldName)
+                return;
+            object.SetListName(newName);
+            renames.push_back(Rename{CSdsEntityName(insert.GetName()), stored, object, false});
+        });
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        return RENAME_FAILED;
+    }
+
+    // The objects, then the names; a refusal of either puts back the records
+    // written (the one being written too).
+    bool told = false; // one notice for all the records left alone
+    RenameOutcome outcome = RENAME_REFUSED;
+    try
+    {
+        for (Rename& rename : renames)
         {
             CSdsBlockInst insert;
             CSdsDictionary dictionary;
-            if (OpenTyped(renames[written].insert, insert) && insert.GetExtensionDictionary(dictionary))
-                WriteTakeoffRecord(renames[written].after, dictionary, told);
+            // read whole a moment ago: an object that no longer opens failed
+            if (!OpenTyped(rename.insert, insert) || !insert.GetExtensionDictionary(dictionary))
+                CSdsException::Throw(SDS_ERROR);
+            rename.written = true; // from here on it may have gone in
+            if (WriteTakeoffRecord(rename.after, dictionary, told))
+                continue;
+            rename.written = false;
+            // A damaged record is left alone, as everywhere; a whole one
+            // refused could only have failed to read back.
+            if (!rename.after.IsReadIncomplete())
+                CSdsException::Throw(SDS_ERROR);
         }
+        if (StoreLists(names, currentList))
+            return RENAME_MADE;
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
-        for (size_t i = std::min(written + 1, renames.size()); i-- > 0;)
-        {
-            try
-            {
-                CSdsBlockInst insert;
-                CSdsDictionary dictionary;
-                if (OpenTyped(renames[i].insert, insert) && insert.GetExtensionDictionary(dictionary))
-                    renames[i].before.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
-            }
-            catch (CSdsException* again)
-            {
-                again->Delete();
-            }
-        }
-        throw;
+        e->Delete();
+        outcome = RENAME_FAILED;
     }
+
+    bool whole = true;
+    for (size_t i = renames.size(); i-- > 0;)
+    {
+        if (!renames[i].written)
+            continue;
+        try
+        {
+            CSdsBlockInst insert;
+            CSdsDictionary dictionary;
+            if (OpenTyped(renames[i].insert, insert) && insert.GetExtensionDictionary(dictionary))
+                renames[i].before.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
+            else
+                whole = false;
+        }
+        catch (CSdsException* again)
+        {
+            again->Delete();
+            whole = false;
+        }
+    }
+    return whole ? outcome : RENAME_SPLIT;
 }
 
 void CListsListDlg::DeleteListObjects(const CString& name)
@@ -311,15 +375,25 @@ void CListsListDlg::DeleteListObjects(const CString& name)
     EraseTakeoffObjects(doomed);
 }
 
-void CListsListDlg::SaveLists()
+CString CListsListDlg::CurrentList() const
+{
+    const CConfiguration* configuration = GetAppConfiguration();
+    return configuration ? CString(configuration->GetCurrentList().c_str()) : DefaultList();
+}
+
+bool CListsListDlg::StoreLists(const std::vector<CString>& names, const CString& currentList)
 {
     CDocumentRecord record;
     record.ReadFromDrawing();
-    record.m_listNames = m_listNames;
-    const CConfiguration* configuration = GetAppConfiguration();
-    record.SetCurrentList(configuration ? CString(configuration->GetCurrentList().c_str()) : DefaultList());
+    record.m_listNames = names;
+    record.SetCurrentList(currentList);
     // refused (and told) over a stored record that does not read whole
-    record.WriteToDrawing();
+    return record.WriteToDrawing();
+}
+
+void CListsListDlg::SaveLists()
+{
+    StoreLists(m_listNames, CurrentList());
 }
 
 void CListsListDlg::SaveListsOrTell()
@@ -334,7 +408,9 @@ void CListsListDlg::SaveListsOrTell()
     catch (CSdsException* e)
     {
         e->Delete();
-        MessageBox(LoadDialogString(IDS_LISTS_NOT_SAVED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        // what a rename stored with its objects stays
+        MessageBox(LoadDialogString(m_renameStored ? IDS_LISTS_NOT_SAVED_AFTER_RENAME : IDS_LISTS_NOT_SAVED),
+                   DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
     }
 }
 

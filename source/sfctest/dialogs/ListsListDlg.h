@@ -1,7 +1,8 @@
 // The drawing's object lists: choose the current list, add one, rename one
 // (its objects follow) and delete one with all its objects and their labels.
-// Renames and deletions change the drawing at once; the list names and the
-// current list are stored when the dialog closes, by either button.
+// Renames and deletions change the drawing at once, a rename storing the list
+// names with its objects; the list names and the current list are stored
+// again when the dialog closes, by either button.
 #pragma once
 
 #include <vector>
@@ -17,12 +18,27 @@ class CListsListDlg : public CDialog
 public:
     explicit CListsListDlg(CWnd* pParent = nullptr);
 
-    // The drawing's list names, or the default list alone when it names none.
+    // The drawing's list names, or the default list alone when it names none;
+    // a host failure raises.
     void FillList();
-    // Every take-off object of the old list goes to the new one, all or
-    // nothing: a host refusal puts back the records already written and
-    // raises.
-    void RenameListObjects(const CString& oldName, const CString& newName);
+    // What a rename left in the drawing.
+    enum RenameOutcome
+    {
+        RENAME_MADE,
+        // Nothing changed: the document record does not read whole (the
+        // user told), or the host failed (not told yet).
+        RENAME_REFUSED,
+        RENAME_FAILED,
+        // Neither the names nor every object's put-back went in: the list's
+        // objects may be in either list.
+        RENAME_SPLIT,
+    };
+    // Every take-off object of the old list goes to the new one and the list
+    // names and current list given are stored with them, as one step, so that
+    // no object is left in a list the drawing does not name: when the names
+    // cannot be stored, the objects already written are put back.
+    RenameOutcome RenameListObjects(const CString& oldName, const CString& newName, const std::vector<CString>& names,
+                                    const CString& currentList);
     // Every take-off object of the list is erased with its label texts.
     void DeleteListObjects(const CString& name);
 
@@ -30,6 +46,8 @@ public:
     std::vector<CString> m_listNames;
     // The list-box entry last selected; empty when none is.
     CString m_selectedName;
+    // Whether a rename stored the list names while the dialog is open.
+    bool m_renameStored = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -42,11 +60,14 @@ protected:
     afx_msg void OnRenameList();
     afx_msg void OnDeleteList();
 
-    // The list names and the configuration's current list into the
-    // document record; a record that does not read whole is left alone.
+    // The list names and the current list into the document record; false
+    // (the user told) over a record that does not read whole, left alone.
+    bool StoreLists(const std::vector<CString>& names, const CString& currentList);
+    // StoreLists of the dialog's names and the configuration's current list.
     void SaveLists();
     // SaveLists; a host refusal is told to the user instead of raised.
     void SaveListsOrTell();
+    CString CurrentList() const;
     CString DefaultList() const;
     // The entry of exactly that text; -1 for none. The list box's own
     // searches ignore case and would take "a" for "A".

@@ -86,6 +86,41 @@ std::vector<std::string> Texts(const std::vector<CString>& names)
     return out;
 }
 
+// The list of every take-off object of the drawing, as read back.
+std::vector<std::string> ObjectLists()
+{
+    std::vector<std::string> out;
+    ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst&, const CSdsRecord& stored) {
+        CObjectRecord object;
+        object.ReadFrom(stored);
+        out.push_back(object.GetListName().GetString());
+    });
+    return out;
+}
+
+// What the drawing says that no user could sort out: an object, or the
+// current list, in a list the drawing does not name.
+std::vector<std::string> Unlisted(const CDocumentRecord& stored)
+{
+    const std::vector<std::string> names = Texts(stored.m_listNames);
+    const auto named = [&](const std::string& list) {
+        return std::find(names.begin(), names.end(), list) != names.end();
+    };
+    std::vector<std::string> out;
+    for (const std::string& list : ObjectLists())
+        if (!named(list))
+            out.push_back("an object of " + list);
+    if (!named(stored.GetCurrentList().GetString()))
+        out.push_back(std::string("the current list ") + stored.GetCurrentList().GetString());
+    return out;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 class ListsDialogTest : public ObjectDialogTest
 {
 protected:
@@ -373,7 +408,7 @@ TEST_F(ListsDialogTest, DeleteActsOnTheTypedNameAndOnlyAfterYes)
 }
 
 // A document record that does not read whole is never written over: the
-// user is told, the record stays as it was (renames of objects still work).
+// user is told, the record stays as it was.
 TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
 {
     SeedLists({"*", "A"}, "A");
@@ -422,9 +457,9 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
 
 // Renaming a list of three objects with every host call failing in turn: the
 // objects all take the new name, and the dialog shows it, or none does and
-// the dialog keeps the old one; the user hears of a rename left undone. (A
-// failed look-up answers as a record that is not there: the object it misses
-// is no object of the list, and stays in it.)
+// the dialog keeps the old one; the user hears of a rename left undone. A
+// failed look-up is asked again, so no object of the list is missed and left
+// in a list renamed.
 TEST_F(ListsDialogTest, EveryHostCallOfARenameFailingInTurnRenamesAllOrNothing)
 {
     SeedLists({"*", "A", "B"}, "A");
@@ -444,7 +479,7 @@ TEST_F(ListsDialogTest, EveryHostCallOfARenameFailingInTurnRenamesAllOrNothing)
                           })
                           .Click(IDC_LISTS_RENAME)
                           .Do([&](CDialog& d) {
-                              sdshost_trace_calls(0); // storing the lists is not swept
+                              sdshost_trace_calls(0); // storing the lists at closing is not swept here
                               const std::vector<std::string> forced = hosttest::TranscriptLines("forced");
                               const std::string failed =
                                   forced.size() > forcedBefore ? forced.back().substr(0, forced.back().find(' ')) : "";
@@ -456,7 +491,7 @@ TEST_F(ListsDialogTest, EveryHostCallOfARenameFailingInTurnRenamesAllOrNothing)
                               const bool kept = std::find(entries.begin(), entries.end(), "A") != entries.end();
                               const bool whole = renamed == 3 && shown && !kept;
                               const bool none = renamed == 0 && kept && !shown;
-                              if (!whole && !none && !(hostfailures::IsLookup(failed) && shown))
+                              if (!whole && !none)
                                   halfWay.push_back((failed.empty() ? "no failure" : failed) + ": " +
                                                     std::to_string(renamed) + " of 3 renamed, the list shown as " +
                                                     (shown ? "Nowa" : "A"));
@@ -467,6 +502,223 @@ TEST_F(ListsDialogTest, EveryHostCallOfARenameFailingInTurnRenamesAllOrNothing)
     });
     hostfailures::ExpectSound(result, 10);
     EXPECT_TRUE(halfWay.empty()) << ::testing::PrintToString(halfWay);
+}
+
+// Renaming a list and closing, with every host call of both failing in turn.
+// Read back, the drawing names the list of every take-off object and its
+// current list, the dialog showed the names the drawing ends with, and the
+// user hears of a rename not made, and never that one made was not.
+TEST_F(ListsDialogTest, EveryHostCallOfARenameAndOfTheStoreAtClosingFailingInTurnKeepsEveryObjectInANamedList)
+{
+    SeedLists({"*", "A", "B"}, "A");
+    const CSdsBlockInst objects[] = {PlaceInList("A"), PlaceInList("A"), PlaceInList("A")};
+    PlaceInList("B");
+    const std::string notRenamed = LoadDialogString(IDS_LIST_NOT_RENAMED).GetString();
+    const std::string notWritten = LoadDialogString(IDS_RECORD_NOT_WRITTEN).GetString();
+    std::vector<std::string> wrong;
+    size_t forcedBefore = 0;
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atRename) {
+        CListsListDlg dlg;
+        config().SetCurrentList("A");
+        const size_t boxes = driver.Boxes().size();
+        std::vector<std::string> shown;
+        driver.Expect(DialogScript(IDD_LISTS)
+                          .Do(ChooseEntry("A"))
+                          .SetText(IDC_LISTS_NAME, "Nowa")
+                          .Do([&](CDialog&) {
+                              forcedBefore = hosttest::TranscriptLines("forced").size();
+                              atRename();
+                          })
+                          .Click(IDC_LISTS_RENAME)
+                          .Do([&](CDialog& d) { shown = Entries(d); })
+                          .Click(IDCANCEL));
+        dlg.DoModal();
+        sdshost_trace_calls(0);
+        const std::vector<std::string> forced = hosttest::TranscriptLines("forced");
+        const std::string what = forced.size() > forcedBefore ? forced.back() : "no failure";
+
+        CDocumentRecord stored;
+        stored.ReadFromDrawing();
+        for (const std::string& problem : Unlisted(stored))
+            wrong.push_back(what + ": " + problem);
+        if (Sorted(shown) != Sorted(Texts(stored.m_listNames)))
+            wrong.push_back(what + ": the dialog showed " + ::testing::PrintToString(shown) + ", the drawing names " +
+                            ::testing::PrintToString(Texts(stored.m_listNames)));
+        if (std::find(shown.begin(), shown.end(), config().GetCurrentList()) == shown.end())
+            wrong.push_back(what + ": the current list " + config().GetCurrentList() + " is not shown");
+        int renamed = 0;
+        for (const CSdsBlockInst& object : objects)
+            renamed += StoredObject(object).GetListName() == "Nowa" ? 1 : 0;
+        const std::vector<std::string> told(driver.Boxes().begin() + static_cast<long>(boxes), driver.Boxes().end());
+        const bool toldNotRenamed = std::find(told.begin(), told.end(), notRenamed) != told.end() ||
+                                    std::find(told.begin(), told.end(), notWritten) != told.end();
+        if (renamed == 3 && std::find(told.begin(), told.end(), notRenamed) != told.end())
+            wrong.push_back(what + ": renamed, yet told it was not");
+        if (renamed == 0 && !toldNotRenamed)
+            wrong.push_back(what + ": not renamed, and told " + ::testing::PrintToString(told));
+    });
+    hostfailures::ExpectSound(result, 20);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+// A rename stores the list names along with its objects: a store at closing
+// that the host refuses, once or for good, by either button, leaves the
+// objects in a list the drawing names; the user hears that the rename was
+// stored and what was not.
+TEST_F(ListsDialogTest, ARenameStaysNamedWhenTheStoreAtClosingIsRefused)
+{
+    SeedLists({"*", "Lista"}, "Lista");
+    const CSdsBlockInst objects[] = {PlaceInList("Lista"), PlaceInList("Lista")};
+    const CSdsBlockInst other = PlaceInList("*");
+    sdshost_keep_drawing(0);
+    const struct
+    {
+        int button;
+        int refusals; // many stand for a host that keeps refusing
+    } cases[] = {{IDCANCEL, 1}, {IDCANCEL, 1000}, {IDOK, 1}, {IDOK, 1000}};
+    for (const auto& c : cases)
+    {
+        const std::string what =
+            std::string(c.button == IDOK ? "Wybierz" : "Zamknij") + ", " + std::to_string(c.refusals) + " refusals";
+        sdshost_keep_drawing(1);
+        config().SetCurrentList("Lista");
+        const size_t boxes = driver.Boxes().size();
+        EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                          .Do(ChooseEntry("Lista"))
+                          .SetText(IDC_LISTS_NAME, "Inna")
+                          .Click(IDC_LISTS_RENAME)
+                          .Do([&](CDialog&) {
+                              for (int i = 0; i < c.refusals; ++i)
+                                  hosttest::FailNext("sds_dictadd", SDS_ERROR);
+                          })
+                          .Click(c.button)),
+                  c.button)
+            << what;
+        // (the refusals left over go with the next restore)
+        const CDocumentRecord stored = StoredDocument();
+        EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "Inna"})) << what;
+        EXPECT_EQ(stored.GetCurrentList(), "Inna") << what;
+        for (const CSdsBlockInst& object : objects)
+            EXPECT_EQ(StoredObject(object).GetListName(), "Inna") << what;
+        EXPECT_EQ(StoredObject(other).GetListName(), "*") << what;
+        EXPECT_EQ(config().GetCurrentList(), "Inna") << what;
+        ASSERT_EQ(driver.Boxes().size(), boxes + 1) << what;
+        EXPECT_EQ(driver.Boxes()[boxes], LoadDialogString(IDS_LISTS_NOT_SAVED_AFTER_RENAME).GetString()) << what;
+    }
+    sdshost_keep_drawing(1);
+}
+
+// The host refuses to store the renamed list's names and then to put its
+// objects back: they may be in either list now, so the dialog shows both
+// names, says so, and stores both when it closes.
+TEST_F(ListsDialogTest, ARenameWhoseObjectsCannotBePutBackKeepsBothListsNamed)
+{
+    SeedLists({"*", "A"}, "A");
+    const CSdsBlockInst objects[] = {PlaceInList("A"), PlaceInList("A")};
+    sdshost_keep_drawing(0);
+    const auto play = [&](std::vector<std::string>* shown) {
+        DialogScript script(IDD_LISTS);
+        script.Do(ChooseEntry("A"))
+            .SetText(IDC_LISTS_NAME, "Nowa")
+            .Do([](CDialog&) { sdshost_trace_calls(1); })
+            .Click(IDC_LISTS_RENAME)
+            .Do([&](CDialog& d) {
+                sdshost_trace_calls(0);
+                if (shown)
+                    *shown = Entries(d);
+            });
+        if (shown)
+            script.Capture("lists-rename-both-kept");
+        return Run(script.Click(IDCANCEL));
+    };
+    // The objects' writes, counted in a clean rename: what the host adds
+    // before the names are stored (their first call takes the drawing's
+    // dictionary).
+    const size_t traced = hosttest::TranscriptLines("call").size();
+    play(nullptr);
+    const std::vector<std::string> all = hosttest::TranscriptLines("call");
+    int objectAdds = 0;
+    for (size_t i = traced; i < all.size() && all[i] != "sds_namedobjdict"; ++i)
+        objectAdds += all[i] == "sds_dictadd" ? 1 : 0;
+    ASSERT_GT(objectAdds, 0);
+
+    sdshost_keep_drawing(1);
+    config().SetCurrentList("A");
+    const size_t boxes = driver.Boxes().size();
+    for (int i = 0; i < objectAdds; ++i)
+        hosttest::FailNext("sds_dictadd", SDS_OK);
+    // the names' store, then each object's put-back
+    for (size_t i = 0; i < 1 + std::size(objects); ++i)
+        hosttest::FailNext("sds_dictadd", SDS_ERROR);
+    std::vector<std::string> shown;
+    EXPECT_EQ(play(&shown), IDCANCEL);
+
+    EXPECT_EQ(Sorted(shown), (std::vector<std::string>{"*", "A", "Nowa"}));
+    ASSERT_EQ(driver.Boxes().size(), boxes + 1);
+    CString split;
+    split.Format(LoadDialogString(IDS_LIST_RENAME_SPLIT), "A", "Nowa");
+    EXPECT_EQ(driver.Boxes()[boxes], split.GetString());
+    EXPECT_NE(driver.Boxes()[boxes].find("\"A\""), std::string::npos) << "the names are quoted";
+    for (const CSdsBlockInst& object : objects)
+        EXPECT_EQ(StoredObject(object).GetListName(), "Nowa") << "no put-back went in";
+    const CDocumentRecord stored = StoredDocument();
+    EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A", "Nowa"}));
+    EXPECT_EQ(stored.GetCurrentList(), "A");
+    EXPECT_TRUE(Unlisted(stored).empty()) << ::testing::PrintToString(Unlisted(stored));
+}
+
+// A document record that reads whole up to its list names but no further is
+// never written over, so the names of a rename cannot be stored: the rename
+// is not made, its objects stay where the drawing lists them, and the user
+// hears of the damaged record, not of a host failure.
+TEST_F(ListsDialogTest, ARenameOverADamagedDocumentRecordIsNotMade)
+{
+    SeedLists({"*", "A"}, "A");
+    const CSdsBlockInst object = PlaceInList("A");
+    CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+    CSdsRecord damaged;
+    ASSERT_TRUE(damaged.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    const size_t afterNames = 17 + 2; // the type, 16 settings, the two names
+    ASSERT_GT(damaged.m_entries.size(), afterNames);
+    damaged.m_entries.erase(damaged.m_entries.begin() + static_cast<long>(afterNames), damaged.m_entries.end());
+    damaged.m_entries.push_back(damaged.m_entries[1]); // a real where a marker belongs
+    damaged.WriteToDictionary(TAKEOFF_RECORD_KEY, namedObjects);
+    const std::string before = Describe(damaged);
+
+    std::vector<std::string> entries;
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .Do(ChooseEntry("A"))
+                      .SetText(IDC_LISTS_NAME, "Nowa")
+                      .Click(IDC_LISTS_RENAME)
+                      .Do([&](CDialog& d) { entries = Entries(d); })
+                      .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(entries, (std::vector<std::string>{"*", "A"}));
+    EXPECT_EQ(StoredObject(object).GetListName(), "A");
+    EXPECT_EQ(config().GetCurrentList(), "A");
+    // told at the rename, and again at closing
+    EXPECT_EQ(driver.Boxes(), std::vector<std::string>(2, LoadDialogString(IDS_RECORD_NOT_WRITTEN).GetString()));
+    CSdsRecord now;
+    ASSERT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
+    EXPECT_EQ(Describe(now), before);
+}
+
+// The drawing's lists that cannot be read when the dialog opens: the user is
+// told and the dialog closes at once, storing nothing over the names it could
+// not read.
+TEST_F(ListsDialogTest, ListsThatCannotBeReadAtOpeningAreLeftAsTheyAre)
+{
+    SeedLists({"*", "A"}, "A");
+    const CSdsBlockInst object = PlaceInList("A");
+    hosttest::FailNext("sds_namedobjdict", SDS_ERROR);
+    CListsListDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.Boxes(), std::vector<std::string>{LoadDialogString(IDS_LISTS_NOT_READ).GetString()});
+    EXPECT_TRUE(driver.Failures().empty()) << ::testing::PrintToString(driver.Failures());
+    const CDocumentRecord stored = StoredDocument();
+    EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A"}));
+    EXPECT_EQ(stored.GetCurrentList(), "A");
+    EXPECT_EQ(StoredObject(object).GetListName(), "A");
 }
 
 // "Zamknij" and "Wybierz" store the lists; a host refusing that, once or for
