@@ -111,8 +111,10 @@ public:
     }
     int Notify46(intptr_t, intptr_t b, intptr_t c) { return OnNotify46(b, c); }
 
-    // Shows that an exception reached the module's boundary.
-    virtual void ReportUnhandledException();
+    // Shows that an exception reached the module's boundary: the failure of
+    // the framework's kind (deleted once the report is done), or null for
+    // one of another kind.
+    virtual void ReportUnhandledException(const CException* failure);
 
     int DispatchNotification(int type, void* text, intptr_t value, intptr_t extra);
     static bool IsNotifyGroup1(int type);

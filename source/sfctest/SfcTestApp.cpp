@@ -7,6 +7,7 @@
 #include "SdsException.h"
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
+#include "SdsUndoGroup.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
@@ -229,10 +230,12 @@ int CSfcTestApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
-void CSfcTestApp::ReportUnhandledException()
+void CSfcTestApp::ReportUnhandledException(const CException* failure)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    ShowResMessageBox(IDS_COMMAND_FAILED);
+    // A command's closing undo step is its last: its work is whole and kept.
+    ShowResMessageBox(dynamic_cast<const CSdsUndoNotClosedException*>(failure) ? IDS_UNDO_GROUP_NOT_CLOSED
+                                                                               : IDS_COMMAND_FAILED);
 }
 
 int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*)

@@ -43,7 +43,15 @@ public:
     {
         return Record("OnNotify46 " + std::to_string(b) + " " + std::to_string(c), SDS_OK);
     }
-    void ReportUnhandledException() override { calls.push_back("ReportUnhandledException"); }
+    void ReportUnhandledException(const CException* failure) override
+    {
+        std::string seen = "none";
+        if (const auto* host = dynamic_cast<const CSdsException*>(failure))
+            seen = std::to_string(host->GetCode());
+        else if (failure)
+            seen = "other";
+        calls.push_back("ReportUnhandledException " + seen);
+    }
 
     int Record(const std::string& call, int answer)
     {
@@ -217,14 +225,21 @@ TEST_F(BridgeTest, PendingPhaseAndPickedPoint)
     EXPECT_EQ(theApp.calls.back(), "OnNotify46 2 3");
 }
 
+// The report sees the failure itself, alive, so that it can tell the user
+// what it left behind; a failure of another kind is reported without one.
 TEST_F(BridgeTest, ExceptionsStopAtTheModuleBoundary)
 {
-    for (int kind : {1, 2})
+    const struct
+    {
+        int kind;
+        std::string report;
+    } cases[] = {{1, "ReportUnhandledException " + std::to_string(SDS_CANCEL)}, {2, "ReportUnhandledException none"}};
+    for (const auto& c : cases)
     {
         theApp.calls.clear();
-        theApp.throwOnInvoke = kind;
-        EXPECT_EQ(icrxEntryPoint(ENTRY_INVOKE, nullptr), SDS_ERROR) << kind;
-        EXPECT_EQ(theApp.calls, (std::vector<std::string>{"OnInvoke", "ReportUnhandledException"}));
+        theApp.throwOnInvoke = c.kind;
+        EXPECT_EQ(icrxEntryPoint(ENTRY_INVOKE, nullptr), SDS_ERROR) << c.kind;
+        EXPECT_EQ(theApp.calls, (std::vector<std::string>{"OnInvoke", c.report}));
     }
 }
 

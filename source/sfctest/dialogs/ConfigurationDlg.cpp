@@ -689,12 +689,15 @@ void CConfigurationDlg::OnOK()
             UpdateTakeoffObjects(m_scaleDirty && previousUsable, factor / previous, changes);
         undo.End();
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
-        // All or nothing: the drawing and the settings go back as they were.
+        // All or nothing: the drawing and the settings go back as they were,
+        // also after a refused close.
         changes.Undo();
         c = before;
-        throw;
+        const int code = e->GetCode();
+        e->Delete();
+        CSdsException::Throw(code);
     }
 
     SetSysVarInt("OSMODE", ReadOsnapControls());

@@ -142,7 +142,7 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
         CTakeoffLayers().AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
         undo.End();
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
         try
         {
@@ -157,7 +157,10 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
         {
             again->Delete();
         }
-        throw;
+        // the pair is taken away again, also after a refused close
+        const int code = e->GetCode();
+        e->Delete();
+        CSdsException::Throw(code);
     }
 }
 
