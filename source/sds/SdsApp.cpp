@@ -19,7 +19,7 @@ void ReportToUser(const CException* failure)
         return;
     try
     {
-        g_instance->ReportUnhandledException(failure);
+        g_instance->ReportUnhandledFailure(failure);
     }
     catch (CException* e)
     {
@@ -146,7 +146,12 @@ int CSdsApp::Notify23(intptr_t word, const double* point)
     return OnNotify23(word, point);
 }
 
-void CSdsApp::ReportUnhandledException(const CException*)
+void CSdsApp::ReportUnhandledFailure(const CException*)
+{
+    ReportUnhandledException();
+}
+
+void CSdsApp::ReportUnhandledException()
 {
     std::string text = "Internal SDS application error. Unhandled exception in module ";
     text += ConvertWideToNarrow(m_moduleName);

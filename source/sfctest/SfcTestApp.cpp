@@ -230,12 +230,22 @@ int CSfcTestApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
-void CSfcTestApp::ReportUnhandledException(const CException* failure)
+void CSfcTestApp::ReportUnhandledException()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ShowResMessageBox(IDS_COMMAND_FAILED);
+}
+
+void CSfcTestApp::ReportUnhandledFailure(const CException* failure)
+{
     // A command's closing undo step is its last: its work is whole and kept.
-    ShowResMessageBox(dynamic_cast<const CSdsUndoNotClosedException*>(failure) ? IDS_UNDO_GROUP_NOT_CLOSED
-                                                                               : IDS_COMMAND_FAILED);
+    if (!dynamic_cast<const CSdsUndoNotClosedException*>(failure))
+    {
+        ReportUnhandledException();
+        return;
+    }
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ShowResMessageBox(IDS_UNDO_GROUP_NOT_CLOSED);
 }
 
 int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*)

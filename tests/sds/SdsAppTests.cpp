@@ -43,14 +43,15 @@ public:
     {
         return Record("OnNotify46 " + std::to_string(b) + " " + std::to_string(c), SDS_OK);
     }
-    void ReportUnhandledException(const CException* failure) override
+    void ReportUnhandledException() override { calls.push_back("ReportUnhandledException"); }
+    void ReportUnhandledFailure(const CException* failure) override
     {
-        std::string seen = "none";
+        failureSeen = "none";
         if (const auto* host = dynamic_cast<const CSdsException*>(failure))
-            seen = std::to_string(host->GetCode());
+            failureSeen = std::to_string(host->GetCode());
         else if (failure)
-            seen = "other";
-        calls.push_back("ReportUnhandledException " + seen);
+            failureSeen = "other";
+        CSdsApp::ReportUnhandledFailure(failure);
     }
 
     int Record(const std::string& call, int answer)
@@ -64,6 +65,7 @@ public:
     int notify20Answer = SDS_OK;
     int throwOnInvoke = 0;
     bool stateWasOwn = false;
+    std::string failureSeen; // what the report was given
 };
 
 CRecordingApp theApp;
@@ -225,21 +227,23 @@ TEST_F(BridgeTest, PendingPhaseAndPickedPoint)
     EXPECT_EQ(theApp.calls.back(), "OnNotify46 2 3");
 }
 
-// The report sees the failure itself, alive, so that it can tell the user
-// what it left behind; a failure of another kind is reported without one.
+// The report is given the failure itself, still alive, so that it can tell
+// the user what the failure left behind; one of another kind comes without.
 TEST_F(BridgeTest, ExceptionsStopAtTheModuleBoundary)
 {
     const struct
     {
         int kind;
-        std::string report;
-    } cases[] = {{1, "ReportUnhandledException " + std::to_string(SDS_CANCEL)}, {2, "ReportUnhandledException none"}};
+        std::string seen;
+    } cases[] = {{1, std::to_string(SDS_CANCEL)}, {2, "none"}};
     for (const auto& c : cases)
     {
         theApp.calls.clear();
         theApp.throwOnInvoke = c.kind;
+        theApp.failureSeen.clear();
         EXPECT_EQ(icrxEntryPoint(ENTRY_INVOKE, nullptr), SDS_ERROR) << c.kind;
-        EXPECT_EQ(theApp.calls, (std::vector<std::string>{"OnInvoke", c.report}));
+        EXPECT_EQ(theApp.calls, (std::vector<std::string>{"OnInvoke", "ReportUnhandledException"}));
+        EXPECT_EQ(theApp.failureSeen, c.seen) << c.kind;
     }
 }
 
