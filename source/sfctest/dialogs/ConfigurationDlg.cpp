@@ -739,7 +739,7 @@ void CConfigurationDlg::OnOK()
     catch (CSdsException* e)
     {
         // All or nothing: the drawing and the settings go back as they were,
-        // also after a refused close.
+        // after a refused close too, so the failure goes on as a plain one.
         changes.Undo();
         c = before;
         const int code = e->GetCode();

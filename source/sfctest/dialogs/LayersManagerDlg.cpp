@@ -157,7 +157,8 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
         {
             again->Delete();
         }
-        // the pair is taken away again, also after a refused close
+        // Raised as a plain failure: after a refused close too, nothing of
+        // the pair stays.
         const int code = e->GetCode();
         e->Delete();
         CSdsException::Throw(code);
