@@ -13,13 +13,13 @@ bool g_loaded = false;
 
 const char kHostCaption[] = "IntelliCAD";
 
-void ReportToUser()
+void ReportToUser(const CException* failure)
 {
     if (!g_instance)
         return;
     try
     {
-        g_instance->ReportUnhandledException();
+        g_instance->ReportUnhandledFailure(failure);
     }
     catch (CException* e)
     {
@@ -41,12 +41,14 @@ int CallGuarded(Operation operation)
     }
     catch (CException* e)
     {
+        // the report may tell the user what the failure left behind
+        ReportToUser(e);
         e->Delete();
     }
     catch (...)
     {
+        ReportToUser(nullptr);
     }
-    ReportToUser();
     return SDS_ERROR;
 }
 } // namespace
@@ -142,6 +144,11 @@ int CSdsApp::Notify23(intptr_t word, const double* point)
     }
     m_shiftDown = IsShiftKeyDown();
     return OnNotify23(word, point);
+}
+
+void CSdsApp::ReportUnhandledFailure(const CException*)
+{
+    ReportUnhandledException();
 }
 
 void CSdsApp::ReportUnhandledException()

@@ -113,6 +113,11 @@ public:
 
     // Shows that an exception reached the module's boundary.
     virtual void ReportUnhandledException();
+    // What the bridge calls for it, with the failure of the framework's kind
+    // (deleted once the report is done) or null for one of another kind, so
+    // that the report can tell what the failure left behind; by default the
+    // report above.
+    virtual void ReportUnhandledFailure(const CException* failure);
 
     int DispatchNotification(int type, void* text, intptr_t value, intptr_t extra);
     static bool IsNotifyGroup1(int type);

@@ -154,7 +154,11 @@ void CSdsUndoGroup::RunUndo(const wchar_t* word, bool openAfter)
     // The work a closing group holds is whole and kept: a refused close is
     // tried once more before it is raised, and the group left open.
     if (result != SDS_OK && !openAfter)
+    {
         result = send();
+        if (result != SDS_OK)
+            throw new CSdsUndoNotClosedException(result);
+    }
     if (result != SDS_OK)
         CSdsException::Throw(result);
     // the host's group is open (or closed) now, whatever becomes of "CMDECHO"

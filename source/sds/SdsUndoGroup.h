@@ -2,6 +2,18 @@
 // Begin and End (or the group's end of scope) is undone at once.
 #pragma once
 
+#include "SdsException.h"
+
+// A close of the group that the host refused: everything the group holds is
+// done and stays in the drawing, and the host may still hold its group open.
+// A caller that undoes its own work on this failure raises a plain
+// CSdsException in its place, so that nobody tells the work kept.
+class CSdsUndoNotClosedException : public CSdsException
+{
+public:
+    explicit CSdsUndoNotClosedException(int code) : CSdsException(code) {}
+};
+
 class CSdsUndoGroup
 {
 public:
@@ -19,7 +31,8 @@ public:
     // host refuses to put it back, the group's next step does (its end, or
     // its destruction). The work in a closing group is whole and kept: End
     // tries a refused close once more before it raises, and once it has
-    // closed the group a refused put-back does not raise.
+    // closed the group a refused put-back does not raise. A close refused
+    // twice raises CSdsUndoNotClosedException.
     void Begin();
     void End();
 

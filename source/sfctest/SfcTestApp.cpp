@@ -7,6 +7,7 @@
 #include "SdsException.h"
 #include "SdsResBuf.h"
 #include "SdsSelSet.h"
+#include "SdsUndoGroup.h"
 #include "TakeoffCommands.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
@@ -233,6 +234,18 @@ void CSfcTestApp::ReportUnhandledException()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     ShowResMessageBox(IDS_COMMAND_FAILED);
+}
+
+void CSfcTestApp::ReportUnhandledFailure(const CException* failure)
+{
+    // A command's closing undo step is its last: its work is whole and kept.
+    if (!dynamic_cast<const CSdsUndoNotClosedException*>(failure))
+    {
+        ReportUnhandledException();
+        return;
+    }
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ShowResMessageBox(IDS_UNDO_GROUP_NOT_CLOSED);
 }
 
 int CSfcTestApp::CmdTrian2d(CSdsResBufOwner*)

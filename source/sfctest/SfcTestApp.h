@@ -41,6 +41,9 @@ public:
     // A command that a host failure stopped: the user is told, in the
     // program's language, that it failed and that its changes were undone.
     void ReportUnhandledException() override;
+    // The same, except after a close of the command's undo group that the
+    // host refused: its changes stay in the drawing, and the user hears so.
+    void ReportUnhandledFailure(const CException* failure) override;
 
     const std::vector<CommandEntry>& GetCommandTable() const { return m_commands; }
     bool IsRegistered() const { return m_registered; }

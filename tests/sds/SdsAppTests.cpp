@@ -44,6 +44,15 @@ public:
         return Record("OnNotify46 " + std::to_string(b) + " " + std::to_string(c), SDS_OK);
     }
     void ReportUnhandledException() override { calls.push_back("ReportUnhandledException"); }
+    void ReportUnhandledFailure(const CException* failure) override
+    {
+        failureSeen = "none";
+        if (const auto* host = dynamic_cast<const CSdsException*>(failure))
+            failureSeen = std::to_string(host->GetCode());
+        else if (failure)
+            failureSeen = "other";
+        CSdsApp::ReportUnhandledFailure(failure);
+    }
 
     int Record(const std::string& call, int answer)
     {
@@ -56,6 +65,7 @@ public:
     int notify20Answer = SDS_OK;
     int throwOnInvoke = 0;
     bool stateWasOwn = false;
+    std::string failureSeen; // what the report was given
 };
 
 CRecordingApp theApp;
@@ -217,14 +227,23 @@ TEST_F(BridgeTest, PendingPhaseAndPickedPoint)
     EXPECT_EQ(theApp.calls.back(), "OnNotify46 2 3");
 }
 
+// The report is given the failure itself, still alive, so that it can tell
+// the user what the failure left behind; one of another kind comes without.
 TEST_F(BridgeTest, ExceptionsStopAtTheModuleBoundary)
 {
-    for (int kind : {1, 2})
+    const struct
+    {
+        int kind;
+        std::string seen;
+    } cases[] = {{1, std::to_string(SDS_CANCEL)}, {2, "none"}};
+    for (const auto& c : cases)
     {
         theApp.calls.clear();
-        theApp.throwOnInvoke = kind;
-        EXPECT_EQ(icrxEntryPoint(ENTRY_INVOKE, nullptr), SDS_ERROR) << kind;
+        theApp.throwOnInvoke = c.kind;
+        theApp.failureSeen.clear();
+        EXPECT_EQ(icrxEntryPoint(ENTRY_INVOKE, nullptr), SDS_ERROR) << c.kind;
         EXPECT_EQ(theApp.calls, (std::vector<std::string>{"OnInvoke", "ReportUnhandledException"}));
+        EXPECT_EQ(theApp.failureSeen, c.seen) << c.kind;
     }
 }
 

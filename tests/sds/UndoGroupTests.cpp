@@ -97,6 +97,55 @@ TEST_F(UndoGroupTest, FailingUndoRestoresEchoAndKeepsTheOpenFlag)
     group.End();
 }
 
+// Only a close the host refuses for good is raised as the failure that
+// keeps the group's work: every other refusal of the group is a plain one,
+// raised before any of the caller's work is done.
+TEST_F(UndoGroupTest, OnlyAClosingRefusedForGoodIsRaisedAsWorkKept)
+{
+    const int cancelledForGood = CSdsUndoGroup::MaxCancelledTries + 1;
+    const struct
+    {
+        const char* what;
+        bool atEnd;
+        std::vector<int> answers; // the "_UNDO" commands' answers, in turn
+        int code;                 // raised, 0 for none
+        bool kept;
+    } cases[] = {
+        {"open refused", false, {SDS_REJECT}, SDS_REJECT, false},
+        {"open cancelled for good", false, std::vector<int>(cancelledForGood, SDS_CANCEL), SDS_CANCEL, false},
+        {"close refused once", true, {SDS_REJECT}, 0, false},
+        {"close refused twice", true, {SDS_REJECT, SDS_REJECT}, SDS_REJECT, true},
+        {"close refused, then failed", true, {SDS_REJECT, SDS_ERROR}, SDS_ERROR, true},
+        {"close cancelled for good", true, std::vector<int>(2 * cancelledForGood, SDS_CANCEL), SDS_CANCEL, true},
+    };
+    for (const auto& c : cases)
+    {
+        sdshost_reset_drawing();
+        CSdsUndoGroup group(c.atEnd);
+        for (int answer : c.answers)
+            hosttest::FailNext("sds_command", answer);
+        int code = 0;
+        bool kept = false;
+        try
+        {
+            if (c.atEnd)
+                group.End();
+            else
+                group.Begin();
+        }
+        catch (CSdsException* e)
+        {
+            code = e->GetCode();
+            kept = dynamic_cast<CSdsUndoNotClosedException*>(e) != nullptr;
+            e->Delete();
+        }
+        EXPECT_EQ(c.code, code) << c.what;
+        EXPECT_EQ(c.kept, kept) << c.what;
+        EXPECT_EQ(c.kept, group.IsOpen()) << c.what << ": the host's group is open after a refused close";
+    }
+    sdshost_reset_drawing();
+}
+
 TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
 {
     sdshost_set_sysvar_int("CMDECHO", 1);

@@ -15,6 +15,11 @@ rectangle, a numbered run of two markers, an object of a second list):
 - the put-back of CMDECHO right after "_UNDO _END" failing, once or for
   good, in a measuring command: the object is whole and kept, the command
   ends well and tells of no failure, no undo group is left open.
+- "_UNDO _END" itself refused twice: after a measuring command, a copy or a
+  clone the work stays, as the clean run leaves it, and the user is told
+  that it stays and that the host would not close the undo group, never that
+  it was undone; the options' OK and a layer pair added take their work back
+  and say nothing of it staying.
 
 The occurrence of a call to fail is read from a traced clean run, so that the
 cases stay where they are meant as the commands' other calls change.
@@ -181,11 +186,58 @@ def echo_put_back_after_end_fails():
                   what + ": " + (re.findall(r"^\[audit\] undo.*$", out, re.M) or ["no audit"])[-1])
 
 
+# What the user is told when the host will not close a command's undo group.
+GROUP_NOT_CLOSED = "Zmiany wprowadzone przez polecenie pozostały w rysunku, ale program CAD odmówił zamknięcia grupy"
+# The commands whose work is whole before their group closes, and those that
+# take their work back when the close is refused.
+KEEP_AT_REFUSED_END = ["qmk_rect2d", "qmk_trian3d", "qmk_clareag", "qmk_line", "qmk_segm", "qmk_points", "qmk_linep",
+                       "qmk_rectp", "qmk_trapp", "qmk_copy", "qmk_clone"]
+UNDO_AT_REFUSED_END = ["qmk_conf", "qmk_lay"]
+
+
+def undo_end_refused_twice():
+    out = play("restore\nxrecords INSERT Tarvelonium\nprint\n")
+    marker = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)[0]
+    names = KEEP_AT_REFUSED_END + UNDO_AT_REFUSED_END
+    answers = {name: table.CASES[name].replace("{marker}", marker) for name in names}
+    # Which of the command's "_UNDO" commands closes its (last) group.
+    traced = play("".join("restore\n" + answers[name] + "trace on\ninvoke " + name + "\ntrace off\nprint\n"
+                          for name in names))
+    closing = {}
+    for name, block in zip(names, table.blocks(traced)):
+        commands = 0
+        for line in block[block.find("[script] trace on"):].splitlines():
+            commands += line == "[call] sds_command"
+            if line == '[command] "_UNDO" "_END"':
+                closing[name] = commands
+        check(name in closing, name + ": no \"_UNDO _END\" in a clean run")
+    names = [name for name in names if name in closing]
+    script = "audit save before\n"
+    for name in names:
+        script += "restore\n" + answers[name] + "invoke " + name + "\naudit save clean\nprint\n"
+        script += ("restore\n" + fail_at("sds_command", closing[name]) + "fail sds_command -5001\n" + answers[name] +
+                   "keep-queued\ninvoke " + name + "\naudit check before clean\nprint\n")
+    parts = table.blocks(play(script))
+    check(len(parts) == 2 * len(names), "%d runs played of %d" % (len(parts), 2 * len(names)))
+    for name, block in zip(names, parts[1::2]):
+        what = name + " with \"_UNDO _END\" refused twice"
+        check(block.count("[forced] sds_command -> -5001") == 2, what + ": the refusals were not met:\n" + block[-1500:])
+        if name in KEEP_AT_REFUSED_END:
+            check("[audit] as clean" in block, what + ": the work is not kept whole:\n" + block[-1500:])
+            check(GROUP_NOT_CLOSED in block, what + ": the user is not told the work stays:\n" + block[-1500:])
+            check(table.FAILED not in block and "cofnięte" not in block,
+                  what + ": the user is told the work was undone:\n" + block[-1500:])
+        else:
+            check("[audit] as before" in block, what + ": the work is not taken back:\n" + block[-1500:])
+            check(GROUP_NOT_CLOSED not in block, what + ": the user is told work stays that was taken back")
+
+
 def main():
     export_listing_fails()
     object_list_fill_fails()
     echo_put_back_fails()
     echo_put_back_after_end_fails()
+    undo_end_refused_twice()
     print("%d failures" % len(FAILURES))
     return 1 if FAILURES else 0
 

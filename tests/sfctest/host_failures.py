@@ -15,9 +15,10 @@ after the clean run (the failure came after the object was whole), and in
 both cases no undo group and no selection set may be left open, nor a group
 made and not filed in "ACAD_GROUP"; a run that ends as the clean run (the work
 whole and kept) must not tell the user that the command failed and its changes
-were undone. The lists dialog's runs are also saved and read back by ezdxf:
-the drawing's record names the list of every take-off object and its current
-list, and a rename not made was told. The calls that file a made group fail in turn whatever
+were undone, nor leave its dialog open; the options must not report an
+unforeseen failure either. The lists dialog's runs are also saved and read back
+by ezdxf: the drawing's record names the list of every take-off object and its
+current list, and a rename not made was told. The calls that file a made group fail in turn whatever
 occurrences of their kind the spread takes. A command of the TOLD table may
 also end as its told run (a change the host refused left out, the rest
 stored), but only when the user was told. The runner's "audit" compares them.
@@ -190,6 +191,13 @@ HEADER = "appdata temp\nload Tarvelonium.dll\n"
 # What the user is told of a command stopped by a host failure: that its
 # changes were undone.
 FAILED = "Polecenie nie zostało wykonane"
+# A dialog's report of a failure it did not foresee, and the runner's note of
+# a dialog that an OK or Cancel did not close.
+UNEXPECTED = "nieoczekiwany b"
+LEFT_OPEN = "stays open after its answer"
+# The dialogs that tell every host failure around their stored work in their
+# own words: the options (a snap setting the host will not give or take).
+OWN_WORDS = {"qmk_conf"}
 MAX_PER_CALL = 6
 
 
@@ -350,6 +358,11 @@ def main():
                 # the work is whole and kept: telling the user it was undone is false
                 failures.append("%s with %s #%d failing: the object is kept, yet the command is reported failed"
                                 % (name, call, nth))
+                continue
+            if "[audit] as clean" in block and (LEFT_OPEN in block or (name in OWN_WORDS and UNEXPECTED in block)):
+                # nor may a dialog whose work is stored stay open over it, or report a failure it did not foresee
+                failures.append("%s with %s #%d failing: the work is stored, yet the dialog reports a failure%s"
+                                % (name, call, nth, " and stays open" if LEFT_OPEN in block else ""))
                 continue
             if "[audit] as before" in block or "[audit] as clean" in block:
                 continue

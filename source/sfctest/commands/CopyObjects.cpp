@@ -189,7 +189,8 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     }
     RedrawEntity(nullptr, REDRAW_DRAW, false);
     progress.Stop();
-    undo.End();
+    // told before the close, which the host may refuse: the copies stay all the same
     if (!notCopied.empty())
         ShowMessageBox("%s", FormatAppText(IDS_COPY_BLOCK_MISSING, notCopied).c_str());
+    undo.End();
 }

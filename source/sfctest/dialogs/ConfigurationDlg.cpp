@@ -80,6 +80,20 @@ double NumberIn(const CEdit& edit)
     return std::atof(text);
 }
 
+// Adds the named setting to a list told to the user.
+void AddSettingName(CString& names, UINT setting)
+{
+    names += (names.IsEmpty() ? "" : ", ") + LoadDialogString(setting);
+}
+
+// The text of the id with its one %s filled in by the settings' names.
+CString SettingsText(UINT id, const CString& names)
+{
+    CString text = LoadDialogString(id);
+    text.Replace("%s", names);
+    return text;
+}
+
 COLORREF ScreenColor(int index)
 {
     const int rgb = sds_getrgbvalue(index);
@@ -340,7 +354,26 @@ BOOL CConfigurationDlg::OnInitDialog()
     m_labelsDirty = 0;
     m_scaleDirty = 0;
 
-    const int osmode = GetSysVarInt("OSMODE") & 0xFFFF;
+    // A snap setting the host will not give stays the host's: its controls
+    // are disabled and OK leaves it alone, where the boxes left unticked
+    // would replace the user's setting.
+    CString unread;
+    const auto read = [&unread](const char* name, UINT setting, int& value) {
+        try
+        {
+            value = GetSysVarInt(name);
+            return true;
+        }
+        catch (CSdsException* e)
+        {
+            e->Delete();
+            AddSettingName(unread, setting);
+            return false;
+        }
+    };
+    int osmode = 0;
+    m_osmodeKnown = read("OSMODE", IDS_SNAP_MODES_SETTING, osmode);
+    osmode &= 0xFFFF;
     for (int i = 0; i < 10; ++i)
         GetDlgItem(kOsnapControls[i].id)
             ->SendMessage(BM_SETCHECK, (osmode & kOsnapControls[i].bit) ? BST_CHECKED : BST_UNCHECKED);
@@ -353,8 +386,22 @@ BOOL CConfigurationDlg::OnInitDialog()
     ApplyQuickModeRule();
     ApplyIntersectionRule();
     ApplyOffCaption();
+    if (!m_osmodeKnown)
+    {
+        for (const OsnapControl& control : kOsnapControls)
+            GetDlgItem(control.id)->EnableWindow(FALSE);
+        GetDlgItem(IDC_OSNAP_INTERSECTION)->EnableWindow(FALSE);
+        m_intersectionReal.EnableWindow(FALSE);
+        m_intersectionApparent.EnableWindow(FALSE);
+        m_osnapOff.EnableWindow(FALSE);
+    }
 
-    m_osnapHatch.SetCheck(GetSysVarInt("OSNAPHATCH") ? BST_CHECKED : BST_UNCHECKED);
+    int hatch = 0;
+    m_osnapHatchKnown = read("OSNAPHATCH", IDS_SNAP_HATCH_SETTING, hatch);
+    m_osnapHatch.SetCheck(hatch ? BST_CHECKED : BST_UNCHECKED);
+    m_osnapHatch.EnableWindow(m_osnapHatchKnown);
+    if (!unread.IsEmpty())
+        MessageBox(SettingsText(IDS_SNAP_SETTINGS_NOT_READ, unread), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
     return TRUE;
 }
 
@@ -689,16 +736,37 @@ void CConfigurationDlg::OnOK()
             UpdateTakeoffObjects(m_scaleDirty && previousUsable, factor / previous, changes);
         undo.End();
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
-        // All or nothing: the drawing and the settings go back as they were.
+        // All or nothing: the drawing and the settings go back as they were,
+        // after a refused close too, so the failure goes on as a plain one.
         changes.Undo();
         c = before;
-        throw;
+        const int code = e->GetCode();
+        e->Delete();
+        CSdsException::Throw(code);
     }
 
-    SetSysVarInt("OSMODE", ReadOsnapControls());
-    SetSysVarInt("OSNAPHATCH", m_osnapHatch.GetCheck() == BST_CHECKED ? 1 : 0);
+    // The options are stored and their undo step closed: a snap setting the
+    // host refuses stays as it was, the user hears which, and the dialog ends.
+    CString refused;
+    const auto write = [&refused](const char* name, int value, UINT setting) {
+        try
+        {
+            SetSysVarInt(name, value);
+        }
+        catch (CSdsException* e)
+        {
+            e->Delete();
+            AddSettingName(refused, setting);
+        }
+    };
+    if (m_osmodeKnown)
+        write("OSMODE", ReadOsnapControls(), IDS_SNAP_MODES_SETTING);
+    if (m_osnapHatchKnown)
+        write("OSNAPHATCH", m_osnapHatch.GetCheck() == BST_CHECKED ? 1 : 0, IDS_SNAP_HATCH_SETTING);
+    if (!refused.IsEmpty())
+        MessageBox(SettingsText(IDS_SNAP_SETTINGS_NOT_APPLIED, refused), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
     EndDialog(IDOK);
 }
 

@@ -30,6 +30,10 @@ public:
     int m_colorVolumeMinus = 0;
     int m_labelsDirty = 0;
     int m_scaleDirty = 0;
+    // Whether the host gave the snap settings when the dialog opened: OK
+    // writes back only those it read.
+    bool m_osmodeKnown = false;
+    bool m_osnapHatchKnown = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -274,7 +274,7 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
         CTakeoffLayers().AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
         undo.End();
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
         try
         {
@@ -289,7 +289,11 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
         {
             again->Delete();
         }
-        throw;
+        // Raised as a plain failure: after a refused close too, nothing of
+        // the pair stays.
+        const int code = e->GetCode();
+        e->Delete();
+        CSdsException::Throw(code);
     }
 }
 

@@ -256,11 +256,23 @@ void CListsListDlg::OnDeleteList()
 
     // The objects go first, in one step the user can undo; the list is
     // dropped only once they are gone.
+    bool groupLeftOpen = false;
     {
         CSdsUndoGroup undo(true);
         DeleteListObjects(name);
-        undo.End();
+        try
+        {
+            undo.End();
+        }
+        catch (CSdsUndoNotClosedException* e)
+        {
+            // the objects are gone for good, so the list goes with them
+            e->Delete();
+            groupLeftOpen = true;
+        }
     }
+    if (groupLeftOpen)
+        MessageBox(LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
     m_listNames.erase(m_listNames.begin() + position);
     const int entry = FindEntry(name);
     if (entry >= 0)

@@ -3,6 +3,7 @@
 // and what OK stores in the configuration, the document record and the
 // system variables, with every take-off object rescaled and relabelled.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,132 @@ TEST_F(ConfigurationDlgTest, AStoredFactorTheScaleRuleRefusesRescalesNothing)
         EXPECT_EQ(PickSegmentOfTwoAsFour(), IDOK) << c.what;
         EXPECT_EQ(StoredObject(area).GetValue(), 6.0) << c.what;
         EXPECT_EQ(config().GetScaleFactor(), 2.0) << c.what;
+    }
+}
+
+// The snap settings are written once the options and the scale are stored
+// and their undo step closed: one the host refuses stays as it was and is
+// named to the user, the other is still written, and the dialog ends with
+// the options kept.
+TEST_F(ConfigurationDlgTest, ARefusedSnapSettingIsToldAndTheOptionsStayStored)
+{
+    SeedScale(1, 1);
+    const CSdsBlockInst area = PlaceWithLabels(ObjectOf(OBJECT_KIND_RECT_AREA, 6, {Param(kM, 2), Param(kM, 3)}), 0);
+    const std::string modes = LoadDialogString(IDS_SNAP_MODES_SETTING).GetString();
+    const std::string hatch = LoadDialogString(IDS_SNAP_HATCH_SETTING).GetString();
+    // The node mode and snapping to hatches ticked, the real length doubled;
+    // the host's answers to the writes of the OK, counted in a clean run.
+    const auto play = [&](const std::function<void()>& atOk) {
+        return Run(DialogScript(IDD_CONFIGURATION)
+                       .Tick(IDC_OSNAP_NODE, true)
+                       .Tick(IDC_OSNAP_HATCH, true)
+                       .SetText(IDC_CONF_REAL_LENGTH, "2")
+                       .Do([&](CDialog&) { atOk(); })
+                       .Click(IDOK));
+    };
+    sdshost_keep_drawing(0);
+    const size_t traced = hosttest::TranscriptLines("call").size();
+    ASSERT_EQ(play([] { sdshost_trace_calls(1); }), IDOK);
+    sdshost_trace_calls(0);
+    const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+    const size_t writes = static_cast<size_t>(
+        std::count(calls.begin() + static_cast<std::ptrdiff_t>(traced), calls.end(), std::string("sds_setvar")));
+    ASSERT_GE(writes, 2u) << "OSMODE and OSNAPHATCH are the OK's last writes";
+    ASSERT_TRUE(driver.Boxes().empty());
+
+    const struct
+    {
+        bool modesRefused, hatchRefused;
+        std::string told; // the names in the one box, empty for no box
+    } cases[] = {
+        {false, false, ""},
+        {true, false, modes},
+        {false, true, hatch},
+        {true, true, modes + ", " + hatch},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.modesRefused ? "OSMODE" : "-") + (c.hatchRefused ? " OSNAPHATCH" : " -");
+        sdshost_keep_drawing(1);
+        sdshost_set_sysvar_int("OSMODE", 35);
+        sdshost_set_sysvar_int("OSNAPHATCH", 0);
+        config().SetScaleFactor(1.0);
+        const size_t boxes = driver.Boxes().size();
+        EXPECT_EQ(play([&] {
+                      for (size_t i = 1; i + 2 <= writes; ++i)
+                          sdshost_fail_next("sds_setvar", SDS_OK);
+                      sdshost_fail_next("sds_setvar", c.modesRefused ? SDS_REJECT : SDS_OK);
+                      sdshost_fail_next("sds_setvar", c.hatchRefused ? SDS_REJECT : SDS_OK);
+                  }),
+                  IDOK)
+            << what << ": the dialog ends with the options kept";
+        EXPECT_EQ(GetSysVarInt("OSMODE"), c.modesRefused ? 35 : 35 | 8) << what;
+        EXPECT_EQ(GetSysVarInt("OSNAPHATCH"), c.hatchRefused ? 0 : 1) << what;
+        EXPECT_EQ(config().GetScaleFactor(), 2.0) << what;
+        EXPECT_EQ(Document().GetRealLength(), 2.0) << what;
+        EXPECT_EQ(StoredObject(area).GetValue(), 24.0) << what;
+        EXPECT_EQ(sdshost_undo_depth(), 0) << what;
+        if (c.told.empty())
+        {
+            EXPECT_EQ(driver.Boxes().size(), boxes) << what;
+            continue;
+        }
+        ASSERT_EQ(driver.Boxes().size(), boxes + 1) << what;
+        const std::string& box = driver.Boxes().back();
+        EXPECT_NE(box.find(": " + c.told + "."), std::string::npos) << what << ": " << box;
+        EXPECT_EQ(box.find(Ansi(u8"nieoczekiwany").GetString()), std::string::npos) << what << ": " << box;
+    }
+}
+
+// A snap setting the host will not give when the dialog opens stays the
+// host's: the user is told which, its controls cannot be changed, and OK
+// stores the options without putting unticked boxes over that setting.
+TEST_F(ConfigurationDlgTest, ASnapSettingTheHostWillNotGiveIsNeverWrittenOver)
+{
+    SeedScale(1, 1);
+    const std::string modes = LoadDialogString(IDS_SNAP_MODES_SETTING).GetString();
+    const std::string hatch = LoadDialogString(IDS_SNAP_HATCH_SETTING).GetString();
+    // the dialog reads OSMODE, then OSNAPHATCH, as it opens
+    const struct
+    {
+        bool modesRefused, hatchRefused;
+        std::string told; // the names in the one box, empty for no box
+    } cases[] = {
+        {true, false, modes},
+        {false, true, hatch},
+        {true, true, modes + ", " + hatch},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.modesRefused ? "OSMODE" : "-") + (c.hatchRefused ? " OSNAPHATCH" : " -");
+        sdshost_set_sysvar_int("OSMODE", 35);
+        sdshost_set_sysvar_int("OSNAPHATCH", 1);
+        config().SetScaleFactor(1.0);
+        const size_t boxes = driver.Boxes().size();
+        hosttest::FailNext("sds_getvar", c.modesRefused ? SDS_REJECT : SDS_OK);
+        hosttest::FailNext("sds_getvar", c.hatchRefused ? SDS_REJECT : SDS_OK);
+        bool modesOpen = false, hatchOpen = false;
+        EXPECT_EQ(Run(DialogScript(IDD_CONFIGURATION)
+                          .Do([&](CDialog& d) {
+                              modesOpen = Enabled(d, IDC_OSNAP_END) || Enabled(d, IDC_OSNAP_OFF);
+                              hatchOpen = Enabled(d, IDC_OSNAP_HATCH);
+                              if (c.modesRefused && c.hatchRefused)
+                                  afxtest::CaptureWindow(d.m_hWnd).Save("options-snap-settings-not-read");
+                          })
+                          .SetText(IDC_CONF_REAL_LENGTH, "2")
+                          .Click(IDOK)),
+                  IDOK)
+            << what;
+        EXPECT_EQ(modesOpen, !c.modesRefused) << what;
+        EXPECT_EQ(hatchOpen, !c.hatchRefused) << what;
+        EXPECT_EQ(GetSysVarInt("OSMODE"), 35) << what;
+        EXPECT_EQ(GetSysVarInt("OSNAPHATCH"), 1) << what;
+        EXPECT_EQ(config().GetScaleFactor(), 2.0) << what << ": the other options are stored";
+        ASSERT_EQ(driver.Boxes().size(), boxes + 1) << what;
+        const std::string& box = driver.Boxes().back();
+        EXPECT_NE(box.find(": " + c.told + "."), std::string::npos) << what << ": " << box;
+        EXPECT_EQ(box.find(Ansi(u8"nieoczekiwany").GetString()), std::string::npos) << what << ": " << box;
+        SeedScale(1, 1);
     }
 }
 

@@ -407,6 +407,36 @@ TEST_F(ListsDialogTest, DeleteActsOnTheTypedNameAndOnlyAfterYes)
     EXPECT_EQ(Texts(StoredDocument().m_listNames), (std::vector<std::string>{"*", "B"}));
 }
 
+// A deletion whose closing undo step the host refuses for good has erased the
+// list's objects all the same: the list goes with them, and the user hears
+// that the changes stay, not of a failure that kept the list.
+TEST_F(ListsDialogTest, ADeletionWhoseUndoStepTheHostWillNotCloseDropsTheList)
+{
+    SeedLists({"*", "A", "B"}, "B");
+    const CSdsBlockInst a = PlaceInList("A"), b = PlaceInList("B");
+    driver.AnswerBoxes(IDYES);
+    std::vector<std::string> entries;
+    EXPECT_EQ(Run(DialogScript(IDD_LISTS)
+                      .SetText(IDC_LISTS_NAME, "A")
+                      .Do([](CDialog&) {
+                          hosttest::FailNext("sds_command", SDS_OK); // "_UNDO _BEGIN"
+                          hosttest::FailNext("sds_command", SDS_REJECT);
+                          hosttest::FailNext("sds_command", SDS_REJECT);
+                      })
+                      .Click(IDC_LISTS_DELETE)
+                      .Do([&](CDialog& d) { entries = Entries(d); })
+                      .Click(IDOK)),
+              IDOK);
+    EXPECT_EQ(hosttest::TranscriptLines("forced").size(), 2u) << "the close was refused twice";
+    EXPECT_TRUE(Erased(a));
+    EXPECT_FALSE(Erased(b));
+    EXPECT_EQ(entries, (std::vector<std::string>{"*", "B"}));
+    EXPECT_EQ(Texts(StoredDocument().m_listNames), (std::vector<std::string>{"*", "B"}));
+    ASSERT_EQ(driver.Boxes().size(), 2u) << "the question, then what became of the objects";
+    EXPECT_EQ(driver.Boxes()[1], LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED).GetString());
+    EXPECT_EQ(0, sdshost_undo_depth());
+}
+
 // A document record that does not read whole is never written over: the
 // user is told, the record stays as it was.
 TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
