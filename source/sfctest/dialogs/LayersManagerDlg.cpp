@@ -355,11 +355,24 @@ void CLayersManagerDlg::OnRemoveLayerPair()
         PairDeletion deletion;
         GatherPairDeletion(plusName, minusName, deletion);
         bool deleted = false;
+        bool groupLeftOpen = false;
         {
             CSdsUndoGroup undo(true);
             deleted = ErasePair(deletion);
-            undo.End();
+            try
+            {
+                undo.End();
+            }
+            catch (CSdsUndoNotClosedException* e)
+            {
+                // the pair is gone for good, so its rows go with it
+                e->Delete();
+                groupLeftOpen = true;
+            }
         }
+        if (groupLeftOpen)
+            AfxShowMessageBox(m_hWnd, LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME,
+                              MB_OK | MB_ICONWARNING);
         if (deleted)
         {
             m_grid.RemoveRow(row);

@@ -434,6 +434,41 @@ TEST_F(LayersManagerTest, TheQuestionBeforeDeletingAPairCarriesTheProgramsTitle)
     EXPECT_FALSE(Gone(object));
 }
 
+// A deletion whose closing undo step the host refuses for good has taken the
+// pair all the same: its rows go, and the user hears that the changes stay,
+// not of an unforeseen failure over a grid still showing the pair.
+TEST_F(LayersManagerTest, ADeletionWhoseUndoStepTheHostWillNotCloseDropsThePairsRows)
+{
+    AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
+    AddPair("b_plus", "b_minus", TAKEOFF_KIND_LINEAR, 1);
+    const std::string object = PlaceOn("b_plus", DefineOwnBlock(), CSdsVector()).GetHandle();
+    driver.AnswerBoxes(IDYES);
+    CLayersManagerDlg dlg;
+    std::vector<std::string> names;
+    EXPECT_EQ(Run(dlg, DialogScript(IDD_LAYERS_MANAGER)
+                           .Do([&](CDialog&) { dlg.Grid().SelectPair(2); })
+                           .Do([](CDialog&) {
+                               hosttest::FailNext("sds_command", SDS_OK); // "_UNDO _BEGIN"
+                               hosttest::FailNext("sds_command", SDS_REJECT);
+                               hosttest::FailNext("sds_command", SDS_REJECT);
+                           })
+                           .Click(IDC_LAYERS_REMOVE)
+                           .Do([&](CDialog&) {
+                               for (int row = 0; row < dlg.Grid().GetRowCount(); ++row)
+                                   names.push_back(dlg.Grid().NameAt(row).GetString());
+                           })
+                           .Click(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(hosttest::TranscriptLines("forced").size(), 2u) << "the close was refused twice";
+    EXPECT_TRUE(Gone(object));
+    EXPECT_FALSE(HasLayer("b_plus"));
+    EXPECT_FALSE(HasLayer("b_minus"));
+    EXPECT_EQ(names, (std::vector<std::string>{"a_plus", "a_minus"}));
+    ASSERT_EQ(driver.Boxes().size(), 2u) << "the question, then what became of the pair";
+    EXPECT_EQ(driver.Boxes()[1], LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED).GetString());
+    EXPECT_EQ(0, sdshost_undo_depth());
+}
+
 TEST_F(LayersManagerTest, UsunAndWybierzWithoutASelectionSayWhatIsMissing)
 {
     AddPair("a_plus", "a_minus", TAKEOFF_KIND_LINEAR, 0);
