@@ -20,6 +20,10 @@ rectangle, a numbered run of two markers, an object of a second list):
   that it stays and that the host would not close the undo group, never that
   it was undone; the options' OK and a layer pair added take their work back
   and say nothing of it staying.
+- a copy to two places, each host call of its second pass failing in turn:
+  the first pass's copies stay (each pass is an undo step of its own), the
+  failed pass leaves nothing, and the user is told exactly that, never that
+  the command was not carried out.
 
 The occurrence of a call to fail is read from a traced clean run, so that the
 cases stay where they are meant as the commands' other calls change.
@@ -232,12 +236,59 @@ def undo_end_refused_twice():
             check(GROUP_NOT_CLOSED not in block, what + ": the user is told work stays that was taken back")
 
 
+# What the user is told when a later pass of a copy fails.
+COPY_PASS_FAILED = "Kopiowanie zostało przerwane"
+
+
+def copy_second_pass_fails():
+    out = play("restore\nxrecords INSERT Tarvelonium\nprint\n")
+    marker = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)[0]
+    once = table.CASES["qmk_copy"].replace("{marker}", marker)
+    twice = once.replace("point 10 10\n", "point 10 10\npoint 20 20\n")
+    check(once != twice, "the copy's answers name no place to copy to")
+    traced = play("restore\n" + twice + "trace on\ninvoke qmk_copy\ntrace off\nprint\n")
+    lines = traced[traced.find("[script] trace on"):].splitlines()
+    begins = [i for i, line in enumerate(lines) if line == '[command] "_UNDO" "_BEGIN"']
+    check(len(begins) == 2, "a clean copy to two places opens %d undo groups, not 2" % len(begins))
+    if len(begins) != 2:
+        return
+    # the second pass's calls: from the call that opens its group on
+    first = max(i for i in range(begins[1]) if lines[i] == "[call] sds_command")
+    calls = [line[len("[call] "):] for line in lines if line.startswith("[call] ")]
+    before = sum(1 for line in lines[:first] if line.startswith("[call] "))
+    runs = []
+    for call in sorted(set(calls[before:])):
+        if call not in table.FORCEABLE or call in table.NOT_FAILED:
+            continue
+        done = calls[:before].count(call)
+        for nth in table.occurrences(calls[before:].count(call)):
+            runs.append((call, done + nth))
+    script = "restore\n" + once + "invoke qmk_copy\naudit save once\nprint\n"
+    script += "restore\n" + twice + "invoke qmk_copy\naudit save twice\nprint\n"
+    for call, nth in runs:
+        script += "restore\n" + fail_at(call, nth) + twice + "keep-queued\ninvoke qmk_copy\naudit check once twice\nprint\n"
+    parts = table.blocks(play(script))[2:]
+    check(len(parts) == len(runs), "%d runs played of %d" % (len(parts), len(runs)))
+    told = 0
+    for (call, nth), block in zip(runs, parts):
+        what = "a copy to two places with %s #%d failing" % (call, nth)
+        check(table.FAILED not in block, what + ": the user is told the command was not carried out:\n" + block[-1500:])
+        if "[audit] as once" in block:
+            told += 1
+            check(COPY_PASS_FAILED in block, what + ": the first copies stay untold:\n" + block[-1500:])
+        else:
+            check("[audit] as twice" in block, what + ": neither the first copies alone nor both:\n" + block[-1500:])
+            check(COPY_PASS_FAILED not in block, what + ": both copies are made, yet the user is told otherwise")
+    check(told > 0, "no failure of the second pass was met")
+
+
 def main():
     export_listing_fails()
     object_list_fill_fails()
     echo_put_back_fails()
     echo_put_back_after_end_fails()
     undo_end_refused_twice()
+    copy_second_pass_fails()
     print("%d failures" % len(FAILURES))
     return 1 if FAILURES else 0
 

@@ -116,9 +116,28 @@ bool CTakeoffCommands::CopyObjects()
 
     const std::string prompt = "\n" + AppText(IDS_PROMPT_VECTOR);
     CSdsVector target;
+    bool copied = false;
     while (PromptPoint(&base, prompt.c_str(), target) == SDS_OK)
     {
-        CopyPass(selected, target - base, settings);
+        try
+        {
+            CopyPass(selected, target - base, settings);
+        }
+        catch (CSdsUndoNotClosedException*)
+        {
+            throw; // its work stays, and the user hears so
+        }
+        catch (CSdsException* e)
+        {
+            // The failed pass took its copies back, but each earlier pass is
+            // an undo step of its own and stays: "nothing done" would be false.
+            if (!copied)
+                throw;
+            e->Delete();
+            ShowMessageBox("%s", AppText(IDS_COPY_PASS_FAILED).c_str());
+            break;
+        }
+        copied = true;
         sds_sssetfirst(selected.GetName(), selected.GetName());
     }
     RedrawEntity(nullptr, REDRAW_DRAW, false);
