@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "SdsUndoGroup.h"
+#include "res/resource.h"
+
 namespace
 {
 std::function<CString()>& PrecisionSource()
@@ -38,4 +41,23 @@ CString LoadDialogString(UINT id)
     CString text;
     text.LoadString(id);
     return text;
+}
+
+bool EndUndoGroupKeepingWork(CSdsUndoGroup& undo)
+{
+    try
+    {
+        undo.End();
+    }
+    catch (CSdsUndoNotClosedException* e)
+    {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+void TellUndoGroupNotClosed(HWND owner)
+{
+    AfxShowMessageBox(owner, LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
 }

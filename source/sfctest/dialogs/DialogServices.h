@@ -19,3 +19,11 @@ const char* const DIALOG_PRODUCT_NAME = "Kormavent-Quantara";
 
 // A text of the string table (of the resource module).
 CString LoadDialogString(UINT id);
+
+class CSdsUndoGroup;
+// Closes the undo group of a dialog's work that stays whatever the host
+// answers: false, and nothing raised, when the host refuses the close for
+// good. The caller tells the user (TellUndoGroupNotClosed) once the group's
+// end has tried the close once more.
+bool EndUndoGroupKeepingWork(CSdsUndoGroup& undo);
+void TellUndoGroupNotClosed(HWND owner);

@@ -355,24 +355,15 @@ void CLayersManagerDlg::OnRemoveLayerPair()
         PairDeletion deletion;
         GatherPairDeletion(plusName, minusName, deletion);
         bool deleted = false;
-        bool groupLeftOpen = false;
+        bool closed = true;
         {
             CSdsUndoGroup undo(true);
             deleted = ErasePair(deletion);
-            try
-            {
-                undo.End();
-            }
-            catch (CSdsUndoNotClosedException* e)
-            {
-                // the pair is gone for good, so its rows go with it
-                e->Delete();
-                groupLeftOpen = true;
-            }
+            // a close refused for good leaves the pair gone, its rows with it
+            closed = EndUndoGroupKeepingWork(undo);
         }
-        if (groupLeftOpen)
-            AfxShowMessageBox(m_hWnd, LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME,
-                              MB_OK | MB_ICONWARNING);
+        if (!closed)
+            TellUndoGroupNotClosed(m_hWnd);
         if (deleted)
         {
             m_grid.RemoveRow(row);

@@ -256,23 +256,15 @@ void CListsListDlg::OnDeleteList()
 
     // The objects go first, in one step the user can undo; the list is
     // dropped only once they are gone.
-    bool groupLeftOpen = false;
+    bool closed = true;
     {
         CSdsUndoGroup undo(true);
         DeleteListObjects(name);
-        try
-        {
-            undo.End();
-        }
-        catch (CSdsUndoNotClosedException* e)
-        {
-            // the objects are gone for good, so the list goes with them
-            e->Delete();
-            groupLeftOpen = true;
-        }
+        // a close refused for good leaves the objects gone, the list with them
+        closed = EndUndoGroupKeepingWork(undo);
     }
-    if (groupLeftOpen)
-        MessageBox(LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+    if (!closed)
+        TellUndoGroupNotClosed(m_hWnd);
     m_listNames.erase(m_listNames.begin() + position);
     const int entry = FindEntry(name);
     if (entry >= 0)
