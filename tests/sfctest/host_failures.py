@@ -18,7 +18,9 @@ whole and kept) must not tell the user that the command failed and its changes
 were undone, nor leave its dialog open; the options must not report an
 unforeseen failure either. The lists dialog's runs are also saved and read back
 by ezdxf: the drawing's record names the list of every take-off object and its
-current list, and a rename not made was told. The calls that file a made group fail in turn whatever
+current list, and a rename not made was told; the notebook's runs likewise:
+the drawing's record holds the fixture's extra object and comment line, and
+a notebook that did not open was told. The calls that file a made group fail in turn whatever
 occurrences of their kind the spread takes. A command of the TOLD table may
 also end as its told run (a change the host refused left out, the rest
 stored), but only when the user was told. The runner's "audit" compares them.
@@ -42,8 +44,8 @@ import tempfile
 
 # A drawing with a take-off object of its own, a numbered run of two markers,
 # two plain lines (picked by the segments command, copied along with the
-# objects) and an object of a second object list: what the commands must
-# leave untouched.
+# objects), an object of a second object list and, in the notebook, an extra
+# object and a comment line: what the commands must leave untouched.
 FIXTURE = """reset
 point 1 2
 point 4 6
@@ -66,8 +68,13 @@ dialog 7101 8290=Wlisty ok
 invoke qmk_rect2d
 dialog 7102 8454=* ok
 invoke qmk_lists
+dialog 7105 at=8481:100:32 type=Okno at=8481:370:32 type=2*1,5 at=8482:300:30 "type=Ściany do tynkowania" at=8481:100:32 ok
+invoke qmk_extraobj
 keep
 """
+# The fixture's notebook: its extra objects (name, description, formula,
+# value, unit) and its comment lines.
+NOTEBOOK = ([("Okno", "", "2*1,5", 3.0, "")], ["Ściany do tynkowania"])
 
 # The rectangle of the fixture and the first marker of its run.
 RECTANGLE = "69"
@@ -139,6 +146,12 @@ GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 RECORD_KEY = "Tarvelonium"
 DOCUMENT_RECORD, OBJECT_RECORD = 10022, 10007
 DOCUMENT_CURRENT_LIST, DOCUMENT_FIRST_LIST_NAME, OBJECT_LIST = 4, 17, 6
+# What follows the list names in the drawing's record: a group of four items
+# for each take-off layer (opened by its kind), six for each extra object
+# (opened by its type), then the section marks around the comment lines.
+LAYER_KINDS = {10008, 10009, 10010}
+EXTRA_OBJECT = 10022
+SECTION_END, COMMENTS = 10050, 10051
 
 
 def stored_items(record, kind):
@@ -183,9 +196,53 @@ def lists_agree(path, block):
     return problems
 
 
+def notebook(document):
+    """The extra objects and the comment lines of the drawing's record read
+    back, or None where its items are not in their order."""
+    i = DOCUMENT_FIRST_LIST_NAME
+    while i < len(document) and isinstance(document[i], str):
+        i += 1
+    while i < len(document) and document[i] in LAYER_KINDS:
+        i += 4
+    objects = []
+    while i + 6 <= len(document) and document[i] == EXTRA_OBJECT:
+        objects.append(tuple(document[i + 1:i + 6]))
+        i += 6
+    if document[i:i + 1] != [SECTION_END]:
+        return None
+    comments = []
+    if document[i + 1:i + 2] == [COMMENTS]:
+        i += 2
+        while i < len(document) and isinstance(document[i], str):
+            comments.append(document[i])
+            i += 1
+        if document[i:i + 1] != [SECTION_END]:
+            return None
+    return objects, comments
+
+
+def notebook_kept(path, block):
+    """What is wrong in a drawing the notebook left, saved as PATH: extra
+    objects or comment lines other than the fixture's (the clean run stores
+    them again as they are), or a notebook that did not open and nobody
+    told."""
+    import ezdxf
+    doc = ezdxf.readfile(path)
+    document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
+    if document is None:
+        return ["the drawing holds no take-off record"]
+    problems = []
+    found = notebook(document)
+    if found != NOTEBOOK:
+        problems.append("the notebook holds %r, not %r" % (found, NOTEBOOK))
+    if "[dialog] dialog 7105 answered" not in block and not re.search(r"^\[messagebox\] ", block, re.M):
+        problems.append("the notebook did not open and nobody told")
+    return problems
+
+
 # Commands whose runs are saved (the file beside the runner) and read back:
 # what must hold in the file.
-READ_BACK = {"qmk_lists": lists_agree}
+READ_BACK = {"qmk_lists": lists_agree, "qmk_extraobj": notebook_kept}
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
 # What the user is told of a command stopped by a host failure: that its

@@ -1,9 +1,11 @@
 #include "ExtraObjectsDlg.h"
 
+#include <cmath>
 #include <vector>
 
 #include "DialogServices.h"
 #include "DocumentRecord.h"
+#include "SdsException.h"
 #include "TakeoffCodes.h"
 #include "res/resource.h"
 
@@ -19,6 +21,25 @@ int FirstSelectedRow(GridCtrl& grid)
             if (grid.IsCellSelected(column, row, nullptr))
                 return row;
     return -1;
+}
+
+bool SameObject(const CExtraParameterRecord& a, const CExtraParameterRecord& b)
+{
+    // the same stored value read twice, a value that is no number included
+    const bool sameValue = a.GetValue() == b.GetValue() || (std::isnan(a.GetValue()) && std::isnan(b.GetValue()));
+    return sameValue && a.GetType() == b.GetType() && a.GetName() == b.GetName() &&
+           a.GetDescription() == b.GetDescription() && a.GetExpression() == b.GetExpression() &&
+           a.GetUnit() == b.GetUnit();
+}
+
+bool SameObjects(const std::vector<CExtraParameterRecord>& a, const std::vector<CExtraParameterRecord>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!SameObject(a[i], b[i]))
+            return false;
+    return true;
 }
 
 void NumberRows(GridCtrl& grid)
@@ -71,7 +92,21 @@ BOOL CExtraObjectsDlg::OnInitDialog()
     // A record that does not read whole shows what it gave; OK will not
     // write over it.
     CDocumentRecord record;
-    record.ReadFromDrawing();
+    try
+    {
+        record.ReadFromDrawing();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        // Shown empty, the dialog would store empty grids over the drawing's
+        // lines when it closes.
+        MessageBox(LoadDialogString(IDS_NOTEBOOK_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_shownObjects = record.m_extraObjects;
+    m_shownComments = record.m_comments;
     std::vector<CExtraParameterRecord> objects;
     for (const CExtraParameterRecord& object : record.m_extraObjects)
         if (object.GetType() == PARAM_TYPE_USER)
@@ -111,6 +146,15 @@ void CExtraObjectsDlg::OnOK()
         return;
     CDocumentRecord record;
     record.ReadFromDrawing();
+    // Lines stored that the grids were not filled with: a read, at opening
+    // or now, that the host failed part way (a failed look-up answers as
+    // "nothing there"). The grids would replace them unseen.
+    if (!SameObjects(record.m_extraObjects, m_shownObjects) || record.m_comments != m_shownComments)
+    {
+        MessageBox(LoadDialogString(IDS_NOTEBOOK_NOT_STORED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        EndDialog(IDCANCEL);
+        return;
+    }
     record.m_extraObjects = ReadExtraParametersFromGrid(m_objectsGrid);
     record.m_comments = m_commentsGrid.ReadLines();
     // Refused (and told) over a stored record that does not read whole:

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "afxwin.h"
 #include "afxdlg.h"
 
 #include "ButtonXP.h"
 #include "CommentsGrid.h"
+#include "ExtraParameterRecord.h"
 #include "ExtraParametersGrid.h"
 #include "ToolTipRessourceButton.h"
 
@@ -45,6 +47,10 @@ protected:
     CToolTipRessourceButton m_deleteButton;
     // The grid the user clicked last; null before any click.
     GridCtrl* m_lastClicked = nullptr;
+    // The extra objects and comment lines the grids were filled with, as
+    // read when the dialog opened: OK stores over no others.
+    std::vector<CExtraParameterRecord> m_shownObjects;
+    std::vector<CString> m_shownComments;
 
     DECLARE_MESSAGE_MAP()
 };

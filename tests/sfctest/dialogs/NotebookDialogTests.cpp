@@ -1,13 +1,17 @@
 // The notebook of the drawing's extra objects and comment lines over a
 // seeded drawing, edited through real clicks and typing: what it shows, what
 // OK stores (read back from the drawing), "Usuń", and the records it must
-// leave alone.
+// leave alone, also when the host fails its calls.
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DocumentRecord.h"
 #include "ExtraObjectsDlg.h"
 #include "GridUser.h"
+#include "HostFailureSweep.h"
 #include "ObjectDialogFixture.h"
 #include "PluginDialogs.h"
 
@@ -53,6 +57,31 @@ std::vector<std::string> Describe(const std::vector<CExtraParameterRecord>& obje
         out.push_back(Describe(o));
     return out;
 }
+
+// The notebook that hands its script to the driver once it has read the
+// drawing, when it stays open (a failed read it let out included): one that
+// closes at opening never idles, and a script left waiting would go to the
+// next dialog.
+class OpenedNotebook : public CExtraObjectsDlg
+{
+public:
+    std::function<void()> opened;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        struct HandOver
+        {
+            OpenedNotebook& dialog;
+            ~HandOver()
+            {
+                if (dialog.ContinueModal() && dialog.opened)
+                    dialog.opened();
+            }
+        } handOver{*this};
+        return CExtraObjectsDlg::OnInitDialog();
+    }
+};
 
 class NotebookDialogTest : public ObjectDialogTest
 {
@@ -228,6 +257,127 @@ TEST_F(NotebookDialogTest, ADamagedRecordIsToldAndLeftAsItIs)
     CSdsRecord now;
     ASSERT_TRUE(now.ReadFromDictionary(TAKEOFF_RECORD_KEY, namedObjects));
     EXPECT_EQ(::Describe(now), before);
+}
+
+// A host call of the opening read that raises (the drawing's dictionary not
+// given, or not opened even at the retry): the dialog tells the user and
+// closes at once, and the drawing's lines stay as they were.
+TEST_F(NotebookDialogTest, LinesThatCannotBeReadAtOpeningAreLeftAsTheyAre)
+{
+    struct Case
+    {
+        const char* call;
+        int failures; // in a row, from the dialog's first call of that name
+    };
+    for (const Case& c : {Case{"sds_namedobjdict", 1}, Case{"sds_entget", 2}})
+    {
+        SCOPED_TRACE(c.call);
+        Seed({ExtraObject(PARAM_TYPE_USER, "o1", "1", 1)}, {"a", "b"});
+        const size_t boxes = driver.Boxes().size();
+        OpenedNotebook dlg;
+        bool opened = false;
+        dlg.opened = [&] {
+            opened = true;
+            driver.Expect(DialogScript(IDD_EXTRA_OBJECTS)
+                              .Do([](CDialog& d) { TypeIntoCell(Dlg(d).m_commentsGrid, 0, 0, "nowa"); })
+                              .Click(IDOK));
+        };
+        for (int i = 0; i < c.failures; ++i)
+            hosttest::FailNext(c.call, SDS_ERROR);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(
+            std::vector<std::string>(driver.Boxes().begin() + static_cast<std::ptrdiff_t>(boxes), driver.Boxes().end()),
+            std::vector<std::string>{LoadDialogString(IDS_NOTEBOOK_NOT_READ).GetString()});
+        const CDocumentRecord stored = Stored();
+        EXPECT_EQ(Describe(stored.m_extraObjects), (std::vector<std::string>{"10022|o1|1|1|m2"}));
+        EXPECT_EQ(Texts(stored.m_comments), (std::vector<std::string>{"a", "b"}));
+    }
+}
+
+// The opening read cut short at each of its look-ups in turn (the host
+// failing it and its retry, so that it answers "nothing there", as a real
+// host answers a failure): the dialog opens without the drawing's lines, and
+// the user edits what it shows. OK then tells the user and stores nothing:
+// the drawing's lines stay as they were.
+TEST_F(NotebookDialogTest, AnOpeningReadCutShortAnywhereLosesNoLine)
+{
+    const auto seed = [] {
+        Seed({ExtraObject(PARAM_TYPE_USER, "o1", "1", 1), ExtraObject(PARAM_TYPE_USER, "o2", "2", 2)}, {"a", "b"});
+    };
+    seed();
+    const size_t traced = hosttest::TranscriptLines("call").size();
+    sdshost_trace_calls(1);
+    EXPECT_EQ(Run(DialogScript(IDD_EXTRA_OBJECTS).Click(IDCANCEL)), IDCANCEL);
+    sdshost_trace_calls(0);
+    const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+    const int lookups = static_cast<int>(
+        std::count(calls.begin() + static_cast<std::ptrdiff_t>(traced), calls.end(), std::string("sds_dictsearch")));
+    ASSERT_GT(lookups, 20) << "every stored item is looked up";
+
+    const std::vector<std::string> notStored = {LoadDialogString(IDS_NOTEBOOK_NOT_STORED).GetString()};
+    for (int cut = 1; cut <= lookups; ++cut)
+    {
+        SCOPED_TRACE("look-up " + std::to_string(cut));
+        seed();
+        for (int i = 1; i < cut; ++i)
+            hosttest::FailNext("sds_dictsearch", SDS_OK);
+        hosttest::FailNext("sds_dictsearch", SDS_ERROR);
+        hosttest::FailNext("sds_dictsearch", SDS_ERROR);
+        const size_t boxes = driver.Boxes().size();
+        OpenedNotebook dlg;
+        dlg.opened = [&] {
+            driver.Expect(DialogScript(IDD_EXTRA_OBJECTS)
+                              .Do([](CDialog& d) {
+                                  TypeIntoCell(Dlg(d).m_commentsGrid, 0, 0, "zmiana");
+                                  TypeIntoCell(Dlg(d).m_objectsGrid, 2, 0, "5");
+                              })
+                              .Click(IDOK));
+        };
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(
+            std::vector<std::string>(driver.Boxes().begin() + static_cast<std::ptrdiff_t>(boxes), driver.Boxes().end()),
+            notStored);
+        const CDocumentRecord stored = Stored();
+        EXPECT_EQ(Describe(stored.m_extraObjects), (std::vector<std::string>{"10022|o1|1|1|m2", "10022|o2|2|2|m2"}));
+        EXPECT_EQ(Texts(stored.m_comments), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A"}));
+        EXPECT_EQ(0, sdshost_open_selection_sets());
+        EXPECT_EQ(0, sdshost_undo_depth());
+    }
+}
+
+// Every host call from the opening to OK failing in turn, the user editing
+// a comment line and an object's formula: the drawing's record ends as
+// before or as the clean run stores it (never with lines the grids were not
+// filled with in place of the drawing's), no selection set or undo group is
+// left open, and a dialog that stores nothing tells the user.
+TEST_F(NotebookDialogTest, EveryHostCallFromOpeningToOkFailingInTurnLosesNoLine)
+{
+    Seed({ExtraObject(PARAM_TYPE_USER, "o1", "1", 1), ExtraObject(PARAM_TYPE_USER, "o2", "2", 2)}, {"a", "b"});
+    int runs = 0;
+    std::vector<int> untold;
+    const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atOpen) {
+        OpenedNotebook dlg;
+        dlg.opened = [&] {
+            driver.Expect(DialogScript(IDD_EXTRA_OBJECTS)
+                              .Do([](CDialog& d) {
+                                  TypeIntoCell(Dlg(d).m_commentsGrid, 0, 0, "zmiana");
+                                  TypeIntoCell(Dlg(d).m_objectsGrid, 2, 0, "3");
+                              })
+                              .Click(IDOK)
+                              // an OK the host failed leaves the dialog open
+                              .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+        };
+        const size_t boxes = driver.Boxes().size();
+        atOpen();
+        if (dlg.DoModal() != IDOK && driver.Boxes().size() == boxes)
+            untold.push_back(runs);
+        ++runs;
+    });
+    hostfailures::ExpectSound(result, 20);
+    EXPECT_TRUE(result.misses.empty()) << hostfailures::List(result.misses);
+    EXPECT_TRUE(untold.empty()) << ::testing::PrintToString(untold);
 }
 
 TEST_F(NotebookDialogTest, TheNotebookCommandOpensTheDialogAndSucceedsWhateverTheUserDoes)
