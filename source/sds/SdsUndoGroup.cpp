@@ -123,6 +123,13 @@ CSdsUndoGroup::~CSdsUndoGroup()
     }
 }
 
+void RaiseAsPlainFailure(CSdsException* failure)
+{
+    const int code = failure->GetCode();
+    failure->Delete();
+    CSdsException::Throw(code);
+}
+
 void CSdsUndoGroup::Begin()
 {
     RunUndo(L"_BEGIN", true);

@@ -14,6 +14,10 @@ public:
     explicit CSdsUndoNotClosedException(int code) : CSdsException(code) {}
 };
 
+// Raises a caught failure again as a plain CSdsException with its code, and
+// deletes it: for a caller that has taken its work back.
+[[noreturn]] void RaiseAsPlainFailure(CSdsException* failure);
+
 class CSdsUndoGroup
 {
 public:

@@ -742,9 +742,7 @@ void CConfigurationDlg::OnOK()
         // after a refused close too, so the failure goes on as a plain one.
         changes.Undo();
         c = before;
-        const int code = e->GetCode();
-        e->Delete();
-        CSdsException::Throw(code);
+        RaiseAsPlainFailure(e);
     }
 
     // The options are stored and their undo step closed: a snap setting the

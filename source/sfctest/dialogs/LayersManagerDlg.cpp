@@ -289,11 +289,8 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
         {
             again->Delete();
         }
-        // Raised as a plain failure: after a refused close too, nothing of
-        // the pair stays.
-        const int code = e->GetCode();
-        e->Delete();
-        CSdsException::Throw(code);
+        // after a refused close too, nothing of the pair stays
+        RaiseAsPlainFailure(e);
     }
 }
 

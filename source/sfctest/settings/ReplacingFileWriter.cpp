@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -13,20 +14,6 @@ size_t g_diskRoom = SIZE_MAX;
 ReplaceStep g_stopAfter = ReplaceStep::none;
 // numbers the saves of this process, so that each has a temporary name of its own
 std::atomic<unsigned int> g_saves{0};
-
-// The names come in the ANSI code page, as the rest of the program holds them;
-// the files are named by their wide form.
-bool Wide(const CString& text, std::wstring& wide)
-{
-    wide.clear();
-    if (text.IsEmpty())
-        return false;
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
-    if (length <= 0)
-        return false;
-    wide.resize(static_cast<size_t>(length));
-    return ::MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), &wide[0], length) == length;
-}
 
 bool StopsAfter(ReplaceStep step)
 {
@@ -102,7 +89,7 @@ FileReplaceResult Replace(const CString& path,
                           const std::function<bool(const std::wstring& wide, const CString& narrow)>& write)
 {
     std::wstring target;
-    if (!Wide(path, target))
+    if (!WideFileName(path, target))
         return FileReplaceResult::failed;
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
@@ -153,10 +140,25 @@ bool WriteFileReplacing(const CString& path, const void* data, size_t size)
     return ReplaceFileWithBytes(path, data, size) == FileReplaceResult::replaced;
 }
 
+bool WideFileName(const char* path, std::wstring& wide)
+{
+    wide.clear();
+    if (!path || !*path)
+        return false;
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 1)
+        return false;
+    std::vector<wchar_t> buffer(static_cast<size_t>(length));
+    if (::MultiByteToWideChar(CP_ACP, 0, path, -1, buffer.data(), length) != length)
+        return false;
+    wide.assign(buffer.data(), static_cast<size_t>(length - 1));
+    return true;
+}
+
 bool IsReadOnlyFile(const CString& path)
 {
     std::wstring wide;
-    if (!Wide(path, wide))
+    if (!WideFileName(path, wide))
         return false;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
@@ -166,7 +168,7 @@ bool IsReadOnlyFile(const CString& path)
 bool TakeBackAsideCopy(const CString& path)
 {
     std::wstring target;
-    if (!Wide(path, target) || ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES ||
+    if (!WideFileName(path, target) || ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES ||
         ::GetLastError() != ERROR_FILE_NOT_FOUND)
         return false;
     const std::wstring aside = target + L".old~";

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "afxstr.h"
 
@@ -26,6 +27,11 @@ FileReplaceResult ReplaceFileThrough(const CString& path, const std::function<bo
 FileReplaceResult ReplaceFileWithBytes(const CString& path, const void* data, size_t size);
 // True when the bytes replaced the file (or made it).
 bool WriteFileReplacing(const CString& path, const void* data, size_t size);
+
+// A file name as the wide file calls take it: the program holds names in the
+// ANSI code page, as the 8-bit file calls read them. False for an empty name
+// or one the code page does not take.
+bool WideFileName(const char* path, std::wstring& wide);
 
 // A file is there under the name and is marked read-only.
 bool IsReadOnlyFile(const CString& path);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ReplacingFileWriter.h"
+
 namespace
 {
 // Two minutes: a save holds the lock for milliseconds; a wait this long
@@ -17,17 +19,15 @@ const size_t kLongestPath = 200;
 
 std::wstring FullWidePath(const std::string& path)
 {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0)
+    std::wstring wide;
+    if (!WideFileName(path.c_str(), wide))
         return std::wstring();
-    std::vector<wchar_t> wide(static_cast<size_t>(length));
-    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
-    const DWORD needed = ::GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0)
-        return std::wstring(wide.data());
+        return wide;
     std::vector<wchar_t> full(needed + 1);
-    const DWORD got = ::GetFullPathNameW(wide.data(), needed + 1, full.data(), nullptr);
-    return got > 0 && got <= needed ? std::wstring(full.data(), got) : std::wstring(wide.data());
+    const DWORD got = ::GetFullPathNameW(wide.c_str(), needed + 1, full.data(), nullptr);
+    return got > 0 && got <= needed ? std::wstring(full.data(), got) : wide;
 }
 } // namespace
 
