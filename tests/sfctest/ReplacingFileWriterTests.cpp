@@ -229,15 +229,21 @@ TEST(ReplacingFileWriter, AnAsideCopyTakesTheNameBackOnlyWhereTheFileIsMissing)
         TempFolder folder;
         const std::string path = folder.File("tarvelonium.ini");
         if (c.file)
+        {
             ASSERT_TRUE(WriteBytes(path, c.file));
+        }
         if (c.aside)
+        {
             ASSERT_TRUE(WriteBytes(path + ".old~", c.aside));
+        }
         EXPECT_EQ(TakeBackAsideCopy(CString(path.c_str())), c.takenBack) << c.what;
         std::vector<std::string> entries = FolderEntries(folder.Path());
         std::sort(entries.begin(), entries.end());
         EXPECT_EQ(entries, c.after) << c.what;
         if (c.file || c.aside)
+        {
             EXPECT_EQ(ReadBytes(path), c.file ? c.file : c.aside) << c.what;
+        }
     }
     EXPECT_FALSE(TakeBackAsideCopy(CString("C:\\no-such-folder-tarvelonium\\tarvelonium.ini")));
 }
