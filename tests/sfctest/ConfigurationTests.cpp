@@ -15,6 +15,7 @@
 
 #include "Configuration.h"
 #include "DocumentRecord.h"
+#include "FlickeringHolder.h"
 #include "HatchPatternSettings.h"
 #include "HostDrawingFixture.h"
 #include "IniFile.h"
@@ -734,6 +735,187 @@ TEST_F(ConfigurationTest, ASettingsFileHeldShutAtLoadIsToldAndLeftAsItIs)
     config.SaveToIni();
     EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"ColorAreaPlus=9"}));
     EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
+}
+
+// Another program holding the settings file open in each way a backup, sync,
+// indexing or scanning program opens it, while the session loads or saves:
+// the file is read whole or not at all. It keeps every key and section, the
+// session's change saved or told as not saved, and a load that could not read
+// it is told.
+TEST_F(ConfigurationTest, ASettingsFileAnotherProgramHoldsIsReadWholeOrNotAtAll)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    const struct
+    {
+        const char* what;
+        DWORD access, share;
+    } holders[] = {
+        {"open to be renamed or deleted", DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"open to be read and renamed", GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE},
+        {"open to be read, no other writer", GENERIC_READ, FILE_SHARE_READ},
+        {"open to be written", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"held shut", GENERIC_READ, 0},
+    };
+    for (const auto& h : holders)
+        for (bool atLoad : {true, false})
+        {
+            const std::string what = std::string(h.what) + (atLoad ? ", at the load" : ", at the save");
+            WriteIni(Text(lines));
+            sdshost_clear_transcript();
+            const auto hold = [&] {
+                return ::CreateFileA(IniPath().c_str(), h.access, h.share, nullptr, OPEN_EXISTING, 0, nullptr);
+            };
+            CConfiguration config;
+            HANDLE held = atLoad ? hold() : INVALID_HANDLE_VALUE;
+            config.Init();
+            if (atLoad)
+            {
+                ASSERT_NE(held, INVALID_HANDLE_VALUE) << what;
+                ::CloseHandle(held);
+                const bool told = MessageBoxes() == 1;
+                EXPECT_EQ(config.GetUnit(), told ? "m" : "cm") << what << "\n" << sdshost_transcript();
+                if (told)
+                {
+                    EXPECT_NE(
+                        std::string(sdshost_transcript()).find(u8"Nie udało się odczytać pliku ustawień " + IniPath()),
+                        std::string::npos)
+                        << what;
+                }
+                else
+                {
+                    EXPECT_EQ(MessageBoxes(), 0u) << what << "\n" << sdshost_transcript();
+                }
+                EXPECT_TRUE(ReadBytes(IniPath()) == Text(lines)) << what;
+                sdshost_clear_transcript();
+            }
+            config.SetPrecision("4");
+            held = atLoad ? INVALID_HANDLE_VALUE : hold();
+            config.SaveToIni();
+            if (!atLoad)
+            {
+                ASSERT_NE(held, INVALID_HANDLE_VALUE) << what;
+                ::CloseHandle(held);
+            }
+            const std::string saved = ReadBytes(IniPath());
+            if (saved == Text(lines))
+            {
+                // not saved, and told so
+                EXPECT_EQ(MessageBoxes(), 1u) << what << "\n" << sdshost_transcript();
+                EXPECT_NE(
+                    std::string(sdshost_transcript()).find(u8"Nie udało się zapisać ustawień w pliku " + IniPath()),
+                    std::string::npos)
+                    << what;
+                config.SaveToIni();
+            }
+            else
+            {
+                EXPECT_EQ(MessageBoxes(), 0u) << what << "\n" << sdshost_transcript();
+            }
+            EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Precision=4"})) << what;
+            EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"}) << what;
+        }
+}
+
+// A read of the settings file that fails after the file opened (a lock
+// another program holds on part of it, a disk error): a start goes by
+// built-in values and says so, a save is not made and says so, and the file
+// keeps every key and section; the session's change goes in with the next
+// save that reads the file whole.
+TEST_F(ConfigurationTest, ASettingsFileReadThatFailsPartWayIsToldAndWritesNothing)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    const size_t size = Text(lines).size();
+    for (size_t bound : {size_t(0), size / 2})
+        for (bool atLoad : {true, false})
+        {
+            const std::string what = std::to_string(bound) + (atLoad ? " at the load" : " at the save");
+            TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+            WriteIni(Text(lines));
+            sdshost_clear_transcript();
+            CConfiguration config;
+            size_t was = atLoad ? FailIniReadsAfterForTests(bound) : SIZE_MAX;
+            config.Init();
+            if (atLoad)
+                FailIniReadsAfterForTests(was);
+            EXPECT_EQ(config.GetUnit(), atLoad ? "m" : "cm") << what;
+            config.SetPrecision("4");
+            if (!atLoad)
+                was = FailIniReadsAfterForTests(bound);
+            config.SaveToIni();
+            if (!atLoad)
+                FailIniReadsAfterForTests(was);
+            const std::string transcript = sdshost_transcript();
+            EXPECT_EQ(MessageBoxes(), 1u) << what << "\n" << transcript;
+            if (atLoad)
+            {
+                // the file read whole at the save takes the change
+                EXPECT_NE(transcript.find(u8"Nie udało się odczytać pliku ustawień " + IniPath()), std::string::npos)
+                    << what << "\n"
+                    << transcript;
+                EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Precision=4"})) << what;
+                continue;
+            }
+            EXPECT_NE(transcript.find(u8"Nie udało się zapisać ustawień w pliku " + IniPath()), std::string::npos)
+                << what << "\n"
+                << transcript;
+            EXPECT_TRUE(ReadBytes(IniPath()) == Text(lines)) << what;
+            EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"}) << what;
+            config.SaveToIni();
+            EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Precision=4"})) << what;
+        }
+}
+
+namespace
+{
+// The file's bytes once another program's hold lets it be read.
+std::string ReadWhenFree(const std::string& path)
+{
+    for (int attempt = 0; attempt < 100000; ++attempt)
+    {
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            ::CloseHandle(file);
+            const std::string bytes = ReadBytes(path);
+            if (!bytes.empty())
+                return bytes;
+        }
+        ::SwitchToThread();
+    }
+    return std::string();
+}
+} // namespace
+
+// Another program holding the settings file shut for moments, over and over,
+// while sessions start and save (a backup or sync program at work): each
+// session's change is saved or told as not saved, and the file keeps every
+// other key and section.
+TEST_F(ConfigurationTest, ASettingsFileHeldForMomentsKeepsEveryKeyAndSection)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    WriteIni(Text(lines));
+    std::string precision = "2";
+    int saved = 0, notSaved = 0;
+    FlickeringHolder holder(IniPath());
+    for (int round = 0; round < 30; ++round)
+    {
+        sdshost_clear_transcript();
+        const std::string next = std::to_string(3 + round % 5);
+        {
+            CConfiguration session;
+            session.Init();
+            session.SetPrecision(next);
+            session.SaveToIni();
+        }
+        const std::string transcript = sdshost_transcript();
+        const bool told = transcript.find(u8"Nie udało się zapisać ustawień") != std::string::npos;
+        if (!told)
+            precision = next;
+        ++(told ? notSaved : saved);
+        ASSERT_EQ(Lines(ReadWhenFree(IniPath())), WithValues(lines, {"Precision=" + precision})) << round << "\n"
+                                                                                                 << transcript;
+    }
+    std::printf("%d sessions saved, %d told not saved\n", saved, notSaved);
 }
 
 namespace

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FlickeringHolder.h"
 #include "IniFile.h"
 #include "ReplacingFileWriter.h"
 #include "TempFolder.h"
@@ -66,6 +70,131 @@ TEST_F(IniFileTest, ReadsSectionsInFileOrderWithOddLines)
     ASSERT_EQ(keys.GetSize(), 3);
     EXPECT_STREQ(keys[1], "");
     EXPECT_STREQ(values[1], "y");
+}
+
+namespace
+{
+// What the private-profile functions answer about a file, in the copy's
+// terms: the section names in order, and for each name the pairs of the
+// section they find under it (a pair split at its first "=", a line without
+// one an empty key and the line).
+struct ProfileView
+{
+    std::vector<std::string> names;
+    std::vector<std::vector<std::pair<std::string, std::string>>> sections;
+};
+
+std::pair<std::string, std::string> SplitPair(const std::string& entry)
+{
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos)
+        return {std::string(), entry};
+    return {entry.substr(0, equals), entry.substr(equals + 1)};
+}
+
+ProfileView ViewOfProfileFunctions(const std::string& path)
+{
+    ProfileView view;
+    std::vector<char> buffer(1 << 20);
+    const DWORD got = ::GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
+    for (const char* name = buffer.data(); name < buffer.data() + got && *name; name += std::strlen(name) + 1)
+        view.names.push_back(name);
+    for (const std::string& name : view.names)
+    {
+        std::vector<char> entries(1 << 20);
+        const DWORD length =
+            ::GetPrivateProfileSectionA(name.c_str(), entries.data(), static_cast<DWORD>(entries.size()), path.c_str());
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const char* entry = entries.data(); entry < entries.data() + length && *entry;
+             entry += std::strlen(entry) + 1)
+            pairs.push_back(SplitPair(entry));
+        view.sections.push_back(pairs);
+    }
+    return view;
+}
+
+ProfileView ViewOfCopy(const CIniFile& ini)
+{
+    ProfileView view;
+    for (int i = 0; !CIniFile::IsMissingValue(ini.GetSectionName(i)); ++i)
+        view.names.push_back(ini.GetSectionName(i).str());
+    for (const std::string& name : view.names)
+    {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        CStringArray keys, values;
+        if (ini.GetSection(name.c_str(), keys, values) >= 0)
+            for (int k = 0; k < keys.GetSize(); ++k)
+                pairs.push_back({keys[k].str(), values[k].str()});
+        view.sections.push_back(pairs);
+    }
+    return view;
+}
+
+std::string Utf16(const std::wstring& text, bool little)
+{
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (wchar_t c : text)
+    {
+        const char low = static_cast<char>(c & 0xFF), high = static_cast<char>((c >> 8) & 0xFF);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+} // namespace
+
+// A file reads into the copy as the private-profile functions read it, odd
+// lines, comments, repeated names, byte-order marks and Windows-1250 letters
+// included: a settings file reads as it always did.
+TEST_F(IniFileTest, AFileReadsAsTheProfileFunctionsReadIt)
+{
+    // "[Łódź]", "kąt=żółw €"
+    const std::wstring polish = L"[\x141\xF3"
+                                L"d\x17A]\r\nk\x105t=\x17C\xF3\x142w \x20AC\r\n";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"plain", "[A]\r\nx=1\r\ny\r\nk=a=b\r\n[B]\r\nz=3\r\n"},
+        {"white space",
+         "  [ A ] junk \r\n  x  =  1  \r\n\t y \t\r\n=v\r\n =\r\nk=\r\n[B]\r\n\tq\t=\t1\t\r\n\vy=2\f\r\n"},
+        {"comments", "[A]\r\n;c=1\r\n ;d\r\n#h=2\r\nx=1 ; not\r\n[;B]\r\n;x\r\n[C]\r\nx=1\r\n;\r\n=2\r\n"},
+        {"repeated sections and keys", "[A]\r\nx=1\r\nx=2\r\nX=3\r\n[B]\r\ny=1\r\n[a]\r\nx=3\r\nz=4\r\n"},
+        {"lines before the first section", "x=1\r\ny\r\n[A]\r\nz=2\r\n"},
+        {"names without a closing bracket", "[A\r\nx=1\r\n[B]\r\ny=2\r\n[C\r\n[\r\n]\r\n"},
+        {"brackets", "[A]x\r\n[B] ]\r\n[[C]]\r\nk=1\r\nx=[D]\r\n [E]\r\ny=2\r\n"},
+        {"line breaks", "[A]\nx=1\ry=2\r\r\nz=3\n\n[B]\rw=4"},
+        {"end-of-file marks", "[A]\r\nx=1\x1A\r\n\x1A\r\n[B]\r\n"},
+        {"a section without a name", "[]\r\nx=1\r\n[ ]\r\ny=1\r\n[A]\r\n"},
+        {"NUL characters", std::string("[A]\r\nx=1\0y\r\nz\0q=2\r\n[B\0C]\r\nw=1\r\n[\0D]\r\nv=1\r\n", 41)},
+        {"nameless keys", "[A]\r\n=\r\n=\r\na\r\n=\r\n\r\n==\r\n= =x\r\n[B]\r\n=1\r\n=2\r\n"},
+        {"Windows-1250 letters and unassigned bytes",
+         "[\xa3\xf3\x64\x9f]\r\nk\xb9t=\xbf\xf3\xb3w\r\n\x81\x83\x88=\x90\x98\r\n\xa0x=1\xa0\r\n"},
+        {"a UTF-8 byte-order mark",
+         "\xEF\xBB\xBF[\xC5\x81\xC3\xB3\x64\xC5\xBA]\r\nk\xC4\x85t=\xC5\xBC\xC3\xB3\xC5\x82w "
+         "\xE2\x82\xAC \xCE\xA9\r\n"},
+        {"a UTF-16 byte-order mark", Utf16(polish, true)},
+        {"a big-endian UTF-16 byte-order mark", Utf16(polish, false)},
+        {"a byte-order mark alone", "\xEF\xBB\xBF"},
+        {"empty", ""},
+        {"white space alone", " \r\n\t\r\n"},
+        {"no line break at the end", "[A]\r\nx=1"},
+        {"quotes", "[A]\r\nx=\"1\"\r\ny='2'\r\n"},
+    };
+    int n = 0;
+    for (const auto& f : files)
+    {
+        // a name of its own: the profile functions keep files they read
+        const std::string path = Path(("profil" + std::to_string(n++) + ".ini").c_str());
+        ASSERT_TRUE(WriteBytes(path, f.bytes)) << f.what;
+        const ProfileView expected = ViewOfProfileFunctions(path);
+        CIniFile ini(path.c_str());
+        EXPECT_FALSE(ini.IsUnread()) << f.what;
+        const ProfileView read = ViewOfCopy(ini);
+        EXPECT_EQ(read.names, expected.names) << f.what;
+        EXPECT_EQ(read.sections, expected.sections) << f.what;
+    }
 }
 
 TEST_F(IniFileTest, MissingFileReadsAsNoSections)
@@ -265,6 +394,37 @@ TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNotWrittenOver)
     EXPECT_EQ(ReadBytes(Path("nowy.ini")), "[CONFIGURATION]\r\nUnit=m\r\n");
 }
 
+// A read that fails after the file opened (a lock another program holds on
+// part of it, a disk error) leaves a copy marked unread and holding nothing
+// of the file, which is then never written over it; read again whole, the
+// copy writes every section with the change.
+TEST_F(IniFileTest, AReadThatFailsPartWayLeavesACopyThatIsNeverWritten)
+{
+    const std::string before =
+        std::string("[CONFIGURATION]\r\nUnit=m\r\n[EXPORT_CONFIGURATION]\r\nTyp=1\r\n[Inny]\r\n") + "Nazwa=" + kPolish +
+        "\r\n";
+    for (size_t bound : {size_t(0), size_t(1), size_t(27), before.size() - 1})
+    {
+        ASSERT_TRUE(WriteBytes(Path(), before));
+        const size_t was = FailIniReadsAfterForTests(bound);
+        CIniFile ini(Path().c_str());
+        FailIniReadsAfterForTests(was);
+        EXPECT_TRUE(ini.IsUnread()) << bound;
+        EXPECT_TRUE(CIniFile::IsMissingValue(ini.GetSectionName(0))) << bound;
+        ini.AddKey("CONFIGURATION", "Unit", "cm");
+        EXPECT_EQ(ini.WriteAll(), 0) << bound;
+        ini.ClearDirty();
+        EXPECT_TRUE(ReadBytes(Path()) == before) << bound;
+        EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"ustawienia.ini"}) << bound;
+
+        EXPECT_GT(ini.Reload(), 0) << bound;
+        EXPECT_FALSE(ini.IsUnread()) << bound;
+        ASSERT_EQ(ini.SetValue("CONFIGURATION", "Unit", "cm"), 0) << bound;
+        EXPECT_EQ(ini.WriteAll(), 1) << bound;
+        EXPECT_TRUE(ReadBytes(Path()) == Replaced(before, "Unit=m", "Unit=cm")) << bound;
+    }
+}
+
 // The file as another session just replaced it, even where the new file has
 // the old one's size and time: a save reads, changes and puts back what is
 // on the disk, never what the profile functions kept of an earlier read.
@@ -312,4 +472,59 @@ TEST_F(IniFileTest, CreateEmptyFileTruncatesOrThrowsAFileException)
         e->Delete();
     }
     EXPECT_EQ(cause, CFileException::accessDenied);
+}
+
+// A file another program holds shut for moments while it is read: every
+// load either holds the whole file or is marked unread, and a write from a
+// whole copy leaves the file with every section and key, the change made or
+// not.
+TEST_F(IniFileTest, AFileHeldForMomentsIsReadWholeOrMarkedUnread)
+{
+    std::string before;
+    for (int s = 0; s < 6; ++s)
+    {
+        before += "[Sekcja" + std::to_string(s) + "]\r\n";
+        for (int k = 0; k < 5; ++k)
+            before += "k" + std::to_string(k) + "=" + kPolish + std::to_string(s * 10 + k) + "\r\n";
+    }
+    ASSERT_TRUE(WriteBytes(Path(), before));
+    const auto whole = [](const CIniFile& ini) {
+        for (int s = 0; s < 6; ++s)
+        {
+            const CString name(("Sekcja" + std::to_string(s)).c_str());
+            if (ini.FindSection(name) != s || ini.GetKeyCount(name) != 5)
+                return false;
+        }
+        return true;
+    };
+    int wholeReads = 0, unread = 0, partial = 0;
+    std::string lastWritten = std::string(kPolish) + "0";
+    {
+        FlickeringHolder holder(Path());
+        for (int round = 0; round < 100; ++round)
+        {
+            CIniFile ini(Path().c_str());
+            if (ini.IsUnread())
+            {
+                ++unread;
+                continue;
+            }
+            if (!whole(ini))
+            {
+                ++partial;
+                ini.ClearDirty();
+                continue;
+            }
+            ++wholeReads;
+            ini.SetValue("Sekcja0", "k0", std::to_string(round).c_str());
+            if (ini.WriteAll())
+                lastWritten = std::to_string(round);
+            ini.ClearDirty();
+        }
+    }
+    std::printf("%d whole, %d unread, %d partial\n", wholeReads, unread, partial);
+    EXPECT_EQ(partial, 0);
+    CIniFile after(Path().c_str());
+    EXPECT_TRUE(whole(after));
+    EXPECT_EQ(after.GetValue("Sekcja0", "k0").str(), lastWritten);
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -16,54 +18,127 @@ const char kPathSeparator = '\\';
 const char kKeySeparator = '=';
 const char kMissingMarker = '\0';
 
-const DWORD kInitialBufferSize = 8192;
-// A file this big is not a settings file; stop growing rather than loop.
-const DWORD kMaxBufferSize = 64u * 1024u * 1024u;
+// A file this big is not a settings file: it is left unread rather than
+// held in memory.
+const unsigned long long kMaxFileSize = 64ull * 1024 * 1024;
+const DWORD kReadChunk = 1024 * 1024;
+size_t g_readFailsAfter = SIZE_MAX;
 
-// A buffer that holds every answer about the file at the first query: no
-// answer is longer than the file. A file that cannot be looked at starts small.
-size_t FirstBufferSize(const char* path)
+enum class FileRead
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data) || data.nFileSizeHigh != 0)
-        return kInitialBufferSize;
-    const DWORD wanted = data.nFileSizeLow < kMaxBufferSize - 16 ? data.nFileSizeLow + 16 : kMaxBufferSize;
-    return std::max(wanted, kInitialBufferSize);
-}
+    whole,
+    missing,
+    failed
+};
 
-// The private-profile functions answer size - 2 when the text did not fit;
-// whole is cleared when it still did not at the largest buffer.
-template <class Query>
-DWORD QueryWhole(std::vector<char>& buffer, bool& whole, Query query)
+// The file's bytes, read once through one handle. Readers share it; a
+// program writing it in place keeps it from being opened, so the bytes are
+// one version of the file. A rename over it may go on: the handle keeps
+// what it opened.
+FileRead ReadFileBytes(const CString& path, std::string& bytes)
 {
-    for (;;)
+    bytes.clear();
+    std::wstring wide;
+    if (!WideFileName(path, wide))
+        return FileRead::failed;
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
     {
-        const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD got = query(buffer.data(), size);
-        if (got + 2 < size)
-            return got;
-        if (size >= kMaxBufferSize)
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::missing : FileRead::failed;
+    }
+    LARGE_INTEGER size;
+    bool whole = ::GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) <= kMaxFileSize;
+    try
+    {
+        if (whole)
+            bytes.reserve(static_cast<size_t>(size.QuadPart));
+        std::vector<char> chunk(kReadChunk);
+        while (whole)
         {
-            whole = false;
-            return got;
+            if (bytes.size() == g_readFailsAfter)
+            {
+                // as a range another program locked answers
+                ::SetLastError(ERROR_LOCK_VIOLATION);
+                whole = false;
+                break;
+            }
+            DWORD wanted = kReadChunk;
+            if (g_readFailsAfter - bytes.size() < wanted)
+                wanted = static_cast<DWORD>(g_readFailsAfter - bytes.size());
+            DWORD got = 0;
+            whole = ::ReadFile(file, chunk.data(), wanted, &got, nullptr) != FALSE;
+            if (!whole || got == 0)
+                break;
+            bytes.append(chunk.data(), got);
+            whole = bytes.size() <= kMaxFileSize;
         }
-        buffer.assign(static_cast<size_t>(size) * 2, '\0');
     }
+    catch (const std::bad_alloc&)
+    {
+        whole = false;
+    }
+    ::CloseHandle(file);
+    if (!whole)
+        bytes.clear();
+    return whole ? FileRead::whole : FileRead::failed;
 }
 
-// The profile functions read a file they cannot open as one without
-// sections; this tells such a file from a missing one.
-bool ExistsUnreadable(const char* path)
+// The text as the private-profile functions take it: after a byte-order mark
+// UTF-8 or UTF-16, else the ANSI code page.
+bool DecodeText(const std::string& bytes, std::wstring& text)
 {
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
+    text.clear();
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
     {
-        ::CloseHandle(file);
-        return false;
+        const bool little = data[0] == 0xFF;
+        text.reserve((size - 2) / 2);
+        for (size_t i = 2; i + 1 < size; i += 2)
+            text += static_cast<wchar_t>(little ? data[i] | (data[i + 1] << 8) : (data[i] << 8) | data[i + 1]);
+        return true;
     }
-    const DWORD error = ::GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    UINT codePage = CP_ACP;
+    size_t skip = 0;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+    {
+        codePage = CP_UTF8;
+        skip = 3;
+    }
+    if (size == skip)
+        return true;
+    if (size - skip > static_cast<size_t>(INT_MAX))
+        return false;
+    const int length = static_cast<int>(size - skip);
+    const int wanted = ::MultiByteToWideChar(codePage, 0, bytes.data() + skip, length, nullptr, 0);
+    if (wanted <= 0)
+        return false;
+    text.resize(static_cast<size_t>(wanted));
+    return ::MultiByteToWideChar(codePage, 0, bytes.data() + skip, length, &text[0], wanted) == wanted;
+}
+
+// The profile functions' white space: ASCII spaces and the end-of-file mark.
+bool IsProfileSpace(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x1A;
+}
+
+// A name, key or value reaches the A functions' callers as a C string, in
+// the ANSI code page.
+CString AnsiOf(const wchar_t* first, const wchar_t* last)
+{
+    const wchar_t* end = std::find(first, last, L'\0');
+    if (end == first)
+        return CString();
+    const int length = static_cast<int>(end - first);
+    const int wanted = ::WideCharToMultiByte(CP_ACP, 0, first, length, nullptr, 0, nullptr, nullptr);
+    if (wanted <= 0)
+        return CString();
+    std::string ansi(static_cast<size_t>(wanted), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, first, length, &ansi[0], wanted, nullptr, nullptr);
+    return CString(ansi.c_str(), wanted);
 }
 
 // The stored path has its separators doubled for the profile functions; the
@@ -81,6 +156,13 @@ CString FileSystemPath(const CString& stored)
     return path;
 }
 } // namespace
+
+size_t FailIniReadsAfterForTests(size_t bytes)
+{
+    const size_t before = g_readFailsAfter;
+    g_readFailsAfter = bytes;
+    return before;
+}
 
 void CIniFile::AddPair(Section& section, const char* first, const char* last)
 {
@@ -159,63 +241,117 @@ int CIniFile::Load(const CString& path)
 {
     m_changed = FALSE;
     SetPath(path);
-    m_unread = !m_path.IsEmpty() && ExistsUnreadable(FileSystemPath(m_path));
+    m_sections.RemoveAll();
+    m_unread = false;
+    if (m_path.IsEmpty())
+        return 0;
     try
     {
-        std::vector<char> buffer(FirstBufferSize(m_path), '\0');
-        bool whole = true;
-        const DWORD got = QueryWhole(buffer, whole, [this](char* data, DWORD size) {
-            return ::GetPrivateProfileSectionNamesA(data, size, m_path);
-        });
-        if (got == 0)
+        std::string bytes;
+        const FileRead read = ReadFileBytes(FileSystemPath(m_path), bytes);
+        std::wstring text;
+        if (read == FileRead::failed || !DecodeText(bytes, text))
+        {
+            // what was not read would be lost at the next write
+            m_unread = read != FileRead::missing;
             return 0;
-
-        m_sections.RemoveAll();
-        const char* name = buffer.data();
-        const char* end = buffer.data() + got;
-        do
-        {
-            Section section;
-            section.name = name;
-            m_sections.Add(section);
-            name += std::strlen(name) + 1;
-        } while (name < end && *name != '\0');
-
-        for (int i = 0; i < m_sections.GetSize(); ++i)
-        {
-            Section& section = m_sections[i];
-            const DWORD length = QueryWhole(buffer, whole, [this, &section](char* data, DWORD size) {
-                return ::GetPrivateProfileSectionA(section.name, data, size, m_path);
-            });
-            const char* entry = buffer.data();
-            const char* entriesEnd = buffer.data() + length;
-            while (entry < entriesEnd && *entry != '\0')
-            {
-                const char* entryEnd = entry + strnlen(entry, static_cast<size_t>(entriesEnd - entry));
-                // A section this process wrote is handed back by the functions'
-                // own cache as one entry holding line breaks: one pair per line.
-                for (const char* line = entry; line <= entryEnd;)
-                {
-                    const char* lineEnd =
-                        static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(entryEnd - line)));
-                    if (!lineEnd)
-                        lineEnd = entryEnd;
-                    const char* textEnd = lineEnd;
-                    if (textEnd > line && textEnd[-1] == '\r')
-                        --textEnd;
-                    if (textEnd > line)
-                        AddPair(section, line, textEnd);
-                    line = lineEnd + 1;
-                }
-                entry = entryEnd + 1;
-            }
         }
-        m_unread = m_unread || !whole;
-        return static_cast<int>(got);
+        Parse(text);
     }
     catch (const std::bad_alloc&)
     {
+        m_sections.RemoveAll();
+        m_unread = true;
         AfxThrowMemoryException();
+    }
+    // what GetPrivateProfileSectionNamesA answers: the names' lengths, each
+    // with its terminating NUL
+    int length = 0;
+    for (int i = 0; i < m_sections.GetSize(); ++i)
+        length += m_sections[i].name.GetLength() + 1;
+    return length;
+}
+
+// The lines as the private-profile functions read them, so that a file reads
+// as it always did: lines end at CR or LF; each is trimmed of white space and
+// blank ones skipped; "[" up to the line's last "]" opens a section, its name
+// trimmed (a line without "]" is a key line); a key line splits at its first
+// "=", both sides trimmed, or is a key without a value. Lines before the first
+// section, sections without a name and keys starting with ";" (comments) are
+// not handed out; a nameless key right after another nameless key of the
+// section is dropped. Names and values end at a NUL. A key without a value is
+// kept as a pair with an empty key and the line as its value, as the profile
+// functions' answer reads.
+void CIniFile::Parse(const std::wstring& text)
+{
+    const wchar_t* const begin = text.data();
+    const wchar_t* const end = begin + text.size();
+    Section* section = nullptr;
+    bool havePrevious = false;
+    bool previousNameless = false;
+    for (const wchar_t* next = begin; next < end;)
+    {
+        const wchar_t* first = next;
+        while (next < end && *next != L'\n' && *next != L'\r')
+            ++next;
+        const wchar_t* last = next;
+        while (next < end && (*next == L'\n' || *next == L'\r'))
+            ++next;
+        while (first < last && IsProfileSpace(*first))
+            ++first;
+        while (last > first && IsProfileSpace(last[-1]))
+            --last;
+        if (first == last)
+            continue;
+
+        if (*first == L'[')
+        {
+            const wchar_t* close = last;
+            while (close > first + 1 && close[-1] != L']')
+                --close;
+            if (close > first + 1)
+            {
+                const wchar_t* nameFirst = first + 1;
+                const wchar_t* nameLast = close - 1;
+                while (nameFirst < nameLast && IsProfileSpace(*nameFirst))
+                    ++nameFirst;
+                while (nameLast > nameFirst && IsProfileSpace(nameLast[-1]))
+                    --nameLast;
+                const CString name = AnsiOf(nameFirst, nameLast);
+                section = nullptr;
+                if (!name.IsEmpty())
+                {
+                    Section added;
+                    added.name = name;
+                    m_sections.Add(added);
+                    section = &m_sections[m_sections.GetUpperBound()];
+                }
+                havePrevious = false;
+                continue;
+            }
+        }
+
+        const wchar_t* equals = std::find(first, last, L'=');
+        const wchar_t* keyLast = equals;
+        while (keyLast > first && IsProfileSpace(keyLast[-1]))
+            --keyLast;
+        if (keyLast == first && havePrevious && previousNameless)
+            continue;
+        const CString key = AnsiOf(first, keyLast);
+        havePrevious = true;
+        previousNameless = key.IsEmpty();
+        if (!section || (key.IsEmpty() && equals == last) || (!key.IsEmpty() && key[0] == ';'))
+            continue;
+        if (equals == last)
+        {
+            AddPair(*section, key.GetString(), key.GetString() + key.GetLength());
+            continue;
+        }
+        const wchar_t* valueFirst = equals + 1;
+        while (valueFirst < last && IsProfileSpace(*valueFirst))
+            ++valueFirst;
+        const std::string pair = key.str() + kKeySeparator + AnsiOf(valueFirst, last).str();
+        AddPair(*section, pair.data(), pair.data() + pair.size());
     }
 }
 

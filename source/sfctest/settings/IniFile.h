@@ -1,8 +1,10 @@
 // An in-memory copy of a private-profile INI file: sections in file order,
-// each an ordered list of key and value pairs, read through the Windows
-// private-profile functions and written back whole, in their format.
+// each an ordered list of key and value pairs, read in one piece as the
+// Windows private-profile functions read it and written back whole, in their
+// format.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ReplacingFileWriter.h"
@@ -66,6 +68,8 @@ public:
 
 private:
     static void CheckPath(const CString& path);
+    // The sections and pairs of the file's text.
+    void Parse(const std::wstring& text);
     // One pair from the text of one line, first to last.
     static void AddPair(Section& section, const char* first, const char* last);
     std::string FileText() const;
@@ -77,3 +81,9 @@ private:
     CString m_path;
     CArray<Section> m_sections;
 };
+
+// For tests: every later read of a file into a copy fails once that many of
+// its bytes are read, as a read refused by the file system or by a lock
+// another program holds on part of the file; SIZE_MAX (as at start) lets
+// reads run whole. Answers the bound it replaces.
+size_t FailIniReadsAfterForTests(size_t bytes);
