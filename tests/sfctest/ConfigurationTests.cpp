@@ -1001,6 +1001,183 @@ TEST_F(ConfigurationTest, ASaveWaitsForAnotherSessionsSaveAndTakesOverALockLeftB
     EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
 }
 
+namespace
+{
+// Whether another session (a thread of its own, as the lock is a thread's)
+// gets the settings file's lock at once.
+bool AnotherSessionGetsTheLockAtOnce(const std::string& path)
+{
+    struct Probe
+    {
+        std::string path;
+        bool held = false;
+        static DWORD WINAPI Run(void* self)
+        {
+            Probe& probe = *static_cast<Probe*>(self);
+            CSettingsFileLock lock(probe.path);
+            probe.held = lock.IsHeld();
+            return 0;
+        }
+    } probe;
+    probe.path = path;
+    const unsigned long patience = CSettingsFileLock::SetPatienceForTests(0);
+    HANDLE thread = ::CreateThread(nullptr, 0, &Probe::Run, &probe, 0, nullptr);
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    CSettingsFileLock::SetPatienceForTests(patience);
+    return probe.held;
+}
+} // namespace
+
+// Each step that takes the settings file's lock lets it go when it is done,
+// while its session goes on: another session saving meanwhile (a second host
+// window) gets the lock at once, not only once this session ends.
+TEST_F(ConfigurationTest, EveryStepLetsTheSettingsLockGoWhileItsSessionGoesOn)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    const struct
+    {
+        const char* what;
+        bool file;
+        std::function<void(CConfiguration&)> step;
+    } cases[] = {
+        {"the first start, which writes a new file", false, [](CConfiguration& c) { c.Init(); }},
+        {"a start", true, [](CConfiguration& c) { c.Init(); }},
+        {"a save", true,
+         [](CConfiguration& c) {
+             c.SetUnit("mm");
+             c.SaveToIni();
+         }},
+        {"a save that changes nothing", true, [](CConfiguration& c) { c.SaveToIni(); }},
+        {"a save refused by a read-only file", true,
+         [this](CConfiguration& c) {
+             ::SetFileAttributesA(IniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+             c.SetUnit("km");
+             c.SaveToIni();
+             ::SetFileAttributesA(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+        if (c.file)
+            WriteIni(Text(lines));
+        CConfiguration session;
+        if (c.file)
+            session.Init();
+        // the other session is already at work: the lock it will wait for
+        // is open in it while this session's step runs
+        HANDLE other = ::CreateMutexW(nullptr, FALSE, CSettingsFileLock::NameOf(IniPath()).c_str());
+        c.step(session);
+        EXPECT_TRUE(AnotherSessionGetsTheLockAtOnce(IniPath())) << c.what;
+        ::CloseHandle(other);
+    }
+}
+
+// The messages of a step taken under the settings file's lock are shown once
+// the lock is let go: a message box waits for the user, and another
+// session's save must not wait for it.
+TEST_F(ConfigurationTest, NoMessageIsShownWhileTheSettingsLockIsHeld)
+{
+    static std::string s_path;
+    static std::vector<bool> s_lockFree;
+    static HHOOK s_hook;
+    struct Hook
+    {
+        static LRESULT CALLBACK OnBox(int code, WPARAM wp, LPARAM lp)
+        {
+            // another program's windows on the desktop are reported here too
+            if (code == HCBT_ACTIVATE &&
+                ::GetWindowThreadProcessId(reinterpret_cast<HWND>(wp), nullptr) == ::GetCurrentThreadId())
+            {
+                wchar_t cls[16] = {};
+                ::GetClassNameW(reinterpret_cast<HWND>(wp), cls, 16);
+                if (wcscmp(cls, L"#32770") == 0)
+                    s_lockFree.push_back(AnotherSessionGetsTheLockAtOnce(s_path));
+            }
+            return ::CallNextHookEx(s_hook, code, wp, lp);
+        }
+    };
+    s_path = IniPath();
+    const std::vector<std::string> lines = UserSettingsLines();
+    const struct
+    {
+        const char* what;
+        // answers a handle to close after the step, or none
+        std::function<HANDLE(ConfigurationTest&)> spoil;
+        std::function<void(CConfiguration&)> step;
+    } cases[] = {
+        {"a start over a file held shut",
+         [](ConfigurationTest& t) {
+             return ::CreateFileA(t.IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         [](CConfiguration& c) { c.Init(); }},
+        {"a start over a folder of the file's name",
+         [](ConfigurationTest& t) {
+             ::DeleteFileA(t.IniPath().c_str());
+             ::CreateDirectoryA(t.IniPath().c_str(), nullptr);
+             return INVALID_HANDLE_VALUE;
+         },
+         [](CConfiguration& c) { c.Init(); }},
+        {"a save over a read-only file",
+         [](ConfigurationTest& t) {
+             ::SetFileAttributesA(t.IniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+             return INVALID_HANDLE_VALUE;
+         },
+         [](CConfiguration& c) {
+             c.Init();
+             c.SetUnit("mm");
+             c.SaveToIni();
+         }},
+        {"a save onto a full disk", [](ConfigurationTest&) { return INVALID_HANDLE_VALUE; },
+         [](CConfiguration& c) {
+             c.Init();
+             c.SetUnit("mm");
+             const size_t room = SetDiskRoomForTests(0);
+             c.SaveToIni();
+             SetDiskRoomForTests(room);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder::RemoveTree(m_appData.Path() + "\\Kormavent");
+        WriteIni(Text(lines));
+        HANDLE held = c.spoil(*this);
+        sdshost_clear_transcript();
+        s_lockFree.clear();
+        s_hook = ::SetWindowsHookExW(WH_CBT, &Hook::OnBox, nullptr, ::GetCurrentThreadId());
+        {
+            CConfiguration session;
+            c.step(session);
+        }
+        ::UnhookWindowsHookEx(s_hook);
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+        EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << sdshost_transcript();
+        EXPECT_EQ(s_lockFree, std::vector<bool>{true}) << c.what;
+        ::SetFileAttributesA(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A save that finds the file missing while the copy an older version's save
+// put aside (".old~") is there, that save stopped between its two renames
+// in another host window since this session started: the copy takes the
+// name back and the session's change goes over it, every other key and
+// section kept.
+TEST_F(ConfigurationTest, ASaveTakesBackTheCopyAnInterruptedSaveLeftAside)
+{
+    const std::vector<std::string> lines = UserSettingsLines();
+    WriteIni(Text(lines));
+    CConfiguration config;
+    config.Init();
+    config.SetUnit("mm");
+    ASSERT_TRUE(::MoveFileA(IniPath().c_str(), (IniPath() + ".old~").c_str()));
+    config.SaveToIni();
+    EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Unit=mm"}));
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"});
+    EXPECT_EQ(MessageBoxes(), 0u) << sdshost_transcript();
+}
+
 // One file, one lock, however the path is written; two files, two locks;
 // the name stays within what a name may hold.
 TEST(SettingsFileLock, TheNameFollowsTheFileNotTheFormOfItsPath)
