@@ -31,6 +31,14 @@ bool Exists(const CString& path)
 {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
+
+// A message of the string table naming the settings file.
+CString Formatted(UINT id, const CString& path)
+{
+    CString text;
+    text.Format(LoadDialogString(id).GetString(), path.GetString());
+    return text;
+}
 } // namespace
 
 void CExportDlg::ReadStoredSettings(CDocumentRecord& record)
@@ -98,11 +106,7 @@ CString CExportDlg::SaveDefaultsUnderLock(const CDocumentRecord& record, const C
     const CString notSaved = LoadDialogString(IDS_EXPORT_DEFAULTS_NOT_SAVED);
     CIniFile file;
     if (IsFolder(path))
-    {
-        CString text;
-        text.Format(LoadDialogString(IDS_CONFIG_WRITE_ERROR).GetString(), path.GetString());
-        return text;
-    }
+        return Formatted(IDS_CONFIG_WRITE_ERROR, path);
     // the file an older version's save left aside is the user's file
     TakeBackAsideCopy(path);
     if (!Exists(path))
@@ -122,6 +126,10 @@ CString CExportDlg::SaveDefaultsUnderLock(const CDocumentRecord& record, const C
     {
         file.Load(path);
         file.SetPath(path);
+        // held by another program, or cut short: what was not read would
+        // be lost
+        if (file.IsUnread())
+            return Formatted(IDS_EXPORT_DEFAULTS_NOT_READ, path);
     }
 
     CStringArray keys, values;
@@ -137,9 +145,7 @@ CString CExportDlg::SaveDefaultsUnderLock(const CDocumentRecord& record, const C
     file.ClearDirty();
     if (file.GetLastWriteResult() != FileReplaceResult::readOnly)
         return notSaved;
-    CString text;
-    text.Format(LoadDialogString(IDS_CONFIG_READ_ONLY).GetString(), path.GetString());
-    return text;
+    return Formatted(IDS_CONFIG_READ_ONLY, path);
 }
 
 void CExportDlg::LoadExportDefaults(CDocumentRecord& record)
@@ -149,7 +155,11 @@ void CExportDlg::LoadExportDefaults(CDocumentRecord& record)
         return;
     CIniFile file;
     if (file.Load(path) == 0)
+    {
+        if (file.IsUnread())
+            TellUser(Formatted(IDS_EXPORT_DEFAULTS_NOT_LOADED, path));
         return;
+    }
     CStringArray keys, values;
     if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) < 0)
         return;

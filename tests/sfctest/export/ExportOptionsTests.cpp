@@ -305,6 +305,30 @@ TEST_F(ExportOptionsTest, LoadingTakesOnlyValuesOfTheirKind)
     EXPECT_EQ(driver.Boxes().size(), boxes);
 }
 
+// A settings file whose read fails after it opened (a lock another program
+// holds on part of it, a disk error): saving the defaults says that the file
+// could not be read and leaves it as it was, every section whole; loading
+// them says so and changes nothing.
+TEST_F(ExportOptionsTest, ASettingsFileThatCannotBeReadWholeIsToldAndLeftAsItWas)
+{
+    Store([](CDocumentRecord& r) { r.SetExportType(EXPORT_TYPE_ATH); });
+    const std::string before =
+        "[CONFIGURATION]\r\nUnit=cm\r\n[EXPORT_CONFIGURATION]\r\nExportType=10038\r\nPrecision=4\r\n[Inne]\r\nk=1\r\n";
+    WriteSettingsFile(before);
+    const std::string stored = StoredSettings();
+    const size_t was = FailIniReadsAfterForTests(before.size() / 2);
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)).Do(Menu(ID_EXPORT_LOAD_DEFAULTS)));
+    FailIniReadsAfterForTests(was);
+    std::ifstream saved(SettingsFile(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()) == before);
+    EXPECT_EQ(StoredSettings(), stored);
+    const std::string notRead = Box(u8"Nie udało się odczytać pliku ustawień ") + SettingsFile() +
+                                Box(u8" (być może używa go inny program). Ustawienia eksportu ");
+    EXPECT_EQ(driver.Boxes(),
+              (std::vector<std::string>{notRead + Box(u8"nie zostały w nim zapisane; plik pozostał bez zmian."),
+                                        notRead + Box(u8"pozostały bez zmian.")}));
+}
+
 TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
 {
     // A disk that fills up part-way through the save: the file stays as it was.
