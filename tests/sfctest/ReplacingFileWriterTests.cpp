@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -248,3 +249,140 @@ TEST(ReplacingFileWriter, AnAsideCopyTakesTheNameBackOnlyWhereTheFileIsMissing)
     EXPECT_FALSE(TakeBackAsideCopy(CString("C:\\no-such-folder-tarvelonium\\tarvelonium.ini")));
 }
 } // namespace
+
+namespace
+{
+// A process of this program's own image, held suspended: a live process
+// whose id a temporary file can bear. Ended, it is a process that no longer
+// runs (its handle may still be held).
+class ChildProcess
+{
+public:
+    ChildProcess()
+    {
+        wchar_t image[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, image, MAX_PATH);
+        std::wstring line = std::wstring(L"\"") + image + L"\" --gtest_list_tests";
+        STARTUPINFOW start = {};
+        start.cb = sizeof start;
+        PROCESS_INFORMATION info = {};
+        if (::CreateProcessW(image, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &start,
+                             &info))
+        {
+            ::CloseHandle(info.hThread);
+            m_process = info.hProcess;
+            m_id = info.dwProcessId;
+        }
+    }
+    ~ChildProcess() { End(true); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    DWORD Id() const { return m_id; }
+    // Ends the process; its handle goes too unless keepHandle.
+    void End(bool closeHandle)
+    {
+        if (!m_process)
+            return;
+        ::TerminateProcess(m_process, 0);
+        ::WaitForSingleObject(m_process, INFINITE);
+        if (closeHandle)
+        {
+            ::CloseHandle(m_process);
+            m_process = nullptr;
+        }
+    }
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_id = 0;
+};
+
+std::string TemporaryName(const std::string& target, DWORD pid, unsigned int n)
+{
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%lx-%x.saving~", static_cast<unsigned long>(pid), n);
+    return target + suffix;
+}
+} // namespace
+
+// The temporary files that saves of processes killed part-way left beside a
+// file go at its next save; those of a process that still runs stay (a
+// process id is reused: a live process's file may be its own save in
+// flight), and so does everything that is not this file's temporary file.
+TEST(ReplacingFileWriter, TheNextSaveRemovesTheTemporaryFilesOfProcessesThatNoLongerRun)
+{
+    ChildProcess ended, endedHandleHeld, live;
+    ASSERT_NE(ended.Id(), 0u);
+    ASSERT_NE(endedHandleHeld.Id(), 0u);
+    ASSERT_NE(live.Id(), 0u);
+    ended.End(true);
+    endedHandleHeld.End(false);
+
+    TempFolder folder;
+    const std::string name = "eksport \xbf\xf3\xb3w.xml"; // żółw in Windows-1250
+    const std::string path = folder.File(name);
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    const struct
+    {
+        std::string leaf;
+        bool folder;
+        bool stays;
+    } entries[] = {
+        {TemporaryName(name, ended.Id(), 0), false, false},
+        {TemporaryName(name, ended.Id(), 0x1f), false, false},
+        {TemporaryName(name, endedHandleHeld.Id(), 3), false, false},
+        {TemporaryName(name, live.Id(), 1), false, true},
+        {TemporaryName(name, ::GetCurrentProcessId(), 0x7fff), false, true},
+        // not temporary files of this file's saves
+        {TemporaryName("inny.xml", ended.Id(), 0), false, true},
+        {TemporaryName(name, ended.Id(), 2), true, true},
+        {name + ".zz-1.saving~", false, true},
+        {name + "." + std::to_string(ended.Id()) + ".saving~", false, true},
+        {name + ".old~", false, true},
+    };
+    for (const auto& e : entries)
+    {
+        if (e.folder)
+        {
+            ASSERT_TRUE(::CreateDirectoryA(folder.File(e.leaf).c_str(), nullptr)) << e.leaf;
+        }
+        else
+        {
+            ASSERT_TRUE(WriteBytes(folder.File(e.leaf), "stopped save")) << e.leaf;
+        }
+    }
+    EXPECT_TRUE(Write(path, "new"));
+    EXPECT_EQ(ReadBytes(path), "new");
+    std::vector<std::string> expected{name};
+    for (const auto& e : entries)
+        if (e.stays)
+            expected.push_back(e.leaf);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> left = FolderEntries(folder.Path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
+}
+
+// The marks the user gave a file (hidden, system, not to be indexed) stay
+// on the file that replaces it.
+TEST(ReplacingFileWriter, TheNewFileKeepsTheMarksOfTheOldOne)
+{
+    TempFolder folder;
+    const DWORD marks[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED};
+    for (DWORD mark : marks)
+    {
+        const std::string path = folder.File("tarvelonium.ini");
+        ASSERT_TRUE(WriteBytes(path, "old"));
+        ASSERT_TRUE(::SetFileAttributesA(path.c_str(), mark));
+        if ((::GetFileAttributesA(path.c_str()) & mark) != mark)
+            continue; // a file system that keeps no such mark
+        EXPECT_TRUE(Write(path, "new")) << mark;
+        EXPECT_EQ(ReadBytes(path), "new") << mark;
+        EXPECT_EQ(::GetFileAttributesA(path.c_str()) & (mark | FILE_ATTRIBUTE_READONLY), mark) << mark;
+        EXPECT_EQ(FolderEntries(folder.Path()).size(), 1u) << mark;
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(path.c_str());
+    }
+}

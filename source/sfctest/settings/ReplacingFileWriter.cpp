@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,158 @@ bool Flush(const std::wstring& path)
     return ::CloseHandle(file) && flushed;
 }
 
+const wchar_t kTemporaryEnd[] = L".saving~";
+// The marks of a file that its replacement takes over; read-only is refused
+// before, and the rest (compressed, encrypted ...) go with the file system.
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return path;
+    std::vector<wchar_t> full(needed + 1);
+    const DWORD got = ::GetFullPathNameW(path.c_str(), needed + 1, full.data(), nullptr);
+    return got > 0 && got <= needed ? std::wstring(full.data(), got) : path;
+}
+
+// A name as the ANSI file calls take it, when the code page holds every
+// character of it.
+bool NarrowFileName(const std::wstring& wide, CString& narrow)
+{
+    BOOL lost = FALSE;
+    const int length =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lost);
+    if (length <= 1 || lost)
+        return false;
+    std::vector<char> buffer(static_cast<size_t>(length));
+    if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, buffer.data(), length, nullptr, &lost) !=
+            length ||
+        lost)
+        return false;
+    narrow = CString(buffer.data());
+    return true;
+}
+
+// The file a name stands for, after every link on its way: a symbolic link
+// (on Windows a reparse point; Wine shows a Unix link as the file it names)
+// gives the path of the file it names, in its plain form.
+bool FinalPath(const std::wstring& name, std::wstring& final)
+{
+    // no access asked: a file another program holds shut still answers
+    HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD needed = ::GetFinalPathNameByHandleW(file, nullptr, 0, flags);
+    std::vector<wchar_t> buffer(needed + 1);
+    const DWORD got = needed ? ::GetFinalPathNameByHandleW(file, buffer.data(), needed + 1, flags) : 0;
+    ::CloseHandle(file);
+    if (got == 0 || got > needed)
+        return false;
+    final.assign(buffer.data(), got);
+    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.compare(0, 4, L"\\\\?\\") == 0)
+        final = final.substr(4);
+    return true;
+}
+
+// Points target at the file to replace: the name itself, or the file a link
+// under the name stands for (its attributes then in attributes). False where
+// the name is a link whose file cannot be named: a link is never replaced.
+bool NameTheLinkedFile(std::wstring& target, DWORD& attributes, CString& narrowTarget)
+{
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    std::wstring final;
+    if (!FinalPath(target, final))
+        return !link;
+    if (SameText(final, FullPath(target)))
+        return true;
+    // a link, or a folder on the way that is one: the named file is the one
+    // to replace, under a name the writers can take
+    const DWORD finalAttributes = ::GetFileAttributesW(final.c_str());
+    CString narrow;
+    if (finalAttributes == INVALID_FILE_ATTRIBUTES || (finalAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !NarrowFileName(final, narrow))
+        return !link;
+    target = final;
+    narrowTarget = narrow;
+    attributes = finalAttributes;
+    return true;
+}
+
+// Whether a process of that id runs: one that ended (though a handle to it
+// may still be held) does not; one this process may not look at is taken to.
+bool ProcessRuns(DWORD id)
+{
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!process)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return runs;
+}
+
+// The process id in a temporary file's name as MakeTemporary forms it (the
+// target's name, ".", the id and "-", the save's number, ".saving~"), for a
+// name of that form.
+bool TemporaryOwner(const std::wstring& name, const std::wstring& leaf, DWORD& id)
+{
+    const size_t endLength = sizeof kTemporaryEnd / sizeof kTemporaryEnd[0] - 1;
+    // the target's name as a save named it, in any letter case
+    if (name.size() <= leaf.size() + 1 + endLength || !SameText(name.substr(0, leaf.size()), leaf) ||
+        name[leaf.size()] != L'.' || !SameText(name.substr(name.size() - endLength), kTemporaryEnd))
+        return false;
+    const std::wstring middle = name.substr(leaf.size() + 1, name.size() - leaf.size() - 1 - endLength);
+    const size_t dash = middle.find(L'-');
+    if (dash == 0 || dash == std::wstring::npos || dash > 8 || dash + 1 == middle.size())
+        return false;
+    for (size_t i = 0; i < middle.size(); ++i)
+        if (i != dash && !std::iswxdigit(middle[i]))
+            return false;
+    id = static_cast<DWORD>(std::wcstoul(middle.substr(0, dash).c_str(), nullptr, 16));
+    return true;
+}
+
+// Removes the temporary files that saves of this file left when their
+// process was killed part-way: those whose process no longer runs. A process
+// id is reused, so a running process's file may be its save in flight and
+// stays; a folder on a network share may hold saves of other machines, whose
+// ids say nothing here, and is left alone.
+void RemoveAbandonedTemporaries(const std::wstring& target)
+{
+    const size_t slash = target.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return;
+    const std::wstring folder = target.substr(0, slash + 1);
+    const std::wstring leaf = target.substr(slash + 1);
+    std::vector<wchar_t> volume(target.size() + 2);
+    if (folder.compare(0, 2, L"\\\\") == 0 ||
+        !::GetVolumePathNameW(target.c_str(), volume.data(), static_cast<DWORD>(volume.size())) ||
+        ::GetDriveTypeW(volume.data()) == DRIVE_REMOTE)
+        return;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((target + L".*" + kTemporaryEnd).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        DWORD owner = 0;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && TemporaryOwner(found.cFileName, leaf, owner) &&
+            owner != ::GetCurrentProcessId() && !ProcessRuns(owner))
+            ::DeleteFileW((folder + found.cFileName).c_str());
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+}
+
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size)
 {
     HANDLE file =
@@ -91,19 +245,25 @@ FileReplaceResult Replace(const CString& path,
     std::wstring target;
     if (!WideFileName(path, target))
         return FileReplaceResult::failed;
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    DWORD attributes = ::GetFileAttributesW(target.c_str());
+    CString narrowTarget = path;
     if (attributes != INVALID_FILE_ATTRIBUTES)
     {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return FileReplaceResult::failed;
+        // A rename over a link would put a plain file in the link's place and
+        // leave the file it names as it was: the file it names is replaced.
+        if (!NameTheLinkedFile(target, attributes, narrowTarget))
             return FileReplaceResult::failed;
         // Renaming over a read-only file is allowed on some file systems; the
         // mark is the user's word that the file stays as it is.
         if (attributes & FILE_ATTRIBUTE_READONLY)
             return FileReplaceResult::readOnly;
     }
+    RemoveAbandonedTemporaries(target);
     std::wstring temporary;
     CString narrowTemporary;
-    if (!MakeTemporary(target, path, temporary, narrowTemporary))
+    if (!MakeTemporary(target, narrowTarget, temporary, narrowTemporary))
         return FileReplaceResult::failed;
     if (StopsAfter(ReplaceStep::temporaryMade))
         return FileReplaceResult::failed;
@@ -118,6 +278,14 @@ FileReplaceResult Replace(const CString& path,
     {
         ::DeleteFileW(temporary.c_str());
         return FileReplaceResult::failed;
+    }
+    // the new file is made plain: the marks the user gave the old one stay
+    const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+    if (kept)
+    {
+        const DWORD now = ::GetFileAttributesW(target.c_str());
+        if (now != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesW(target.c_str(), (now & ~FILE_ATTRIBUTE_NORMAL) | kept);
     }
     if (StopsAfter(ReplaceStep::moved))
         return FileReplaceResult::failed;

@@ -2,7 +2,10 @@
 // in the target's folder under a name no other save shares, are flushed, and
 // the temporary file then takes the target's place in one step. At every
 // moment, whatever stops the program, the target is the old file or the
-// whole new one.
+// whole new one. A target that is a link is the file it names (the link
+// stays); the new file keeps the old one's hidden and system marks; the
+// temporary files that saves of the target killed part-way left go at its
+// next save, once their process no longer runs.
 #pragma once
 
 #include <cstddef>
