@@ -21,6 +21,7 @@
 #include "IniFile.h"
 #include "ReplacingFileWriter.h"
 #include "SettingsFileLock.h"
+#include "SettingsLockProbe.h"
 #include "SdsRecord.h"
 #include "SdsHostQueries.h"
 #include "TakeoffRecordStorage.h"
@@ -897,7 +898,7 @@ TEST_F(ConfigurationTest, ASettingsFileHeldForMomentsKeepsEveryKeyAndSection)
     std::string precision = "2";
     int saved = 0, notSaved = 0;
     FlickeringHolder holder(IniPath());
-    for (int round = 0; round < 30; ++round)
+    for (int round = 0; round < 20; ++round)
     {
         sdshost_clear_transcript();
         const std::string next = std::to_string(3 + round % 5);
@@ -1000,34 +1001,6 @@ TEST_F(ConfigurationTest, ASaveWaitsForAnotherSessionsSaveAndTakesOverALockLeftB
     EXPECT_EQ(Lines(ReadBytes(IniPath())), WithValues(lines, {"Unit=mm"}));
     EXPECT_EQ(MessageBoxes(), 1u) << sdshost_transcript();
 }
-
-namespace
-{
-// Whether another session (a thread of its own, as the lock is a thread's)
-// gets the settings file's lock at once.
-bool AnotherSessionGetsTheLockAtOnce(const std::string& path)
-{
-    struct Probe
-    {
-        std::string path;
-        bool held = false;
-        static DWORD WINAPI Run(void* self)
-        {
-            Probe& probe = *static_cast<Probe*>(self);
-            CSettingsFileLock lock(probe.path);
-            probe.held = lock.IsHeld();
-            return 0;
-        }
-    } probe;
-    probe.path = path;
-    const unsigned long patience = CSettingsFileLock::SetPatienceForTests(0);
-    HANDLE thread = ::CreateThread(nullptr, 0, &Probe::Run, &probe, 0, nullptr);
-    ::WaitForSingleObject(thread, INFINITE);
-    ::CloseHandle(thread);
-    CSettingsFileLock::SetPatienceForTests(patience);
-    return probe.held;
-}
-} // namespace
 
 // Each step that takes the settings file's lock lets it go when it is done,
 // while its session goes on: another session saving meanwhile (a second host

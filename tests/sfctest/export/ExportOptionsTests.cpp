@@ -14,6 +14,8 @@
 #include "IniFile.h"
 #include "ObjectDialogFixture.h"
 #include "ReplacingFileWriter.h"
+#include "SettingsFileLock.h"
+#include "SettingsLockProbe.h"
 #include "SdsRecord.h"
 #include "TakeoffRecordStorage.h"
 
@@ -327,6 +329,49 @@ TEST_F(ExportOptionsTest, ASettingsFileThatCannotBeReadWholeIsToldAndLeftAsItWas
     EXPECT_EQ(driver.Boxes(),
               (std::vector<std::string>{notRead + Box(u8"nie zostały w nim zapisane; plik pozostał bez zmian."),
                                         notRead + Box(u8"pozostały bez zmian.")}));
+}
+
+// Whatever the save of the defaults tells, it tells once the settings file's
+// lock is let go: a message box waits for the user, and another session's
+// save must not wait for it.
+TEST_F(ExportOptionsTest, TheDefaultsSaveShowsNoMessageWhileTheSettingsLockIsHeld)
+{
+    static std::string s_path;
+    static std::vector<bool> s_lockFree;
+    static AFX_MESSAGEBOX_HOOK s_next;
+    struct Hook
+    {
+        static int OnBox(HWND owner, const char* text, const char* caption, UINT type)
+        {
+            s_lockFree.push_back(AnotherSessionGetsTheLockAtOnce(s_path));
+            return s_next(owner, text, caption, type);
+        }
+    };
+    s_path = SettingsFile();
+    const struct
+    {
+        const char* what;
+        std::function<void(const std::string& file)> spoil;
+    } cases[] = {
+        {"saved", [](const std::string&) {}},
+        {"a read-only file",
+         [](const std::string& file) { ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY); }},
+        {"a file that cannot be read whole", [](const std::string&) { FailIniReadsAfterForTests(5); }},
+        {"a full disk", [](const std::string&) { SetDiskRoomForTests(0); }},
+    };
+    for (const auto& c : cases)
+    {
+        WriteSettingsFile("[CONFIGURATION]\r\nUnit=cm\r\n");
+        c.spoil(SettingsFile());
+        s_lockFree.clear();
+        s_next = AfxSetMessageBoxHook(&Hook::OnBox);
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+        AfxSetMessageBoxHook(s_next);
+        FailIniReadsAfterForTests(SIZE_MAX);
+        SetDiskRoomForTests(SIZE_MAX);
+        ::SetFileAttributesA(SettingsFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(s_lockFree, std::vector<bool>{true}) << c.what;
+    }
 }
 
 TEST_F(ExportOptionsTest, SavingWhereNothingCanBeWrittenSaysSoAndClaimsNothing)
