@@ -331,6 +331,23 @@ TEST_F(ExportOptionsTest, ASettingsFileThatCannotBeReadWholeIsToldAndLeftAsItWas
                                         notRead + Box(u8"pozostały bez zmian.")}));
 }
 
+// The defaults' save that finds the settings file missing while the copy an
+// interrupted save put aside (".old~") is there takes the copy back and
+// writes over it: the user's settings and every other section stay.
+TEST_F(ExportOptionsTest, TheDefaultsSaveTakesBackTheCopyAnInterruptedSaveLeftAside)
+{
+    const std::string kept = "[CONFIGURATION]\r\nUnit=cm\r\n[Inne]\r\nk=1\r\n";
+    WriteSettingsFile(kept + "[EXPORT_CONFIGURATION]\r\nExportType=10038\r\n");
+    ASSERT_TRUE(::MoveFileA(SettingsFile().c_str(), (SettingsFile() + ".old~").c_str()));
+    Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+    std::ifstream saved(SettingsFile(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.compare(0, kept.size(), kept), 0) << bytes;
+    EXPECT_NE(bytes.find("[EXPORT_CONFIGURATION]\r\nExportType=10039\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(::GetFileAttributesA((SettingsFile() + ".old~").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(driver.Boxes(), std::vector<std::string>{Box("Ustawienia zapisane pomyślnie.")});
+}
+
 // Whatever the save of the defaults tells, it tells once the settings file's
 // lock is let go: a message box waits for the user, and another session's
 // save must not wait for it.
