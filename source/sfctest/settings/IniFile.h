@@ -58,7 +58,8 @@ public:
     // before anything is written.
     FileReplaceResult GetLastWriteResult() const { return m_lastWrite; }
     // The file was there at the last load but could not be read whole (held
-    // by another program, or too big): what was read is not the file.
+    // by another program, a read that failed part-way, too big): the copy
+    // holds nothing of it, and is never written over it.
     bool IsUnread() const { return m_unread; }
     void Flush();
     void ClearDirty() { m_changed = FALSE; }
