@@ -56,7 +56,7 @@ void CExportDlg::OnExportOptions()
         return;
     m_record = options.GetRecord();
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    TellOutOfRange(Regroup(options.IsPrecisionChanged(), options.IsGroupingChanged()));
+    ShowChangedSettings(options.IsPrecisionChanged());
 }
 
 void CExportDlg::OnSaveDefaults()
@@ -180,7 +180,7 @@ void CExportDlg::OnLoadDefaults()
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    TellOutOfRange(Regroup(true, true));
+    ShowChangedSettings(true);
 }
 
 void CExportDlg::OnResetSettings()
@@ -193,7 +193,7 @@ void CExportDlg::OnResetSettings()
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    TellOutOfRange(Regroup(true, true));
+    ShowChangedSettings(true);
 }
 
 void CExportDlg::OnMenuClose()
