@@ -5,7 +5,6 @@
 #include <string>
 
 #include "ExportFileText.h"
-#include "TakeoffCodes.h"
 
 namespace
 {
@@ -143,7 +142,7 @@ CString BuildExportAth(const ExportRowSource& rows, const ExportXmlSettings& set
         const int digits = GetExportPrecisionDigits(settings.precision.GetString());
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (extra.type != PARAM_TYPE_USER)
+            if (!IsExportedExtraObject(extra))
                 continue;
             Position p;
             p.name = Text(extra.name);

@@ -630,10 +630,22 @@ void CExportDlg::OnOK()
         exported = (this->*entry->writer)(path);
     }
     UpdateData(FALSE);
-    if (exported)
-        TellUser(LoadDialogString(IDS_EXPORT_DONE_TEXT) + " " + path);
-    else
+    if (!exported)
+    {
         TellUser(LoadDialogString(IDS_EXPORT_FAILED_TEXT));
+        return;
+    }
+    // The notebook's extra objects are in no row of the grid: the file is
+    // where those left out are missed, and the export tells them.
+    CString text = LoadDialogString(IDS_EXPORT_DONE_TEXT) + " " + path;
+    const int extraLeftOut = CountExtraObjectsOutOfRange(GetWriterSettings());
+    if (extraLeftOut > 0)
+    {
+        CString leftOut;
+        leftOut.Format(LoadDialogString(IDS_EXPORT_EXTRA_OBJECTS_LEFT_OUT).GetString(), extraLeftOut);
+        text += "\n" + leftOut;
+    }
+    TellUser(text);
 }
 
 CString CExportDlg::BuildXmlDocument()

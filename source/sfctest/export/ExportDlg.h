@@ -43,6 +43,10 @@ public:
     // units they show, or both); answers how many take-off objects it left
     // out because a row's total would be out of range.
     int Regroup(bool reapplyUnits, bool regroup);
+    // After the record's settings changed: the rows restated in their units
+    // at the precision, regrouped only when the grouping is another than the
+    // one they show, and the user told of the objects this leaves out anew.
+    void ShowChangedSettings(bool reapplyUnits);
 
     // Grouping (the record's grouping type) and the columns it shows.
     void ApplyHiddenColumns();
@@ -171,6 +175,9 @@ protected:
     ExportIndexLists m_baseIndexLists;
     ExportIndexLists m_shownIndexLists;
     bool m_grouped = false;
+    // The grouping the rows shown were last grouped by: a grouping chosen
+    // again leaves them, and what they leave out, as they are.
+    int m_shownGrouping = GROUPING_NONE;
     CDocumentRecord m_record;
     CButtonXP m_ok;
     CButtonXP m_close;

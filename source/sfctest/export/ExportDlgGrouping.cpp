@@ -19,6 +19,7 @@ int CExportDlg::Regroup(bool reapplyUnits, bool regroup)
     if (regroup)
     {
         const int grouping = m_record.GetGroupingType();
+        m_shownGrouping = grouping;
         switch (grouping)
         {
         case GROUPING_NONE:
@@ -62,6 +63,13 @@ int CExportDlg::Regroup(bool reapplyUnits, bool regroup)
     ApplyHiddenColumns();
     m_grid.RepaintAll();
     return leftOut;
+}
+
+void CExportDlg::ShowChangedSettings(bool reapplyUnits)
+{
+    // The same grouping chosen again would group the same rows, and tell the
+    // same objects left out a second time (or drop the rows joined by hand).
+    TellOutOfRange(Regroup(reapplyUnits, m_record.GetGroupingType() != m_shownGrouping));
 }
 
 void CExportDlg::ApplyHiddenColumns()

@@ -64,7 +64,7 @@ void CExportDlg::OnExportOptions()
         return;
     m_record = options.GetRecord();
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    TellOutOfRange(Regroup(options.IsPrecisionChanged(), options.IsGroupingChanged()));
+    ShowChangedSettings(options.IsPrecisionChanged());
 }
 
 void CExportDlg::OnSaveDefaults()
@@ -190,7 +190,7 @@ void CExportDlg::OnLoadDefaults()
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    TellOutOfRange(Regroup(true, true));
+    ShowChangedSettings(true);
 }
 
 void CExportDlg::OnResetSettings()
@@ -203,7 +203,7 @@ void CExportDlg::OnResetSettings()
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
-    TellOutOfRange(Regroup(true, true));
+    ShowChangedSettings(true);
 }
 
 void CExportDlg::OnMenuClose()

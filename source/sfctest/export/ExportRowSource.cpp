@@ -1,5 +1,23 @@
 #include "ExportRowSource.h"
 
+#include "TakeoffCodes.h"
+
+bool IsExportedExtraObject(const ExportExtraObject& extra)
+{
+    return extra.type == PARAM_TYPE_USER && IsExportParameterInRange(extra);
+}
+
+int CountExtraObjectsOutOfRange(const ExportXmlSettings& settings)
+{
+    if (!settings.extraObjects)
+        return 0;
+    int count = 0;
+    for (const ExportExtraObject& extra : settings.drawingExtraObjects)
+        if (extra.type == PARAM_TYPE_USER && !IsExportParameterInRange(extra))
+            ++count;
+    return count;
+}
+
 int GetExportPrecisionDigits(const char* precision)
 {
     if (!precision || !*precision)

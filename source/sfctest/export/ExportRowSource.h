@@ -42,6 +42,12 @@ struct ExportXmlSettings : ExportSettings
     std::vector<CString> commentLines;
 };
 
+// The extra objects a file gets when the settings export them: the user's,
+// each whose measure is in range. The others are left out, and the user told
+// how many.
+bool IsExportedExtraObject(const ExportExtraObject& extra);
+int CountExtraObjectsOutOfRange(const ExportXmlSettings& settings);
+
 // The decimals an export precision text stands for: 0 to 15 written in
 // digits alone; any other text means 2.
 int GetExportPrecisionDigits(const char* precision);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "FormulaEvaluator.h"
 #include "TakeoffCodes.h"
 
 bool IsExportItemMarker(int marker)
@@ -217,14 +219,27 @@ bool ExportRowCollector::Admit(const ExportObjectValues& object)
     return m_countedNames.emplace(counted.GetString(), static_cast<size_t>(counted.GetLength())).second;
 }
 
+bool IsExportParameterInRange(const ExportParameterValues& parameter)
+{
+    if (!std::isfinite(parameter.value))
+        return false;
+    // A formula that does not read as one (a syntax error) is shown as the
+    // text it is; one whose number or result leaves the range is no measure.
+    std::string formula(parameter.expression.GetString(), static_cast<size_t>(parameter.expression.GetLength()));
+    CFormulaEvaluator evaluator;
+    if (formula.empty() || evaluator.Normalize(formula) != -1 || evaluator.GetDepth() != 0)
+        return true;
+    evaluator.Evaluate(formula);
+    return evaluator.GetError() != FORMULA_ERROR_DOMAIN;
+}
+
 namespace
 {
-// A user parameter shows its value in a child row: one that is no finite
-// number would show "inf" or "nan".
+// A user parameter shows its measure in a child row.
 bool HasParameterOutOfRange(const ExportObjectValues& object)
 {
     for (const ExportParameterValues& parameter : object.parameters)
-        if (parameter.type == PARAM_TYPE_USER && !std::isfinite(parameter.value))
+        if (parameter.type == PARAM_TYPE_USER && !IsExportParameterInRange(parameter))
             return true;
     return false;
 }

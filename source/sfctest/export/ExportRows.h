@@ -112,6 +112,12 @@ struct ExportParameterValues
     CString unit;
 };
 
+// A parameter's or an extra object's measure as a file can show it: its value
+// a finite number, and its formula, when it reads as one, evaluating to a
+// finite number. A drawing written by another program may store either out
+// of range; a file would show "inf" or "nan", or a formula no reader computes.
+bool IsExportParameterInRange(const ExportParameterValues& parameter);
+
 // What the export reads of a take-off object's record, for the rows of a list
 // and for a row restated in another unit: its kind, value and parameters, and
 // its measure texts built at a scale in a unit.
@@ -161,8 +167,8 @@ public:
     // parameter is left out too, and counted as skipped. An object whose
     // record does not read whole is left out, and counted as damaged.
     bool Admit(const ExportObjectValues& object);
-    // An object whose measure is out of range, or whose user parameter holds
-    // a value that is no finite number, is left out of the rows with its
+    // An object whose measure is out of range, or whose user parameter's
+    // measure is out of range, is left out of the rows with its
     // child rows and counted as out of range; so is a count whose measure
     // texts, set later, are out of range. Its texts would show no measure.
     size_t Add(const ExportObjectValues& object);

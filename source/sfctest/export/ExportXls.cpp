@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ExportFileText.h"
-#include "TakeoffCodes.h"
 #include "Windows1250.h"
 #include "XlsWorkbook.h"
 
@@ -16,11 +15,6 @@ const int kNumberColumn = 0;
 int SheetColumn(int column)
 {
     return column - EXPORT_FIRST_DATA_COLUMN + 1;
-}
-
-bool IsUserObject(const ExportExtraObject& extra)
-{
-    return extra.type == PARAM_TYPE_USER;
 }
 
 // The row is written: ticked, and a child row only with the parameters.
@@ -63,7 +57,7 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
             ++lastRow;
     if (settings.extraObjects)
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
-            if (IsUserObject(extra))
+            if (IsExportedExtraObject(extra))
                 ++lastRow;
     if (settings.comments && !settings.commentLines.empty())
         lastRow += 2 + static_cast<long long>(settings.commentLines.size());
@@ -105,7 +99,7 @@ bool FillExportWorkbook(CXlsWorkbook& workbook, const ExportRowSource& rows, con
         const int digits = GetExportPrecisionDigits(settings.precision.GetString());
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (!IsUserObject(extra))
+            if (!IsExportedExtraObject(extra))
                 continue;
             number.Format("%d", item++);
             Put(*sheet, sheetRow, kNumberColumn, number);

@@ -2,7 +2,6 @@
 
 #include "ExportFileText.h"
 #include "Markup.h"
-#include "TakeoffCodes.h"
 
 #include <utility>
 
@@ -83,7 +82,7 @@ CString BuildExportXml(const ExportRowSource& rows, const ExportXmlSettings& set
         const int digits = GetExportPrecisionDigits(settings.precision.GetString());
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (extra.type != PARAM_TYPE_USER)
+            if (!IsExportedExtraObject(extra))
                 continue;
             const CString value = FormatExportNumber(extra.value, digits);
             xml.AddElement("ExtraObject");

@@ -4,7 +4,6 @@
 
 #include "ExportFileText.h"
 #include "ScaleFactor.h"
-#include "TakeoffCodes.h"
 
 namespace
 {
@@ -56,7 +55,7 @@ CString BuildExportZpr(const ExportRowSource& rows, const ExportXmlSettings& set
     {
         for (const ExportExtraObject& extra : settings.drawingExtraObjects)
         {
-            if (extra.type != PARAM_TYPE_USER)
+            if (!IsExportedExtraObject(extra))
                 continue;
             out += "|" + Field(extra.name) + "|" + Field(extra.description) + "|" + Field(extra.expression) + "|" +
                    FormatExportNumber(extra.value, digits).str() + "|||" + Field(extra.unit) + "\r\n";

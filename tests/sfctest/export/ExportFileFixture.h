@@ -5,6 +5,8 @@
 #pragma once
 
 #include <ctime>
+#include <limits>
+#include <string>
 
 #include "ExportTable.h"
 #include "ExportXml.h"
@@ -37,6 +39,28 @@ inline ExportXmlSettings FullExportSettings()
                                      "wir",
                                      "", "", 0.04, ""}};                  // Żwir
     settings.commentLines = {"Uwaga: \xbf\xf3\xb3w", "druga|linia\r\nx"}; // żółw
+    return settings;
+}
+
+// The notebook's extra objects as another program may store them: five whose
+// measure is out of range (a value that is no finite number, a formula whose
+// number or result overflows) among three kept: one huge but a number, one
+// whose formula no evaluator reads (a text, not a measure out of range).
+inline ExportXmlSettings OutOfRangeExtraObjectSettings()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    ExportXmlSettings settings;
+    settings.precision = "1";
+    settings.drawingExtraObjects = {
+        {10022, "Transport", "", "3+4", 7.0, "kurs"},
+        {10022, "Infinite", "", "", inf, "m"},
+        {10022, "Below", "", "", -inf, "m"},
+        {10022, "NoNumber", "", "", std::numeric_limits<double>::quiet_NaN(), "m"},
+        {10022, "Power", "", "10^400", 1.0, "m"},
+        {10022, "Digits", "", std::string(400, '9').c_str(), 1.0, "m"},
+        {10022, "Huge", "", "", 1e300, "m"},
+        {10022, "Typed", "", "2*x", 3.0, "m"},
+    };
     return settings;
 }
 

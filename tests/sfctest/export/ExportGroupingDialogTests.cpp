@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -796,6 +797,109 @@ TEST_F(ExportRangeDialogTest, RowsWhoseTotalLeavesTheRangeAreLeftOutAndCounted)
         const std::string workbook = ReadBytes(stem + ".xls");
         EXPECT_FALSE(WorkbookHolds(workbook, "inf") || WorkbookHolds(workbook, "INF")) << c.what;
         EXPECT_TRUE(WorkbookHolds(workbook, "Pokoj") && WorkbookHolds(workbook, "Listwa")) << c.what;
+    }
+}
+// The grouping stored in the drawing, chosen again (in the options, or by
+// loading defaults that hold it), leaves the rows shown as they are: the
+// objects they leave out were told once when the dialog opened (or the rows
+// were joined), and are not told again; rows joined by hand stay joined.
+// Another grouping chosen tells what it leaves out.
+TEST_F(ExportRangeDialogTest, TheGroupingChosenAgainTellsNothingTwice)
+{
+    auto leftOut = [](int count) {
+        CString text;
+        text.Format(LoadDialogString(IDS_EXPORT_OUT_OF_RANGE_LEFT_OUT).GetString(), count);
+        return std::string(text.GetString());
+    };
+    const std::string loaded = Ansi("Ustawienia wczytane pomyślnie.").GetString();
+    auto options = [](int grouping) {
+        DialogScript script(IDD_EXPORT_OPTIONS);
+        script.Click(grouping).Click(IDOK);
+        return script;
+    };
+    // the two ceilings' marking boxes (the first has a child row)
+    auto join = [](TestExportDlg& d) {
+        Click(d, EXPORT_COLUMN_MARK, 2);
+        Click(d, EXPORT_COLUMN_MARK, 4);
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPORT_GROUP_BUTTON, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(d.m_hWnd, IDC_EXPORT_GROUP_BUTTON)));
+    };
+    const struct
+    {
+        const char* what;
+        int grouping;
+        std::function<void(TestExportDlg&)> before; // what the user does before the menu
+        UINT menu;
+        std::vector<DialogScript> opened; // the dialogs the menu opens
+        Texts names;
+        std::vector<std::string> told;
+        int counted;
+    } cases[] = {
+        {"by name, chosen again in the options",
+         GROUPING_BY_NAME,
+         nullptr,
+         ID_EXPORT_OPTIONS,
+         {options(IDC_EXPORT_OPT_BY_NAME)},
+         {"Pokoj", "Cokol", "Belka", "Listwa"},
+         {leftOut(2)},
+         2},
+        {"by name, the defaults loaded hold it",
+         GROUPING_BY_NAME,
+         nullptr,
+         ID_EXPORT_LOAD_DEFAULTS,
+         {},
+         {"Pokoj", "Cokol", "Belka", "Listwa"},
+         {leftOut(2), loaded},
+         2},
+        {"by hand, the ceilings joined, then by hand chosen again",
+         GROUPING_MANUAL,
+         join,
+         ID_EXPORT_OPTIONS,
+         {options(IDC_EXPORT_OPT_MANUAL)},
+         {"Pokoj", "Cokol", "Belka", "Belka", "Listwa"},
+         {leftOut(2)},
+         2},
+        {"by name, then by description",
+         GROUPING_BY_NAME,
+         nullptr,
+         ID_EXPORT_OPTIONS,
+         {options(IDC_EXPORT_OPT_BY_DESC)},
+         {"Pokoj", "Cokol", "Belka;Belka", "Listwa"},
+         {leftOut(2), leftOut(2)},
+         2},
+    };
+    const std::string folder = m_appData.Path() + "\\Kormavent";
+    for (const std::string& path : {folder, folder + "\\Kormavent-Quantara", folder + "\\Kormavent-Quantara\\1.7"})
+        ::CreateDirectoryA(path.c_str(), nullptr);
+    std::ofstream(folder + "\\Kormavent-Quantara\\1.7\\tarvelonium.ini", std::ios::binary | std::ios::trunc)
+        << "[EXPORT_CONFIGURATION]\r\nGroupingType=10041\r\n";
+    for (const auto& c : cases)
+    {
+        FreshTakeoffDrawing();
+        PlaceRangeDrawing(c.grouping);
+        const size_t boxesBefore = driver.Boxes().size();
+        Texts names;
+        int counted = -1;
+        TestExportDlg dialog;
+        DialogScript script(IDD_EXPORT_DIALOG);
+        script.Do([&](CDialog&) {
+            if (c.before)
+                c.before(dialog);
+            dialog.SendMessage(WM_COMMAND, c.menu);
+            names = Column(dialog, EXPORT_COLUMN_NAME);
+            counted = dialog.GetOutOfRangeObjectCount();
+        });
+        script.Click(IDCANCEL);
+        driver.Expect(script);
+        for (const DialogScript& opened : c.opened)
+            driver.Expect(opened);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(std::vector<std::string>(driver.Boxes().begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                           driver.Boxes().end()),
+                  c.told)
+            << c.what;
+        EXPECT_EQ(counted, c.counted) << c.what;
     }
 }
 } // namespace

@@ -189,9 +189,10 @@ TEST(ExportRowCollection, CountedObjectsWithoutTheirNumberParameterAreSkipped)
 // its (untrustworthy) list and kind, and takes no number, no counted name. An
 // object of the list whose measure is out of range (its texts show the error
 // of a stored value that overflows or is no number), or whose user parameter
-// shows no finite number, is left out with its child rows and counted apart;
-// so is a count whose texts, known once its group is, are out of range. The
-// rows after them are numbered on without a gap.
+// shows no finite number or a formula that overflows, is left out with its
+// child rows and counted apart; so is a count whose texts, known once its
+// group is, are out of range. The rows after them are numbered on without a
+// gap.
 TEST(ExportRowCollection, ObjectsDamagedOrOutOfRangeAreLeftOutAndCountedApart)
 {
     auto damaged = [](ExportObjectValues o) {
@@ -201,6 +202,10 @@ TEST(ExportRowCollection, ObjectsDamagedOrOutOfRangeAreLeftOutAndCountedApart)
     auto outOfRange = [](ExportObjectValues o) {
         o.measureInRange = false;
         return o;
+    };
+    auto formula = [](ExportParameterValues p, const char* text) {
+        p.expression = text;
+        return p;
     };
     const double inf = std::numeric_limits<double>::infinity();
     const ExportObjectValues objects[] = {
@@ -224,6 +229,11 @@ TEST(ExportRowCollection, ObjectsDamagedOrOutOfRangeAreLeftOutAndCountedApart)
         // on another list: neither listed nor counted
         outOfRange(Object(13, OBJECT_KIND_RECT_AREA, "Roof overflowing", "x")),
         Object(14, OBJECT_KIND_RECT_AREA, "Whole after", "*", {Param(PARAM_TYPE_USER, "Skirting")}),
+        // a finite value beside a formula that overflows, as another program may store it
+        Object(15, OBJECT_KIND_RECT_AREA, "Coat formula overflowing", "*",
+               {formula(Param(PARAM_TYPE_USER, "Coat"), "10^400")}),
+        // a formula no evaluator reads is a text, not a measure out of range
+        Object(16, OBJECT_KIND_RECT_AREA, "Typed", "*", {formula(Param(PARAM_TYPE_USER, "Note"), "2*x")}),
     };
     ExportRowCollector collector("*", 2);
     for (const ExportObjectValues& o : objects)
@@ -236,11 +246,11 @@ TEST(ExportRowCollection, ObjectsDamagedOrOutOfRangeAreLeftOutAndCountedApart)
     }
     EXPECT_EQ(collector.GetDamagedCount(), 3);
     EXPECT_EQ(collector.GetSkippedCount(), 1);
-    EXPECT_EQ(collector.GetOutOfRangeCount(), 4);
+    EXPECT_EQ(collector.GetOutOfRangeCount(), 5);
     const ExportRowStore rows = collector.GetRows();
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_NAME),
-              (Texts{"Whole count", "Whole", "Huge", "Big", "Whole after", "Skirting"}));
-    EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), (Texts{"1", "2", "3", "3.1", "4", "4.1"}));
+              (Texts{"Whole count", "Whole", "Huge", "Big", "Whole after", "Skirting", "Typed", "Note"}));
+    EXPECT_EQ(Column(rows, EXPORT_COLUMN_HEADING), (Texts{"1", "2", "3", "3.1", "4", "4.1", "5", "5.1"}));
     CString big;
     big.Format("%.2f", 1e308);
     EXPECT_EQ(Column(rows, EXPORT_COLUMN_VALUE)[3], big.GetString());

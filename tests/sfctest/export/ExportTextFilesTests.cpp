@@ -8,6 +8,7 @@
 #include <limits>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -313,5 +314,45 @@ TEST(ExportTextFiles, NumbersTakeAPointInAnyLocale)
     EXPECT_NE(ath.Find("ob=7.25\r\n"), -1);
     EXPECT_NE(xml.Find("<MeasureValue value=\"7.25\"/>"), -1) << xml.GetString();
     EXPECT_STREQ(number.GetString(), "1234.500");
+}
+// An extra object of the notebook whose measure is out of range is in neither
+// text form nor the XML one; the others keep their order and the numbers that
+// follow the items, and the export counts the ones left out when it writes
+// extra objects at all.
+TEST(ExportTextFiles, ExtraObjectsOutOfRangeAreInNoForm)
+{
+    ExportXmlSettings settings = OutOfRangeExtraObjectSettings();
+    const CString huge = FormatExportNumber(1e300, 1);
+    ExportTable rows({{true, true, {"a", "", "2", "2.00", "m"}, "1"}});
+
+    EXPECT_EQ(ZprBody(Zpr(rows, settings)),
+              (std::vector<std::string>{"|a||2|2.00|||m", "|Transport||3+4|7.0|||kurs",
+                                        "|Huge|||" + huge.str() + "|||m", "|Typed||2*x|3.0|||m"}));
+    const CString ath = Ath(rows, settings);
+    const std::vector<std::string> positions = AthKeys(ath);
+    const char* const kept[] = {"a", "Transport", "Huge", "Typed"};
+    ASSERT_EQ(positions.size(), 4u) << ath.GetString();
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(positions[i].rfind("id=" + number + " na=" + kept[i] + ";", 0), 0u) << positions[i];
+        EXPECT_NE(positions[i].find(" nu=" + number + " "), std::string::npos) << "numbered on: " << positions[i];
+    }
+
+    const CString xml = BuildExportXml(rows, settings);
+    std::vector<std::string> forms = {Zpr(rows, settings).str(), ath.str(), xml.str()};
+    // "nan=" is a key of the .ath header, not a number
+    const std::regex number(R"(\b(inf|nan)\b(?!=))", std::regex::icase);
+    for (const std::string& form : forms)
+    {
+        for (const char* gone : {"Infinite", "Below", "NoNumber", "Power", "Digits"})
+            EXPECT_EQ(form.find(gone), std::string::npos) << gone << " in\n" << form;
+        EXPECT_FALSE(std::regex_search(form, number)) << form;
+    }
+    EXPECT_NE(xml.Find("<Name value=\"Typed\"/>"), -1) << xml.GetString();
+
+    EXPECT_EQ(CountExtraObjectsOutOfRange(settings), 5);
+    settings.extraObjects = false;
+    EXPECT_EQ(CountExtraObjectsOutOfRange(settings), 0) << "no extra object is written, none is left out";
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExportFileFixture.h"
+#include "ExportFileText.h"
 #include "ExportXls.h"
 #include "XlsWorkbook.h"
 
@@ -148,6 +149,25 @@ public:
 private:
     int m_count;
 };
+
+TEST(ExportXls, ExtraObjectsOutOfRangeTakeNoRow)
+{
+    CXlsWorkbook workbook;
+    ExportTable rows({{true, true, {"a", "", "2", "2.00", "m"}, "1"}});
+    ASSERT_TRUE(FillExportWorkbook(workbook, rows, OutOfRangeExtraObjectSettings(), kTitles));
+    const CString huge = FormatExportNumber(1e300, 1);
+    std::u16string hugeText(huge.GetString(), huge.GetString() + huge.GetLength());
+    const std::vector<std::u16string> expected = {
+        kEmptyRow,
+        kEmptyRow,
+        kTitleRow,
+        u"1|a||2|2.00|m",
+        u"2|Transport||3+4|7.0|kurs",
+        u"3|Huge|||" + hugeText + u"|m",
+        u"4|Typed||2*x|3.0|m",
+    };
+    EXPECT_EQ(SheetRows(workbook), expected);
+}
 
 TEST(ExportXls, AnExportLargerThanASheetIsRefusedWhole)
 {
