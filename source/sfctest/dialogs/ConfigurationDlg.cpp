@@ -314,6 +314,15 @@ void CConfigurationDlg::ExchangeOptions(CDataExchange* pDX, CConfiguration& c)
 BOOL CConfigurationDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // A read the host refuses has changed nothing; shown without it, the
+    // dialog would store what it did not read.
+    if (!RunTellingRefusal(m_hWnd, IDS_DIALOG_NOT_READ, [this] { FillControls(); }))
+        EndDialog(IDCANCEL);
+    return TRUE;
+}
+
+void CConfigurationDlg::FillControls()
+{
     CConfiguration& c = AppConfiguration();
     m_hatchGroup.ShowWindow(SW_HIDE);
     m_hatchPreview.ShowWindow(SW_HIDE);
@@ -402,7 +411,6 @@ BOOL CConfigurationDlg::OnInitDialog()
     m_osnapHatch.EnableWindow(m_osnapHatchKnown);
     if (!unread.IsEmpty())
         MessageBox(SettingsText(IDS_SNAP_SETTINGS_NOT_READ, unread), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
-    return TRUE;
 }
 
 void CConfigurationDlg::OnTextMeasureValueCheck()
@@ -628,30 +636,30 @@ struct CConfigurationDlg::DrawingChanges
     std::vector<std::pair<CSdsEntityName, CSdsRecord>> objects;
     std::vector<CSdsResBufOwner> labels;
 
-    // Puts back what was changed; a failure here leaves the rest as it is.
-    void Undo() noexcept
+    // Puts back what was changed, each step whatever became of the one
+    // before: true when every step went through.
+    bool Undo() noexcept
     {
-        try
-        {
-            for (auto label = labels.rbegin(); label != labels.rend(); ++label)
-                SdsProperties::WriteBack(*label);
-            for (auto object = objects.rbegin(); object != objects.rend(); ++object)
-            {
-                CSdsBlockInst insert;
-                CSdsDictionary dictionary;
-                if (OpenTyped(object->first, insert) && insert.GetExtensionDictionary(dictionary))
-                    object->second.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
-            }
-            if (document.IsTaken())
-            {
-                CSdsDictionary namedObjects = GetNamedObjectsDictionary();
-                document.PutBack(namedObjects);
-            }
-        }
-        catch (CSdsException* e)
-        {
-            e->Delete();
-        }
+        bool whole = true;
+        for (auto label = labels.rbegin(); label != labels.rend(); ++label)
+            whole = TryTakeBackStep([&] { SdsProperties::WriteBack(*label); }) && whole;
+        for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+            whole = TryTakeBackStep([&] {
+                        CSdsBlockInst insert;
+                        CSdsDictionary dictionary;
+                        // an object that no longer opens keeps its change
+                        if (!OpenTyped(object->first, insert) || !insert.GetExtensionDictionary(dictionary))
+                            CSdsException::Throw(SDS_ERROR);
+                        object->second.WriteToDictionary(TAKEOFF_RECORD_KEY, dictionary);
+                    }) &&
+                    whole;
+        if (document.IsTaken())
+            whole = TryTakeBackStep([&] {
+                        CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+                        document.PutBack(namedObjects);
+                    }) &&
+                    whole;
+        return whole;
     }
 };
 
@@ -679,7 +687,7 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
     });
 }
 
-void CConfigurationDlg::OnOK()
+bool CConfigurationDlg::StoreOptions(bool& takenBackWhole)
 {
     // The record as it stands before this OK: its segment gives the old factor.
     // A record stored but not read whole (or of another type) is damaged.
@@ -700,13 +708,13 @@ void CConfigurationDlg::OnOK()
         MessageBox(LoadDialogString(IDS_SCALE_FACTOR_ZERO), DIALOG_PRODUCT_NAME, MB_OK);
         m_realLength.SetFocus();
         m_realLength.SetSel(0, -1);
-        return;
+        return false;
     }
     if (damaged)
     {
         // Nothing is written over what cannot be read whole; the settings wait.
         TellRecordNotWritten();
-        return;
+        return false;
     }
 
     CString style;
@@ -724,7 +732,7 @@ void CConfigurationDlg::OnOK()
             document.SetTextStyle(style);
         changes.document.Take(namedObjects);
         if (!document.WriteToDictionary(namedObjects))
-            return;
+            return false;
 
         c.SetScaleFactor(factor);
         if (styleChosen)
@@ -740,10 +748,28 @@ void CConfigurationDlg::OnOK()
     {
         // All or nothing: the drawing and the settings go back as they were,
         // after a refused close too, so the failure goes on as a plain one.
-        changes.Undo();
+        takenBackWhole = changes.Undo();
         c = before;
         RaiseAsPlainFailure(e);
     }
+    return true;
+}
+
+void CConfigurationDlg::OnOK()
+{
+    bool stored = false;
+    bool takenBackWhole = true;
+    const bool ran = RunTellingRefusal(
+        m_hWnd, IDS_OPTIONS_NOT_APPLIED, [&] { stored = StoreOptions(takenBackWhole); }, &takenBackWhole);
+    if (!ran)
+    {
+        // Nothing of this OK stays (or the user has heard what may): the
+        // dialog ends, and opened again shows the drawing as it is now.
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (!stored)
+        return; // the user has been told why, and may mend it
 
     // The options are stored and their undo step closed: a snap setting the
     // host refuses stays as it was, the user hears which, and the dialog ends.
@@ -779,36 +805,40 @@ void CConfigurationDlg::OnChangeAllDescriptions()
     if (!SelectedTextStyle(style))
         return; // no style chosen: the labels stay as they are
     CConfiguration& c = AppConfiguration();
-    c.SetRelabelTextStyle(style.GetString());
-    CSdsTextStyle record;
-    if (!FindTypedRecord(style, record))
-        return;
-    const double fixed = record.GetHeight();
-    const double height = fixed != 0.0 ? 10.0 * fixed : c.GetDefaultTextHeight();
-    const double rotation = record.GetObliqueAngle();
-    const std::string styleName = c.GetRelabelTextStyle();
+    const std::string relabelStyle = c.GetRelabelTextStyle();
     // All labels or none: each is kept as it was before its change.
     std::vector<CSdsResBufOwner> before;
-    try
-    {
-        ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
-            before.push_back(GetEntityList(label.GetName()));
-            label.SetStyleName(styleName.c_str());
-            label.SetHeight(height);
-            label.SetRotation(rotation);
-        });
-    }
-    catch (CSdsException*)
-    {
-        try
-        {
-            for (auto label = before.rbegin(); label != before.rend(); ++label)
-                SdsProperties::WriteBack(*label);
-        }
-        catch (CSdsException* again)
-        {
-            again->Delete();
-        }
-        throw;
-    }
+    bool takenBackWhole = true;
+    RunTellingRefusal(
+        m_hWnd, IDS_LABELS_NOT_RESTYLED,
+        [&] {
+            try
+            {
+                c.SetRelabelTextStyle(style.GetString());
+                // listed from the drawing a moment ago: a style not found now
+                // is a look-up the host failed
+                CSdsTextStyle record;
+                if (!FindTypedRecord(style, record))
+                    CSdsException::Throw(SDS_ERROR);
+                const double fixed = record.GetHeight();
+                const double height = fixed != 0.0 ? 10.0 * fixed : c.GetDefaultTextHeight();
+                const double rotation = record.GetObliqueAngle();
+                const std::string styleName = c.GetRelabelTextStyle();
+                ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](CSdsText& label, const CSdsRecord&) {
+                    before.push_back(GetEntityList(label.GetName()));
+                    label.SetStyleName(styleName.c_str());
+                    label.SetHeight(height);
+                    label.SetRotation(rotation);
+                });
+            }
+            catch (CSdsException*)
+            {
+                // each label is put back, whatever became of the one before
+                for (auto label = before.rbegin(); label != before.rend(); ++label)
+                    takenBackWhole = TryTakeBackStep([&] { SdsProperties::WriteBack(*label); }) && takenBackWhole;
+                c.SetRelabelTextStyle(relabelStyle);
+                throw;
+            }
+        },
+        &takenBackWhole);
 }

@@ -84,7 +84,14 @@ private:
     // The selected text style; false when none is selected.
     bool SelectedTextStyle(CString& style) const;
     CString ComboText(const CComboBox& box) const;
+    // Fills the controls from the settings and the drawing.
+    void FillControls();
     struct DrawingChanges;
+    // Stores the options in the settings and the drawing, all or nothing:
+    // false, the user told why, when they cannot be stored as they stand; a
+    // host failure takes back what was changed and raises a plain failure,
+    // takenBackWhole then saying whether every step of that went through.
+    bool StoreOptions(bool& takenBackWhole);
     // Rescales every take-off object by the ratio, then rebuilds every label;
     // each change is noted in changes before it is made.
     void UpdateTakeoffObjects(bool rescale, double ratio, DrawingChanges& changes);

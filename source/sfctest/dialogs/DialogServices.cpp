@@ -1,6 +1,7 @@
 #include "DialogServices.h"
 
 #include <cctype>
+#include <typeinfo>
 
 #include "SdsUndoGroup.h"
 #include "res/resource.h"
@@ -60,4 +61,15 @@ bool EndUndoGroupKeepingWork(CSdsUndoGroup& undo)
 void TellUndoGroupNotClosed(HWND owner)
 {
     AfxShowMessageBox(owner, LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+}
+
+bool IsRefusalTakenBack(const CSdsException* failure)
+{
+    return failure && typeid(*failure) == typeid(CSdsException);
+}
+
+void TellWorkRefused(HWND owner, UINT unchangedText, bool takenBackWhole)
+{
+    AfxShowMessageBox(owner, LoadDialogString(takenBackWhole ? unchangedText : IDS_REFUSED_NOT_TAKEN_BACK),
+                      DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
 }

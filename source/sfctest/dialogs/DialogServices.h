@@ -8,6 +8,8 @@
 #include "afxstr.h"
 #include "afxwin.h"
 
+#include "SdsException.h"
+
 void SetDialogPrecisionSource(std::function<CString()> source);
 // The decimals as text, for "%." + text + "f".
 CString GetDialogPrecision();
@@ -27,3 +29,52 @@ class CSdsUndoGroup;
 // end has tried the close once more.
 bool EndUndoGroupKeepingWork(CSdsUndoGroup& undo);
 void TellUndoGroupNotClosed(HWND owner);
+
+// A dialog's work takes itself back when the host refuses one of its calls
+// and raises a plain CSdsException once that is done whole; a failure of a
+// kind of its own (a close refused over work that stays, a put-back that
+// stays refused) says more than that, and is reported as its kind.
+bool IsRefusalTakenBack(const CSdsException* failure);
+// Tells the user that the CAD program refused a change of the dialog's work:
+// taken back whole, the text, which names what stays unchanged; otherwise
+// that part of the change may have stayed in the drawing.
+void TellWorkRefused(HWND owner, UINT unchangedText, bool takenBackWhole = true);
+
+// Runs one step of taking a dialog's work back: false, the failure dropped,
+// when the host refused it (the next step is tried all the same).
+template <class Step>
+bool TryTakeBackStep(Step step)
+{
+    try
+    {
+        step();
+        return true;
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
+// Runs a dialog's work that takes itself back when the host refuses it: true
+// when it went through; false, the user told, when a refusal was taken back
+// (whole unless takenBackWhole says otherwise by then). Failures of other
+// kinds go on.
+template <class Work>
+bool RunTellingRefusal(HWND owner, UINT unchangedText, Work work, const bool* takenBackWhole = nullptr)
+{
+    try
+    {
+        work();
+        return true;
+    }
+    catch (CSdsException* e)
+    {
+        if (!IsRefusalTakenBack(e))
+            throw;
+        e->Delete();
+    }
+    TellWorkRefused(owner, unchangedText, !takenBackWhole || *takenBackWhole);
+    return false;
+}

@@ -144,27 +144,34 @@ void CExtraObjectsDlg::OnOK()
 {
     if (!m_objectsGrid.ValidateFormulas())
         return;
-    CDocumentRecord record;
-    record.ReadFromDrawing();
-    // Lines stored that the grids were not filled with: a read, at opening
-    // or now, that the host failed part way (a failed look-up answers as
-    // "nothing there"). The grids would replace them unseen.
-    if (!SameObjects(record.m_extraObjects, m_shownObjects) || record.m_comments != m_shownComments)
+    enum
     {
-        MessageBox(LoadDialogString(IDS_NOTEBOOK_NOT_STORED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
-        EndDialog(IDCANCEL);
-        return;
-    }
-    record.m_extraObjects = ReadExtraParametersFromGrid(m_objectsGrid);
-    record.m_comments = m_commentsGrid.ReadLines();
-    // Refused (and told) over a stored record that does not read whole:
-    // nothing of it is lost, and nothing is stored.
-    if (!record.WriteToDrawing())
-    {
-        EndDialog(IDCANCEL);
-        return;
-    }
-    EndDialog(IDOK);
+        REFUSED,
+        STORED,
+        NOT_STORED
+    } outcome = REFUSED;
+    // A refused read or write leaves the drawing's record as it was: the
+    // dialog stays open over the user's lines, to be stored again or dropped.
+    RunTellingRefusal(m_hWnd, IDS_NOTEBOOK_REFUSED, [&] {
+        CDocumentRecord record;
+        record.ReadFromDrawing();
+        // Lines stored that the grids were not filled with: a read, at
+        // opening or now, that the host failed part way (a failed look-up
+        // answers as "nothing there"). The grids would replace them unseen.
+        if (!SameObjects(record.m_extraObjects, m_shownObjects) || record.m_comments != m_shownComments)
+        {
+            MessageBox(LoadDialogString(IDS_NOTEBOOK_NOT_STORED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+            outcome = NOT_STORED;
+            return;
+        }
+        record.m_extraObjects = ReadExtraParametersFromGrid(m_objectsGrid);
+        record.m_comments = m_commentsGrid.ReadLines();
+        // Refused (and told) over a stored record that does not read whole:
+        // nothing of it is lost, and nothing is stored.
+        outcome = record.WriteToDrawing() ? STORED : NOT_STORED;
+    });
+    if (outcome != REFUSED)
+        EndDialog(outcome == STORED ? IDOK : IDCANCEL);
 }
 
 void CExtraObjectsDlg::OnCancel()

@@ -110,28 +110,25 @@ void GatherPairDeletion(const CString& plusName, const CString& minusName, PairD
     out.document.m_layers = kept;
 }
 
-// All or nothing: a host failure brings back what was erased and raises.
-// False, with nothing changed, when the document record was not written (the
-// user has been told).
-bool ErasePair(const PairDeletion& deletion)
+// All or nothing: a host failure brings back what was erased and raises;
+// takenBackWhole says whether every step of that went through. False, with
+// nothing changed, when the document record was not written (the user has
+// been told).
+bool ErasePair(const PairDeletion& deletion, bool& takenBackWhole)
 {
     bool moved = false;
     size_t erased = 0;
     bool objectsErased = false;
+    // each step is tried, whatever became of the one before
     const auto putBack = [&] {
-        try
-        {
-            for (size_t i = erased; i-- > 0;)
-                sds_entdel(deletion.layers[i]);
-            if (objectsErased)
-                BringBackTakeoffObjects(deletion.doomed, deletion.leftovers);
-            if (moved)
-                SetCurrentLayer(deletion.currentLayer.c_str());
-        }
-        catch (CSdsException* again)
-        {
-            again->Delete();
-        }
+        takenBackWhole = true;
+        for (size_t i = erased; i-- > 0;)
+            takenBackWhole = sds_entdel(deletion.layers[i]) == SDS_OK && takenBackWhole;
+        if (objectsErased)
+            takenBackWhole = TryTakeBackStep([&] { BringBackTakeoffObjects(deletion.doomed, deletion.leftovers); }) &&
+                             takenBackWhole;
+        if (moved)
+            takenBackWhole = TryTakeBackStep([&] { SetCurrentLayer(deletion.currentLayer.c_str()); }) && takenBackWhole;
     };
     try
     {
@@ -193,8 +190,14 @@ BOOL CLayersManagerDlg::OnInitDialog()
     m_kindBox.AddString(LoadDialogString(IDS_KIND_AREA));
     m_kindBox.AddString(LoadDialogString(IDS_KIND_VOLUME));
     m_kindBox.SetCurSel(0);
-    PurgeMissingLayers();
-    ListPairs(TAKEOFF_KIND_LINEAR);
+    // A read the host refuses has changed nothing (nor has a refused purge:
+    // a record write leaves the old record whole); the pairs are not shown.
+    const bool listed = RunTellingRefusal(m_hWnd, IDS_DIALOG_NOT_READ, [this] {
+        PurgeMissingLayers();
+        ListPairs(TAKEOFF_KIND_LINEAR);
+    });
+    if (!listed)
+        EndDialog(IDCANCEL);
     FitRows();
     return TRUE;
 }
@@ -252,12 +255,18 @@ void CLayersManagerDlg::OnKindChanged()
 {
     for (int i = m_grid.GetRowCount(); i >= 0; --i)
         m_grid.RemoveRow(0);
-    ListPairs(SelectedKind());
+    // pairs half listed are not shown to be chosen or deleted
+    if (!RunTellingRefusal(m_hWnd, IDS_DIALOG_NOT_READ, [this] { ListPairs(SelectedKind()); }))
+    {
+        EndDialog(IDCANCEL);
+        return;
+    }
     m_grid.RepaintAll();
     FitRows();
 }
 
-void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString& minusName, int kind, int pair)
+void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString& minusName, int kind, int pair,
+                                         bool& takenBackWhole)
 {
     // What the drawing held before, to put back when a host call fails half way.
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
@@ -276,19 +285,19 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
     }
     catch (CSdsException* e)
     {
-        try
-        {
+        // each step is tried, whatever became of the one before
+        const bool minusGone = TryTakeBackStep([&] {
             CSdsLayer made;
             if (!minusExisted && FindTypedRecord(minusName, made))
                 made.Erase();
+        });
+        const bool plusGone = TryTakeBackStep([&] {
+            CSdsLayer made;
             if (!plusExisted && FindTypedRecord(plusName, made))
                 made.Erase();
-            before.PutBack(namedObjects);
-        }
-        catch (CSdsException* again)
-        {
-            again->Delete();
-        }
+        });
+        const bool recordBack = TryTakeBackStep([&] { before.PutBack(namedObjects); });
+        takenBackWhole = minusGone && plusGone && recordBack;
         // after a refused close too, nothing of the pair stays
         RaiseAsPlainFailure(e);
     }
@@ -308,20 +317,30 @@ bool CLayersManagerDlg::RecordCanBeWritten()
 
 void CLayersManagerDlg::OnAddLayerPair()
 {
-    if (!RecordCanBeWritten())
-        return;
     CString plusName = LoadDialogString(IDS_NEW_LAYER_PLUS);
     CString minusName = LoadDialogString(IDS_NEW_LAYER_MINUS);
-    CTakeoffLayers().MakeUniqueLayerPairNames(plusName, minusName);
-    // Existing layers are never taken into a second pair.
-    if (CSdsLayer::Exists(plusName) || CSdsLayer::Exists(minusName))
-    {
-        Tell(IDS_NO_FREE_LAYER_NAMES);
+    bool added = false;
+    bool takenBackWhole = true;
+    // a refusal of a read before the pair is made changes nothing either
+    RunTellingRefusal(
+        m_hWnd, IDS_LAYER_PAIR_NOT_ADDED,
+        [&] {
+            if (!RecordCanBeWritten())
+                return;
+            CTakeoffLayers().MakeUniqueLayerPairNames(plusName, minusName);
+            // Existing layers are never taken into a second pair.
+            if (CSdsLayer::Exists(plusName) || CSdsLayer::Exists(minusName))
+            {
+                Tell(IDS_NO_FREE_LAYER_NAMES);
+                return;
+            }
+            const int pair = CTakeoffLayers().NextLayerPairNumber();
+            AddPairToDrawing(plusName, minusName, SelectedKind(), pair, takenBackWhole);
+            added = true;
+        },
+        &takenBackWhole);
+    if (!added)
         return;
-    }
-    const int kind = SelectedKind();
-    const int pair = CTakeoffLayers().NextLayerPairNumber();
-    AddPairToDrawing(plusName, minusName, kind, pair);
 
     const int row = m_grid.GetRowCount();
     m_grid.AddRow();
@@ -337,36 +356,43 @@ void CLayersManagerDlg::OnRemoveLayerPair()
     if (row < 0)
     {
         Tell(IDS_NO_LAYER_CHOSEN);
+        m_grid.RepaintAll();
+        FitRows();
+        return;
     }
-    else if (RecordCanBeWritten())
-    {
-        const CString plusName = m_grid.NameAt(row);
-        const CString minusName = m_grid.NameAt(row + 1);
-        const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" + minusName +
-                                 "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
-        if (AfxShowMessageBox(m_hWnd, question, DIALOG_PRODUCT_NAME, MB_YESNO) != IDYES)
-            return;
-        // The objects on the layers go whole, with the blocks and groups made
-        // for them, then the rest on the layers and the layers themselves: in
-        // one step the user can undo, all or nothing.
-        PairDeletion deletion;
-        GatherPairDeletion(plusName, minusName, deletion);
-        bool deleted = false;
-        bool closed = true;
-        {
+    const CString plusName = m_grid.NameAt(row);
+    const CString minusName = m_grid.NameAt(row + 1);
+    bool deleted = false;
+    bool closed = true;
+    bool takenBackWhole = true;
+    // a refusal of a read before anything is erased changes nothing either
+    RunTellingRefusal(
+        m_hWnd, IDS_LAYER_PAIR_NOT_DELETED,
+        [&] {
+            if (!RecordCanBeWritten())
+                return;
+            const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" +
+                                     minusName + "\" " + LoadDialogString(IDS_LAYERS_CONFIRM_DELETE_END);
+            if (AfxShowMessageBox(m_hWnd, question, DIALOG_PRODUCT_NAME, MB_YESNO) != IDYES)
+                return;
+            // The objects on the layers go whole, with the blocks and groups
+            // made for them, then the rest on the layers and the layers
+            // themselves: in one step the user can undo, all or nothing.
+            PairDeletion deletion;
+            GatherPairDeletion(plusName, minusName, deletion);
             CSdsUndoGroup undo(true);
-            deleted = ErasePair(deletion);
+            deleted = ErasePair(deletion, takenBackWhole);
             // a close refused for good leaves the pair gone, its rows with it
             closed = EndUndoGroupKeepingWork(undo);
-        }
-        if (!closed)
-            TellUndoGroupNotClosed(m_hWnd);
-        if (deleted)
-        {
-            m_grid.RemoveRow(row);
-            m_grid.RemoveRow(row);
-            m_grid.NumberPairs();
-        }
+        },
+        &takenBackWhole);
+    if (!closed)
+        TellUndoGroupNotClosed(m_hWnd);
+    if (deleted)
+    {
+        m_grid.RemoveRow(row);
+        m_grid.RemoveRow(row);
+        m_grid.NumberPairs();
     }
     m_grid.RepaintAll();
     FitRows();
@@ -400,7 +426,16 @@ void CLayersManagerDlg::OnOK()
     default:
         break;
     }
-    PurgeMissingLayers();
+    // The pair chosen is kept whatever the host answers: the records of
+    // layers that are gone wait for the next purge.
+    try
+    {
+        PurgeMissingLayers();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+    }
     EndDialog(IDOK);
 }
 

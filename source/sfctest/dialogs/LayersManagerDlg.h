@@ -40,8 +40,10 @@ private:
     void Tell(UINT id);
     // False, the user told, when the drawing's document record does not read whole.
     bool RecordCanBeWritten();
-    // Makes the pair's two layers and records them, all or nothing.
-    void AddPairToDrawing(const CString& plusName, const CString& minusName, int kind, int pair);
+    // Makes the pair's two layers and records them, all or nothing: a host
+    // failure takes back what was made and raises a plain failure;
+    // takenBackWhole then says whether every step of that went through.
+    void AddPairToDrawing(const CString& plusName, const CString& minusName, int kind, int pair, bool& takenBackWhole);
 
     LayersManagerGrid m_grid;
     CButtonXP m_choose;

@@ -255,14 +255,17 @@ void CListsListDlg::OnDeleteList()
         return;
 
     // The objects go first, in one step the user can undo; the list is
-    // dropped only once they are gone.
+    // dropped only once they are gone. A refusal brings back what was erased
+    // (EraseTakeoffObjects), and the list stays.
     bool closed = true;
-    {
+    const bool deleted = RunTellingRefusal(m_hWnd, IDS_LIST_NOT_DELETED, [&] {
         CSdsUndoGroup undo(true);
         DeleteListObjects(name);
         // a close refused for good leaves the objects gone, the list with them
         closed = EndUndoGroupKeepingWork(undo);
-    }
+    });
+    if (!deleted)
+        return;
     if (!closed)
         TellUndoGroupNotClosed(m_hWnd);
     m_listNames.erase(m_listNames.begin() + position);

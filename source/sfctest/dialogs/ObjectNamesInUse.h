@@ -5,5 +5,6 @@
 #include "afxctl.h"
 
 // Adds every distinct non-empty name (compared without regard to case) of
-// the drawing's take-off objects to the box.
+// the drawing's take-off objects to the box. A host that refuses the walk
+// leaves the names read before it, unsaid: the user may type any name.
 void FillObjectNamesInUse(CComboBox& box);

@@ -76,6 +76,14 @@ void CObjectsListDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CObjectsListDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // a read the host refuses has changed nothing, and nothing is shown
+    if (!RunTellingRefusal(m_hWnd, IDS_DIALOG_NOT_READ, [this] { FillControls(); }))
+        EndDialog(IDCANCEL);
+    return TRUE;
+}
+
+void CObjectsListDlg::FillControls()
+{
     m_grid.SetVisibleRows(kGridRows);
     m_grid.AttachToDialogItem(this, IDC_OBJLIST_GRID);
     m_allCollapsed = 1;
@@ -125,7 +133,6 @@ BOOL CObjectsListDlg::OnInitDialog()
     CString shown;
     m_lists.GetWindowText(shown);
     FillGrid(shown);
-    return TRUE;
 }
 
 void CObjectsListDlg::FillGrid(const CString& listName)
@@ -444,15 +451,25 @@ void CObjectsListDlg::OnNewExtraParameter()
 
 void CObjectsListDlg::OnShowObjects()
 {
+    // The view and the grips are all it changes: a refusal leaves every
+    // object as it was.
+    RunTellingRefusal(m_hWnd, IDS_OBJECT_NOT_SHOWN, [this] { ShowSelectedObject(); });
+}
+
+void CObjectsListDlg::ShowSelectedObject()
+{
     const CSdsEntityName name = GetSelectedEntityName();
     if (name.IsNull())
         return;
-    // an object erased meanwhile is not shown
-    if (sds_redraw(name, 3) != SDS_OK)
-        return;
+    // The row's object is in the drawing (the dialog is modal, and a row
+    // deleted here is gone): a highlight or a read the host refuses is a
+    // failure to show it, not an object that is gone.
+    const int highlighted = sds_redraw(name, 3);
+    if (highlighted != SDS_OK)
+        CSdsException::Throw(highlighted);
     CSdsBlockInst insert;
     if (!OpenTyped(name, insert))
-        return;
+        CSdsException::Throw(SDS_ERROR);
     CSdsVector first = insert.GetInsertionPoint();
     const CString handle(insert.GetHandle().c_str());
     CSdsVector second;
@@ -604,10 +621,10 @@ void CObjectsListDlg::CollectDeletedObject(const CSdsEntityName& name, std::vect
     out.insert(out.end(), group.begin(), group.end());
 }
 
-void CObjectsListDlg::OnOK()
+bool CObjectsListDlg::StoreChanges(bool& takenBackWhole)
 {
     if (!m_grid.ValidateFormulas())
-        return;
+        return false;
     m_toldNotRead = false;
 
     // Everything is read first, so that a failing read changes nothing.
@@ -640,8 +657,8 @@ void CObjectsListDlg::OnOK()
     CollectObjectLeftovers(doomed, leftovers);
 
     // Then the changes. A host failure while storing or erasing puts back
-    // what was stored before it (the erasures undo themselves), and is
-    // reported by the framework.
+    // what was stored before it (the erasures undo themselves), each object
+    // whatever became of the one before, and raises.
     size_t stored = 0;
     try
     {
@@ -652,19 +669,28 @@ void CObjectsListDlg::OnOK()
     catch (CSdsException*)
     {
         for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;)
-        {
-            try
-            {
-                StoreObject(writes[i].name, writes[i].before);
-            }
-            catch (CSdsException* again)
-            {
-                again->Delete();
-            }
-        }
+            takenBackWhole = TryTakeBackStep([&] { StoreObject(writes[i].name, writes[i].before); }) && takenBackWhole;
         throw;
     }
-    EndDialog(IDOK);
+    return true;
+}
+
+void CObjectsListDlg::OnOK()
+{
+    bool stored = false;
+    bool takenBackWhole = true;
+    // Taken back whole, the dialog stays open over the user's edits, to be
+    // stored again or dropped; otherwise it ends, and opened again shows the
+    // drawing as it is now.
+    if (!RunTellingRefusal(
+            m_hWnd, IDS_OBJECTS_NOT_STORED, [&] { stored = StoreChanges(takenBackWhole); }, &takenBackWhole))
+    {
+        if (!takenBackWhole)
+            EndDialog(IDCANCEL);
+        return;
+    }
+    if (stored)
+        EndDialog(IDOK);
 }
 
 void CObjectsListDlg::OnCancel()

@@ -33,6 +33,8 @@ public:
         bool expanded = false;
     };
 
+    // The lists' box and the shown list's rows, from the drawing.
+    void FillControls();
     void FillGrid(const CString& listName);
     // False when the object could not be stored (the user is told).
     bool WriteBackObject(const CSdsEntityName& name, int objectRow, int childCount);
@@ -49,6 +51,8 @@ public:
     bool PrepareWriteBack(const CSdsEntityName& name, int objectRow, int childCount, PendingWrite& write);
     // Stores a record with its labels (the group's, for a numbered object).
     void StoreObject(const CSdsEntityName& name, const CObjectRecord& record);
+    // Zooms to the selected row's object and grips it with its labels.
+    void ShowSelectedObject();
     // The entity name of the last selected cell's row; null when none.
     CSdsEntityName GetSelectedEntityName();
     std::vector<RowState> SaveRowStates();
@@ -93,6 +97,11 @@ protected:
     void CollectDeletedObject(const CSdsEntityName& name, std::vector<CSdsEntityName>& out);
     // Told once per OK that an object could not be read.
     bool m_toldNotRead = false;
+    // Stores the edited objects and erases the deleted ones, all or nothing:
+    // false, the user told why, when the edits are not stored as they stand;
+    // a host failure takes back what was stored and raises, takenBackWhole
+    // then saying whether every object went back.
+    bool StoreChanges(bool& takenBackWhole);
 
     CButtonXP m_ok;
     CButtonXP m_cancel;

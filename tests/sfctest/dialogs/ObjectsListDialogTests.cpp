@@ -750,10 +750,35 @@ int RowNamed(CDialog& d, const char* name)
     return -1;
 }
 
+// The object list that hands its script over once it has opened: one that
+// could not read the drawing closes at opening and never idles, and a script
+// left waiting would go to the next dialog.
+class OpenedObjectsList : public CObjectsListDlg
+{
+public:
+    std::function<void()> opened;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        struct HandOver
+        {
+            OpenedObjectsList& dialog;
+            ~HandOver()
+            {
+                if (dialog.ContinueModal() && dialog.opened)
+                    dialog.opened();
+            }
+        } handOver{*this};
+        return CObjectsListDlg::OnInitDialog();
+    }
+};
+
 // Every host call of the whole dialog failing in turn, the filling of the
 // list included: a fill the host fails shows no row at all (the user told),
 // so no row is left half made for OK to store into another object's record;
-// the drawing ends as before or as after a clean run.
+// the drawing ends as before or as after a clean run, and a dialog that did
+// not open, or stores nothing, told the user.
 TEST_F(ObjectsListDialogTest, EveryHostCallFromFillingToOkFailingInTurnLeavesEachRecordItsOwn)
 {
     PlaceArea("Posadzka", "*", {Parameter(PARAM_TYPE_USER, "k", "2", 2)});
@@ -762,26 +787,35 @@ TEST_F(ObjectsListDialogTest, EveryHostCallFromFillingToOkFailingInTurnLeavesEac
     PlaceArea("Dach", "*", {});
     // The user works on the rows as the list shows them: the floor renamed,
     // the counts deleted, then OK.
+    int runs = 0;
+    std::vector<int> untold;
     const hostfailures::Result result = hostfailures::Sweep(driver, [&](const std::function<void()>& atOpen) {
-        CObjectsListDlg dlg;
-        driver.Expect(DialogScript(IDD_OBJECTS_LIST)
-                          .Do([&](CDialog& d) {
-                              const int floor = RowNamed(d, "Posadzka");
-                              if (floor >= 0)
-                                  TypeIntoCell(Grid(d), 0, floor, "Nowa");
-                              const int counts = RowNamed(d, "Gniazda");
-                              if (counts >= 0)
-                              {
-                                  ClickCell(Grid(d), 0, counts);
-                                  d.SendMessage(WM_COMMAND, IDC_OBJLIST_DELETE);
-                              }
-                          })
-                          .Click(IDOK)
-                          .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+        OpenedObjectsList dlg;
+        dlg.opened = [&] {
+            driver.Expect(DialogScript(IDD_OBJECTS_LIST)
+                              .Do([&](CDialog& d) {
+                                  const int floor = RowNamed(d, "Posadzka");
+                                  if (floor >= 0)
+                                      TypeIntoCell(Grid(d), 0, floor, "Nowa");
+                                  const int counts = RowNamed(d, "Gniazda");
+                                  if (counts >= 0)
+                                  {
+                                      ClickCell(Grid(d), 0, counts);
+                                      d.SendMessage(WM_COMMAND, IDC_OBJLIST_DELETE);
+                                  }
+                              })
+                              .Click(IDOK)
+                              // an OK the host refused and took back leaves the dialog open
+                              .Do([](CDialog& d) { d.EndDialog(IDCANCEL); }));
+        };
+        const size_t boxes = driver.Boxes().size();
         atOpen();
-        dlg.DoModal();
+        if (dlg.DoModal() != IDOK && driver.Boxes().size() == boxes)
+            untold.push_back(runs);
+        ++runs;
     });
     hostfailures::ExpectSound(result, 20);
+    EXPECT_TRUE(untold.empty()) << ::testing::PrintToString(untold);
 }
 } // namespace
 
