@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "PutBack.h"
 #include "SdsUndoGroup.h"
 #include "res/resource.h"
 
@@ -60,4 +61,10 @@ bool EndUndoGroupKeepingWork(CSdsUndoGroup& undo)
 void TellUndoGroupNotClosed(HWND owner)
 {
     AfxShowMessageBox(owner, LoadDialogString(IDS_UNDO_GROUP_NOT_CLOSED), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+}
+
+void TellPutBackRefused(HWND owner, const CPutBackLeft& left)
+{
+    AfxShowMessageBox(owner, PutBackRefusedText(IDS_PUT_BACK_REFUSED_IN_DIALOG, left).c_str(), DIALOG_PRODUCT_NAME,
+                      MB_OK | MB_ICONWARNING);
 }

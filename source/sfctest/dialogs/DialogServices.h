@@ -27,3 +27,8 @@ class CSdsUndoGroup;
 // end has tried the close once more.
 bool EndUndoGroupKeepingWork(CSdsUndoGroup& undo);
 void TellUndoGroupNotClosed(HWND owner);
+
+class CPutBackLeft;
+// Tells the user that a dialog's work failed and that the host refused to
+// take back part of it: what is left (CPutBackRefusedException).
+void TellPutBackRefused(HWND owner, const CPutBackLeft& left);

@@ -257,11 +257,19 @@ void CListsListDlg::OnDeleteList()
     // The objects go first, in one step the user can undo; the list is
     // dropped only once they are gone.
     bool closed = true;
+    try
     {
         CSdsUndoGroup undo(true);
         DeleteListObjects(name);
         // a close refused for good leaves the objects gone, the list with them
         closed = EndUndoGroupKeepingWork(undo);
+    }
+    catch (CPutBackRefusedException* e)
+    {
+        // some of its objects stay deleted: the list stays, and the user hears what
+        TellPutBackRefused(m_hWnd, e->GetLeft());
+        e->Delete();
+        return;
     }
     if (!closed)
         TellUndoGroupNotClosed(m_hWnd);

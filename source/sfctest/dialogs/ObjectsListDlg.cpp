@@ -641,7 +641,9 @@ void CObjectsListDlg::OnOK()
 
     // Then the changes. A host failure while storing or erasing puts back
     // what was stored before it (the erasures undo themselves), and is
-    // reported by the framework.
+    // reported by the framework. A put-back the host refuses is tried once
+    // more; when something stays all the same, the user hears what, and the
+    // dialog, whose rows no longer tell the drawing, closes.
     size_t stored = 0;
     try
     {
@@ -649,20 +651,38 @@ void CObjectsListDlg::OnOK()
             StoreObject(writes[stored].name, writes[stored].after);
         EraseTakeoffObjects(doomed, leftovers);
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
+        CPutBackLeft left;
         for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;)
         {
-            try
+            bool restored = false;
+            for (int tries = 0; tries < 2 && !restored; ++tries)
             {
-                StoreObject(writes[i].name, writes[i].before);
+                try
+                {
+                    StoreObject(writes[i].name, writes[i].before);
+                    restored = true;
+                }
+                catch (CSdsException* again)
+                {
+                    again->Delete();
+                }
             }
-            catch (CSdsException* again)
-            {
-                again->Delete();
-            }
+            if (!restored)
+                left.NotRewritten(RecordForUser(writes[i].before.GetName()));
         }
-        throw;
+        try
+        {
+            left.Raise(e);
+        }
+        catch (CPutBackRefusedException* refused)
+        {
+            TellPutBackRefused(m_hWnd, refused->GetLeft());
+            refused->Delete();
+            EndDialog(IDCANCEL);
+            return;
+        }
     }
     EndDialog(IDOK);
 }
