@@ -4,8 +4,8 @@ a refused host call and takes its work back, and the put-back's own calls are
 refused as well.
 
 For each case (a rectangle, a count of points, a clone and a copy on the
-command line, a count and a rectangle cancelled; the object list's deletion
-and the layers manager's "Usuń" in their dialogs) a traced clean run on the
+command line, a count and a rectangle cancelled; the deletions of the object
+list, the lists dialog and the layers manager) a traced clean run on the
 host failure table's drawing shows which host calls the case makes that a
 put-back makes too, and how often. Each such call is then refused at chosen
 occurrences (a spread of them, and the first one after each insert is made,
@@ -35,8 +35,8 @@ The runner's "audit" compares each drawing with the one before the command
 and with the clean run's.
 
 Usage: put_back_failures.py RUNNER BIN_DIR CASE...
-(CASE: rectangle, points, clone, copy, objects-list, layers-manager,
-points-cancelled, rectangle-cancelled)
+(CASE: rectangle, points, clone, copy, objects-list, lists-dialog,
+layers-manager, points-cancelled, rectangle-cancelled)
 """
 import os
 import re
@@ -63,6 +63,8 @@ CASES = {
     "copy": ("qmk_copy", table.CASES["qmk_copy"]),
     # the rectangle's row and the markers' row deleted, then OK
     "objects-list": ("qmk_objlist", "dialog 6206 at=8443:136:50 click=6 at=8443:136:30 click=6 ok\n"),
+    # the list "Lista" deleted with its object ("Yes"), then "Zamknij"
+    "lists-dialog": ("qmk_lists", "messagebox 6\ndialog 7102 8454=Lista click=8448 cancel\n"),
     # the first pair listed, the linear one holding the markers, deleted ("Yes")
     "layers-manager": ("qmk_lay", "messagebox 6\ndialog 6209 at=8463:136:30 click=8468 cancel\n"),
 }
