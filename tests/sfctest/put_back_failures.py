@@ -22,7 +22,8 @@ read back by ezdxf, and:
 - the user is told that the command's changes were undone ("cofnięte") only
   when the drawing is as before the command; a drawing that is neither as
   before nor as after a clean run is told by the message that names what a
-  refused put-back left;
+  refused put-back left, and what it names by handle as not brought back is
+  not in the file, what it names as not removed is;
 - with one refusal the drawing ends as before or as after the clean run: a
   refused put-back step is tried once more.
 
@@ -138,9 +139,30 @@ OWNERLESS = re.compile(r"^Deleted (DICTIONARY|XRECORD)\(#\w+\) entity with inval
 MISSING_BLOCK = "without required BLOCK definition"
 
 
-def drawing_problems(path):
+# The sentences of that message naming what stayed erased and what stayed made.
+NOT_RESTORED = "Nie udało się przywrócić: "
+NOT_REMOVED = "Nie udało się usunąć: "
+
+
+def named_wrongly(doc, told):
+    """What the message names by handle as erased that the drawing holds, or
+    as staying that it lacks."""
+    problems = []
+    for line in told:
+        for sentence in re.split(r"(?<=\.) ", line):
+            for lead, present in ((NOT_RESTORED, False), (NOT_REMOVED, True)):
+                if sentence.startswith(lead):
+                    for handle in re.findall(r"uchwyt (\w+)", sentence):
+                        if (doc.entitydb.get(handle) is not None) != present:
+                            problems.append("the message names %s as %s" % (
+                                handle, "staying" if present else "not brought back"))
+    return problems
+
+
+def drawing_problems(path, told=()):
     doc = ezdxf.readfile(path)
-    problems = ["the group %s is not in the group dictionary" % h for h in unfiled_groups(doc)]
+    problems = named_wrongly(doc, told)
+    problems += ["the group %s is not in the group dictionary" % h for h in unfiled_groups(doc)]
     problems += counted_runs(doc)
     auditor = doc.audit()
     problems += ["ezdxf's audit: %s" % e.message for e in list(auditor.errors) + list(auditor.fixes)
@@ -206,13 +228,13 @@ def play_case(case):
     for (call, nth, how), block, path in zip(runs, parts, files):
         what = "%s with %s #%d refused %s" % (case, call, nth, how)
         path = os.path.join(BIN, path)
-        found = drawing_problems(path)
+        told = re.findall(r"^\[messagebox\] .*$", block, re.M)
+        found = drawing_problems(path, told)
         before = "[audit] as before" in block
         whole = before or "[audit] as clean" in block
         # a look-up that answers none for a failure is taken for a miss: sound when nothing is half-made
         lookup = call in table.LOOKUPS
         missed = lookup and table.sound_miss(before_audit, clean_audit, table.audit_lines(block))
-        told = re.findall(r"^\[messagebox\] .*$", block, re.M)
         told_left = any(LEFT in line for line in told)
         # A host that keeps refusing may keep the put-back from mending what
         # the failure broke: told, that is all it can do (a look-up failing
@@ -220,7 +242,7 @@ def play_case(case):
         # nothing is broken: a put-back step refused twice leaves its work
         # as it is, with what needs it.
         excused = how == "for good" and (told_left or lookup)
-        problems = [p for p in found if MISSING_BLOCK in p or not excused]
+        problems = [p for p in found if MISSING_BLOCK in p or "the message names" in p or not excused]
         if any(UNDONE in line for line in told) and not before:
             problems.append("the user is told the changes were undone, and they were not")
         if not whole and not missed and not lookup:
