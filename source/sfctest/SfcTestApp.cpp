@@ -3,6 +3,7 @@
 #include "Configuration.h"
 #include "DialogServices.h"
 #include "PluginDialogs.h"
+#include "PutBack.h"
 #include "SdsEntityName.h"
 #include "SdsException.h"
 #include "SdsResBuf.h"
@@ -27,18 +28,32 @@ const char kMenuFile[] = "Tarvelonium\\Tarvelonium.cui";
 // Host commands whose start the plug-in lets pass untouched.
 const char* const kUndoCommands[] = {"U", "UNDO", "REDO", "_U", "_UNDO", "_REDO"};
 
+void TellLeftBehind(const CPutBackLeft& left)
+{
+    ShowMessageBox("%s", PutBackRefusedText(IDS_PUT_BACK_REFUSED, left).c_str());
+}
+
 // Every measuring and dialog command has the same shape: notifications held
 // back for its whole run, the worker does the work, the host gets nothing back.
+// A run that ends well may still have been unable to take back something it
+// had to (a cancel whose erasure the host refused): the user hears what.
 template <bool (CTakeoffCommands::*Operation)()>
 int RunCommand()
 {
     // the commands read their settings at once; without them nothing runs
     if (!theApp.GetConfiguration())
         return SDS_OK;
+    TakeLeftBehind();
     {
         CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
         CTakeoffCommands worker;
         (worker.*Operation)();
+    }
+    const CPutBackLeft left = TakeLeftBehind();
+    if (!left.IsEmpty())
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        TellLeftBehind(left);
     }
     sds_retvoid();
     return SDS_OK;
@@ -238,6 +253,18 @@ void CSfcTestApp::ReportUnhandledException()
 
 void CSfcTestApp::ReportUnhandledFailure(const CException* failure)
 {
+    // What the failed command could not take back is told in place of its
+    // changes undone: raised with the failure, or left by a rollback that
+    // ran while the failure passed.
+    CPutBackLeft left = TakeLeftBehind();
+    if (const auto* refused = dynamic_cast<const CPutBackRefusedException*>(failure))
+        left.Append(refused->GetLeft());
+    if (!left.IsEmpty())
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        TellLeftBehind(left);
+        return;
+    }
     // A command's closing undo step is its last: its work is whole and kept.
     if (!dynamic_cast<const CSdsUndoNotClosedException*>(failure))
     {

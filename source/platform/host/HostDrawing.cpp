@@ -1149,6 +1149,18 @@ int RestoreObject(Object& o)
         return SDS_ERROR;
     if (o.cls == ObjectClass::Record && !o.table.empty() && FindRecord(o.table, RecordName(o)))
         return SDS_ERROR;
+    // An insert refers to its block record. Hosts differ here: some bring the
+    // insert back all the same, and it then names a block the drawing lacks
+    // (a reader's audit deletes it); the strictest refuse while the block is
+    // erased, as here. Either way the block has to come back first.
+    if (o.type == L"INSERT")
+        for (const Item& it : o.data)
+            if (it.code == 2)
+            {
+                const Object* block = it.record ? FindObjectById(it.record) : FindRecord(L"BLOCK", it.Text());
+                if (!block || block->erased)
+                    return SDS_ERROR;
+            }
     o.erased = false;
     o.restorable = false;
     for (uint32_t id : o.erasedWith)

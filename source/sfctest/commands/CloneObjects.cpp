@@ -264,9 +264,16 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsBlockInst insert = builder.DefineAndInsert(contents, sourceBlock.GetBasePoint(), layerName.c_str(), true,
                                                    source.GetInsertionPoint(), source.GetScaleX(), source.GetScaleY(),
                                                    source.GetScaleZ(), source.GetRotation(), layerName.c_str(), block);
+    // the block holds their copies now
+    const CSdsEntityName outlineCopy(copy.GetName());
     copy.Erase();
+    builder.Erased(outlineCopy);
     if (hatched && EntityExists(hatch.GetName()))
+    {
+        const CSdsEntityName hatchCopy(hatch.GetName());
         hatch.Erase();
+        builder.Erased(hatchCopy);
+    }
     RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 
     TakeoffObjectSpec spec;

@@ -21,6 +21,7 @@
 #include "SdsUndoGroup.h"
 #include "TakeoffCodes.h"
 #include "NumberedObjects.h"
+#include "PutBack.h"
 #include "TakeoffCommands.h"
 #include "TakeoffObjectBuilder.h"
 #include "TakeoffRecordStorage.h"
@@ -127,6 +128,10 @@ bool CTakeoffCommands::CopyObjects()
         {
             throw; // its work stays, and the user hears so
         }
+        catch (CPutBackRefusedException*)
+        {
+            throw; // the failed pass was not wholly taken back: the user hears what stays
+        }
         catch (CSdsException* e)
         {
             // The failed pass took its copies back, but each earlier pass is
@@ -158,6 +163,7 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
     progress.SetRange(0, count);
     progress.Start();
     std::vector<CString> groups;
+    std::vector<CString> groupNames; // the runs' object names, for the user
     std::string notCopied;
     {
         CTakeoffObjectBuilder builder(CommandSettings());
@@ -179,7 +185,10 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
                     builder.CopyObject(insert, record, displacement);
                     CString group;
                     if (GetNumberName(record, group) && std::find(groups.begin(), groups.end(), group) == groups.end())
+                    {
                         groups.push_back(group);
+                        groupNames.push_back(record.GetName());
+                    }
                 }
                 progress.Step();
             }
@@ -188,22 +197,32 @@ void CTakeoffCommands::CopyPass(const CSdsSelSet& selected, const CSdsVector& di
                 RenumberNumberedObjects(group, settings.Labels());
             builder.Commit();
         }
-        catch (CSdsException*)
+        catch (CSdsException* e)
         {
-            builder.RollBack();
-            // the runs count what is left of them again
-            for (const CString& group : groups)
+            CPutBackLeft left = builder.RollBack();
+            // The runs count what is left of them again, the copies that
+            // stay included: a recount the host refuses is tried once more,
+            // for a run left counting markers it does not hold would give a
+            // wrong quantity everywhere it is shown.
+            for (size_t i = 0; i < groups.size(); ++i)
             {
-                try
+                bool recounted = false;
+                for (int tries = 0; tries < 2 && !recounted; ++tries)
                 {
-                    RenumberNumberedObjects(group, settings.Labels());
+                    try
+                    {
+                        RenumberNumberedObjects(groups[i], settings.Labels());
+                        recounted = true;
+                    }
+                    catch (CSdsException* again)
+                    {
+                        again->Delete();
+                    }
                 }
-                catch (CSdsException* e)
-                {
-                    e->Delete();
-                }
+                if (!recounted)
+                    left.NotRewritten(RunCountForUser(groupNames[i]));
             }
-            throw;
+            left.Raise(e);
         }
     }
     RedrawEntity(nullptr, REDRAW_DRAW, false);

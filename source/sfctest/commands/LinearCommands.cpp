@@ -10,6 +10,7 @@
 #include "NewObjectAnswers.h"
 #include "OutlineGuard.h"
 #include "PrecisionFormat.h"
+#include "PutBack.h"
 #include "SdsApp.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
@@ -192,16 +193,17 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
         builder.CreateMarker(at, h, layer, objectKind);
     }
     const std::vector<CSdsBlockInst> markers = builder.Inserts();
+    // what a cancel could not take away is told when the command ends
     if (answer == SDS_CANCEL || markers.empty())
     {
-        builder.RollBack();
+        NoteLeftBehind(builder.RollBack());
         undo.End();
         return true;
     }
     NewObjectAnswers answers;
     if (AskNewObject(withHeight ? NEW_OBJECT_DIALOG_HEIGHT : NEW_OBJECT_DIALOG_FLAT, answers, true) != kDialogOk)
     {
-        builder.RollBack();
+        NoteLeftBehind(builder.RollBack());
         undo.End();
         return true;
     }

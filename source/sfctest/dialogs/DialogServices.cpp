@@ -3,6 +3,7 @@
 #include <cctype>
 #include <typeinfo>
 
+#include "PutBack.h"
 #include "SdsUndoGroup.h"
 #include "res/resource.h"
 
@@ -72,4 +73,10 @@ void TellWorkRefused(HWND owner, UINT unchangedText, bool takenBackWhole)
 {
     AfxShowMessageBox(owner, LoadDialogString(takenBackWhole ? unchangedText : IDS_REFUSED_NOT_TAKEN_BACK),
                       DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+}
+
+void TellPutBackRefused(HWND owner, const CPutBackLeft& left)
+{
+    AfxShowMessageBox(owner, PutBackRefusedText(IDS_PUT_BACK_REFUSED_IN_DIALOG, left).c_str(), DIALOG_PRODUCT_NAME,
+                      MB_OK | MB_ICONWARNING);
 }

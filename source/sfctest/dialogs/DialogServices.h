@@ -78,3 +78,8 @@ bool RunTellingRefusal(HWND owner, UINT unchangedText, Work work, const bool* ta
     TellWorkRefused(owner, unchangedText, !takenBackWhole || *takenBackWhole);
     return false;
 }
+
+class CPutBackLeft;
+// Tells the user that a dialog's work failed and that the host refused to
+// take back part of it: what is left (CPutBackRefusedException).
+void TellPutBackRefused(HWND owner, const CPutBackLeft& left);

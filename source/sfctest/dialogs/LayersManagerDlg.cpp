@@ -17,6 +17,7 @@
 #include "AppConfiguration.h"
 #include "ConfiguredServices.h"
 #include "NumberedObjects.h"
+#include "PutBack.h"
 #include "TakeoffLayers.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
@@ -37,6 +38,7 @@ CString LayerName(const CSdsLayer& layer)
 struct PairDeletion
 {
     std::vector<CSdsEntityName> layers;
+    std::vector<std::string> layerNames;
     // the take-off objects' labels and inserts, then the rest on the layers
     std::vector<CSdsEntityName> doomed;
     ObjectLeftovers leftovers;
@@ -68,6 +70,7 @@ void GatherPairDeletion(const CString& plusName, const CString& minusName, PairD
         if (name.IsEmpty() || !FindTypedRecord(name, layer))
             continue;
         out.layers.emplace_back(layer.CSdsEntity::GetName());
+        out.layerNames.push_back(layer.GetName());
         handles.emplace_back(layer.GetHandle().c_str());
         if (layer.IsCurrent())
             out.currentLayer = layer.GetName();
@@ -110,26 +113,52 @@ void GatherPairDeletion(const CString& plusName, const CString& minusName, PairD
     out.document.m_layers = kept;
 }
 
-// All or nothing: a host failure brings back what was erased and raises;
-// takenBackWhole says whether every step of that went through. False, with
-// nothing changed, when the document record was not written (the user has
-// been told).
-bool ErasePair(const PairDeletion& deletion, bool& takenBackWhole)
+// All or nothing: a host failure brings back what was erased and raises.
+// False, with nothing changed, when the document record was not written (the
+// user has been told). When the host refuses the put-back too (twice), what
+// stays is named in a CPutBackRefusedException.
+bool ErasePair(const PairDeletion& deletion)
 {
     bool moved = false;
     size_t erased = 0;
     bool objectsErased = false;
-    // each step is tried, whatever became of the one before
+    // The layers first: what lies on them needs them. Objects whose layer
+    // stays erased stay erased with it, in one piece.
     const auto putBack = [&] {
-        takenBackWhole = true;
+        CPutBackLeft left;
+        bool layersBack = true;
         for (size_t i = erased; i-- > 0;)
-            takenBackWhole = sds_entdel(deletion.layers[i]) == SDS_OK && takenBackWhole;
-        if (objectsErased)
-            takenBackWhole = TryTakeBackStep([&] { BringBackTakeoffObjects(deletion.doomed, deletion.leftovers); }) &&
-                             takenBackWhole;
+            if (PutBackEntDel(deletion.layers[i]) != SDS_OK)
+            {
+                layersBack = false;
+                left.NotRestored(NameForUser("LAYER", "?", deletion.layerNames[i]));
+            }
+        if (objectsErased && layersBack)
+            left.Append(BringBackTakeoffObjects(deletion.doomed, deletion.leftovers));
+        else if (objectsErased)
+            for (const ObjectLeftovers::Named& named : deletion.leftovers.names)
+                left.NotRestored(named.name);
         if (moved)
-            takenBackWhole = TryTakeBackStep([&] { SetCurrentLayer(deletion.currentLayer.c_str()); }) && takenBackWhole;
+        {
+            bool current = false;
+            for (int tries = 0; tries < 2 && !current; ++tries)
+            {
+                try
+                {
+                    SetCurrentLayer(deletion.currentLayer.c_str());
+                    current = true;
+                }
+                catch (CSdsException* again)
+                {
+                    again->Delete();
+                }
+            }
+            if (!current)
+                left.NotRestored(CurrentLayerForUser(deletion.currentLayer.c_str()));
+        }
+        return left;
     };
+    bool written = true;
     try
     {
         // the current layer cannot be erased: "0" takes its place
@@ -146,18 +175,19 @@ bool ErasePair(const PairDeletion& deletion, bool& takenBackWhole)
             if (result != SDS_OK)
                 CSdsException::Throw(result);
         }
-        if (deletion.recordChanged && !deletion.document.WriteToDrawing())
-        {
-            putBack();
-            return false;
-        }
+        written = !deletion.recordChanged || deletion.document.WriteToDrawing();
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
-        putBack();
-        throw;
+        putBack().Raise(e);
     }
-    return true;
+    if (!written)
+    {
+        const CPutBackLeft left = putBack();
+        if (!left.IsEmpty())
+            left.Raise(SDS_ERROR);
+    }
+    return written;
 }
 } // namespace
 
@@ -364,11 +394,10 @@ void CLayersManagerDlg::OnRemoveLayerPair()
     const CString minusName = m_grid.NameAt(row + 1);
     bool deleted = false;
     bool closed = true;
-    bool takenBackWhole = true;
-    // a refusal of a read before anything is erased changes nothing either
-    RunTellingRefusal(
-        m_hWnd, IDS_LAYER_PAIR_NOT_DELETED,
-        [&] {
+    try
+    {
+        // a refusal of a read before anything is erased changes nothing either
+        RunTellingRefusal(m_hWnd, IDS_LAYER_PAIR_NOT_DELETED, [&] {
             if (!RecordCanBeWritten())
                 return;
             const CString question = LoadDialogString(IDS_LAYERS_CONFIRM_DELETE) + " \"" + plusName + "\", \"" +
@@ -381,11 +410,20 @@ void CLayersManagerDlg::OnRemoveLayerPair()
             PairDeletion deletion;
             GatherPairDeletion(plusName, minusName, deletion);
             CSdsUndoGroup undo(true);
-            deleted = ErasePair(deletion, takenBackWhole);
+            deleted = ErasePair(deletion);
             // a close refused for good leaves the pair gone, its rows with it
             closed = EndUndoGroupKeepingWork(undo);
-        },
-        &takenBackWhole);
+        });
+    }
+    catch (CPutBackRefusedException* e)
+    {
+        // part of the pair stays deleted: the user hears what, and the grid
+        // lists the pairs as the drawing holds them now
+        TellPutBackRefused(m_hWnd, e->GetLeft());
+        e->Delete();
+        OnKindChanged();
+        return;
+    }
     if (!closed)
         TellUndoGroupNotClosed(m_hWnd);
     if (deleted)

@@ -258,12 +258,23 @@ void CListsListDlg::OnDeleteList()
     // dropped only once they are gone. A refusal brings back what was erased
     // (EraseTakeoffObjects), and the list stays.
     bool closed = true;
-    const bool deleted = RunTellingRefusal(m_hWnd, IDS_LIST_NOT_DELETED, [&] {
-        CSdsUndoGroup undo(true);
-        DeleteListObjects(name);
-        // a close refused for good leaves the objects gone, the list with them
-        closed = EndUndoGroupKeepingWork(undo);
-    });
+    bool deleted = false;
+    try
+    {
+        deleted = RunTellingRefusal(m_hWnd, IDS_LIST_NOT_DELETED, [&] {
+            CSdsUndoGroup undo(true);
+            DeleteListObjects(name);
+            // a close refused for good leaves the objects gone, the list with them
+            closed = EndUndoGroupKeepingWork(undo);
+        });
+    }
+    catch (CPutBackRefusedException* e)
+    {
+        // some of its objects stay deleted: the list stays, and the user hears what
+        TellPutBackRefused(m_hWnd, e->GetLeft());
+        e->Delete();
+        return;
+    }
     if (!deleted)
         return;
     if (!closed)

@@ -621,7 +621,7 @@ void CObjectsListDlg::CollectDeletedObject(const CSdsEntityName& name, std::vect
     out.insert(out.end(), group.begin(), group.end());
 }
 
-bool CObjectsListDlg::StoreChanges(bool& takenBackWhole)
+bool CObjectsListDlg::StoreChanges()
 {
     if (!m_grid.ValidateFormulas())
         return false;
@@ -657,8 +657,9 @@ bool CObjectsListDlg::StoreChanges(bool& takenBackWhole)
     CollectObjectLeftovers(doomed, leftovers);
 
     // Then the changes. A host failure while storing or erasing puts back
-    // what was stored before it (the erasures undo themselves), each object
-    // whatever became of the one before, and raises.
+    // what was stored before it (the erasures undo themselves) and raises. A
+    // put-back the host refuses is tried once more; when something stays all
+    // the same, the failure names what (CPutBackRefusedException).
     size_t stored = 0;
     try
     {
@@ -666,11 +667,28 @@ bool CObjectsListDlg::StoreChanges(bool& takenBackWhole)
             StoreObject(writes[stored].name, writes[stored].after);
         EraseTakeoffObjects(doomed, leftovers);
     }
-    catch (CSdsException*)
+    catch (CSdsException* e)
     {
+        CPutBackLeft left;
         for (size_t i = std::min(stored + 1, writes.size()); i-- > 0;)
-            takenBackWhole = TryTakeBackStep([&] { StoreObject(writes[i].name, writes[i].before); }) && takenBackWhole;
-        throw;
+        {
+            bool restored = false;
+            for (int tries = 0; tries < 2 && !restored; ++tries)
+            {
+                try
+                {
+                    StoreObject(writes[i].name, writes[i].before);
+                    restored = true;
+                }
+                catch (CSdsException* again)
+                {
+                    again->Delete();
+                }
+            }
+            if (!restored)
+                left.NotRewritten(RecordForUser(writes[i].before.GetName()));
+        }
+        left.Raise(e);
     }
     return true;
 }
@@ -678,15 +696,21 @@ bool CObjectsListDlg::StoreChanges(bool& takenBackWhole)
 void CObjectsListDlg::OnOK()
 {
     bool stored = false;
-    bool takenBackWhole = true;
-    // Taken back whole, the dialog stays open over the user's edits, to be
-    // stored again or dropped; otherwise it ends, and opened again shows the
-    // drawing as it is now.
-    if (!RunTellingRefusal(
-            m_hWnd, IDS_OBJECTS_NOT_STORED, [&] { stored = StoreChanges(takenBackWhole); }, &takenBackWhole))
+    try
     {
-        if (!takenBackWhole)
-            EndDialog(IDCANCEL);
+        // Taken back whole, the dialog stays open over the user's edits, to
+        // be stored again or dropped.
+        if (!RunTellingRefusal(m_hWnd, IDS_OBJECTS_NOT_STORED, [&] { stored = StoreChanges(); }))
+            return;
+    }
+    catch (CPutBackRefusedException* refused)
+    {
+        // Something stays as the failure left it: the user hears what, and
+        // the dialog, whose rows no longer tell the drawing, closes; opened
+        // again, it shows the drawing as it is now.
+        TellPutBackRefused(m_hWnd, refused->GetLeft());
+        refused->Delete();
+        EndDialog(IDCANCEL);
         return;
     }
     if (stored)

@@ -99,9 +99,9 @@ protected:
     bool m_toldNotRead = false;
     // Stores the edited objects and erases the deleted ones, all or nothing:
     // false, the user told why, when the edits are not stored as they stand;
-    // a host failure takes back what was stored and raises, takenBackWhole
-    // then saying whether every object went back.
-    bool StoreChanges(bool& takenBackWhole);
+    // a host failure takes back what was stored and raises (naming what
+    // stays when the host refuses that too).
+    bool StoreChanges();
 
     CButtonXP m_ok;
     CButtonXP m_cancel;

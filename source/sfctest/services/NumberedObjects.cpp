@@ -157,13 +157,6 @@ EntityKey KeyOf(const SdsNameWord* name)
     return {name[0], name[1]};
 }
 
-// Erasing again brings an erased entity back; newest first.
-void BringBack(const std::vector<CSdsEntityName>& erased)
-{
-    for (auto it = erased.rbegin(); it != erased.rend(); ++it)
-        sds_entdel(*it);
-}
-
 // Each entity once, in order: a second erase would bring it back.
 std::vector<CSdsEntityName> Distinct(const std::vector<CSdsEntityName>& entities)
 {
@@ -175,19 +168,94 @@ std::vector<CSdsEntityName> Distinct(const std::vector<CSdsEntityName>& entities
     return out;
 }
 
+// How the entity is named for the user, as read before it was erased.
+std::string NameIn(const ObjectLeftovers& leftovers, const sds_name entity)
+{
+    for (const ObjectLeftovers::Named& named : leftovers.names)
+        if (EntityNamesEqual(named.entity, entity))
+            return named.name;
+    return NameForUser(std::string(), "?", std::string());
+}
+
+// Whether the entity needs one that stays erased.
+bool NeedsOneErased(const ObjectLeftovers& leftovers, const sds_name entity, const std::set<EntityKey>& erased)
+{
+    for (const ObjectLeftovers::Need& need : leftovers.needs)
+        if (EntityNamesEqual(need.entity, entity) && erased.count(KeyOf(need.needs)))
+            return true;
+    return false;
+}
+
+const ObjectLeftovers::Entry* GroupEntryOf(const ObjectLeftovers& leftovers, const sds_name entity)
+{
+    for (const ObjectLeftovers::Entry& entry : leftovers.entries)
+        if (EntityNamesEqual(entry.object, entity))
+            return &entry;
+    return nullptr;
+}
+
+// Erasing again brings an erased entity back, newest first: a block before
+// the inserts erased ahead of it, an insert before its labels, and the
+// groups once their members are back. Each step the host refuses is tried
+// once more; one refused again stays erased, and so does what needs it (an
+// insert of an erased block would name a block the drawing lacks, a label of
+// an erased insert belong to nothing, a group of erased members be empty).
+// Then the first `filed` groups taken out of their dictionary are filed
+// again, those that are back; one the host will not file again is erased
+// again, for a group filed nowhere is seen by no tool. Answers what is left.
+CPutBackLeft PutBack(const std::vector<CSdsEntityName>& erased, const ObjectLeftovers& leftovers, size_t filed)
+{
+    CPutBackLeft left;
+    std::set<EntityKey> stayed;
+    const auto stays = [&](const sds_name entity) {
+        stayed.insert(KeyOf(entity));
+        left.NotRestored(NameIn(leftovers, entity));
+    };
+    for (auto it = erased.rbegin(); it != erased.rend(); ++it)
+        if (!GroupEntryOf(leftovers, *it) && (NeedsOneErased(leftovers, *it, stayed) || PutBackEntDel(*it) != SDS_OK))
+            stays(*it);
+    std::set<EntityKey> back;
+    for (const CSdsEntityName& name : erased)
+        if (!stayed.count(KeyOf(name)))
+            back.insert(KeyOf(name));
+    for (auto it = erased.rbegin(); it != erased.rend(); ++it)
+    {
+        const ObjectLeftovers::Entry* group = GroupEntryOf(leftovers, *it);
+        if (!group)
+            continue;
+        bool memberBack = false;
+        for (const CSdsEntityName& member : group->members)
+            memberBack = memberBack || back.count(KeyOf(member));
+        if (!memberBack || PutBackEntDel(*it) != SDS_OK)
+            stays(*it);
+    }
+    for (size_t j = 0; j < filed && j < leftovers.entries.size(); ++j)
+    {
+        const ObjectLeftovers::Entry& entry = leftovers.entries[j];
+        if (stayed.count(KeyOf(entry.object)))
+            continue;
+        const CSdsWideText key = NarrowToWide(entry.key.c_str());
+        if (sds_dictadd(entry.dictionary, key.c_str(), entry.object) == SDS_OK ||
+            sds_dictadd(entry.dictionary, key.c_str(), entry.object) == SDS_OK)
+            continue;
+        if (PutBackEntDel(entry.object) == SDS_OK)
+            left.NotRestored(NameIn(leftovers, entry.object));
+        else
+            left.NotRefiled(NameIn(leftovers, entry.object));
+    }
+    return left;
+}
+
 // Erases each entity once and answers them in order; a refusal brings back
 // those already erased and raises.
-std::vector<CSdsEntityName> EraseEach(const std::vector<CSdsEntityName>& entities)
+std::vector<CSdsEntityName> EraseEach(const std::vector<CSdsEntityName>& entities, const ObjectLeftovers& leftovers)
 {
     std::vector<CSdsEntityName> erased;
     for (const CSdsEntityName& name : Distinct(entities))
     {
         const int result = sds_entdel(name);
         if (result != SDS_OK)
-        {
-            BringBack(erased);
-            CSdsException::Throw(result);
-        }
+            PutBack(erased, leftovers, 0).Raise(result);
         erased.push_back(name);
     }
     return erased;
@@ -238,11 +306,6 @@ std::vector<CSdsEntityName> BlockHeaders()
 }
 } // namespace
 
-void EraseEntities(const std::vector<CSdsEntityName>& entities)
-{
-    EraseEach(entities);
-}
-
 void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out)
 {
     out = ObjectLeftovers();
@@ -253,11 +316,17 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         gone.insert(KeyOf(name));
 
     // The groups filed in the drawing's group dictionary that hold a deleted
-    // entity and nothing that stays.
+    // entity and nothing that stays. The host makes that dictionary with the
+    // drawing and lists only what is there: one not found, or an entry that
+    // does not read, is a look-up that failed, and deleting without knowing
+    // the groups would leave them empty.
     CSdsDictionary groups;
-    if (GetNamedObjectsDictionary<CSdsDictionary>().Find("ACAD_GROUP", groups))
+    if (!GetNamedObjectsDictionary<CSdsDictionary>().Find("ACAD_GROUP", groups))
+        CSdsException::Throw(SDS_ERROR);
     {
         const CSdsResBufOwner list = groups.EntGet();
+        if (list.IsEmpty())
+            CSdsException::Throw(SDS_ERROR);
         std::string key;
         for (const sds_resbuf* item = list.GetList(); item; item = item->rbnext)
         {
@@ -265,11 +334,15 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
                 key = SdsProperties::ItemText(item);
             if (item->restype != 350 && item->restype != 360)
                 continue;
-            CSdsGroup group;
-            if (!OpenTyped(item->resval.rlname, group))
+            const CSdsResBufOwner group = GetEntityList(item->resval.rlname);
+            if (group.IsEmpty())
+                CSdsException::Throw(SDS_ERROR);
+            const sds_resbuf* type = group.FindItem(0);
+            if (!type || SdsProperties::ItemText(type) != CSdsGroup::TypeName)
                 continue;
             std::vector<CSdsEntityName> members;
-            group.ListEntities(members);
+            for (int n = 0; const sds_resbuf* member = group.FindNthItem(340, n); ++n)
+                members.emplace_back(member->resval.rlname);
             bool holdsDeleted = false, holdsKept = false;
             for (const CSdsEntityName& member : members)
             {
@@ -280,27 +353,57 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
             }
             if (holdsDeleted && !holdsKept)
             {
-                out.entities.push_back(CSdsEntityName(group.GetName()));
-                out.entries.push_back({CSdsEntityName(groups.GetName()), key, CSdsEntityName(group.GetName())});
+                const CSdsEntityName name(item->resval.rlname);
+                const sds_resbuf* handle = group.FindItem(5);
+                out.entities.push_back(name);
+                out.entries.push_back({CSdsEntityName(groups.GetName()), key, name, members});
+                out.names.push_back(
+                    {name, NameForUser("GROUP", handle ? SdsProperties::ItemText(handle) : "?", std::string())});
             }
         }
     }
 
-    // The anonymous blocks of the deleted inserts that no other insert uses,
-    // in the drawing or inside another block.
+    // Each deleted entity as the put-back names it, and what it needs back
+    // before it: a label the insert it comes before. The anonymous blocks
+    // of the deleted inserts are the candidates for going with them.
     std::map<std::string, CSdsEntityName> candidates; // by upper-case name
+    std::map<std::string, std::string> blockNames;    // as the drawing names them
+    std::vector<std::pair<CSdsEntityName, std::string>> insertsOf;
+    std::vector<CSdsEntityName> labels; // since the last insert
     for (const CSdsEntityName& name : doomed)
     {
-        CSdsBlockInst insert;
-        CSdsBlockDef block;
-        if (!OpenTyped(name, insert))
+        const CSdsResBufOwner list = GetEntityList(name);
+        if (list.IsEmpty())
             continue;
+        const sds_resbuf* typeItem = list.FindItem(0);
+        const sds_resbuf* handle = list.FindItem(5);
+        const std::string type = typeItem ? SdsProperties::ItemText(typeItem) : std::string();
+        out.names.push_back({name, NameForUser(type, handle ? SdsProperties::ItemText(handle) : "?", "")});
+        if (type == CSdsText::TypeName)
+        {
+            labels.push_back(name);
+            continue;
+        }
+        if (type != CSdsBlockInst::TypeName)
+        {
+            labels.clear();
+            continue;
+        }
+        for (const CSdsEntityName& label : labels)
+            out.needs.push_back({label, name});
+        labels.clear();
         // a walk that fails finds nothing as well: a block not found on the
         // second walk either is left where it is
-        const std::string blockName = insert.GetBlockName();
+        const sds_resbuf* blockItem = list.FindItem(2);
+        const std::string blockName = blockItem ? SdsProperties::ItemText(blockItem) : std::string();
+        CSdsBlockDef block;
         if (IsAnonymousBlockName(blockName) &&
             (FindBlock(blockName.c_str(), block) || FindBlock(blockName.c_str(), block)))
+        {
             candidates.emplace(ToUpperText(blockName), CSdsEntityName(block.GetName()));
+            blockNames.emplace(ToUpperText(blockName), blockName);
+            insertsOf.emplace_back(name, ToUpperText(blockName));
+        }
     }
     if (candidates.empty())
         return;
@@ -337,7 +440,14 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
             KeepUsedBlock(entity, candidates);
     }
     for (const auto& candidate : candidates)
+    {
         out.entities.push_back(candidate.second);
+        out.names.push_back({candidate.second, NameForUser("BLOCK", "?", blockNames[candidate.first])});
+    }
+    // an insert comes back only with its block
+    for (const auto& insert : insertsOf)
+        if (candidates.count(insert.second))
+            out.needs.push_back({insert.first, candidates[insert.second]});
 }
 
 namespace
@@ -349,36 +459,23 @@ std::vector<CSdsEntityName> ErasureOrder(const std::vector<CSdsEntityName>& doom
     entities.insert(entities.end(), leftovers.entities.begin(), leftovers.entities.end());
     return entities;
 }
-
-// The erased entities back, then the first `filed` groups taken out of their
-// dictionary filed again (a group is filed only while it is there).
-void PutBack(const std::vector<CSdsEntityName>& erased, const ObjectLeftovers& leftovers, size_t filed)
-{
-    BringBack(erased);
-    for (size_t j = 0; j < filed; ++j)
-        sds_dictadd(leftovers.entries[j].dictionary, NarrowToWide(leftovers.entries[j].key.c_str()),
-                    leftovers.entries[j].object);
-}
 } // namespace
 
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
 {
-    const std::vector<CSdsEntityName> erased = EraseEach(ErasureOrder(doomed, leftovers));
+    const std::vector<CSdsEntityName> erased = EraseEach(ErasureOrder(doomed, leftovers), leftovers);
     for (size_t i = 0; i < leftovers.entries.size(); ++i)
     {
         const ObjectLeftovers::Entry& entry = leftovers.entries[i];
         const int result = sds_dictdel(entry.dictionary, NarrowToWide(entry.key.c_str()));
         if (result != SDS_OK)
-        {
-            PutBack(erased, leftovers, i);
-            CSdsException::Throw(result);
-        }
+            PutBack(erased, leftovers, i).Raise(result);
     }
 }
 
-void BringBackTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
+CPutBackLeft BringBackTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers)
 {
-    PutBack(Distinct(ErasureOrder(doomed, leftovers)), leftovers, leftovers.entries.size());
+    return PutBack(Distinct(ErasureOrder(doomed, leftovers)), leftovers, leftovers.entries.size());
 }
 
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed)

@@ -8,6 +8,7 @@
 
 #include "MeasureTexts.h"
 #include "ObjectRecord.h"
+#include "PutBack.h"
 #include "SdsEntityName.h"
 #include "afxstr.h"
 
@@ -54,9 +55,6 @@ void EraseObjectWithLabels(CSdsBlockInst& insert, const CObjectRecord& record);
 // labels and the insert of the object, or of every object of the group.
 void CollectObjectEntities(const CSdsBlockInst& insert, const CObjectRecord& record, std::vector<CSdsEntityName>& out);
 void CollectNumberedObjects(const char* groupName, std::vector<CSdsEntityName>& out);
-// Erases each entity (a name given twice once); a refusal brings back
-// those already erased and raises.
-void EraseEntities(const std::vector<CSdsEntityName>& entities);
 // What was made for take-off objects besides their inserts and labels,
 // and would stay behind them: the anonymous block definition of each
 // insert that no insert left in the drawing or in another block uses (none
@@ -71,18 +69,39 @@ struct ObjectLeftovers
         CSdsEntityName dictionary;
         std::string key;
         CSdsEntityName object;
+        std::vector<CSdsEntityName> members; // as the group held them
     };
     std::vector<CSdsEntityName> entities; // groups, then block definitions
     std::vector<Entry> entries;           // where each of those groups is filed
+    // What a put-back of the erasure needs to know, read while everything is
+    // there: which entity needs another back before it (an insert its block,
+    // a label the insert it follows), and how each is named for the user.
+    struct Need
+    {
+        CSdsEntityName entity;
+        CSdsEntityName needs;
+    };
+    std::vector<Need> needs;
+    struct Named
+    {
+        CSdsEntityName entity;
+        std::string name;
+    };
+    std::vector<Named> names;
 };
-// Read only: gathered before anything is erased.
+// Read only: gathered before anything is erased. The entities are given as
+// CollectObjectEntities gives them, an object's own labels right before its
+// insert. The group dictionary is in every drawing: a look-up that does not
+// find it, or a group filed there that does not read, has failed and raises.
 void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out);
 // Deletes take-off objects whole: the gathered labels and inserts with
-// their leftovers, all or nothing (a refusal brings back what was erased,
-// files again what was taken out, and raises).
+// their leftovers, all or nothing. A refusal brings back what was erased,
+// files again what was taken out, and raises; when the host refuses that too
+// (twice), what stays erased stays so with what needs it, and the failure is
+// a CPutBackRefusedException naming it.
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);
 void EraseTakeoffObjects(const std::vector<CSdsEntityName>& doomed);
 // Undoes an EraseTakeoffObjects that went through, for a step after it that
-// failed: the entities back, newest first, and the groups filed again. A
-// refusal here is left as it is: there is nothing further to put back with.
-void BringBackTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);
+// failed, the same way: the entities back, what others need first, and the
+// groups filed again. Answers what the host would not let come back.
+CPutBackLeft BringBackTakeoffObjects(const std::vector<CSdsEntityName>& doomed, const ObjectLeftovers& leftovers);

@@ -6,6 +6,7 @@
 #include "SdsEntity.h"
 #include "SdsException.h"
 #include "SdsPolyline.h"
+#include "PutBack.h"
 
 class COutlineGuard
 {
@@ -13,14 +14,23 @@ public:
     explicit COutlineGuard(CSdsPolyline& outline) : m_outline(outline) {}
     ~COutlineGuard()
     {
+        // one the host will not erase (twice) is told when the command ends
         try
         {
-            if (EntityExists(m_outline.GetName()))
-                m_outline.Erase();
+            const CSdsEntityName outline(m_outline.GetName());
+            if (EntityExists(outline) && PutBackEntDel(outline) != SDS_OK)
+            {
+                CPutBackLeft left;
+                left.NotRemoved(NameForUser(outline));
+                NoteLeftBehind(left);
+            }
         }
-        catch (CSdsException* e)
+        catch (CException* e)
         {
             e->Delete();
+        }
+        catch (...)
+        {
         }
     }
     COutlineGuard(const COutlineGuard&) = delete;

@@ -83,8 +83,19 @@ CTakeoffObjectBuilder::CTakeoffObjectBuilder(TakeoffBuildSettings& settings) : m
 
 CTakeoffObjectBuilder::~CTakeoffObjectBuilder()
 {
-    if (!m_committed)
-        RollBack();
+    if (m_committed)
+        return;
+    try
+    {
+        NoteLeftBehind(RollBack());
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
 }
 
 void CTakeoffObjectBuilder::Made(const sds_name entity)
@@ -93,29 +104,75 @@ void CTakeoffObjectBuilder::Made(const sds_name entity)
         m_made.push_back(CSdsEntityName(entity));
 }
 
+void CTakeoffObjectBuilder::Erased(const sds_name entity)
+{
+    if (entity && !CSdsEntityName(entity).IsNull())
+        m_erased.push_back(CSdsEntityName(entity));
+}
+
 void CTakeoffObjectBuilder::Commit()
 {
     m_committed = true;
     m_made.clear();
+    m_erased.clear();
+    m_blockOf.clear();
 }
 
-void CTakeoffObjectBuilder::RollBack()
+CPutBackLeft CTakeoffObjectBuilder::RollBack()
 {
-    // Newest first: the group before its members, an insert before its block.
+    // Newest first: the group before its members, an insert before its
+    // block. What the creation erased itself is known, not asked for: a
+    // look-up the host fails would take a made entity for gone, and erasing
+    // one that is gone would bring it back.
+    const auto listed = [](const std::vector<CSdsEntityName>& list, const sds_name entity) {
+        for (const CSdsEntityName& name : list)
+            if (EntityNamesEqual(name, entity))
+                return true;
+        return false;
+    };
+    // What the host will not erase stays, and so does what it needs: an
+    // insert its block. A group that stays keeps everything older (its
+    // members among it), so as not to be left empty; anything else that
+    // stays needs nothing made with it.
+    CPutBackLeft left;
+    std::vector<CSdsEntityName> kept;
+    bool stopped = false;
     for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
     {
+        if (listed(m_erased, *it))
+            continue;
+        const bool keep = stopped || listed(kept, *it);
+        if (!keep && PutBackEntDel(*it) == SDS_OK)
+            continue;
+        std::string type, named;
         try
         {
-            if (EntityExists(*it))
-                sds_entdel(*it);
+            type = GetEntityType(*it);
+            named = NameForUser(*it);
         }
         catch (CSdsException* e)
         {
             e->Delete();
         }
+        left.NotRemoved(named.empty() ? NameForUser(std::string(), "?", std::string()) : named);
+        if (keep)
+            continue;
+        if (type == CSdsBlockInst::TypeName)
+        {
+            for (const auto& made : m_blockOf)
+                if (EntityNamesEqual(made.first, *it))
+                    kept.push_back(made.second);
+        }
+        else if (type != CSdsText::TypeName && type != "DICTIONARY" && type != "BLOCK")
+        {
+            stopped = true;
+        }
     }
     m_made.clear();
+    m_erased.clear();
+    m_blockOf.clear();
     m_inserts.clear();
+    return left;
 }
 
 std::string CTakeoffObjectBuilder::ObjectLayer(int takeoffKind, int sign)
@@ -152,6 +209,7 @@ CSdsBlockInst CTakeoffObjectBuilder::DefineAndInsert(const CSdsSelSet& contents,
     {
         insert.Create(blockName.c_str(), at, scaleX, scaleY, scaleZ, rotation, layer);
         Made(insert.GetName());
+        m_blockOf.emplace_back(CSdsEntityName(insert.GetName()), CSdsEntityName(block.GetName()));
     }
     if (!EntityExists(insert.GetName()))
         CSdsException::Throw(SDS_ERROR);
@@ -249,7 +307,9 @@ CSdsBlockInst CTakeoffObjectBuilder::CreateFromOutline(const TakeoffObjectSpec& 
         insert = MakeObject(spec, contents, layer, {}, block);
     }
     // the block holds its copy now
+    const CSdsEntityName picked(outline.GetName());
     outline.Erase();
+    Erased(picked);
     if (spec.redrawInsert)
         RedrawEntity(insert.GetName(), REDRAW_DRAW, true);
 
@@ -292,8 +352,12 @@ CSdsBlockInst CTakeoffObjectBuilder::CreateMarker(const CSdsVector& at, double h
         contents.Add(along.GetName());
         insert = DefineAndInsert(contents, at, "0", false, at, 1.0, 1.0, 1.0, 0.0, layer.c_str(), block);
     }
-    across.Erase();
-    along.Erase();
+    for (CSdsLine* line : {&across, &along})
+    {
+        const CSdsEntityName copied(line->GetName());
+        line->Erase();
+        Erased(copied);
+    }
     CObjectRecord record;
     record.SetType(RECORD_TYPE_OBJECT);
     record.SetInsertHandle(CString(insert.GetHandle().c_str()));

@@ -8,16 +8,20 @@
 // host failure part-way leaves the drawing as the command found it: no
 // insert without its record, no label without its owner, no block nobody
 // inserts. What existed before (a copy's or a clone's source) is never
-// touched by the rollback.
+// touched by the rollback. What the host refuses to remove twice stays, with
+// what it needs (an insert its block, a group everything older), and is
+// named for the user.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MeasureTexts.h"
 #include "ObjectLabels.h"
 #include "ObjectRecord.h"
+#include "PutBack.h"
 #include "SdsBlockDef.h"
 #include "SdsBlockInst.h"
 #include "SdsEntityName.h"
@@ -89,7 +93,8 @@ public:
     // The settings are the command's own: the builder makes the layers and
     // the labels with them and notes there the layers and the style it used.
     explicit CTakeoffObjectBuilder(TakeoffBuildSettings& settings);
-    // Rolls back whatever was made and not committed; never raises.
+    // Rolls back whatever was made and not committed; never raises. What
+    // stays is noted for the command's report (NoteLeftBehind).
     ~CTakeoffObjectBuilder();
     CTakeoffObjectBuilder(const CTakeoffObjectBuilder&) = delete;
     CTakeoffObjectBuilder& operator=(const CTakeoffObjectBuilder&) = delete;
@@ -139,13 +144,17 @@ public:
 
     // Something made for the object, removed on rollback.
     void Made(const sds_name entity);
+    // Something made and erased since by the creation (an outline taken into
+    // the block): the rollback leaves it as it is.
+    void Erased(const sds_name entity);
     // The inserts made so far, in order.
     const std::vector<CSdsBlockInst>& Inserts() const { return m_inserts; }
 
     // Everything made stays.
     void Commit();
-    // Removes everything made, newest first; host errors are dropped.
-    void RollBack();
+    // Removes everything made, newest first; answers what the host would
+    // not let go (each removal is tried twice).
+    CPutBackLeft RollBack();
 
 private:
     CSdsBlockInst MakeObject(const TakeoffObjectSpec& spec, const CSdsSelSet& contents, const std::string& layer,
@@ -153,6 +162,8 @@ private:
 
     TakeoffBuildSettings& m_settings;
     std::vector<CSdsEntityName> m_made;
+    std::vector<CSdsEntityName> m_erased;
+    std::vector<std::pair<CSdsEntityName, CSdsEntityName>> m_blockOf; // insert, its block
     std::vector<CSdsBlockInst> m_inserts;
     bool m_committed = false;
 };

@@ -177,6 +177,17 @@ TEST_F(EraseRestoreTest, RefusalsLeaveEverythingAsItIs)
     ASSERT_TRUE(sdshost_is_erased(dropped));
     EXPECT_EQ(sds_entdel(dropped), SDS_ERROR);
 
+    // an insert whose block is erased: the block has to come back first
+    InsertWithAttribute drawn;
+    ASSERT_EQ(sds_entdel(drawn.insert), SDS_OK);
+    ASSERT_EQ(sds_entdel(drawn.header), SDS_OK);
+    EXPECT_EQ(sds_entdel(drawn.insert), SDS_ERROR);
+    EXPECT_TRUE(sdshost_is_erased(drawn.insert));
+    EXPECT_TRUE(sdshost_is_erased(drawn.attrib));
+    ASSERT_EQ(sds_entdel(drawn.header), SDS_OK);
+    ASSERT_EQ(sds_entdel(drawn.insert), SDS_OK) << "it may still come back, after its block";
+    EXPECT_EQ(EntGet(drawn.attrib).Text(1), L"12");
+
     // a forced refusal of the call brings nothing back
     Name line = Make("0=LINE 8=0 10=0,0 11=1,0");
     ASSERT_EQ(sds_entdel(line), SDS_OK);

@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Put-backs that the host refuses: a command that changes the drawing fails on
+a refused host call and takes its work back, and the put-back's own calls are
+refused as well.
+
+For each case (a rectangle, a count of points, a clone and a copy on the
+command line, a count and a rectangle cancelled; the deletions of the object
+list, the lists dialog and the layers manager) a traced clean run on the
+host failure table's drawing shows which host calls the case makes that a
+put-back makes too, and how often. Each such call is then refused at chosen
+occurrences (a spread of them, and the first one after each insert is made,
+where a failed creation has the most to take back): once, twice in a row (the
+failure and the put-back's first try of the same call), and for good (every
+call of that name from there on). After every run the drawing is saved and
+read back by ezdxf, and:
+
+- ezdxf's audit finds nothing to fix: above all no insert of a block the
+  drawing lacks (it would delete the insert, and the take-off object with it);
+- every counted run of markers stores the count of its markers in each
+  marker, its formula a term for each;
+- every group of the drawing is filed in its group dictionary;
+- the user is told that the command's changes were undone ("cofnięte") only
+  when the drawing is as before the command; a drawing that is neither as
+  before nor as after a clean run is told by the message that names what a
+  refused put-back left, and what it names by handle as not brought back is
+  not in the file, what it names as not removed is;
+- with one refusal the drawing ends as before or as after the clean run: a
+  refused put-back step is tried once more.
+
+A host that refuses for good may keep a put-back from mending what the
+failure broke; then only the insert of a missing block is never let pass, the
+rest when the user was told. A look-up that fails answers as for a miss: its
+runs are held to no whole end, only to the checks of the saved drawing.
+
+The runner's "audit" compares each drawing with the one before the command
+and with the clean run's.
+
+Usage: put_back_failures.py RUNNER BIN_DIR CASE...
+(CASE: rectangle, points, clone, copy, objects-list, lists-dialog,
+layers-manager, points-cancelled, rectangle-cancelled)
+"""
+import os
+import re
+import sys
+
+import ezdxf
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import host_failures as table  # noqa: E402
+
+RUNNER = os.path.abspath(sys.argv[1])
+BIN = os.path.abspath(sys.argv[2])
+FAILURES = []
+
+# case -> (command, the user's answers)
+CASES = {
+    "rectangle": ("qmk_rect2d", table.CASES["qmk_rect2d"]),
+    "points": ("qmk_points", table.CASES["qmk_points"]),
+    # markers placed, then Esc: the run takes them away again
+    "points-cancelled": ("qmk_points", "point 30 0\npoint 31 0\nesc\n"),
+    # the outline drawn, then the dialog cancelled: the outline goes again
+    "rectangle-cancelled": ("qmk_rect2d", "point 0 0\npoint 2 3\ndialog 7101 cancel\n"),
+    "clone": ("qmk_clone", table.CASES["qmk_clone"]),
+    "copy": ("qmk_copy", table.CASES["qmk_copy"]),
+    # the rectangle's row and the markers' row deleted, then OK
+    "objects-list": ("qmk_objlist", "dialog 6206 at=8443:136:50 click=6 at=8443:136:30 click=6 ok\n"),
+    # the list "Lista" deleted with its object ("Yes"), then "Zamknij"
+    "lists-dialog": ("qmk_lists", "messagebox 6\ndialog 7102 8454=Lista click=8448 cancel\n"),
+    # the first pair listed, the linear one holding the markers, deleted ("Yes")
+    "layers-manager": ("qmk_lay", "messagebox 6\ndialog 6209 at=8463:136:30 click=8468 cancel\n"),
+}
+# The calls a put-back makes: erasing again (which brings back), filing a
+# group again, the look-ups before each, and the record writes of a recount.
+PUT_BACK_CALLS = {"sds_entdel", "sds_entget", "sds_dictadd", "sds_dictdel", "sds_dictsearch", "sds_entmakex",
+                  "sds_entmod_ex"}
+# How a call is refused: once, twice in a row, for good.
+REFUSALS = {"once": 1, "twice": 2, "for good": 12}
+UNDONE = "cofnięte"
+# The lead of the message naming what a refused put-back left.
+LEFT = "odmówił też cofnięcia"
+MAX_PER_CALL = 4
+
+# Items of an object's record read back (see host_failures.stored_items):
+# the measure formula, the value and the kind; the parameters follow in
+# groups of six (type, name, description, expression, value, unit).
+FORMULA, VALUE, KIND, FIRST_PARAMETER = 3, 4, 13, 14
+COUNT_KINDS = {10031, 10036}
+NUMBER_PARAMETER = 10033
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message)
+    return condition
+
+
+def counted_runs(doc):
+    """What is wrong with the counted runs of a saved drawing: a marker whose
+    stored count or formula disagrees with the markers of its run."""
+    runs = {}
+    for insert in doc.modelspace().query("INSERT"):
+        if not insert.has_extension_dict:
+            continue
+        items = table.stored_items(insert.get_extension_dict().dictionary.get(table.RECORD_KEY),
+                                   table.OBJECT_RECORD)
+        if items is None or items[KIND] not in COUNT_KINDS:
+            continue
+        number = None
+        for i in range(FIRST_PARAMETER, len(items) - 5, 6):
+            if items[i] == NUMBER_PARAMETER:
+                number = items[i + 1]
+        runs.setdefault(number, []).append((insert.dxf.handle, items))
+    problems = []
+    for number, members in runs.items():
+        for handle, items in members:
+            terms = len(str(items[FORMULA]).split("+"))
+            if round(float(items[VALUE])) != len(members) or terms != len(members):
+                problems.append("the marker %s of the run %s stores %r, %r for %d markers" %
+                                (handle, number, items[VALUE], items[FORMULA], len(members)))
+    return problems
+
+
+def unfiled_groups(doc):
+    groups = doc.rootdict.get("ACAD_GROUP")
+    filed = set()
+    if groups is not None:
+        for _, value in groups.items():
+            filed.add(value if isinstance(value, str) else value.dxf.handle)
+    return [group.dxf.handle for group in doc.objects.query("GROUP") if group.dxf.handle not in filed]
+
+
+# What ezdxf's audit reports for an object left belonging nowhere: an old
+# record that a record write could not erase is that write's own concern, no
+# put-back's, and is let pass here.
+OWNERLESS = re.compile(r"^Deleted (DICTIONARY|XRECORD)\(#\w+\) entity with invalid owner handle")
+# What no run may leave, however often the host refuses: an insert of a
+# block the drawing lacks.
+MISSING_BLOCK = "without required BLOCK definition"
+
+
+# The sentences of that message naming what stayed erased and what stayed made.
+NOT_RESTORED = "Nie udało się przywrócić: "
+NOT_REMOVED = "Nie udało się usunąć: "
+
+
+def named_wrongly(doc, told):
+    """What the message names by handle as erased that the drawing holds, or
+    as staying that it lacks."""
+    problems = []
+    for line in told:
+        for sentence in re.split(r"(?<=\.) ", line):
+            for lead, present in ((NOT_RESTORED, False), (NOT_REMOVED, True)):
+                if sentence.startswith(lead):
+                    for handle in re.findall(r"uchwyt (\w+)", sentence):
+                        if (doc.entitydb.get(handle) is not None) != present:
+                            problems.append("the message names %s as %s" % (
+                                handle, "staying" if present else "not brought back"))
+    return problems
+
+
+def drawing_problems(path, told=()):
+    doc = ezdxf.readfile(path)
+    problems = named_wrongly(doc, told)
+    problems += ["the group %s is not in the group dictionary" % h for h in unfiled_groups(doc)]
+    problems += counted_runs(doc)
+    auditor = doc.audit()
+    problems += ["ezdxf's audit: %s" % e.message for e in list(auditor.errors) + list(auditor.fixes)
+                 if not OWNERLESS.match(e.message)]
+    return problems
+
+
+def traced_occurrences(name, answers):
+    """Which occurrences of each put-back call a clean run of the case makes
+    to refuse: a spread of them (the first ones, then evenly up to the last),
+    and the first after each insert is made, where a creation has made
+    the most it must take back if it fails. With the count of each call."""
+    out = table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + "restore\n" + answers + "trace on\ninvoke " + name +
+                    "\ntrace off\nprint\n")
+    counts, chosen, after_insert = {}, {}, {}
+    for line in out[out.find("[script] trace on"):].splitlines():
+        if line.startswith('[entmake] (0 "INSERT")'):
+            after_insert = {call: 1 for call in PUT_BACK_CALLS}
+        call = line[len("[call] "):] if line.startswith("[call] ") else None
+        if call not in PUT_BACK_CALLS:
+            continue
+        counts[call] = counts.get(call, 0) + 1
+        if after_insert.get(call, 0) > 0:
+            after_insert[call] -= 1
+            chosen.setdefault(call, set()).add(counts[call])
+    for call, count in counts.items():
+        chosen.setdefault(call, set()).update(spread(count))
+    return counts, {call: sorted(nths) for call, nths in chosen.items()}
+
+
+def spread(count):
+    if count <= MAX_PER_CALL:
+        return list(range(1, count + 1))
+    head = list(range(1, MAX_PER_CALL // 2 + 1))
+    rest = MAX_PER_CALL - len(head)
+    return head + [head[-1] + (count - head[-1]) * (i + 1) // rest for i in range(rest)]
+
+
+def play_case(case):
+    name, answers = CASES[case]
+    # the fixture's first marker, for the copy
+    out = table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + "restore\nxrecords INSERT Tarvelonium\nprint\n")
+    marker = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)[0]
+    answers = answers.replace("{marker}", marker)
+    counts, chosen = traced_occurrences(name, answers)
+    runs = [(call, nth, how) for call in sorted(chosen) for nth in chosen[call] for how in REFUSALS]
+    script = table.HEADER + table.FIXTURE + "audit save before\naudit\nrestore\n" + answers + "invoke " + name
+    script += "\naudit save clean\naudit\nprint\n"
+    files = []
+    for call, nth, how in runs:
+        files.append("put-back-%s-%s-%d-%s.dxf" % (case, call, nth, how.replace(" ", "-")))
+        script += "restore\n" + "fail %s 5100\n" % call * (nth - 1) + "fail %s -5001\n" % call * REFUSALS[how]
+        script += answers + "keep-queued\ninvoke " + name + "\naudit check before clean\n"
+        script += "save-dxf %s replace\nprint\n" % files[-1]
+    out = table.run(RUNNER, BIN, script)
+    parts = table.blocks(out)
+    if not check(len(parts) == len(runs) + 1, "%s: %d runs played of %d" % (case, len(parts), len(runs))):
+        return
+    before_audit = table.audit_lines(out.split("[script] restore\n")[0])
+    clean_audit = table.audit_lines(parts[0])
+    parts = parts[1:]
+    left = 0
+    for (call, nth, how), block, path in zip(runs, parts, files):
+        what = "%s with %s #%d refused %s" % (case, call, nth, how)
+        path = os.path.join(BIN, path)
+        told = re.findall(r"^\[messagebox\] .*$", block, re.M)
+        found = drawing_problems(path, told)
+        before = "[audit] as before" in block
+        whole = before or "[audit] as clean" in block
+        # a look-up that answers none for a failure is taken for a miss: sound when nothing is half-made
+        lookup = call in table.LOOKUPS
+        missed = lookup and table.sound_miss(before_audit, clean_audit, table.audit_lines(block))
+        told_left = any(LEFT in line for line in told)
+        # A host that keeps refusing may keep the put-back from mending what
+        # the failure broke: told, that is all it can do (a look-up failing
+        # for good is a miss for good). With one refusal, or two in a row,
+        # nothing is broken: a put-back step refused twice leaves its work
+        # as it is, with what needs it.
+        excused = how == "for good" and (told_left or lookup)
+        problems = [p for p in found if MISSING_BLOCK in p or "the message names" in p or not excused]
+        if any(UNDONE in line for line in told) and not before:
+            problems.append("the user is told the changes were undone, and they were not")
+        if not whole and not missed and not lookup:
+            left += 1
+            if how == "once":
+                problems.append("a single refusal is not taken back whole")
+            elif not told_left:
+                problems.append("what the put-back left is not told: %s" % told)
+        for problem in problems:
+            forced = sorted(set(re.findall(r"^\[forced\] .*$", block, re.M)))
+            check(False, "%s: %s (%s)" % (what, problem, "; ".join(forced + told)))
+        if not problems:
+            os.unlink(path)  # the files of runs that went wrong stay to be looked at
+    print("%s: %d runs (%s), %d leaving something not undone" % (
+        case, len(runs), ", ".join("%s %d" % item for item in sorted(counts.items())), left))
+
+
+def main():
+    for case in sys.argv[3:] or list(CASES):
+        play_case(case)
+    print("%d failures" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
