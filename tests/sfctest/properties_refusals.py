@@ -6,8 +6,9 @@ Two edits: the rectangle renamed, described anew and made a minus object (its
 record, its layer and its labels change), and the first marker of the
 numbered run renamed and described anew (both markers' records and labels
 change). A clean run of each shows, call by call, which host calls the
-command makes and how often; then each call and occurrence is refused (and,
-with "double", the next call of that name too) and the run played again.
+command makes and how often; then each call is refused at a spread of its
+occurrences (and, with "double", the next call of that name too, also at the
+first look-ups of every entity a walk visits) and the run played again.
 
 After every run the drawing, saved and read back by ezdxf, holds every
 take-off object whole as before the command or whole as after the clean run
@@ -34,6 +35,13 @@ CASES = {
     "rectangle": "pick " + table.RECTANGLE + " 2 3\ndialog 7104 8290=Y 8434=inny click=8407 ok\n",
     "markers": "pick {marker} 20 0\ndialog 7104 8290=Y 8434=inny ok\n",
 }
+
+# A walk's step to the next entity, and the look-ups that open it: refused
+# twice in a row (a look-up asked once more is refused again), they answer
+# none, and the walk passes the entity by unless asked for it again; so does
+# a read of the drawing's record after it is opened.
+WALK_STEPS = {"sds_ssname", "sds_namedobjdict"}
+VISIT_LOOKUPS = {"sds_entget", "sds_dictsearch"}
 
 LABEL = 10005
 LABEL_NAME, LABEL_DESCRIPTION, LABEL_MEASURE, LABEL_VALUE = 10018, 10019, 10020, 10021
@@ -168,10 +176,17 @@ def main():
         script += "save-dxf %s-clean.dxf replace\nprint\n" % prefix
         counts = {}
         out = table.run(runner, bin_dir, script)
+        visits = set()
+        after_step = set()
         for line in out.splitlines():
             call = line[len("[call] "):] if line.startswith("[call] ") else None
             if call in table.FORCEABLE and call not in table.NOT_FAILED:
                 counts[call] = counts.get(call, 0) + 1
+                if call in after_step:
+                    visits.add((call, counts[call]))
+                    after_step.discard(call)
+            if call in WALK_STEPS:
+                after_step = set(VISIT_LOOKUPS)
         before = takeoff_objects(os.path.join(bin_dir, prefix + "-before.dxf"))
         clean = takeoff_objects(os.path.join(bin_dir, prefix + "-clean.dxf"))
         if clean == before or disagreements(clean) or MESSAGE.search(out):
@@ -181,7 +196,11 @@ def main():
         runs = []
         for call, count in sorted(counts.items()):
             # by hand, EVERY_OCCURRENCE=1 refuses each occurrence of each call, not a spread
-            for nth in range(1, count + 1) if os.environ.get("EVERY_OCCURRENCE") else table.occurrences(count):
+            spread = set(table.occurrences(count))
+            if refusals == 2:
+                # twice in a row, the first look-ups of each visit answer none
+                spread |= {n for c, n in visits if c == call}
+            for nth in range(1, count + 1) if os.environ.get("EVERY_OCCURRENCE") else sorted(spread):
                 runs.append((call, nth))
                 script += "restore\n" + "fail %s 5100\n" % call * (nth - 1) + "fail %s -5001\n" % call * refusals
                 script += case + "keep-queued\ninvoke qmk_properts\naudit check before clean\n"
