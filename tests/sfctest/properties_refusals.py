@@ -127,6 +127,9 @@ def judge(call, block, objects, before, clean):
     messages = MESSAGE.findall(block)
     if any(table.UNEXPECTED in m for m in messages):
         problems.append("told an unforeseen failure: %s" % messages)
+    if any(NOT_READ in m for m in messages):
+        # the drawing's records are whole: a look-up the host refused is no damage
+        problems.append("told the object's record damaged: %s" % messages)
     if "[audit] as before" in block:
         if objects != before:
             problems.append("the audit finds the drawing as before, ezdxf does not: %s" % differences(objects, before))
@@ -134,7 +137,7 @@ def judge(call, block, objects, before, clean):
             # the picked object's look-up answered none, as for a plain
             # entity: the command passes it by and nothing changes
             return "miss"
-        if not any(NOT_CHANGED in m or NOT_READ in m for m in messages):
+        if not any(NOT_CHANGED in m for m in messages):
             problems.append("the edit was left out, and the user told %s" % (messages or "nothing"))
     elif "[audit] as clean" in block:
         if objects != clean:

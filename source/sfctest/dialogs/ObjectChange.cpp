@@ -118,6 +118,7 @@ bool RunPutBackSteps(const std::vector<std::function<void()>>& steps)
 bool CObjectChange::Read(CObjectRecord& record)
 {
     m_read = false;
+    m_stored = CSdsRecord(); // a read appends to what the record holds
     CSdsBlockInst insert;
     if (!OpenTyped(m_insert, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, m_stored))
         return false;

@@ -29,9 +29,9 @@ public:
 
     explicit CObjectChange(const CSdsEntityName& insert) : m_insert(insert) {}
 
-    // The object's record as it is stored now; false when there is none or it
-    // does not read whole: nothing may then be written over it. A host
-    // failure raises.
+    // The object's record as it is stored now; false when none is found
+    // (a look-up the host fails answers none) or it does not read whole:
+    // nothing may then be written over it.
     bool Read(CObjectRecord& record);
     // Stores the edited record (read whole by Read, then changed): the layer
     // of its sign and its labels follow, and a count or a line with height

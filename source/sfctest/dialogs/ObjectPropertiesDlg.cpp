@@ -21,6 +21,14 @@ bool HasFixedSign(int kind)
     return kind == OBJECT_KIND_POINT_COUNT || kind == OBJECT_KIND_LINE_WITH_HEIGHT;
 }
 
+// The command found the object's record whole before the dialog opened: a
+// read that finds none now may be a look-up the host failed, which answers
+// none as well, and is asked once more before the record counts as damaged.
+bool ReadAskingOnceMore(CObjectChange& change, CObjectRecord& record)
+{
+    return change.Read(record) || change.Read(record);
+}
+
 bool IsShownParameter(int type)
 {
     return type == PARAM_TYPE_USER || type == PARAM_TYPE_HEIGHT;
@@ -73,7 +81,8 @@ BOOL CObjectPropertiesDlg::OnInitDialog()
     }
 
     CObjectRecord record;
-    if (!CObjectChange(m_insertName).Read(record))
+    CObjectChange opened(m_insertName);
+    if (!ReadAskingOnceMore(opened, record))
     {
         // Nothing may be written over what cannot be read.
         Tell(IDS_OBJECT_NOT_READ);
@@ -165,20 +174,11 @@ void CObjectPropertiesDlg::OnOK()
         return;
     CObjectChange change(m_insertName);
     CObjectRecord record;
-    try
+    if (!ReadAskingOnceMore(change, record))
     {
-        if (!change.Read(record))
-        {
-            // The edits cannot be stored: the user hears so, not a silent OK.
-            Tell(IDS_OBJECT_NOT_READ);
-            EndDialog(IDCANCEL);
-            return;
-        }
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        Tell(IDS_OBJECT_NOT_CHANGED);
+        // The edits cannot be stored: the user hears so, not a silent OK.
+        Tell(IDS_OBJECT_NOT_READ);
+        EndDialog(IDCANCEL);
         return;
     }
 
