@@ -126,12 +126,10 @@ FORCEABLE = {
 }
 
 # A third whole state some commands may end in, sound only when the user was
-# told: the properties dialog stores a sign at the radio's click; when the host
-# refuses that, the radio goes back and the user hears of it, and OK then
-# stores the other edits with the sign as it was.
-TOLD = {
-    "qmk_properts": CASES["qmk_properts"].replace(" click=8407", ""),
-}
+# told (a change the host refused left out, the rest stored); by command, the
+# answers of a run that ends so. The properties dialog has none: it stores
+# its edit whole at OK or leaves the object as it was.
+TOLD = {}
 
 # The calls a real host answers none for, whether they failed or found nothing.
 LOOKUPS = {"sds_dictnext", "sds_dictsearch", "sds_entget", "sds_entnext", "sds_handent", "sds_ssget", "sds_tblnext",

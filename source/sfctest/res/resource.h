@@ -143,6 +143,8 @@
 #define IDS_LEFT_RUN_COUNT 6433
 #define IDS_LEFT_MORE 6434
 #define IDS_LEFT_CURRENT_LAYER 6435
+#define IDS_OBJECT_NOT_CHANGED 6440
+#define IDS_OBJECT_CHANGE_PART_LEFT 6441
 #define IDS_HEADING_UNIT 6270
 
 // Dialog templates and their controls.

@@ -117,7 +117,7 @@ void CObjectLabels::WriteObjectLabels(LabelStyleSettings& settings, const CSdsVe
         CSdsException::Throw(SDS_ERROR);
 }
 
-void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert,
+bool CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert,
                                      const CSdsRecord& stored, const sds_name label,
                                      const CDescriptionRecord& description)
 {
@@ -172,7 +172,7 @@ void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
 
     CSdsText labelText;
     if (!OpenTyped(label, labelText))
-        return;
+        return false;
     labelText.SetLayer(insert.GetLayer().c_str());
     if (!text.IsEmpty())
     {
@@ -184,6 +184,7 @@ void CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
         labelText.SetString(".");
         labelText.SetVisible(false);
     }
+    return true;
 }
 
 void CObjectLabels::RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert)

@@ -54,7 +54,8 @@ public:
                            CString measure, CString value, bool showName, bool showDescription, bool showMeasure,
                            bool showValue, const char* layerName, const CSdsBlockInst& insert,
                            std::vector<CSdsEntityName>* made = nullptr);
-    void RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert, const CSdsRecord& stored,
+    // False, changing nothing, when the label does not open.
+    bool RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert, const CSdsRecord& stored,
                           const sds_name label, const CDescriptionRecord& description);
     void RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert);
     void RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored, const sds_name label);

@@ -1,10 +1,12 @@
-// The properties dialog of one take-off object: what it shows, the sign
-// stored at once and restored by Cancel, OK writing name, description and
-// parameters and moving the object to the other layer of its pair, and the
-// objects it must leave alone.
+// The properties dialog of one take-off object: what it shows, a sign click
+// shown at once and stored by OK alone, OK writing name, description, sign
+// and parameters and moving the object to the other layer of its pair, an OK
+// the host refuses leaving the object as it was, and the objects it must
+// leave alone.
 #include <string>
 #include <vector>
 
+#include "DescriptionRecord.h"
 #include "DocumentRecord.h"
 #include "ExtraParametersGrid.h"
 #include "HostTestApi.h"
@@ -13,6 +15,8 @@
 #include "PluginDialogs.h"
 #include "SdsBlockDef.h"
 #include "SdsLayer.h"
+#include "SdsText.h"
+#include "TakeoffRecordStorage.h"
 
 using afxtest::DialogScript;
 
@@ -58,6 +62,29 @@ protected:
         return dlg.DoModal();
     }
 
+    // The object's labels: "text on layer" each, in the drawing's order.
+    static std::string Labels(const CSdsBlockInst& insert)
+    {
+        std::string labels;
+        ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& stored) {
+            CDescriptionRecord description;
+            if (description.ReadFrom(stored) >= 0 && description.GetOwnerHandle() == CString(insert.GetHandle()))
+                labels += label.GetString() + " on " + label.GetLayer() + "; ";
+        });
+        return labels;
+    }
+
+    // Every object of these tests inserts the one block "obiekt".
+    static void SetBlockLayers(const char* layer)
+    {
+        CSdsBlockDef block;
+        EXPECT_TRUE(FindTypedRecord("obiekt", block));
+        std::vector<CSdsEntityName> members;
+        block.ListEntities(members);
+        for (const CSdsEntityName& member : members)
+            SetEntityLayer(member, layer);
+    }
+
     static std::vector<std::string> BlockLayers()
     {
         CSdsBlockDef block;
@@ -71,7 +98,7 @@ protected:
     }
 };
 
-TEST_F(ObjectPropertiesDlgTest, MinusObjectOpensOnItsValueAndTheSignIsStoredAtOnceAndRestoredByCancel)
+TEST_F(ObjectPropertiesDlgTest, MinusObjectOpensOnItsValueAndASignClickIsShownButNotStoredBeforeOk)
 {
     const CSdsBlockInst insert = PlaceArea(-12.0, "pow_minus");
     struct Seen
@@ -112,10 +139,10 @@ TEST_F(ObjectPropertiesDlgTest, MinusObjectOpensOnItsValueAndTheSignIsStoredAtOn
     EXPECT_FALSE(switched.minus);
     EXPECT_EQ(switched.value, "12.00");
     EXPECT_NE(switched.measure, opened.measure);
-    EXPECT_EQ(switched.stored, 12.0) << "the sign is written at once";
+    EXPECT_EQ(switched.stored, -12.0) << "nothing is stored before OK";
 
     const CObjectRecord after = StoredObject(insert);
-    EXPECT_EQ(after.GetValue(), -12.0) << "Cancel restores the value";
+    EXPECT_EQ(after.GetValue(), -12.0) << "Cancel stores nothing";
     EXPECT_EQ(after.GetName(), "Posadzka");
     EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_minus");
 }
@@ -347,76 +374,127 @@ TEST_F(ObjectPropertiesDlgTest, DamagedRecordIsToldAndLeftAsItIs)
     EXPECT_EQ(GetEntityLayer(atOk.GetName()), "pow_minus");
 }
 
-// The radios show the sign the drawing holds: a click whose read or write
-// the host refuses goes back and the user hears of it; OK then stores the
-// other edits with the sign kept. An OK the host refuses puts the object back
-// as it opened and the radios with it.
-TEST_F(ObjectPropertiesDlgTest, ASignTheHostRefusesIsPutBackAndShownAsStored)
+// An OK the host refuses, once or twice in a row, at the record's write, at
+// the move to the minus layer or at a label, leaves the object as it was:
+// its record, the layer of its insert and of its block's entities, and its
+// labels. The user hears that nothing changed, the dialog stays open with
+// the edit, and a second OK stores it whole.
+TEST_F(ObjectPropertiesDlgTest, AnOkTheHostRefusesLeavesTheObjectAsItWasAndTheEditForAnotherOk)
 {
-    struct Seen
+    struct Case
     {
-        bool minus = true;
-        bool plus = false;
-        CString value;
-        double stored = 0;
-        size_t boxes = 0;
+        const char* call;
+        int skipped; // calls of that name that go through first
+        int refused; // then refused in a row
     };
-    auto note = [&](Seen& seen, const CSdsBlockInst& insert) {
-        return [&seen, &insert, this](CDialog& d) {
-            seen.minus = ::IsDlgButtonChecked(d.m_hWnd, IDC_OBJECT_MINUS) == BST_CHECKED;
-            seen.plus = ::IsDlgButtonChecked(d.m_hWnd, IDC_OBJECT_PLUS) == BST_CHECKED;
-            seen.value = ItemText(d, IDC_OBJECT_VALUE);
-            seen.stored = StoredObject(insert).GetValue();
-            seen.boxes = driver.Boxes().size();
-        };
+    const Case cases[] = {
+        {"sds_dictadd", 0, 1},   // the record's first item
+        {"sds_entmod_ex", 0, 1}, // the insert onto the minus layer
+        {"sds_entmod_ex", 1, 2}, // its block's line, then the insert's put-back
+        {"sds_entmod_ex", 2, 1}, // the name label
+        {"sds_entmod_ex", 3, 2}, // the description label, then a put-back
+        {"sds_ssget", 0, 1},     // the walk over the labels
     };
-    // the click's read (failing when asked once more too), then its write
-    for (const char* call : {"sds_dictsearch", "sds_dictadd"})
+    bool pictured = false;
+    for (const Case& c : cases)
     {
-        const CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
+        const std::string what = std::string(c.call) + " after " + std::to_string(c.skipped) + ", refused " +
+                                 std::to_string(c.refused) + " times";
+        SetBlockLayers("0");
+        CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
+        WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "-", "-", true, true, true, true, "pow_plus", insert);
+        RefreshObjectLabels(insert);
+        const std::string labelsBefore = Labels(insert);
+        const std::vector<std::string> blockBefore = BlockLayers();
         const size_t boxes = driver.Boxes().size();
-        Seen clicked;
-        EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
-                                  .Do([&](CDialog&) {
-                                      hosttest::FailNext(call, SDS_ERROR);
-                                      if (std::string(call) == "sds_dictsearch")
-                                          hosttest::FailNext(call, SDS_ERROR);
-                                  })
-                                  .Click(IDC_OBJECT_MINUS)
-                                  .Do(note(clicked, insert))
-                                  .SetText(IDC_OBJECT_DESCRIPTION, "nowy")
-                                  .Click(IDOK)),
-                  IDOK)
-            << call;
-        EXPECT_TRUE(clicked.plus && !clicked.minus) << call;
-        EXPECT_EQ(clicked.value, "5.00") << call;
-        EXPECT_EQ(clicked.stored, 5.0) << call;
-        EXPECT_EQ(clicked.boxes, boxes + 1) << call << ": told";
-        const CObjectRecord after = StoredObject(insert);
-        EXPECT_EQ(after.GetValue(), 5.0) << call;
-        EXPECT_EQ(after.GetDescription(), "nowy") << call;
-        EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_plus") << call;
-    }
+        struct Seen
+        {
+            CObjectRecord stored;
+            std::string layer;
+            std::vector<std::string> blockLayers;
+            std::string labels;
+            bool minus = false;
+            CString description;
+            size_t boxes = 0;
+        } refused;
+        DialogScript script(IDD_OBJECT_PROPERTIES);
+        script.Tick(IDC_OBJECT_MINUS, true)
+            .SetText(IDC_OBJECT_DESCRIPTION, "nowy")
+            .Do([&](CDialog&) {
+                for (int i = 0; i < c.skipped; ++i)
+                    hosttest::FailNext(c.call, SDS_OK);
+                for (int i = 0; i < c.refused; ++i)
+                    hosttest::FailNext(c.call, SDS_ERROR);
+            })
+            .Click(IDOK)
+            .Do([&](CDialog& d) {
+                refused.stored = StoredObject(insert);
+                refused.layer = GetEntityLayer(insert.GetName());
+                refused.blockLayers = BlockLayers();
+                refused.labels = Labels(insert);
+                refused.minus = ::IsDlgButtonChecked(d.m_hWnd, IDC_OBJECT_MINUS) == BST_CHECKED;
+                refused.description = ItemText(d, IDC_OBJECT_DESCRIPTION);
+                refused.boxes = driver.Boxes().size();
+            });
+        if (!pictured)
+            script.Capture("object-properties-refused");
+        pictured = true;
+        EXPECT_EQ(Run(insert, script.Click(IDOK)), IDOK) << what;
 
-    const CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
+        EXPECT_EQ(refused.stored.GetValue(), 5.0) << what;
+        EXPECT_EQ(refused.stored.GetDescription(), "opis") << what;
+        EXPECT_EQ(refused.layer, "pow_plus") << what;
+        EXPECT_EQ(refused.blockLayers, blockBefore) << what;
+        EXPECT_EQ(refused.labels, labelsBefore) << what;
+        EXPECT_TRUE(refused.minus) << what << ": the edit stays in the dialog";
+        EXPECT_EQ(refused.description, "nowy") << what;
+        ASSERT_EQ(refused.boxes, boxes + 1) << what << ": told once";
+        EXPECT_NE(driver.Boxes()[boxes].find(Ansi(u8"Obiekt pozostał bez zmian").GetString()), std::string::npos)
+            << what << ": " << driver.Boxes()[boxes];
+        EXPECT_EQ(driver.Boxes().size(), boxes + 1) << what << ": the second OK is not told";
+
+        const CObjectRecord after = StoredObject(insert);
+        EXPECT_EQ(after.GetValue(), -5.0) << what;
+        EXPECT_EQ(after.GetDescription(), "nowy") << what;
+        EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_minus") << what;
+        for (const std::string& layer : BlockLayers())
+            EXPECT_EQ(layer, "pow_minus") << what;
+        const std::string labels = Labels(insert);
+        EXPECT_NE(labels.find("nowy on pow_minus"), std::string::npos) << what << ": " << labels;
+        EXPECT_NE(labels.find("-5.00"), std::string::npos) << what << ": " << labels;
+    }
+}
+
+// When the put-back is refused as well, more than once, the user hears that
+// the object may hold part of the edit, and the dialog closes: it no longer
+// shows what the drawing holds. The labels still show the record.
+TEST_F(ObjectPropertiesDlgTest, APutBackTheHostKeepsRefusingIsToldAndTheLabelsShowTheRecord)
+{
+    CSdsBlockInst insert = PlaceArea(5.0, "pow_plus");
+    WriteObjectLabels(0, 0, 0, "Posadzka", "opis", "", "", true, true, true, true, "pow_plus", insert);
     const size_t boxes = driver.Boxes().size();
-    Seen refused;
+    // the insert goes onto the minus layer, its block's line is refused, and
+    // so are both tries to put the insert back
     EXPECT_EQ(Run(insert, DialogScript(IDD_OBJECT_PROPERTIES)
                               .Tick(IDC_OBJECT_MINUS, true)
-                              .SetText(IDC_OBJECT_DESCRIPTION, "nowy")
-                              .Do([&](CDialog&) { hosttest::FailNext("sds_dictadd", SDS_ERROR); })
-                              .Click(IDOK)
-                              .Do(note(refused, insert))
-                              .Click(IDCANCEL)),
+                              .SetText(IDC_OBJECT_NAME, "Inna")
+                              .Do([&](CDialog&) {
+                                  hosttest::FailNext("sds_entmod_ex", SDS_OK);
+                                  for (int i = 0; i < 3; ++i)
+                                      hosttest::FailNext("sds_entmod_ex", SDS_ERROR);
+                              })
+                              .Click(IDOK)),
               IDCANCEL);
-    EXPECT_TRUE(refused.plus && !refused.minus);
-    EXPECT_EQ(refused.value, "5.00");
-    EXPECT_EQ(refused.stored, 5.0);
-    EXPECT_EQ(refused.boxes, boxes + 1) << "told";
+    ASSERT_EQ(driver.Boxes().size(), boxes + 1);
+    EXPECT_NE(driver.Boxes()[boxes].find(Ansi(u8"ani w pełni przywrócić").GetString()), std::string::npos)
+        << driver.Boxes()[boxes];
     const CObjectRecord after = StoredObject(insert);
-    EXPECT_EQ(after.GetValue(), 5.0);
-    EXPECT_EQ(after.GetDescription(), "opis");
-    EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_plus");
+    EXPECT_EQ(after.GetValue(), 5.0) << "the record is put back";
+    EXPECT_EQ(after.GetName(), "Posadzka");
+    EXPECT_EQ(GetEntityLayer(insert.GetName()), "pow_minus") << "the move the host kept refusing to undo";
+    const std::string labels = Labels(insert);
+    EXPECT_NE(labels.find("Posadzka on "), std::string::npos) << labels;
+    EXPECT_EQ(labels.find("Inna"), std::string::npos) << labels;
 }
 
 // The one door to the dialog answers whether the entity was a take-off
