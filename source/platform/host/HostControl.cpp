@@ -156,7 +156,7 @@ HOST_CATCH(void())
 namespace
 {
 // What a session left over a drawing: sets, queued input, commands, forced
-// answers and dialog answers.
+// answers, dialog answers and message box answers.
 void ForgetSession()
 {
     ResetSelection();
@@ -164,6 +164,7 @@ void ForgetSession()
     ResetCommands();
     ClearForced();
     ClearDialogAnswers();
+    GetState().messageBoxAnswers.clear();
 }
 } // namespace
 

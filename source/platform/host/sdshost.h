@@ -121,8 +121,8 @@ SDS_API int sdshost_live_blocks(void);
 SDS_API void sdshost_reset_drawing(void);
 
 /* Keeps a copy of the drawing (restore 0), or puts the kept copy in place of
- * the drawing (restore 1), with no sets, input, forced answers or dialog
- * answers left, as after a reset; the system variables stay. */
+ * the drawing (restore 1), with no sets, input, forced answers, dialog or
+ * message box answers left, as after a reset; the system variables stay. */
 SDS_API void sdshost_keep_drawing(int restore);
 
 /* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) fail

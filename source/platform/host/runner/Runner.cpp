@@ -933,7 +933,9 @@ const Verb kVerbs[] = {
          sdshost_keep_drawing(0);
          return 0;
      }},
-    {"restore", "", "put the kept copy back (as after a reset: no sets, input or forced answers)",
+    {"restore", "",
+     "put the kept copy back (as after a reset: no sets, input,\n"
+     "forced answers, dialog or message box answers)",
      [](Session&) {
          sdshost_keep_drawing(1);
          return 0;
