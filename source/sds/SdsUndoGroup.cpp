@@ -6,6 +6,19 @@
 
 namespace
 {
+// "CMDECHO" is a short on every host: it is written as one, without reading
+// it first for its type, so that a host refusing reads does not keep the
+// user's echo from being put back.
+void SetEcho(bool on)
+{
+    sds_resbuf value = {};
+    value.restype = SDS_ARG_SHORT;
+    value.resval.rint = on ? 1 : 0;
+    const int result = sds_setvar(L"CMDECHO", &value);
+    if (result != SDS_OK)
+        CSdsException::Throw(result);
+}
+
 // Switches "CMDECHO" off for one undo command and puts the user's state
 // back when the scope ends, however it ends. The group owes that state until
 // a put-back goes through: one the host refuses leaves it owed, for the
@@ -22,7 +35,7 @@ public:
         {
             if (m_owed < 0)
                 m_owed = GetSysVarBool("CMDECHO") ? 1 : 0;
-            SetSysVarBool("CMDECHO", false);
+            SetEcho(false);
         }
         catch (CSdsException* e)
         {
@@ -52,7 +65,7 @@ public:
         m_tried = true;
         if (m_owed < 0)
             return;
-        SetSysVarBool("CMDECHO", m_owed != 0);
+        SetEcho(m_owed != 0);
         m_owed = -1;
     }
 
@@ -144,7 +157,7 @@ void CSdsUndoGroup::PayOwedEcho()
 {
     if (m_echoOwed < 0)
         return;
-    SetSysVarBool("CMDECHO", m_echoOwed != 0);
+    SetEcho(m_echoOwed != 0);
     m_echoOwed = -1;
 }
 

@@ -220,7 +220,8 @@ TEST_F(UndoGroupTest, ARefusedEchoPutBackAfterTheGroupClosedDoesNotRaise)
 // Whichever host call of a command's group fails, once, the user's echo is
 // as it was: a put-back the host refuses is paid by the group's next step,
 // and an echo the host will not switch off keeps no group open. Only a host
-// that refuses the closing "_UNDO" itself, twice, keeps its group.
+// that refuses the closing "_UNDO" itself, twice, keeps its group. Reads
+// refused twice in a row keep no put-back from going through.
 TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
 {
     const struct
@@ -229,11 +230,8 @@ TEST_F(UndoGroupTest, EchoIsAsTheUserHadItWhicheverCallOfTheGroupFails)
         int first, last; // the occurrences failed in turn
         int times;       // refusals from that occurrence on
         bool closes;
-    } cases[] = {{"sds_getvar", 1, 6, 1, true},
-                 {"sds_setvar", 1, 6, 1, true},
-                 {"sds_command", 1, 1, 1, true},
-                 {"sds_command", 2, 2, 1, true},
-                 {"sds_command", 2, 2, 2, false}};
+    } cases[] = {{"sds_getvar", 1, 6, 1, true},  {"sds_getvar", 1, 6, 2, true},  {"sds_setvar", 1, 6, 1, true},
+                 {"sds_command", 1, 1, 1, true}, {"sds_command", 2, 2, 1, true}, {"sds_command", 2, 2, 2, false}};
     for (const auto& c : cases)
     {
         for (int nth = c.first; nth <= c.last; ++nth)

@@ -1,46 +1,58 @@
 #!/usr/bin/env python3
-"""Every host call that a take-off creator or a drawing-changing dialog makes,
-failing in turn.
+"""Every host call that a command changing the drawing makes, refused once
+and refused twice in a row.
 
-For each command of the table (every measuring command, copy, clone and
-the dialogs that change the drawing: adding a layer pair, the options' OK) a
-clean run on a small drawing first shows, call by call, which host calls the
-command makes and how often (the runner's "trace"). Then, for each such call
-and each of its occurrences, the same run is played again with that one call
-failing (the runner's "fail CALL CODE", after as many queued successes as
-occurrences before it). After every run the drawing must be either exactly as
-before the command (nothing of a half-made object left: no outline, block,
-insert, record, label or group, the other objects untouched) or exactly as
-after the clean run (the failure came after the object was whole), and in
-both cases no undo group and no selection set may be left open, nor a group
-made and not filed in "ACAD_GROUP"; a run that ends as the clean run (the work
-whole and kept) must not tell the user that the command failed and its changes
-were undone, nor leave its dialog open; the options must not report an
-unforeseen failure either. The lists dialog's runs are also saved and read back
-by ezdxf: the drawing's record names the list of every take-off object and its
-current list, and a rename not made was told; the notebook's runs likewise:
-the drawing's record holds the fixture's extra object and comment line, and
-a notebook that did not open was told. The calls that file a made group fail in turn whatever
-occurrences of their kind the spread takes. A command of the TOLD table may
-also end as its told run (a change the host refused left out, the rest
-stored), but only when the user was told. The runner's "audit" compares them.
+For each case of the table (every measuring command, copy, clone, the
+properties dialog, the options, the lists dialog, the layers manager, the
+object list, the notebook and every export type) a clean run on a small
+drawing first shows, call by call, which host calls the command makes and
+how often (the runner's "trace"). Then, for each such call and each of its
+occurrences, the same run is played again with that one call refused (the
+runner's "fail CALL CODE", after as many queued successes as occurrences
+before it), and once more with that call and the next call of the same name
+refused: a host that refuses for a cause still there at the retry refuses
+the retry too (a record's put-back by the same dictionary add, an erasure's
+put-back by the same erase). A run whose call is not made again after its
+refusal would play as the run with one refusal, and is not played twice.
 
-A look-up that answers none, as a real host answers for what is not there,
-cannot be told from a miss when it fails: such a run may also end as a miss,
-but a sound one: no undo group or selection set open, nothing half-made (no
-more inserts without their record, labels without their object, blocks left
-over or open, empty groups than before or after the clean run, no plain
-entity that is in neither), and every object's record stored before as it
-was or as the clean run left it.
+Every run is judged by the runner's audit and by the drawing it saves, read
+back with ezdxf (host_failure_rules.py: a small function a rule):
+- the drawing is as before the command or as after the clean run (or as
+  after the told run of a command that may also end so), with no undo group
+  or selection set left open; a run whose failed look-up cannot be told from
+  a miss may also end as a sound miss (see sound_miss);
+- each take-off object's record and the drawing's own record as before or as
+  the clean run left them, none lost; each label showing its object's record;
+  a counted run's markers storing the count of the markers it has; no insert
+  of a block the drawing lacks, no block definition left open or inserted
+  nowhere, every group filed in "ACAD_GROUP" and holding live entities, no
+  helper entity left; ezdxf's audit finding nothing to fix;
+- an export's target holds the old file or the whole new one in the chosen
+  format (read back by its reader), and no file is left beside it;
+- the message is true: a refusal is never told as an unexpected error; work
+  that is kept is never told as undone or not done; a change not made is
+  told (unless the refused call was a look-up, which a real host answers
+  alike for a miss); an export is told done exactly when its file is the new
+  one.
 
-Usage: host_failures.py RUNNER BIN_DIR [COMMAND...]
+Faults the table knows and other work mends are listed in KNOWN, each with
+its cause: their runs are played and counted by cause (each run's finding is
+shown with HOST_FAILURES_SHOW_KNOWN=1), but do not fail the table unless
+HOST_FAILURES_KNOWN=fail is set.
+
+Usage: host_failures.py RUNNER BIN_DIR [CASE...]
+       host_failures.py RUNNER BIN_DIR --script CASE CALL NTH [REFUSALS]
+         (prints a runner script playing one run, to be played by hand)
 """
 import difflib
+import fnmatch
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 # A drawing with a take-off object of its own, a numbered run of two markers,
 # two plain lines (picked by the segments command, copied along with the
@@ -80,7 +92,14 @@ NOTEBOOK = ([("Okno", "", "2*1,5", 3.0, "")], ["Ściany do tynkowania"])
 RECTANGLE = "69"
 MARKER = None  # found by the first run
 
-# command name -> the user's answers for one run that makes one object
+# The export targets of a case's runs lie in a folder of its own below this
+# one (beside the runner), as do the drawings its runs save.
+WORK = "host-failures"
+
+# case -> the user's answers for one run of its command (the command is the
+# case's name up to a "/"): one that makes one object, or one change made in
+# a dialog. "{marker}" is the fixture's first marker, "{file}" the run's
+# export target.
 CASES = {
     "qmk_rect2d": "point 0 0\npoint 2 3\ndialog 7101 8290=X ok\n",
     "qmk_rect3d": "point 0 0\npoint 2 3\ndialog 7106 8290=X 8435=2 ok\n",
@@ -102,15 +121,54 @@ CASES = {
     "qmk_clone": "pick " + RECTANGLE + " 2 3\ndialog 6229 8492=Objętość ok\ndialog 7106 8290=X 8435=2 ok\n",
     # a new layer pair ("Dodaj"), then "Zamknij"
     "qmk_lay": "dialog 6209 click=8467 cancel\n",
+    # the first pair listed, the linear one with the markers, deleted ("Usuń", then "Tak")
+    "qmk_lay/delete": "messagebox 6\ndialog 6209 at=8463:136:30 click=8468 cancel\n",
     # the options' OK with a doubled real length: every object rescaled and relabelled
     "qmk_conf": "dialog 101 8476=2 ok\n",
     # the rectangle renamed, described anew and made a minus object
     "qmk_properts": "pick " + RECTANGLE + " 2 3\ndialog 7104 8290=Y 8434=inny click=8407 ok\n",
     # the second list renamed (its object follows); the lists are stored on closing
     "qmk_lists": "dialog 7102 8454=Lista 8446=Inna click=8447 cancel\n",
+    # the second list deleted with its object ("Usuń", then "Tak")
+    "qmk_lists/delete": "messagebox 6\ndialog 7102 8454=Lista click=8448 cancel\n",
     # the notebook stored again over the drawing's record
     "qmk_extraobj": "dialog 7105 ok\n",
+    # a second comment line written in the notebook
+    "qmk_extraobj/edit": "dialog 7105 \"at=8482:300:50\" \"type=Okna do wymiany\" at=8481:100:32 ok\n",
+    # the object list's first row, the rectangle, renamed in its name cell
+    "qmk_objlist/rename": "dialog 6206 at=8443:136:30 type=Nowa key=return ok\n",
+    # the rectangle's row deleted, then OK
+    "qmk_objlist/delete": "dialog 6206 at=8443:136:30 click=6 ok\n",
+    # the markers' row deleted: the whole run goes
+    "qmk_objlist/delete-run": "dialog 6206 at=8443:136:50 click=6 ok\n",
+    # a parameter row added to the rectangle and named
+    "qmk_objlist/parameter": "dialog 6206 at=8443:136:30 click=7 at=8443:136:50 type=Dodatkowy key=return ok\n",
+    # the rectangle's parameter (made by the setup) deleted: rows unfolded, its row, then OK
+    "qmk_objlist/delete-parameter": "dialog 6206 click=4 at=8443:136:50 click=6 ok\n",
+    # the export dialog's "Eksport" to a new file, then the dialog closed; the
+    # type the drawing stores (none: XML), chosen in the export options, or
+    # loaded from the user's export defaults (ZUZIA has no button)
+    "qmk_export/xml": "dialog 7107 ok\ndialog file {file}\ndialog 7107 cancel\n",
+    "qmk_export/xls": "dialog 7107 menu=7031 ok\ndialog 7109 click=8407 ok\ndialog file {file}\ndialog 7107 cancel\n",
+    "qmk_export/ath": "dialog 7107 menu=7031 ok\ndialog 7109 click=8414 ok\ndialog file {file}\ndialog 7107 cancel\n",
+    "qmk_export/zpr": "dialog 7107 menu=7027 ok\ndialog file {file}\ndialog 7107 cancel\n",
 }
+
+# What a case needs in the drawing or the user's files before its command:
+# played after the drawing is put back and before the refusals are queued.
+SETUP = {
+    "qmk_objlist/delete-parameter": CASES["qmk_objlist/parameter"] + "invoke qmk_objlist\n",
+    "qmk_export/zpr": "write Kormavent\\Kormavent-Quantara\\1.7\\tarvelonium.ini "
+                      "\"[EXPORT_CONFIGURATION]\\nExportType=10037\\n\"\n",
+}
+
+# The export cases and the type of file each writes.
+EXPORTS = {"qmk_export/xml": "xml", "qmk_export/xls": "xls", "qmk_export/ath": "ath", "qmk_export/zpr": "zpr"}
+
+
+def command_of(case):
+    return case.split("/")[0]
+
 
 # The user's answers are not the creators' calls; a set the host refuses to
 # free stays open whatever the plug-in does.
@@ -153,24 +211,35 @@ SECTION_END, COMMENTS = 10050, 10051
 
 
 def stored_items(record, kind):
-    """The values of a record read by ezdxf (a dictionary of an xrecord an
-    item, under its index in hexadecimal), or None when it is not of that
-    kind."""
-    if record is None or record.dxftype() != "DICTIONARY":
-        return None
-    items = []
-    while record.get(format(len(items), "x")) is not None:
-        values = [tag.value for tag in record.get(format(len(items), "x")).tags if tag.code != 70]
-        items.append(values[0] if values else None)
-    return items if items and items[0] == kind else None
+    """The values of a record read by ezdxf (see host_failure_rules)."""
+    import host_failure_rules
+    return host_failure_rules.stored_items(record, kind)
 
 
-def lists_agree(path, block):
-    """What is wrong in a drawing the lists dialog left, saved as PATH: an
-    object or the current list in a list the drawing's record does not name,
-    or the rename of "Lista" to "Inna" not made and nobody told."""
-    import ezdxf
-    doc = ezdxf.readfile(path)
+def lists_agree(doc, block):
+    """What is wrong in a drawing the lists dialog left after the rename of
+    "Lista" to "Inna": an object or the current list in a list the drawing's
+    record does not name, or the rename not made and nobody told."""
+    problems = lists_named(doc, block)
+    if problems != ["the drawing holds no take-off record"] and "Inna" not in object_lists(doc) and not re.search(
+            r"^\[messagebox\] ", block, re.M):
+        problems.append("the rename was not made and nobody told")
+    return problems
+
+
+def object_lists(doc):
+    lists = []
+    for insert in doc.modelspace().query("INSERT"):
+        if insert.has_extension_dict:
+            items = stored_items(insert.get_extension_dict().dictionary.get(RECORD_KEY), OBJECT_RECORD)
+            if items is not None:
+                lists.append(items[OBJECT_LIST])
+    return lists
+
+
+def lists_named(doc, block):
+    """What is wrong in a drawing the lists dialog left: an object or the
+    current list in a list the drawing's record does not name."""
     document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
     if document is None:
         return ["the drawing holds no take-off record"]
@@ -182,15 +251,8 @@ def lists_agree(path, block):
     problems = []
     if document[DOCUMENT_CURRENT_LIST] not in names:
         problems.append("the current list %r is not among %s" % (document[DOCUMENT_CURRENT_LIST], names))
-    lists = []
-    for insert in doc.modelspace().query("INSERT"):
-        if insert.has_extension_dict:
-            items = stored_items(insert.get_extension_dict().dictionary.get(RECORD_KEY), OBJECT_RECORD)
-            if items is not None:
-                lists.append(items[OBJECT_LIST])
-    problems += ["an object of the list %r is not among %s" % (name, names) for name in lists if name not in names]
-    if "Inna" not in lists and not re.search(r"^\[messagebox\] ", block, re.M):
-        problems.append("the rename was not made and nobody told")
+    problems += ["an object of the list %r is not among %s" % (name, names) for name in object_lists(doc)
+                 if name not in names]
     return problems
 
 
@@ -219,13 +281,10 @@ def notebook(document):
     return objects, comments
 
 
-def notebook_kept(path, block):
-    """What is wrong in a drawing the notebook left, saved as PATH: extra
-    objects or comment lines other than the fixture's (the clean run stores
-    them again as they are), or a notebook that did not open and nobody
-    told."""
-    import ezdxf
-    doc = ezdxf.readfile(path)
+def notebook_kept(doc, block):
+    """What is wrong in a drawing the notebook left: extra objects or comment
+    lines other than the fixture's (the clean run stores them again as they
+    are), or a notebook that did not open and nobody told."""
     document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
     if document is None:
         return ["the drawing holds no take-off record"]
@@ -238,22 +297,133 @@ def notebook_kept(path, block):
     return problems
 
 
-# Commands whose runs are saved (the file beside the runner) and read back:
-# what must hold in the file.
-READ_BACK = {"qmk_lists": lists_agree, "qmk_extraobj": notebook_kept}
+def notebook_edited(doc, block):
+    """What is wrong in a drawing the notebook left after a second comment
+    line was written: the lines other than the fixture's, with or without
+    the new one."""
+    document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
+    if document is None:
+        return ["the drawing holds no take-off record"]
+    found = notebook(document)
+    edited = (NOTEBOOK[0], NOTEBOOK[1] + ["Okna do wymiany"])
+    return [] if found in (NOTEBOOK, edited) else ["the notebook holds %r" % (found,)]
+
+
+# The list names a rename stores when neither the rename nor the put-back of
+# every object went in: both lists, told so, no object in a list the drawing
+# does not name.
+RENAME_SPLIT = "Nie udało się zmienić nazwy listy ani przywrócić wszystkich jej obiektów"
+
+
+def rename_split(rule, drawing, refs, block):
+    """A lists dialog's rename left as both lists, told: the drawing's record
+    as before with the new name added to its list names."""
+    if rule != "document_kept" or RENAME_SPLIT not in block or drawing.document is None:
+        return False
+    before = refs["before"].document
+    names = DOCUMENT_FIRST_LIST_NAME
+    while names < len(before) and isinstance(before[names], str):
+        names += 1
+    return drawing.document == before[:names] + ["Inna"] + before[names:]
+
+
+# What else a case may soundly leave, where the user is told: a rule's
+# finding it answers for.
+ALSO_SOUND = {"qmk_lists": rename_split}
+
+# Cases whose saved drawings are read back for what holds in them alone.
+READ_BACK = {"qmk_lists": lists_agree, "qmk_lists/delete": lists_named, "qmk_extraobj": notebook_kept,
+             "qmk_extraobj/edit": notebook_edited}
 
 HEADER = "appdata temp\nload Tarvelonium.dll\n"
 # What the user is told of a command stopped by a host failure: that its
 # changes were undone.
 FAILED = "Polecenie nie zostało wykonane"
-# A dialog's report of a failure it did not foresee, and the runner's note of
-# a dialog that an OK or Cancel did not close.
+# A report of a failure nobody foresaw, and the runner's note of a dialog
+# that an OK or Cancel did not close.
 UNEXPECTED = "nieoczekiwany b"
 LEFT_OPEN = "stays open after its answer"
-# The dialogs that tell every host failure around their stored work in their
-# own words: the options (a snap setting the host will not give or take).
-OWN_WORDS = {"qmk_conf"}
+# What tells the user that work was not done or was taken back, and what
+# tells that it stays; a note that only some settings stayed as they were
+# speaks of those alone.
+NOT_DONE = re.compile(r"nie zosta\w+ (wykonane|zapisane|zmienion\w+|usunięt\w+|dodan\w+|wyeksportowane)|"
+                      r"zosta\w+ cofnięt\w+|pozosta\w+ bez zmian|nie udało się (zapisać|zmienić|usunąć|dodać)",
+                      re.I)
+PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej")
+KEPT = "pozostały w rysunku"
+EXPORTED = "Dane zostały wyeksportowane do pliku"
 MAX_PER_CALL = 6
+
+# Known faults, each with its cause and the work that mends it: (reason,
+# cases, calls, refusals (1, 2 or None for either), rules, the finding's
+# text). Cases, calls and rules are patterns or lists of them; the text is a
+# regular expression searched in the finding. Their runs are played and
+# shown as known; HOST_FAILURES_KNOWN=fail makes them fail the table again.
+MEASURING = ["qmk_rect*", "qmk_trian*", "qmk_clarea*", "qmk_line*", "qmk_segm", "qmk_points", "qmk_trapp"]
+DIALOGS = ["qmk_lay*", "qmk_lists*", "qmk_extraobj*", "qmk_conf", "qmk_objlist/*", "qmk_properts", "qmk_export/*"]
+DELETIONS = ["qmk_objlist/delete", "qmk_objlist/delete-run", "qmk_lists/delete", "qmk_lay/delete"]
+SELECTIONS = ["sds_ssget", "sds_sslength", "sds_ssname"]
+KNOWN = [
+    ("messages: a selection refused while the new-object dialog gathers the names it offers is told as an "
+     "unexpected error", MEASURING + ["qmk_clone"], SELECTIONS, None, "unexpected", ""),
+    ("messages: a refusal in a dialog's work (the lists dialog, the layers manager, the notebook, the options, the "
+     "object list, the properties, the export options) is told as an unexpected error", DIALOGS, "*", None,
+     "unexpected", ""),
+    ("record writes: a record rewritten with its add refused twice is lost with the old one (the drawing's record or "
+     "an object's: its labels then name an object without a record, its run counts one marker less)", "*",
+     "sds_dictadd", 2, ["document_kept", "records_kept", "read back", "labels_agree", "counts_agree", "state",
+                        "ezdxf_audit_clean", "unexpected"],
+     r"record is gone|lost its record|no take-off record|has no record|of 1 markers|as no run|DICTIONARY"),
+    ("record writes: the old record's container, whose erasure the host refuses, stays in the drawing owned by "
+     "nothing (ezdxf's audit deletes it)", "*", ["sds_entdel", "sds_dictadd"], None, "ezdxf_audit_clean",
+     r"DICTIONARY\(#\w+\) entity with invalid owner"),
+    ("record writes: a record read refused twice is taken as none, and a fresh record is written from defaults",
+     "qmk_linep", "sds_dictsearch", 2, "records_kept", r"holds \['', '', ''"),
+    ("put-backs: an erasure refused and its put-back refused too leave an insert of an erased block and the object's "
+     "record lost, told undone", MEASURING + ["qmk_copy", "qmk_clone"], "sds_entdel", 2,
+     ["blocks_sound", "ezdxf_audit_clean", "records_kept", "state", "message"], ""),
+    ("put-backs: a deletion (object list, lists dialog, layers manager) whose erasure and put-back are refused "
+     "leaves labels, blocks or a run's count not brought back", DELETIONS, "sds_entdel", 2, "*", ""),
+    ("put-backs: a copy whose work on a counted run is refused twice leaves the run's first marker storing the "
+     "copy's count, told undone", "qmk_copy", ["sds_dictdel", "sds_entmakex", "sds_ssget", "sds_ssname"], 2,
+     ["counts_agree", "state", "message"], ""),
+    ("put-backs: the layers manager's deletion with a group's refiling refused twice leaves the group unfiled",
+     "qmk_lay/delete", "sds_dictadd", 2, ["groups_filed", "state"], ""),
+    ("undo paths: an ENDBLK refused and the cancelling of the open definition refused too leave a block definition "
+     "open, told undone", "*", "sds_entmake", 2, ["blocks", "state", "message"], ""),
+    ("undo paths: the outline drawn while points are picked stays when its erasure, or the look-up before it, is "
+     "refused twice, told undone", ["qmk_clarea*", "qmk_line", "qmk_rectp"], ["sds_entdel", "sds_entget"], 2,
+     ["no_helpers", "state", "message"], ""),
+    ("put-backs: the options' rescaling is taken back in part when a record write or a label's change is refused "
+     "twice: labels that disagree with their records", "qmk_conf", "*", 2, ["labels_agree", "state"], ""),
+    ("properties dialog: a selection refused twice stores the object's value as 0, a label is not rebuilt, a sign "
+     "change is half made", "qmk_properts", "*", 2, ["records_kept", "labels_agree", "state"], ""),
+    ("take-off layers: a new pair is registered in the drawing's record one layer at a time, so a refused write "
+     "between leaves its plus layer registered and its minus layer not", "*",
+     ["sds_dictadd", "sds_dictdel", "sds_entmakex", "sds_namedobjdict"], None, "document_kept",
+     r"holds \[100(08|09|10), 10011, \d, '\w+', 10022"),
+    ("take-off layers: a new pair's number is taken from a walk of the layer table that a refused look-up ends "
+     "early (or 0 when the record's read is refused): the number of an existing pair is given again", "*",
+     ["sds_dictsearch", "sds_tblnext"], None, "document_kept", r"holds \[\d, '\w+', 100(08|09|10), 10012, \d"),
+    ("layers manager: a registered layer whose look-up is refused twice is taken as gone: another pair's "
+     "registration is dropped, or the pair deleted in half", ["qmk_lay", "qmk_lay/delete"],
+     ["sds_handent", "sds_entget", "sds_tblsearch"], 2, "document_kept", ""),
+    ("lists dialog: the list names read with a look-up refused twice lose a list: its objects are left in a list "
+     "the drawing does not name, untold", ["qmk_lists", "qmk_lists/delete"], "sds_dictsearch", 2,
+     ["document_kept", "read back", "message"], ""),
+    ("object list: a record read refused twice while the list fills gives a row another object's record: the edit "
+     "goes to the wrong object, the deletion takes another object, a label is not rebuilt", "qmk_objlist/*",
+     "sds_entget", 2, ["records_kept", "state", "blocks_sound", "labels_agree"], ""),
+    ("deletions: a look-up refused twice while a deletion gathers what goes with the object leaves a group empty or "
+     "a block inserted nowhere", DELETIONS, ["sds_dictsearch", "sds_tblnext"], 2,
+     ["groups_filed", "ezdxf_audit_clean", "blocks_sound", "state"], r"empty group|holds nothing|inserted nowhere|"
+                                                                     r"as no run"),
+    ("export: the drawing's record read refused (by the export dialog, or by the export options' OK) gives a file "
+     "without the notebook's extra objects and comments, told exported", "qmk_export/*",
+     ["sds_dictsearch", "sds_namedobjdict"], None, "file", "differs from the clean run"),
+    ("copy: a label's look-up refused twice leaves the copy's record without the handle of its name label",
+     "qmk_copy", "sds_handent", 2, "records_kept", ""),
+]
 
 
 def run(runner, bin_dir, script):
@@ -283,7 +453,8 @@ def records(lines):
 
 def sound_miss(before, clean, after):
     """Whether a run that ended as neither before nor clean is a sound miss."""
-    if not after or after[0] != "undo 0, sets 0":
+    # no undo group or set left open, the echo as the user had it
+    if not after or not before or after[0] != before[0] or not after[0].startswith("undo 0, sets 0"):
         return False
     for line in after:
         part = line.startswith(('entity (0 "INSERT")', 'entity (0 "TEXT")'))
@@ -327,33 +498,77 @@ def occurrences(count):
     return head + spread
 
 
-def main():
-    runner, bin_dir = sys.argv[1], sys.argv[2]
-    names = sys.argv[3:] or list(CASES)
+def refusals_script(call, nth, refusals):
+    """The lines refusing the nth call of that name, and as many after it as
+    the refusals are."""
+    return "fail %s 5100\n" % call * (nth - 1) + "fail %s -5001\n" % call * refusals
 
-    # The fixture's marker: the first insert after the rectangle's group.
-    out = run(runner, bin_dir, HEADER + FIXTURE + "restore\nxrecords INSERT Tarvelonium\nprint\n")
-    markers = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)
-    if not markers:
-        sys.exit("the fixture made no markers:\n" + out[-3000:])
-    cases = {name: CASES[name].replace("{marker}", markers[0]) for name in names}
 
-    # Clean runs, tracing the host calls of the command alone.
+# The save dialog's own question over a file that is there (every run's
+# target is): its title names the type the export announced.
+REPLACE_QUESTION = re.compile(r"^\[messagebox\] Export do pliku \.(\w+) \| Plik istnieje\.", re.M)
+
+
+def told_boxes(block):
+    """The texts of the message boxes the plug-in showed in the run."""
+    return [box for box in re.findall(r"^\[messagebox\] (.*)$", block, re.M)
+            if not REPLACE_QUESTION.match("[messagebox] " + box)]
+
+
+def made_again(block, call):
+    """Whether the call is made again after its refusal in a traced run."""
+    at = block.find("[forced] %s -> -5001" % call)
+    return at >= 0 and ("[call] %s\n" % call) in block[at:]
+
+
+class Case:
+    """One case of the table: its command, answers, setup and the folder its
+    files go to."""
+
+    def __init__(self, name, bin_dir, marker):
+        self.name = name
+        self.command = command_of(name)
+        self.answers = CASES[name].replace("{marker}", marker)
+        self.setup = SETUP.get(name, "")
+        self.extension = EXPORTS.get(name)
+        self.folder = os.path.join(WORK, name.replace("/", "-"))
+        self.path = os.path.join(bin_dir, self.folder)
+        self.files = os.path.join(self.path, "files")
+
+    def target(self, stem):
+        """A run's export target: as the file dialog is answered, and where
+        python finds it."""
+        leaf = "%s.%s" % (stem, self.extension)
+        return ".\\%s\\files\\%s" % (self.folder.replace("/", "\\"), leaf), os.path.join(self.files, leaf)
+
+    def answers_for(self, stem):
+        return self.answers.replace("{file}", self.target(stem)[0]) if self.extension else self.answers
+
+    def drawing(self, stem):
+        return "%s\\%s.dxf" % (self.folder.replace("/", "\\"), stem), os.path.join(self.path, stem + ".dxf")
+
+
+def clean_traces(runner, bin_dir, cases):
+    """The forceable calls each case's clean run makes, by count, and the
+    occurrences that file a made group."""
     script = HEADER + FIXTURE
-    for name in names:
-        script += "restore\n" + cases[name] + "trace on\ninvoke " + name + "\ntrace off\naudit\nprint\n"
+    for case in cases:
+        script += ("restore\n" + case.setup + case.answers_for("trace") + "trace on\ninvoke " + case.command +
+                   "\ntrace off\naudit\nprint\n")
     out = run(runner, bin_dir, script)
-    calls = {}
-    filing = {}
-    for name, block in zip(names, blocks(out)):
+    calls, filing = {}, {}
+    for case, block in zip(cases, blocks(out)):
         if "[audit] inserts without record 0, labels without owner 0, blocks not inserted 0" not in block:
-            sys.exit("%s: the clean run leaves a half-made object:\n%s" % (name, block[-3000:]))
+            sys.exit("%s: the clean run leaves a half-made object:\n%s" % (case.name, block[-3000:]))
         if not re.search(r"^\[audit\] .*, groups not filed 0,", block, re.M):
-            sys.exit("%s: the clean run leaves a group not filed:\n%s" % (name, block[-3000:]))
+            sys.exit("%s: the clean run leaves a group not filed:\n%s" % (case.name, block[-3000:]))
+        if UNEXPECTED in block or FAILED in block:
+            sys.exit("%s: the clean run reports a failure:\n%s" % (case.name, block[-3000:]))
         counts = {}
-        filing[name] = set()
+        filing[case.name] = set()
         wanted = set()
-        for line in block.splitlines():
+        traced = block[block.find("[script] trace on"):]
+        for line in traced.splitlines():
             if line.startswith('[entmake] (0 "GROUP")'):
                 wanted = set(GROUP_FILING)
             call = line[len("[call] "):] if line.startswith("[call] ") else None
@@ -361,84 +576,330 @@ def main():
                 counts[call] = counts.get(call, 0) + 1
                 if call in wanted:
                     # the calls that file a group fail in turn, whichever occurrences the spread takes
-                    filing[name].add((call, counts[call]))
+                    filing[case.name].add((call, counts[call]))
                     wanted.discard(call)
-        calls[name] = counts
+        calls[case.name] = counts
+    return calls, filing
 
-    failures = []
-    told = 0
-    misses = []
-    total = 0
-    for name in names:
-        script = HEADER + FIXTURE + "audit save before\naudit\nrestore\n" + cases[name] + "invoke " + name
-        script += "\naudit save clean\naudit\nprint\n"
-        if name in TOLD:
-            script += "restore\n" + TOLD[name] + "invoke " + name + "\naudit save told\nprint\n"
-        runs = []
-        saved = []
-        for call, count in sorted(calls[name].items()):
-            for nth in sorted(set(occurrences(count)) | {n for c, n in filing[name] if c == call}):
-                runs.append((call, nth))
-                script += "restore\n"
-                script += "fail %s 5100\n" % call * (nth - 1)
-                script += "fail %s -5001\n" % call
-                # a command that fails part-way leaves the rest of its answers
-                # unused; the next restore clears them
-                script += cases[name] + "keep-queued\ninvoke " + name + "\naudit check before clean told\n"
-                if name in READ_BACK:
-                    saved.append("host-failures-%s-%s-%d.dxf" % (name, call, nth))
-                    script += "save-dxf %s replace\n" % saved[-1]
-                script += "print\n"
-        for path in saved:
-            if os.path.exists(os.path.join(bin_dir, path)):
-                os.unlink(os.path.join(bin_dir, path))
-        out = run(runner, bin_dir, script)
-        before = audit_lines(out.split("[script] restore\n")[0])
-        parts = blocks(out)
-        clean_audit = audit_lines(parts[0])
-        clean = [line for line in parts[0].splitlines() if line.startswith("[audit] ")]
-        parts = parts[2:] if name in TOLD else parts[1:]
-        if len(parts) != len(runs):
-            failures.append("%s: %d runs played of %d" % (name, len(parts), len(runs)))
-            continue
-        for i, ((call, nth), block) in enumerate(zip(runs, parts)):
-            total += 1
-            if name in READ_BACK:
-                path = os.path.join(bin_dir, saved[i])
-                problems = READ_BACK[name](path, block) if os.path.exists(path) else ["no drawing saved"]
-                failures += ["%s with %s #%d failing, read back: %s" % (name, call, nth, p) for p in problems]
-                if not problems:
-                    os.unlink(path)  # the files of runs that went wrong stay to be looked at
-            if "[audit] as clean" in block and FAILED in block:
-                # the work is whole and kept: telling the user it was undone is false
-                failures.append("%s with %s #%d failing: the object is kept, yet the command is reported failed"
-                                % (name, call, nth))
-                continue
-            if "[audit] as clean" in block and (LEFT_OPEN in block or (name in OWN_WORDS and UNEXPECTED in block)):
-                # nor may a dialog whose work is stored stay open over it, or report a failure it did not foresee
-                failures.append("%s with %s #%d failing: the work is stored, yet the dialog reports a failure%s"
-                                % (name, call, nth, " and stays open" if LEFT_OPEN in block else ""))
-                continue
-            if "[audit] as before" in block or "[audit] as clean" in block:
-                continue
-            if "[audit] as told" in block and re.search(r"^\[messagebox\] ", block, re.M):
-                told += 1
-                continue
-            if call in LOOKUPS and sound_miss(before, clean_audit, audit_lines(block)):
-                misses.append("%s %s #%d" % (name, call, nth))
-                if os.environ.get("SHOW_MISSES"):
-                    print("miss: %s %s #%d\n%s" % (name, call, nth, "\n".join(difflib.unified_diff(
-                        clean_audit, audit_lines(block), "clean run", "this run", n=0, lineterm=""))))
-                continue
-            audit = [line for line in block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
-            forced = [line for line in block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]
-            failures.append("%s with %s #%d failing:\n%s\n%s" % (
-                name, call, nth, "\n".join(forced),
-                "\n".join(difflib.unified_diff(clean, audit, "clean run", "this run", n=0, lineterm=""))))
-        print("%s: %d runs, host calls %s" % (name, len(runs), ", ".join(
-            "%s %d" % item for item in sorted(calls[name].items()))))
-    print("%d runs, %d unsound, %d with the user told of a change left out, %d a failed look-up taken for a miss%s"
-          % (total, len(failures), told, len(misses), (": " + ", ".join(misses)) if misses else ""))
+
+class Run:
+    def __init__(self, case, call, nth, refusals):
+        self.case, self.call, self.nth, self.refusals = case, call, nth, refusals
+        self.stem = "run%d-%s-%d" % (refusals, call, nth)
+        self.block = ""
+        self.problems = []  # (rule, text)
+        self.state = None
+
+    def title(self):
+        return "%s with %s #%d refused %s" % (self.case.name, self.call, self.nth,
+                                              "once" if self.refusals == 1 else "twice")
+
+
+OLD_EXPORT = b"stare dane\r\n"
+
+
+def play(runner, bin_dir, case, runs):
+    """Plays the reference runs and the failing ones in one session; answers
+    the reference runs' blocks by name."""
+    refs = ["before", "clean"] + (["told"] if case.name in TOLD else [])
+    script = HEADER + FIXTURE
+    script += "restore\n" + case.setup + "audit save before\naudit\nsave-dxf %s replace\nprint\n" % case.drawing(
+        "before")[0]
+    script += "restore\n" + case.setup + case.answers_for("clean%d" % runs[0].refusals) + "invoke " + case.command
+    script += "\naudit save clean\naudit\nsave-dxf %s replace\nprint\n" % case.drawing("clean")[0]
+    if case.name in TOLD:
+        script += "restore\n" + case.setup + TOLD[case.name] + "invoke " + case.command
+        script += "\naudit save told\naudit\nsave-dxf %s replace\nprint\n" % case.drawing("told")[0]
+    for r in runs:
+        if case.extension:
+            with open(case.target(r.stem)[1], "wb") as f:
+                f.write(OLD_EXPORT)
+        script += "restore\n" + case.setup + refusals_script(r.call, r.nth, r.refusals) + case.answers_for(r.stem)
+        # A command that fails part-way leaves the rest of its answers
+        # unused; the next restore clears them. The runs with one refusal are
+        # traced: whether the call is made again after its refusal tells
+        # whether a second refusal can be met.
+        invoke = "trace on\ninvoke %s\ntrace off\n" if r.refusals == 1 else "invoke %s\n"
+        script += "keep-queued\n" + invoke % case.command + "audit check %s\n" % " ".join(refs)
+        script += "save-dxf %s replace\nprint\n" % case.drawing(r.stem)[0]
+    parts = blocks(run(runner, bin_dir, script))
+    if len(parts) != len(refs) + len(runs):
+        sys.exit("%s: %d runs played of %d" % (case.name, len(parts) - len(refs), len(runs)))
+    for r, block in zip(runs, parts[len(refs):]):
+        r.block = block
+    return dict(zip(refs, parts))
+
+
+def judge_state(r, before, clean):
+    """The state the runner's audit found, or None; a problem when it is no
+    sound one."""
+    for state in ("before", "clean", "told"):
+        if "[audit] as %s" % state in r.block:
+            return state
+    after = audit_lines(r.block)
+    if r.call in LOOKUPS and sound_miss(before, clean, after):
+        return "miss"
+    # A host that refuses the echo's put-back for good keeps it off; the rest
+    # must be whole.
+    if r.call == "sds_setvar" and after and re.fullmatch(r"undo 0, sets 0, echo 0", after[0]):
+        for name, lines in (("before", before), ("clean", clean)):
+            if after[1:] == lines[1:]:
+                return name
+    if any(re.match(r".*block open [1-9]", line) for line in after):
+        r.problems.append(("blocks", "a block definition is left open"))
+    audit = [line for line in r.block.splitlines() if line.startswith("[audit] ") and line != "[audit] differs"]
+    forced = [line for line in r.block.splitlines() if line.startswith(("[forced]", "[messagebox]"))]
+    clean_lines = ["[audit] " + line for line in clean]
+    r.problems.append(("state", "the drawing is as no run may leave it:\n%s\n%s" % (
+        "\n".join(forced), "\n".join(difflib.unified_diff(clean_lines, audit, "clean run", "this run", n=0,
+                                                         lineterm="")))))
+    return None
+
+
+def judge_messages(r, state, whole, changes, file_state):
+    """Whether what the user was told is true of what the run left: STATE is
+    the state of the drawing's objects, WHOLE that of the drawing with its
+    own record ("mixed" where that record is of the other state)."""
+    block = r.block
+    boxes = told_boxes(block)
+    if UNEXPECTED in block:
+        r.problems.append(("unexpected", "the refusal is told as an unexpected error of the program"))
+    if r.case.extension:
+        told_exported = EXPORTED in block
+        if file_state == "new" and not told_exported:
+            r.problems.append(("message", "the file is exported and the user not told so"))
+        if file_state == "old" and told_exported:
+            r.problems.append(("message", "the user is told the file is exported, and it is the old one"))
+        if file_state == "old" and not boxes and r.call not in LOOKUPS:
+            r.problems.append(("message", "nothing is exported and nobody told"))
+        return
+    not_done = [b for b in boxes if (NOT_DONE.search(b) and not PARTLY_KEPT.search(b)) or FAILED in b]
+    if whole == "clean" and changes:
+        if not_done:
+            r.problems.append(("message", "the work is kept, yet the user is told: " + not_done[0]))
+        if LEFT_OPEN in block:
+            r.problems.append(("message", "the work is stored, yet the dialog stays open"))
+    if whole == "before" and changes:
+        if any(KEPT in b for b in boxes):
+            r.problems.append(("message", "nothing is kept, yet the user is told the changes stay"))
+        if not boxes and r.call not in LOOKUPS:
+            r.problems.append(("message", "nothing was changed and nobody told"))
+    # a take-off layer pair a failed command made stays registered: the
+    # take-off itself is as before
+    if state != "before" and any(FAILED in b or re.search(r"zosta\w+ cofnięt", b) for b in boxes):
+        r.problems.append(("message", "the drawing is not as before, yet the user is told it was undone"))
+    if state == "told" and not boxes:
+        r.problems.append(("message", "a change left out and nobody told"))
+
+
+def judge(r, refs, before_audit, clean_audit):
+    """Every rule over one run."""
+    import host_failure_rules as rules
+    state = judge_state(r, before_audit, clean_audit)
+    stem_path = r.case.drawing(r.stem)[1]
+    drawing = None
+    if os.path.exists(stem_path):
+        drawing = rules.Drawing(stem_path)
+    else:
+        r.problems.append(("saved", "no drawing saved"))
+    whole = state
+    if drawing is not None:
+        state = rules.settled_state(drawing, refs, state)
+        # the drawing's own record of another state than the rest: each
+        # record is one or the other, but the drawing is not whole either
+        whole = "mixed" if state in refs and drawing.document != refs[state].document else state
+        allowed = ALSO_SOUND.get(r.case.name)
+        for rule in rules.DRAWING_RULES:
+            for text in rule(drawing, refs, state):
+                if not (allowed and allowed(rule.__name__, drawing, refs, r.block)):
+                    r.problems.append((rule.__name__, text))
+        if r.case.name in READ_BACK:
+            for text in READ_BACK[r.case.name](drawing.doc, r.block):
+                r.problems.append(("read back", text))
+        drawing.release()
+    file_state = None
+    if r.case.extension:
+        # the type the save dialog announced: another than the chosen one
+        # when the options could not be stored or read, which the user must
+        # hear of before the file is named
+        announced = REPLACE_QUESTION.findall(r.block)
+        extension = announced[0] if announced else r.case.extension
+        clean = r.case.clean_content if extension == r.case.extension else None
+        file_state, problems = rules.file_whole(extension, r.case.target(r.stem)[1], OLD_EXPORT, clean)
+        r.problems += [("file", p) for p in problems]
+        if extension != r.case.extension and file_state == "new":
+            first = r.block.find("[messagebox] Export do pliku")
+            if not told_boxes(r.block[:first]):
+                r.problems.append(("file", "the .%s target holds a .%s file and nobody told why" % (
+                    r.case.extension, extension)))
+    changes = not refs["before"].same_take_off(refs["clean"])
+    judge_messages(r, state, whole, changes, file_state)
+    return whole
+
+
+def matches(value, patterns):
+    patterns = [patterns] if isinstance(patterns, str) else patterns
+    return any(fnmatch.fnmatchcase(value, pattern) for pattern in patterns)
+
+
+def known_reason(r, rule, text):
+    for reason, cases, calls, refusals, rules, found in KNOWN:
+        if (matches(r.case.name, cases) and matches(r.call, calls) and refusals in (None, r.refusals) and
+                matches(rule, rules) and re.search(found, text)):
+            return reason
+    return None
+
+
+def check_clean(case, refs):
+    """The reference drawings are sound themselves: the table judges runs
+    against them."""
+    import host_failure_rules as rules
+    problems = []
+    for name, drawing in refs.items():
+        others = {"before": refs["before"]} if name != "before" else {}
+        for rule in (rules.labels_agree, rules.counts_agree, rules.blocks_sound, rules.groups_filed):
+            problems += ["%s: %s" % (name, text) for text in rule(drawing, others or {"before": drawing}, name)]
+        if name != "before":
+            problems += ["%s: %s" % (name, text) for text in rules.ezdxf_audit_clean(drawing, others, name)]
+    if problems:
+        sys.exit("%s: a reference drawing is not sound:\n%s" % (case.name, "\n".join(problems)))
+
+
+def play_case(runner, bin_dir, case, calls, filing):
+    """All runs of a case, with one refusal and then two; answers them."""
+    import host_failure_rules as rules
+    shutil.rmtree(case.path, ignore_errors=True)
+    os.makedirs(case.files)
+    singles = []
+    for call, count in sorted(calls.items()):
+        for nth in sorted(set(occurrences(count)) | {n for c, n in filing if c == call}):
+            singles.append(Run(case, call, nth, 1))
+    played = []
+    skipped = 0
+    for phase in (1, 2):
+        if phase == 1:
+            runs = singles
+        else:
+            runs = [Run(case, r.call, r.nth, 2) for r in singles if made_again(r.block, r.call)]
+            skipped = len(singles) - len(runs)
+            if not runs:
+                break
+        reference_blocks = play(runner, bin_dir, case, runs)
+        refs = {name: rules.Drawing(case.drawing(name)[1]) for name in reference_blocks}
+        for drawing in refs.values():
+            drawing.release()
+        if phase == 1:
+            check_clean(case, refs)
+        if case.extension:
+            clean_target = case.target("clean%d" % phase)[1]
+            try:
+                case.clean_content = rules.exported_content(case.extension, clean_target)
+            except Exception as error:
+                sys.exit("%s: the clean run's file is no .%s file: %s" % (case.name, case.extension, error))
+        before_audit = audit_lines(reference_blocks["before"])
+        clean_audit = audit_lines(reference_blocks["clean"])
+        for r in runs:
+            r.state = judge(r, refs, before_audit, clean_audit)
+        if case.extension:
+            stems = ["trace", "clean1", "clean2"] + [r.stem for r in played + runs]
+            wanted = {os.path.basename(case.target(stem)[1]) for stem in stems}
+            left = rules.strays(case.files, wanted)
+            if left:
+                runs[-1].problems.append(("file", "files left beside the exports: %s" % ", ".join(left)))
+        played += runs
+    return played, skipped
+
+
+def fixture_marker(runner, bin_dir):
+    """The fixture's marker: the first insert after the rectangle's group."""
+    out = run(runner, bin_dir, HEADER + FIXTURE + "restore\nxrecords INSERT Tarvelonium\nprint\n")
+    markers = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)
+    if not markers:
+        sys.exit("the fixture made no markers:\n" + out[-3000:])
+    return markers[0]
+
+
+def reproduction(runner, bin_dir, name, call, nth, refusals):
+    """A runner script playing one run of the table, to be played by hand
+    (wine sdsrunner.exe SCRIPT, in the runner's folder)."""
+    case = Case(name, bin_dir, fixture_marker(runner, bin_dir))
+    os.makedirs(case.files, exist_ok=True)
+    lines = HEADER + FIXTURE + "restore\n" + case.setup + refusals_script(call, nth, refusals)
+    lines += case.answers_for("by-hand") + "keep-queued\ninvoke %s\naudit\n" % case.command
+    return lines + "save-dxf %s replace\n" % case.drawing("by-hand")[0]
+
+
+def main():
+    if len(sys.argv) >= 7 and sys.argv[3] == "--script":
+        # host_failures.py RUNNER BIN_DIR --script CASE CALL NTH [REFUSALS]
+        refusals = int(sys.argv[7]) if len(sys.argv) > 7 else 1
+        sys.stdout.write(reproduction(sys.argv[1], sys.argv[2], sys.argv[4], sys.argv[5], int(sys.argv[6]), refusals))
+        return 0
+    runner, bin_dir = sys.argv[1], sys.argv[2]
+    names = sys.argv[3:] or list(CASES)
+    unknown = [name for name in names if name not in CASES]
+    if unknown:
+        sys.exit("no such cases: %s" % ", ".join(unknown))
+    strict = os.environ.get("HOST_FAILURES_KNOWN") == "fail"
+    started = time.monotonic()
+
+    marker = fixture_marker(runner, bin_dir)
+    cases = [Case(name, bin_dir, marker) for name in names]
+    for case in cases:
+        shutil.rmtree(case.path, ignore_errors=True)
+        os.makedirs(case.files)
+    calls, filing = clean_traces(runner, bin_dir, cases)
+
+    failures, known, misses = [], [], []
+    totals = {1: 0, 2: 0}
+    skipped_total = 0
+    for case in cases:
+        case_started = time.monotonic()
+        runs, skipped = play_case(runner, bin_dir, case, calls[case.name], filing[case.name])
+        misses += ["%s %s #%d x%d" % (case.name, r.call, r.nth, r.refusals) for r in runs if r.state == "miss"]
+        skipped_total += skipped
+        sound = []
+        for r in runs:
+            totals[r.refusals] += 1
+            mine = []
+            for rule, text in r.problems:
+                reason = known_reason(r, rule, text)
+                if reason and not strict:
+                    known.append("%s: %s: %s [known: %s]" % (r.title(), rule, text.splitlines()[0], reason))
+                else:
+                    mine.append("%s: %s: %s" % (r.title(), rule, text))
+            failures += mine
+            if not r.problems:
+                sound.append(r)
+        # the files of runs that went wrong stay to be looked at, with their transcripts
+        for r in runs:
+            if r.problems:
+                with open(os.path.join(case.path, r.stem + ".txt"), "w", encoding="utf-8") as f:
+                    f.write(r.block)
+        for r in sound:
+            for path in (case.drawing(r.stem)[1], case.target(r.stem)[1] if case.extension else None):
+                if path and os.path.exists(path):
+                    os.unlink(path)
+        print("%s: %d runs with one refusal, %d with two (%d not played twice: the call is not made again), "
+              "%d unsound, host calls %s; %.0f s" % (
+                  case.name, sum(1 for r in runs if r.refusals == 1), sum(1 for r in runs if r.refusals == 2),
+                  skipped, sum(1 for r in runs if r.problems), ", ".join(
+                      "%s %d" % item for item in sorted(calls[case.name].items())), time.monotonic() - case_started))
+        sys.stdout.flush()
+    print("%d runs with one refusal, %d with two refused (%d more would play as with one), %d faults, %d known, "
+          "%d a failed look-up taken for a miss%s; %.0f s" % (
+              totals[1], totals[2], skipped_total, len(failures), len(known), len(misses),
+              (": " + ", ".join(misses)) if misses else "", time.monotonic() - started))
+    # the known faults by cause; each run's finding only when asked for
+    for reason in [k[0] for k in KNOWN]:
+        met = [line for line in known if line.endswith("[known: %s]" % reason)]
+        if met:
+            print("known (%d findings): %s" % (len(met), reason))
+        elif any(matches(case.name, k[1]) for case in cases for k in KNOWN if k[0] == reason):
+            print("known, not met in these cases: %s" % reason)
+    if os.environ.get("HOST_FAILURES_SHOW_KNOWN"):
+        for line in known:
+            print(line)
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -156,7 +156,7 @@ HOST_CATCH(void())
 namespace
 {
 // What a session left over a drawing: sets, queued input, commands, forced
-// answers and dialog answers.
+// answers, dialog answers and message box answers.
 void ForgetSession()
 {
     ResetSelection();
@@ -164,6 +164,7 @@ void ForgetSession()
     ResetCommands();
     ClearForced();
     ClearDialogAnswers();
+    GetState().messageBoxAnswers.clear();
 }
 } // namespace
 
@@ -179,15 +180,21 @@ HOST_CATCH(void())
 SDS_API void sdshost_keep_drawing(int restore)
 try
 {
+    // The system variables go with the drawing: a run that leaves one
+    // changed (the command echo a refused put-back left off) must not
+    // reach the runs played after it over the same kept copy.
     static std::unique_ptr<Drawing> kept;
+    static std::map<std::wstring, SysVar> keptVariables;
     if (!restore)
     {
         kept.reset(new Drawing(GetDrawing()));
+        keptVariables = GetState().sysvars;
         return;
     }
     if (!kept)
         return;
     delete SwapDrawing(new Drawing(*kept));
+    GetState().sysvars = keptVariables;
     ForgetSession();
 }
 HOST_CATCH(void())

@@ -120,9 +120,10 @@ SDS_API int sdshost_live_blocks(void);
  * system variables. The transcript is kept. */
 SDS_API void sdshost_reset_drawing(void);
 
-/* Keeps a copy of the drawing (restore 0), or puts the kept copy in place of
- * the drawing (restore 1), with no sets, input, forced answers or dialog
- * answers left, as after a reset; the system variables stay. */
+/* Keeps a copy of the drawing and its system variables (restore 0), or puts
+ * the kept copy in place of the drawing (restore 1), the system variables as
+ * they were kept, with no sets, input, forced answers, dialog or message box
+ * answers left, as after a reset. */
 SDS_API void sdshost_keep_drawing(int restore);
 
 /* Makes the next call of that name ("sds_entmod_ex", "sds_command", ...) fail

@@ -928,12 +928,15 @@ const Verb kVerbs[] = {
          sdshost_clear_transcript();
          return 0;
      }},
-    {"keep", "", "keep a copy of the drawing",
+    {"keep", "", "keep a copy of the drawing and its system variables",
      [](Session&) {
          sdshost_keep_drawing(0);
          return 0;
      }},
-    {"restore", "", "put the kept copy back (as after a reset: no sets, input or forced answers)",
+    {"restore", "",
+     "put the kept copy back with its system variables (as after\n"
+     "a reset: no sets, input, forced answers, dialog or message\n"
+     "box answers)",
      [](Session&) {
          sdshost_keep_drawing(1);
          return 0;
