@@ -512,7 +512,7 @@ bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow
     CSdsDictionary dictionary;
     CObjectRecord& record = write.after;
     if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
-        !dictionary.Contains(TAKEOFF_RECORD_KEY) || !record.ReadFromDictionary(dictionary) ||
+        !HoldsTakeoffRecord(dictionary) || !record.ReadFromDictionary(dictionary) ||
         record.GetType() != RECORD_TYPE_OBJECT)
     {
         if (!m_toldNotRead)

@@ -268,6 +268,10 @@ void LogXrecords(const std::string& type, const std::string& key)
             continue;
         sds_name holder = {0, 0};
         TakeEntityName(sds_dictsearch(xdict, wideKey.c_str(), 0), holder);
+        // the copy a write refused part way left under the key and "~aside",
+        // which the plug-in reads when the key holds none
+        if (!holder[0] && !holder[1])
+            TakeEntityName(sds_dictsearch(xdict, (wideKey + L"~aside").c_str(), 0), holder);
         if (!holder[0] && !holder[1])
             continue;
         std::string values;
@@ -975,8 +979,9 @@ const Verb kVerbs[] = {
      }},
     {"xrecords", "TYPE KEY",
      "for every live entity of TYPE whose extension\n"
-     "dictionary holds KEY: its handle, layer, and the\n"
-     "values of the xrecords under KEY, in order",
+     "dictionary holds KEY (or, with none there, KEY~aside):\n"
+     "its handle, layer, and the values of the xrecords\n"
+     "under it, in order",
      [](Session& s) {
          LogXrecords(s.Arg(1), s.Arg(2));
          return 0;
