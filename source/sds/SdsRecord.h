@@ -177,22 +177,22 @@ public:
     // fails leaves nothing of its own but such objects.
     //
     // The host has no rename and an object has one owner, so a record that
-    // replaces another is filed twice: a copy waits under the aside key while
-    // the old entry goes, then a second copy takes the key. A write the host
-    // refuses part way can leave the record under the aside key alone (the
-    // second copy refused), or a stale copy there beside the key's (the old
-    // entry or the copy's removal refused). A read takes the key's record
-    // when there is one, else the aside key's; the next write or removal
-    // clears what waits aside.
+    // replaces another moves to the key by way of two keys beside it: the
+    // new one waits under the key and "~new" while the old entry goes, the
+    // old one under the key and "~old" while the new one moves to the key.
+    // A write the host refuses part way can leave the record there alone,
+    // or a stale one beside the key's. A read takes the first of the three
+    // keys that holds a record; the next write or removal clears the others.
     int WriteToDictionary(const char* key, CSdsDictionary& parent) const;
     bool ReadFromDictionary(const char* key, const CSdsDictionary& parent);
     static void RemoveFromDictionary(const char* key, CSdsDictionary& dictionary);
     void WriteEntry(size_t i, const char* key, CSdsDictionary& dictionary) const;
     bool ReadEntry(size_t i, const char* key, const CSdsDictionary& dictionary);
-    // Whether a record is stored under the key, or under its aside key.
+    // Whether a record is stored under the key, or beside it.
     static bool IsInDictionary(const char* key, const CSdsDictionary& parent);
-    // The key a replacing write files its first copy under: the key and "~aside".
-    static std::string AsideKey(const char* key);
+    // The keys a record may be stored under, in the order a read takes them:
+    // the key, the key and "~new", the key and "~old".
+    static std::vector<std::string> StoredKeys(const char* key);
 
     long m_version;
     std::vector<Entry> m_entries;

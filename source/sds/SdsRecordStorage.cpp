@@ -3,10 +3,11 @@
 // letters) and item i under i in lower-case hexadecimal; nested records are
 // nested dictionaries. Drawings already hold this format: it never changes.
 // Beside it, and only after the host refused a write part way, the parent may
-// hold a copy under the key's aside key (SdsRecord.h).
+// hold the record under the key and "~new" or "~old" (SdsRecord.h).
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "SdsDictionary.h"
 #include "SdsException.h"
@@ -100,100 +101,123 @@ void FileNewTree(const char* key, CSdsDictionary& dictionary, const CSdsEntityNa
 
 // sds_dictdel of an entry known to be there; a refusal raises with the host's
 // code and leaves the entry.
-void RemoveEntry(CSdsDictionary& dictionary, const char* key)
+void RemoveEntry(CSdsDictionary& dictionary, const std::string& key)
 {
-    const int result = sds_dictdel(dictionary.GetName(), NarrowToWide(key));
+    const int result = sds_dictdel(dictionary.GetName(), NarrowToWide(key.c_str()));
     if (result != SDS_OK)
         CSdsException::Throw(result);
 }
 
-// Takes out the copy waiting aside once the key holds the record. A refusal
-// leaves it there, stale: reads take the key's record, and the next write
-// clears it.
-void DropAside(CSdsDictionary& parent, const std::string& aside, const CSdsEntityName& copy)
+// Whether the host took the entry; its answer kept in `answer`.
+bool TryAdd(CSdsDictionary& dictionary, const std::string& key, const sds_name entity, int& answer)
 {
-    if (sds_dictdel(parent.GetName(), NarrowToWide(aside.c_str())) == SDS_OK)
-        EraseRecordTree(copy);
+    answer = sds_dictadd(dictionary.GetName(), NarrowToWide(key.c_str()), entity);
+    return answer == SDS_OK;
+}
+
+bool TryRemove(CSdsDictionary& dictionary, const std::string& key)
+{
+    return sds_dictdel(dictionary.GetName(), NarrowToWide(key.c_str())) == SDS_OK;
+}
+
+// Takes out a record that waited aside and is no longer the one read, with
+// all below it. A refusal leaves it there, stale: reads take the record
+// before it, and the next write clears it.
+void Drop(CSdsDictionary& parent, const std::string& key, const CSdsEntityName& tree)
+{
+    if (TryRemove(parent, key))
+        EraseRecordTree(tree);
 }
 
 // Files the tree that make() builds under the key of parent in place of what
-// the key holds, the record at every moment where a read finds it (see
-// SdsRecord.h). Answers once the new tree is there; raises with the old one
-// where a read finds it, whole.
+// the key holds, with the old or the new record at every moment where a read
+// finds it (SdsRecord.h). Answers once the new tree is where a read finds it;
+// raises with the old one there, whole.
+//
+// The host has no rename and an object has one owner, so the new tree waits
+// under "~new" while the old entry is taken out; the old record then waits
+// under "~old" while the new tree moves from "~new" to the key, and goes.
+// What the host refuses on the way is asked for once more (a single refusal
+// leaves the key holding the record, as older builds and other programs look
+// for it), then the record stays where a read finds it.
 void FileReplacing(const char* key, CSdsDictionary& parent, const std::function<CSdsEntityName()>& make)
 {
-    const std::string aside = CSdsRecord::AsideKey(key);
-    CSdsEntity previous, waiting;
-    const bool replacing = parent.Find(key, previous);
-    const bool waits = parent.Find(aside.c_str(), waiting);
-    if (!replacing)
+    const std::vector<std::string> keys = CSdsRecord::StoredKeys(key);
+    const std::string &fresh = keys[1], &replaced = keys[2];
+    CSdsEntity held[3];
+    bool found[3];
+    for (size_t i = 0; i < 3; ++i)
+        found[i] = parent.Find(keys[i].c_str(), held[i]);
+    if (!found[0])
     {
         // Nothing under the key to keep meanwhile: the tree goes straight
         // there (over an entry that a failed look-up hid, the host refuses
-        // it), and a copy that waited aside is dropped.
+        // it), and what waited aside goes.
         FileNewTree(key, parent, make());
-        if (waits)
-            DropAside(parent, aside, waiting.GetName());
+        for (size_t i = 1; i < 3; ++i)
+            if (found[i])
+                Drop(parent, keys[i], held[i].GetName());
         return;
     }
-    if (waits)
+    const CSdsEntityName old(held[0].GetName());
+    for (size_t i = 1; i < 3; ++i)
     {
-        // a stale copy that a refused write left beside the key's record
-        RemoveEntry(parent, aside.c_str());
-        if (!EntityNamesEqual(waiting.GetName(), previous.GetName()))
-            EraseRecordTree(waiting.GetName());
+        if (!found[i])
+            continue;
+        // stale, left by a write refused part way beside the key's record
+        RemoveEntry(parent, keys[i]);
+        if (!EntityNamesEqual(held[i].GetName(), old))
+            EraseRecordTree(held[i].GetName());
     }
-    // Both copies are made before the drawing changes: a refusal while they
-    // are made leaves the old record as it was.
-    const CSdsEntityName first = make();
-    CSdsEntityName second;
-    try
-    {
-        second = make();
-        parent.AddNew(aside.c_str(), first);
-    }
-    catch (...)
-    {
-        EraseRecordTree(first);
-        if (!second.IsNull())
-            EraseRecordTree(second);
-        throw;
-    }
-    // From here on a read finds the first copy aside, until the key holds the second.
+
+    const CSdsEntityName tree = make();
+    FileNewTree(fresh.c_str(), parent, tree);
     const int removed = sds_dictdel(parent.GetName(), NarrowToWide(key));
     if (removed != SDS_OK)
     {
         // the old record stays the one read
-        EraseRecordTree(second);
-        DropAside(parent, aside, first);
+        Drop(parent, fresh, tree);
         CSdsException::Throw(removed);
     }
-    // The key is asked for once more after a refusal: a record left aside is
-    // found by this build's readers only, not by older ones or other programs.
-    const CSdsWideText wideKey = NarrowToWide(key);
-    if (sds_dictadd(parent.GetName(), wideKey, second) == SDS_OK ||
-        sds_dictadd(parent.GetName(), wideKey, second) == SDS_OK)
-        DropAside(parent, aside, first);
-    else
-        EraseRecordTree(second);
-    // the replaced record goes with all below it (what the host refuses to
-    // erase stays, belonging nowhere)
-    EraseRecordTree(previous.GetName());
+    // The new record is the one read now, under "~new".
+    int answer = SDS_OK;
+    if (!TryAdd(parent, replaced, old, answer) && !TryAdd(parent, replaced, old, answer))
+    {
+        // the old record belongs nowhere: the new one stays aside
+        EraseRecordTree(old);
+        return;
+    }
+    if (!TryRemove(parent, fresh) && !TryRemove(parent, fresh))
+    {
+        Drop(parent, replaced, old);
+        return;
+    }
+    // The new tree belongs nowhere for a moment: the old record is the one read.
+    if (TryAdd(parent, key, tree, answer) || TryAdd(parent, key, tree, answer) || TryAdd(parent, fresh, tree, answer))
+    {
+        Drop(parent, replaced, old);
+        return;
+    }
+    EraseRecordTree(tree);
+    CSdsException::Throw(answer);
 }
 
-// The dictionary a read takes for the record under the key: the key's, else
-// the copy waiting under its aside key. A look-up the host fails answers as a
-// miss, so the key is asked once more before the aside copy is taken.
+// The dictionary a read takes for the record under the key: the first of its
+// stored keys that holds one. A look-up the host fails answers as a miss, so
+// the keys before the one found are asked once more.
 bool FindStored(const char* key, const CSdsDictionary& parent, CSdsEntity& found)
 {
-    if (parent.Find(key, found))
+    const std::vector<std::string> keys = CSdsRecord::StoredKeys(key);
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        if (!parent.Find(keys[i].c_str(), found))
+            continue;
+        for (size_t before = 0; before < i; ++before)
+            if (parent.Find(keys[before].c_str(), found))
+                break;
         return true;
-    CSdsEntity waiting;
-    if (!parent.Find(CSdsRecord::AsideKey(key).c_str(), waiting))
-        return false;
-    if (!parent.Find(key, found))
-        found.SetName(waiting.GetName());
-    return true;
+    }
+    return false;
 }
 
 class CDepthGuard
@@ -231,14 +255,17 @@ struct CSdsRecord::ReadContext
     }
 };
 
-std::string CSdsRecord::AsideKey(const char* key)
+std::vector<std::string> CSdsRecord::StoredKeys(const char* key)
 {
-    return std::string(key) + "~aside";
+    return {key, std::string(key) + "~new", std::string(key) + "~old"};
 }
 
 bool CSdsRecord::IsInDictionary(const char* key, const CSdsDictionary& parent)
 {
-    return parent.Contains(key) || parent.Contains(AsideKey(key).c_str());
+    for (const std::string& stored : StoredKeys(key))
+        if (parent.Contains(stored.c_str()))
+            return true;
+    return false;
 }
 
 int CSdsRecord::WriteToDictionary(const char* key, CSdsDictionary& parent) const
@@ -277,17 +304,19 @@ bool CSdsRecord::ReadEntry(size_t i, const char* key, const CSdsDictionary& dict
 
 void CSdsRecord::RemoveFromDictionary(const char* key, CSdsDictionary& dictionary)
 {
-    // A copy waiting aside goes first: were the key's record taken out first
-    // and the copy's removal refused, the copy would become the one read.
-    for (const std::string& stored : {AsideKey(key), std::string(key)})
+    // What waits aside goes first, the last read first: were the key's record
+    // taken out first and a removal after it refused, a stale record would
+    // become the one read.
+    const std::vector<std::string> keys = StoredKeys(key);
+    for (auto stored = keys.rbegin(); stored != keys.rend(); ++stored)
     {
         // A miss is asked for once more: a look-up the host failed, taken
         // for a miss, would leave the record where its caller takes it for
         // gone.
         CSdsEntity record;
-        if (!dictionary.Find(stored.c_str(), record) && !dictionary.Find(stored.c_str(), record))
+        if (!dictionary.Find(stored->c_str(), record) && !dictionary.Find(stored->c_str(), record))
             continue;
-        RemoveEntry(dictionary, stored.c_str());
+        RemoveEntry(dictionary, *stored);
         // the record's objects would otherwise stay in the drawing, belonging nowhere
         EraseRecordTree(record.GetName());
     }

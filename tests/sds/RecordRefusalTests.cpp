@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ using hosttest::Name;
 namespace
 {
 const char kKey[] = "Tarvelonium";
-const char kAside[] = "Tarvelonium~aside";
+// where a write the host refused part way may leave the new record and the old one
+const char kNew[] = "Tarvelonium~new";
+const char kOld[] = "Tarvelonium~old";
 
 // A record as text, nested ones included: two records read alike when their
 // texts are equal.
@@ -97,9 +100,9 @@ std::vector<std::string> KeysOf(const sds_name dictionary)
 std::vector<std::string> OtherKeys(const sds_name dictionary)
 {
     std::vector<std::string> keys = KeysOf(dictionary);
-    keys.erase(
-        std::remove_if(keys.begin(), keys.end(), [](const std::string& key) { return key == kKey || key == kAside; }),
-        keys.end());
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const std::string& key) { return key == kKey || key == kNew || key == kOld; }),
+               keys.end());
     return keys;
 }
 
@@ -157,19 +160,21 @@ struct Scenario
 std::vector<Scenario> Scenarios()
 {
     const CSdsRecord old = Plain("old", 4);
+    const auto store = [](std::vector<std::pair<const char*, CSdsRecord>> records) {
+        return [records](CSdsDictionary& p) {
+            for (const auto& record : records)
+                record.second.WriteToDictionary(record.first, p);
+        };
+    };
     return {
-        {"a new record", std::nullopt, [](CSdsDictionary&) {}, Plain("new", 3)},
-        {"a replaced record", old, [old](CSdsDictionary& p) { old.WriteToDictionary(kKey, p); }, Plain("new", 3)},
-        {"nested records replaced", Nested("old"), [](CSdsDictionary& p) { Nested("old").WriteToDictionary(kKey, p); },
-         Nested("new")},
-        {"a stale copy aside beside the record", old,
-         [old](CSdsDictionary& p) {
-             Plain("stale", 5).WriteToDictionary(kAside, p);
-             old.WriteToDictionary(kKey, p);
-         },
-         Plain("new", 3)},
-        {"the record left aside alone", old, [old](CSdsDictionary& p) { old.WriteToDictionary(kAside, p); },
-         Plain("new", 3)},
+        {"a new record", std::nullopt, store({}), Plain("new", 3)},
+        {"a replaced record", old, store({{kKey, old}}), Plain("new", 3)},
+        {"nested records replaced", Nested("old"), store({{kKey, Nested("old")}}), Nested("new")},
+        {"a stale new record beside the key's", old, store({{kNew, Plain("stale", 5)}, {kKey, old}}), Plain("new", 3)},
+        {"a stale old record beside the key's", old, store({{kOld, Plain("stale", 5)}, {kKey, old}}), Plain("new", 3)},
+        {"the new record left aside alone", old, store({{kNew, old}}), Plain("new", 3)},
+        {"the old record left aside alone", old, store({{kOld, old}}), Plain("new", 3)},
+        {"a new record aside beside an old one", old, store({{kOld, Plain("stale", 5)}, {kNew, old}}), Plain("new", 3)},
     };
 }
 
@@ -278,8 +283,8 @@ protected:
         parent = Reopen(extension);
 
         // a record the refused look-ups hid may stay where it was
-        const bool unseen = blind && code == 0 && refused == std::set<std::string>{"sds_dictsearch"} &&
-                            CSdsRecord::IsInDictionary(kKey, parent);
+        const bool unseen =
+            blind && code == 0 && refused.count("sds_dictsearch") != 0 && CSdsRecord::IsInDictionary(kKey, parent);
         const std::optional<CSdsRecord>& expected = code != 0 || unseen ? s.old : made;
         CSdsRecord read;
         EXPECT_EQ(read.ReadFromDictionary(kKey, parent), expected.has_value()) << "raised " << code;
@@ -365,31 +370,36 @@ TEST_F(RecordRefusalTest, ARemovalRefusedAnywhereLeavesTheRecordWholeOrNone)
     sdshost_set_entry_owners(0);
 }
 
-// Which record a read takes: the key's while there is one, however its
-// look-up fails, else the copy aside.
-TEST_F(RecordRefusalTest, AReadTakesTheKeysRecordBeforeTheCopyAside)
+// Which record a read takes: the first of the key, "~new" and "~old" that
+// holds one, however the look-up of one before it fails.
+TEST_F(RecordRefusalTest, AReadTakesTheFirstOfTheKeysThatHoldsARecord)
 {
     const struct
     {
         const char* what;
-        bool key, aside;
-        int keyLookupsRefused;
-        const char* found; // the name read, or null for none
+        std::vector<const char*> stored;
+        int passed, refused; // look-ups let through, then refused
+        const char* found;   // the key whose record is read, or null for none
     } cases[] = {
-        {"the key alone", true, false, 0, "key"}, {"the copy aside alone", false, true, 0, "aside"},
-        {"both", true, true, 0, "key"},           {"both, the key's look-up refused twice", true, true, 2, "key"},
-        {"neither", false, false, 0, nullptr},
+        {"the key alone", {kKey}, 0, 0, kKey},
+        {"the new record alone", {kNew}, 0, 0, kNew},
+        {"the old record alone", {kOld}, 0, 0, kOld},
+        {"all three", {kKey, kNew, kOld}, 0, 0, kKey},
+        {"the new and the old record", {kNew, kOld}, 0, 0, kNew},
+        {"the key and the old record, the key's look-up refused twice", {kKey, kOld}, 0, 2, kKey},
+        {"the new and the old record, the new one's look-up refused twice", {kNew, kOld}, 2, 2, kNew},
+        {"none", {}, 0, 0, nullptr},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         hosttest::FreshDrawing();
         CSdsDictionary nod = GetNamedObjectsDictionary();
-        if (c.key)
-            Plain("key", 2).WriteToDictionary(kKey, nod);
-        if (c.aside)
-            Plain("aside", 2).WriteToDictionary(kAside, nod);
-        for (int i = 0; i < c.keyLookupsRefused; ++i)
+        for (const char* key : c.stored)
+            Plain(key, 2).WriteToDictionary(key, nod);
+        for (int i = 0; i < c.passed; ++i)
+            hosttest::FailNext("sds_dictsearch", SDS_OK);
+        for (int i = 0; i < c.refused; ++i)
             hosttest::FailNext("sds_dictsearch", SDS_ERROR);
         CSdsRecord read;
         ASSERT_EQ(read.ReadFromDictionary(kKey, nod), c.found != nullptr);

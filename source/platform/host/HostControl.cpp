@@ -403,12 +403,14 @@ const Object* Entry(const Object* dictionary, const std::wstring& key)
 // dictionary, one xrecord after the other; empty when it keeps none.
 std::string RecordValues(const Object& o, const std::wstring& key, std::vector<std::string>& items)
 {
-    // The plug-in's readers take the copy that a write the host refused part
-    // way left under the key and "~aside" when the key holds none.
+    // As the plug-in reads: where the key holds none, the record a write
+    // the host refused part way left under the key and "~new", else "~old".
     const Object* xdict = LiveObject(o.xdict);
     const Object* record = Entry(xdict, key);
     if (!record)
-        record = Entry(xdict, key + L"~aside");
+        record = Entry(xdict, key + L"~new");
+    if (!record)
+        record = Entry(xdict, key + L"~old");
     if (!record || record->cls != ObjectClass::Dictionary)
         return std::string();
     std::string out;

@@ -226,9 +226,9 @@ SDS_API const char* sdshost_dxf_error(void);
 SDS_API const char* sdshost_drawing_summary(void);
 /* What a take-off left in the drawing, one line each: every live entity as
  * sdshost_describe gives it, the record each keeps under KEY of its extension
- * dictionary, or under KEY~aside when KEY holds none, as the plug-in reads
- * (the values of its xrecords), the blocks with their live entity
- * counts, the groups with their members (marked "not filed" when "ACAD_GROUP"
+ * dictionary (or, when KEY holds none, under KEY~new, else KEY~old, as the
+ * plug-in reads; the values of its xrecords), the blocks with their live
+ * entity counts, the groups with their members (marked "not filed" when "ACAD_GROUP"
  * does not hold them); then one line counting the inserts whose record is not
  * of type 10007, the labels (texts with a 10005 record) whose owner is no such
  * insert, the anonymous blocks no live insert names, the groups whose members
