@@ -5,7 +5,7 @@ markers, an object of the list "Lista", a notebook line and a comment):
 
 - the lists dialog: "Lista" renamed "Inna", then "Zamknij";
 - the lists dialog: a list "Nowa" added, then "Zamknij";
-- the notebook: a comment line added, then OK;
+- the notebook: its comment line deleted, then OK;
 - the layers manager: the first pair (the markers') deleted with "Usuń";
 - the object list: the rectangle renamed in its name cell, then OK;
 - the properties dialog: the rectangle renamed and described anew, then OK.
@@ -52,7 +52,8 @@ RECTANGLE = table.RECTANGLE
 CASES = {
     "lists-rename": ("qmk_lists", "dialog 7102 8454=Lista 8446=Inna click=8447 cancel\n"),
     "lists-close": ("qmk_lists", "dialog 7102 8446=Nowa click=8438 cancel\n"),
-    "notebook": ("qmk_extraobj", "dialog 7105 at=8482:300:50 type=Tynk key=return ok\n"),
+    # the comment line chosen and deleted, then OK
+    "notebook": ("qmk_extraobj", "dialog 7105 at=8482:300:30 click=6 ok\n"),
     "layers-remove": ("qmk_lay", "messagebox 6\ndialog 6209 at=8463:136:30 click=8468 cancel\n"),
     "objects-rename": ("qmk_objlist", "dialog 6206 at=8443:136:30 type=Nowa key=return ok\n"),
     "properties": ("qmk_properts", "pick %s 2 3\ndialog 7104 8290=Nowa 8434=inny ok\n" % RECTANGLE),
