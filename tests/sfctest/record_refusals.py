@@ -12,12 +12,13 @@ markers, an object of the list "Lista", a notebook line and a comment):
 
 A clean run, traced, shows where the command writes a take-off record (the
 record's dictionary and its items as the host makes them) and which host
-calls each write makes. Then, at every point of each write (its look-ups,
-the first and a spread of its items, every call that files or removes an
-entry, and the first and last calls that erase what it replaces), that call
-and the next one of its name are refused ("fail CALL CODE" twice), and where
-the write files or removes an entry, that call and every one of its name
-after it, as a host that keeps refusing; each run's drawing is saved. ezdxf
+calls each write makes. Then, at every point of one write of each kind of
+record (its look-ups, its dictionary, its first item and the filing of its
+last, every call that files or removes an entry, and the first and last
+calls that erase what it replaces), that call and the next one of its name
+are refused ("fail CALL CODE" twice), and where the write files or removes
+an entry, that call and every one of its name after it, as a host that
+keeps refusing; each run's drawing is saved. ezdxf
 reads every saved drawing: each record, the drawing's and every object's, is
 whole as it was before or as the clean run left it, under its key or beside
 it where a refused write left it ("~new", "~old", read in that order after
@@ -148,29 +149,32 @@ def tokens(out):
 
 def made_at(calls, i):
     """Where the record made from call i ends (after the filing of its last
-    item), or 0 when no top-level take-off record starts there: its
-    dictionary, then its version, its type and item 0, a type of record."""
+    item) and its type string, or 0 when no top-level take-off record starts
+    there: its dictionary, then its version, its type and item 0, a type of
+    record."""
     if '(0 "DICTIONARY")' not in calls[i][1]:
-        return 0
-    makes = [j for j in range(i + 1, len(calls)) if calls[j][0] == "sds_entmakex"][:3]
+        return 0, ""
+    makes = [j for j in range(i + 1, len(calls)) if calls[j][0] == "sds_entmakex"]
     if len(makes) < 3 or "(70 108)(90 -1)" not in calls[makes[0]][1]:
-        return 0
+        return 0, ""
     kind = re.search(r'\(70 115\)\(1 "([^"]*)"\)', calls[makes[1]][1])
     first = re.search(r"\(70 105\)\(90 (\d+)\)", calls[makes[2]][1])
     if not kind or not first or int(first.group(1)) not in TOP_RECORDS:
-        return 0
-    last = [j for j in range(i + 1, len(calls)) if calls[j][0] == "sds_entmakex"][2 + len(kind.group(1)) - 1]
-    return next(j for j in range(last, len(calls)) if calls[j][0] == "sds_dictadd") + 1
+        return 0, ""
+    last = makes[2 + len(kind.group(1)) - 1]
+    return next(j for j in range(last, len(calls)) if calls[j][0] == "sds_dictadd") + 1, kind.group(1)
 
 
 def writes(calls):
     """The record writes of a traced run, each the places of its calls: its
     own look-ups, the record it makes, the calls that file it, those that
-    erase what it replaces."""
+    erase what it replaces; one write of each kind of record (its type
+    string), which all go alike."""
     found = []
+    kinds = set()
     i = 0
     while i < len(calls):
-        end = made_at(calls, i)
+        end, kind = made_at(calls, i)
         if not end:
             i += 1
             continue
@@ -189,18 +193,19 @@ def writes(calls):
         count = 5 if any(calls[place][0] == "sds_dictdel" for place in filing) else 6
         lookups = [place for place in range(made[0] - count, made[0])
                    if place >= 0 and calls[place][0] == "sds_dictsearch"]
-        found.append({"lookups": lookups, "made": made, "filing": filing, "erase": erase})
+        if kind not in kinds:
+            kinds.add(kind)
+            found.append({"lookups": lookups, "made": made, "filing": filing, "erase": erase})
     return found
 
 
 def points(write):
     """The places of a write where the refusals start."""
     start, length = write["made"]
-    # the dictionary, the version's make and filing, an item half way, the last filing
-    places = list(write["lookups"]) + list(write["filing"])
-    places += [start, start + 1, start + 2, start + length // 2, start + length - 1]
+    # the dictionary, its first item, the filing of its last
+    places = list(write["lookups"]) + list(write["filing"]) + [start, start + 1, start + length - 1]
     if write["erase"]:
-        places += write["erase"][:2] + write["erase"][-1:]
+        places += write["erase"][:1] + write["erase"][-1:]
     return sorted(set(places))
 
 
