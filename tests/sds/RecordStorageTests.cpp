@@ -471,10 +471,10 @@ TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
         CSdsRecord read;
         ASSERT_TRUE(read.ReadFromDictionary(kKey, nod));
         ExpectSameRecord(newer, read);
-        EXPECT_EQ(LiveObjectsSince(before), LiveObjectsSince(afterFirst))
+        EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
             << "every object of the replaced record is erased";
         EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
-        EXPECT_EQ(keys.size(), 2u) << "the key and ACAD_GROUP: nothing waits aside";
+        EXPECT_EQ(keys.size(), 2u) << "the key and ACAD_GROUP: nothing is left beside the key";
         CSdsRecord::RemoveFromDictionary(kKey, nod);
     });
 }
