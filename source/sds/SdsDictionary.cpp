@@ -204,6 +204,13 @@ int CSdsDictionary::Add(const char* key, const sds_name entity)
     return SDS_OK;
 }
 
+void CSdsDictionary::AddNew(const char* key, const sds_name entity)
+{
+    const int result = sds_dictadd(GetName(), NarrowToWide(key), entity);
+    if (result != SDS_OK)
+        CSdsException::Throw(result);
+}
+
 bool CSdsDictionary::Find(const char* key, CSdsEntity& wrapper) const
 {
     const CSdsResBufListPtr entry(Search(key));
@@ -256,9 +263,10 @@ void CSdsDictionary::MakeXrecord(const char* key, sds_resbuf* list)
 }
 
 template <class T>
-void CSdsDictionary::WriteScalar(const char* key, const T& value)
+void CSdsDictionary::WriteScalar(const char* key, const T& value, bool replace)
 {
-    Remove(key);
+    if (replace)
+        Remove(key);
     const CSdsResBufListPtr list = XrecordHead(SdsRecordTag<T>::Tag);
     CListTail tail(list.get());
     AppendValue(tail, value);
@@ -266,11 +274,12 @@ void CSdsDictionary::WriteScalar(const char* key, const T& value)
 }
 
 template <class T>
-void CSdsDictionary::WriteVector(const char* key, const std::vector<T>& values)
+void CSdsDictionary::WriteVector(const char* key, const std::vector<T>& values, bool replace)
 {
     if (values.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         CSdsException::Throw(SDS_ERROR);
-    Remove(key);
+    if (replace)
+        Remove(key);
     const CSdsResBufListPtr list = XrecordHead(SdsRecordTag<std::vector<T>>::Tag);
     CListTail tail(list.get());
     AppendValue(tail, static_cast<int>(values.size()));
@@ -321,76 +330,102 @@ bool CSdsDictionary::ReadVector(const char* key, std::vector<T>& values) const
 
 void CSdsDictionary::WriteXrecord(const char* key, bool value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, char value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, short value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, int value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, long value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, double value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const CSdsVector& value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const CSdsMatrix& value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::string& value)
 {
-    WriteScalar(key, value);
+    WriteScalar(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<bool>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<char>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<short>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<int>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<long>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<double>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<CSdsVector>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<CSdsMatrix>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
 void CSdsDictionary::WriteXrecord(const char* key, const std::vector<std::string>& value)
 {
-    WriteVector(key, value);
+    WriteVector(key, value, true);
 }
+
+template <class T>
+void CSdsDictionary::WriteNewXrecord(const char* key, const T& value)
+{
+    WriteValue(key, value, false);
+}
+
+// The eighteen value types of an xrecord: those of a record but the records.
+template void CSdsDictionary::WriteNewXrecord(const char*, const bool&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const char&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const short&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const int&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const long&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const double&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const CSdsVector&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const CSdsMatrix&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::string&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<bool>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<char>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<short>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<int>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<long>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<double>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<CSdsVector>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<CSdsMatrix>&);
+template void CSdsDictionary::WriteNewXrecord(const char*, const std::vector<std::string>&);
 
 bool CSdsDictionary::ReadXrecord(const char* key, bool& value) const
 {

@@ -19,6 +19,10 @@ public:
 
     // Replaces whatever the dictionary held under the key.
     int Add(const char* key, const sds_name entity);
+    // Files the entity under a key the dictionary does not hold, asking
+    // nothing first (a dictionary just made, whose keys are known): the host
+    // refuses a key that is taken. A refusal raises with the host's code.
+    void AddNew(const char* key, const sds_name entity);
     // The wrapper takes the entry's name; it is left alone when there is none.
     bool Find(const char* key, CSdsEntity& wrapper) const;
     bool Contains(const char* key) const;
@@ -46,6 +50,11 @@ public:
     void WriteXrecord(const char* key, const std::vector<CSdsMatrix>& value);
     void WriteXrecord(const char* key, const std::vector<std::string>& value);
 
+    // The same into a dictionary just made, under a key it does not hold:
+    // no look-up before the add (AddNew). T is one of the eighteen types above.
+    template <class T>
+    void WriteNewXrecord(const char* key, const T& value);
+
     // False when the key is absent or its xrecord is short or of another tag.
     // A scalar is written only on success; a vector is emptied first and keeps
     // the elements read before a failure.
@@ -70,9 +79,19 @@ public:
 
 private:
     template <class T>
-    void WriteScalar(const char* key, const T& value);
+    void WriteScalar(const char* key, const T& value, bool replace);
     template <class T>
-    void WriteVector(const char* key, const std::vector<T>& values);
+    void WriteVector(const char* key, const std::vector<T>& values, bool replace);
+    template <class T>
+    void WriteValue(const char* key, const T& value, bool replace)
+    {
+        WriteScalar(key, value, replace);
+    }
+    template <class T>
+    void WriteValue(const char* key, const std::vector<T>& values, bool replace)
+    {
+        WriteVector(key, values, replace);
+    }
     template <class T>
     bool ReadScalar(const char* key, T& value) const;
     template <class T>

@@ -14,6 +14,7 @@
 
 class CSdsDictionary;
 class CSdsRecord;
+struct CSdsEntityName;
 
 // The twenty value types of an item, each with its tag letter. Everything that
 // depends on the type of an item (the tag of a type, the box of a tag, which
@@ -169,13 +170,29 @@ public:
     std::string GetTypeString() const;
 
     // Storage as a dictionary of xrecords under a key of a parent dictionary.
-    // A record replaced or removed takes the objects it owned with it; a write
-    // that fails leaves the previous record in place and nothing of its own.
+    // A write answers once the new record is where the next read finds it,
+    // or raises with the previous one whole there: never neither. A record
+    // replaced or removed takes the objects it owned with it, but for those
+    // the host refuses to erase (they stay, belonging nowhere); a write that
+    // fails leaves nothing of its own but such objects.
+    //
+    // The host has no rename and an object has one owner, so a record that
+    // replaces another moves to the key by way of two keys beside it: the
+    // new one waits under the key and "~new" while the old entry goes, the
+    // old one under the key and "~old" while the new one moves to the key.
+    // A write the host refuses part way can leave the record there alone,
+    // or a stale one beside the key's. A read takes the first of the three
+    // keys that holds a record; the next write or removal clears the others.
     int WriteToDictionary(const char* key, CSdsDictionary& parent) const;
     bool ReadFromDictionary(const char* key, const CSdsDictionary& parent);
     static void RemoveFromDictionary(const char* key, CSdsDictionary& dictionary);
     void WriteEntry(size_t i, const char* key, CSdsDictionary& dictionary) const;
     bool ReadEntry(size_t i, const char* key, const CSdsDictionary& dictionary);
+    // Whether a record is stored under the key, or beside it.
+    static bool IsInDictionary(const char* key, const CSdsDictionary& parent);
+    // The keys a record may be stored under, in the order a read takes them:
+    // the key, the key and "~new", the key and "~old".
+    static std::vector<std::string> StoredKeys(const char* key);
 
     long m_version;
     std::vector<Entry> m_entries;
@@ -185,7 +202,11 @@ private:
     struct WriteContext;
 
     bool IsTagAt(size_t i, int tag) const { return i < m_entries.size() && m_entries[i].GetTag() == tag; }
-    int WriteTo(const char* key, CSdsDictionary& parent, WriteContext& context) const;
+    // The record as a new dictionary that nothing owns yet; nothing of it
+    // stays when the host refuses a step.
+    CSdsEntityName MakeTree(WriteContext& context) const;
+    static CSdsEntityName MakeList(const std::vector<CSdsRecord>& values, WriteContext& context);
+    // Item i written into a dictionary just made, under a key it does not hold.
     void WriteEntryTo(size_t i, const char* key, CSdsDictionary& dictionary, WriteContext& context) const;
     bool ReadFrom(const char* key, const CSdsDictionary& parent, ReadContext& context);
     bool ReadEntryFrom(size_t i, const char* key, const CSdsDictionary& dictionary, ReadContext& context);

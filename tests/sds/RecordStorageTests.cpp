@@ -474,6 +474,7 @@ TEST_F(RecordStorageTest, ReplacingARecordLeavesOneEntryAndErasesTheOldTree)
         EXPECT_EQ(LiveObjectsSince(before), sdshost_object_count() - afterFirst)
             << "every object of the replaced record is erased";
         EXPECT_EQ(LiveObjectsSince(afterFirst), 4) << "dictionary, version, type and one item";
+        EXPECT_EQ(keys.size(), 2u) << "the key and ACAD_GROUP: nothing is left beside the key";
         CSdsRecord::RemoveFromDictionary(kKey, nod);
     });
 }

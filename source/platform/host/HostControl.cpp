@@ -28,6 +28,21 @@ std::map<std::string, int>& InjectedThrows()
     return throws;
 }
 
+// Failures by place (sdshost_fail_calls): calls to let through first, then
+// how many to fail (-1: all) and with what.
+struct PlacedFailures
+{
+    int skip = 0;
+    int count = 0;
+    int result = 0;
+};
+
+PlacedFailures& Placed()
+{
+    static PlacedFailures placed;
+    return placed;
+}
+
 // One "code=value" word as a list item; null when it does not parse.
 sds_resbuf* ParseItem(const std::string& word)
 {
@@ -105,6 +120,20 @@ namespace host
 
 bool TakeForced(const char* hostCall, int* result)
 {
+    PlacedFailures& placed = Placed();
+    if (placed.count != 0)
+    {
+        if (placed.skip > 0)
+            --placed.skip;
+        else
+        {
+            if (placed.count > 0)
+                --placed.count;
+            *result = placed.result;
+            Log("forced", std::string(hostCall) + " -> " + std::to_string(placed.result));
+            return true;
+        }
+    }
     auto it = ForcedAnswers().find(hostCall);
     if (it == ForcedAnswers().end() || it->second.empty())
         return false;
@@ -123,6 +152,7 @@ void ClearForced()
 {
     ForcedAnswers().clear();
     InjectedThrows().clear();
+    Placed() = PlacedFailures();
 }
 
 void ThrowIfInjected(const char* hostCall)
@@ -143,6 +173,13 @@ SDS_API void sdshost_fail_next(const char* hostCall, int result)
 try
 {
     ForcedAnswers()[hostCall ? hostCall : ""].push_back(result);
+}
+HOST_CATCH(void())
+
+SDS_API void sdshost_fail_calls(int skip, int count, int result)
+try
+{
+    Placed() = PlacedFailures{skip < 0 ? 0 : skip, count, result};
 }
 HOST_CATCH(void())
 
@@ -373,7 +410,14 @@ const Object* Entry(const Object* dictionary, const std::wstring& key)
 // dictionary, one xrecord after the other; empty when it keeps none.
 std::string RecordValues(const Object& o, const std::wstring& key, std::vector<std::string>& items)
 {
-    const Object* record = Entry(LiveObject(o.xdict), key);
+    // As the plug-in reads: where the key holds none, the record a write
+    // the host refused part way left under the key and "~new", else "~old".
+    const Object* xdict = LiveObject(o.xdict);
+    const Object* record = Entry(xdict, key);
+    if (!record)
+        record = Entry(xdict, key + L"~new");
+    if (!record)
+        record = Entry(xdict, key + L"~old");
     if (!record || record->cls != ObjectClass::Dictionary)
         return std::string();
     std::string out;

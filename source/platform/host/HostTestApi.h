@@ -246,4 +246,9 @@ inline void FailNext(const char* hostCall, int result)
     sdshost_fail_next(hostCall, result);
 }
 
+inline void FailCalls(int skip, int count, int result)
+{
+    sdshost_fail_calls(skip, count, result);
+}
+
 } // namespace hosttest

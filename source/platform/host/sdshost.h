@@ -133,6 +133,12 @@ SDS_API void sdshost_keep_drawing(int restore);
  * there as well. "ERRNO" is left as it was. Several calls queue up; a queued
  * SDS_OK lets the call do its work. */
 SDS_API void sdshost_fail_next(const char* hostCall, int result);
+/* Makes calls fail by their place rather than their name: after `skip` more
+ * calls that sdshost_fail_next can make fail, the next `count` of them fail
+ * the same way, whatever their names (-1: every one from there on, as a host
+ * that keeps refusing). These come before the queued answers of
+ * sdshost_fail_next; a reset or restore of the drawing clears both. */
+SDS_API void sdshost_fail_calls(int skip, int count, int result);
 /* Makes the next call of that name raise std::bad_alloc inside the host, as
  * running out of memory would. No exception leaves the host: the call answers
  * its error value (SDS_ERROR, null) and the transcript gets an
@@ -221,8 +227,9 @@ SDS_API const char* sdshost_dxf_error(void);
 SDS_API const char* sdshost_drawing_summary(void);
 /* What a take-off left in the drawing, one line each: every live entity as
  * sdshost_describe gives it, the record each keeps under KEY of its extension
- * dictionary (the values of its xrecords), the blocks with their live entity
- * counts, the groups with their members (marked "not filed" when "ACAD_GROUP"
+ * dictionary (or, when KEY holds none, under KEY~new, else KEY~old, as the
+ * plug-in reads; the values of its xrecords), the blocks with their live
+ * entity counts, the groups with their members (marked "not filed" when "ACAD_GROUP"
  * does not hold them); then one line counting the inserts whose record is not
  * of type 10007, the labels (texts with a 10005 record) whose owner is no such
  * insert, the anonymous blocks no live insert names, the groups whose members

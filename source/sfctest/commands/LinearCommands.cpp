@@ -228,7 +228,7 @@ bool CTakeoffCommands::PlaceNumberedMarkers(const TakeoffBuildSettings& settings
         if (!marker.GetExtensionDictionary(dictionary))
             continue;
         CObjectRecord record;
-        if (!dictionary.Contains(TAKEOFF_RECORD_KEY) || !ReadTakeoffRecord(record, dictionary) ||
+        if (!HoldsTakeoffRecord(dictionary) || !ReadTakeoffRecord(record, dictionary) ||
             record.GetType() != RECORD_TYPE_OBJECT)
             continue;
         record.SetName(answers.name);

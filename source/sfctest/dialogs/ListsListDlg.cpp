@@ -338,10 +338,11 @@ CListsListDlg::RenameOutcome CListsListDlg::RenameListObjects(const CString& old
             // read whole a moment ago: an object that no longer opens failed
             if (!OpenTyped(rename.insert, insert) || !insert.GetExtensionDictionary(dictionary))
                 CSdsException::Throw(SDS_ERROR);
-            rename.written = true; // from here on it may have gone in
-            if (WriteTakeoffRecord(rename.after, dictionary, told))
+            // a write that raises leaves the record as it was: only one that
+            // went in is put back
+            rename.written = WriteTakeoffRecord(rename.after, dictionary, told);
+            if (rename.written)
                 continue;
-            rename.written = false;
             // A damaged record is left alone, as everywhere; a whole one
             // refused could only have failed to read back.
             if (!rename.after.IsReadIncomplete())

@@ -528,9 +528,8 @@ bool CObjectsListDlg::PrepareWriteBack(const CSdsEntityName& name, int objectRow
     CSdsBlockInst insert;
     CSdsDictionary dictionary;
     CObjectRecord& record = write.after;
-    if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) ||
-        !dictionary.Contains(TAKEOFF_RECORD_KEY) || !record.ReadFromDictionary(dictionary) ||
-        record.GetType() != RECORD_TYPE_OBJECT)
+    if (!OpenTyped(name, insert) || !insert.GetExtensionDictionary(dictionary) || !HoldsTakeoffRecord(dictionary) ||
+        !record.ReadFromDictionary(dictionary) || record.GetType() != RECORD_TYPE_OBJECT)
     {
         if (!m_toldNotRead)
             MessageBox(LoadDialogString(IDS_OBJECT_NOT_READ), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);

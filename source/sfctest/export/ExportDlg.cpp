@@ -217,7 +217,7 @@ ExportParameterValues ExportParameterOf(const CExtraParameterRecord& parameter)
 CExportDlg::ExportedObject CExportDlg::ReadStoredObject(const CSdsBlockInst& insert, CObjectRecord& object)
 {
     CSdsDictionary dictionary;
-    if (!insert.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY))
+    if (!insert.GetExtensionDictionary(dictionary) || !HoldsTakeoffRecord(dictionary))
         return OBJECT_NONE;
     // A take-off record, whole or not: an insert holds no other kind.
     CSdsRecord stored;

@@ -169,7 +169,7 @@ bool CDocumentRecord::ReadFromDrawing()
 
 CDocumentRecord::StoredForm CDocumentRecord::ReadStored(const CSdsDictionary& namedObjects)
 {
-    SetNoneStored(!namedObjects.Contains(TAKEOFF_RECORD_KEY));
+    SetNoneStored(!HoldsTakeoffRecord(namedObjects));
     if (WasNoneStored())
         return STORED_NONE;
     CSdsRecord stored;

@@ -12,14 +12,14 @@ int GetRecordType(const CSdsRecord& record)
 bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored)
 {
     CSdsDictionary dictionary;
-    if (!entity.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY))
+    if (!entity.GetExtensionDictionary(dictionary) || !HoldsTakeoffRecord(dictionary))
         return false;
     return stored.ReadFromDictionary(TAKEOFF_RECORD_KEY, dictionary) && GetRecordType(stored) == type;
 }
 
 void CStoredRecordSnapshot::Take(const CSdsDictionary& parent)
 {
-    m_hadRecord = parent.Contains(TAKEOFF_RECORD_KEY);
+    m_hadRecord = HoldsTakeoffRecord(parent);
     if (m_hadRecord && !m_items.ReadFromDictionary(TAKEOFF_RECORD_KEY, parent))
         CSdsException::Throw(SDS_ERROR);
     m_taken = true;
@@ -29,8 +29,8 @@ void CStoredRecordSnapshot::PutBack(CSdsDictionary& parent) const
 {
     if (m_hadRecord)
         m_items.WriteToDictionary(TAKEOFF_RECORD_KEY, parent);
-    else if (parent.Contains(TAKEOFF_RECORD_KEY))
-        parent.Remove(TAKEOFF_RECORD_KEY);
+    else
+        CSdsRecord::RemoveFromDictionary(TAKEOFF_RECORD_KEY, parent);
 }
 
 void TellRecordNotWritten()

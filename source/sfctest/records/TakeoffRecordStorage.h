@@ -13,6 +13,13 @@
 
 constexpr char TAKEOFF_RECORD_KEY[] = "Tarvelonium";
 
+// Whether the parent holds a take-off record: under the key, or under its
+// aside key where a write the host refused part way left it.
+inline bool HoldsTakeoffRecord(const CSdsDictionary& parent)
+{
+    return CSdsRecord::IsInDictionary(TAKEOFF_RECORD_KEY, parent);
+}
+
 // The int of item 0; RECORD_TYPE_NONE when the record has no items or item 0
 // is not an int.
 int GetRecordType(const CSdsRecord& record);
@@ -83,7 +90,7 @@ void TellRecordNotWritten();
 template <class TRecord>
 bool ReadTakeoffRecord(TRecord& record, const CSdsDictionary& parent)
 {
-    record.SetNoneStored(!parent.Contains(TAKEOFF_RECORD_KEY));
+    record.SetNoneStored(!HoldsTakeoffRecord(parent));
     if (record.WasNoneStored())
         return true;
     CSdsRecord stored;

@@ -403,7 +403,7 @@ CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, COb
         CSdsDictionary dictionary;
         CDescriptionRecord description;
         if (handle.IsEmpty() || !OpenTypedByHandle(static_cast<const char*>(handle), label) ||
-            !label.GetExtensionDictionary(dictionary) || !dictionary.Contains(TAKEOFF_RECORD_KEY) ||
+            !label.GetExtensionDictionary(dictionary) || !HoldsTakeoffRecord(dictionary) ||
             !description.ReadFromDictionary(dictionary) || description.GetOwnerHandle() != sourceHandle)
             return CString();
         CSdsText text;

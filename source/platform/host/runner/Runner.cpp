@@ -268,6 +268,11 @@ void LogXrecords(const std::string& type, const std::string& key)
             continue;
         sds_name holder = {0, 0};
         TakeEntityName(sds_dictsearch(xdict, wideKey.c_str(), 0), holder);
+        // as the plug-in reads: where the key holds none, the record a write
+        // refused part way left under the key and "~new", else "~old"
+        for (const wchar_t* beside : {L"~new", L"~old"})
+            if (!holder[0] && !holder[1])
+                TakeEntityName(sds_dictsearch(xdict, (wideKey + beside).c_str(), 0), holder);
         if (!holder[0] && !holder[1])
             continue;
         std::string values;
@@ -978,8 +983,10 @@ const Verb kVerbs[] = {
      }},
     {"xrecords", "TYPE KEY",
      "for every live entity of TYPE whose extension\n"
-     "dictionary holds KEY: its handle, layer, and the\n"
-     "values of the xrecords under KEY, in order",
+     "dictionary holds KEY (or, with none there, KEY~new or\n"
+     "KEY~old, as the plug-in reads):\n"
+     "its handle, layer, and the values of the xrecords\n"
+     "under it, in order",
      [](Session& s) {
          LogXrecords(s.Arg(1), s.Arg(2));
          return 0;
