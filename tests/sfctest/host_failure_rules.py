@@ -49,10 +49,21 @@ def stored_items(record, kind):
     return items if items and items[0] == kind else None
 
 
+def record_entry(dictionary):
+    """The take-off record a dictionary holds, where the plug-in reads it:
+    under its key, or where a write the host refused part way left the new
+    record or the one it replaced (in that order)."""
+    for key in (RECORD_KEY, RECORD_KEY + "~new", RECORD_KEY + "~old"):
+        entry = dictionary.get(key)
+        if entry is not None:
+            return entry
+    return None
+
+
 def own_record(entity, kind):
     if not entity.has_extension_dict:
         return None
-    return stored_items(entity.get_extension_dict().dictionary.get(RECORD_KEY), kind)
+    return stored_items(record_entry(entity.get_extension_dict().dictionary), kind)
 
 
 class Drawing:
@@ -78,7 +89,7 @@ class Drawing:
                 label = own_record(entity, LABEL_RECORD)
                 if label is not None and len(label) > LABEL_KIND:
                     self.labels[handle] = (label[LABEL_OWNER], label[LABEL_KIND], entity.dxf.text)
-        stored = doc.rootdict.get(RECORD_KEY)
+        stored = record_entry(doc.rootdict)
         self.has_document = stored is not None
         self.document = stored_items(stored, DOCUMENT_RECORD)
         self.blocks = {block.name.upper() for block in doc.blocks}

@@ -216,6 +216,12 @@ def stored_items(record, kind):
     return host_failure_rules.stored_items(record, kind)
 
 
+def record_entry(dictionary):
+    """The take-off record a dictionary holds (see host_failure_rules)."""
+    import host_failure_rules
+    return host_failure_rules.record_entry(dictionary)
+
+
 def lists_agree(doc, block):
     """What is wrong in a drawing the lists dialog left after the rename of
     "Lista" to "Inna": an object or the current list in a list the drawing's
@@ -231,7 +237,7 @@ def object_lists(doc):
     lists = []
     for insert in doc.modelspace().query("INSERT"):
         if insert.has_extension_dict:
-            items = stored_items(insert.get_extension_dict().dictionary.get(RECORD_KEY), OBJECT_RECORD)
+            items = stored_items(record_entry(insert.get_extension_dict().dictionary), OBJECT_RECORD)
             if items is not None:
                 lists.append(items[OBJECT_LIST])
     return lists
@@ -240,7 +246,7 @@ def object_lists(doc):
 def lists_named(doc, block):
     """What is wrong in a drawing the lists dialog left: an object or the
     current list in a list the drawing's record does not name."""
-    document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
+    document = stored_items(record_entry(doc.rootdict), DOCUMENT_RECORD)
     if document is None:
         return ["the drawing holds no take-off record"]
     names = []
@@ -285,7 +291,7 @@ def notebook_kept(doc, block):
     """What is wrong in a drawing the notebook left: extra objects or comment
     lines other than the fixture's (the clean run stores them again as they
     are), or a notebook that did not open and nobody told."""
-    document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
+    document = stored_items(record_entry(doc.rootdict), DOCUMENT_RECORD)
     if document is None:
         return ["the drawing holds no take-off record"]
     problems = []
@@ -301,7 +307,7 @@ def notebook_edited(doc, block):
     """What is wrong in a drawing the notebook left after a second comment
     line was written: the lines other than the fixture's, with or without
     the new one."""
-    document = stored_items(doc.rootdict.get(RECORD_KEY), DOCUMENT_RECORD)
+    document = stored_items(record_entry(doc.rootdict), DOCUMENT_RECORD)
     if document is None:
         return ["the drawing holds no take-off record"]
     found = notebook(document)

@@ -64,7 +64,7 @@ def takeoff_objects(path):
     for insert in doc.modelspace().query("INSERT"):
         if not insert.has_extension_dict:
             continue
-        record = table.stored_items(insert.get_extension_dict().dictionary.get(table.RECORD_KEY),
+        record = table.stored_items(table.record_entry(insert.get_extension_dict().dictionary),
                                     table.OBJECT_RECORD)
         if record is None:
             continue
@@ -78,7 +78,7 @@ def takeoff_objects(path):
     for text in doc.modelspace().query("TEXT"):
         if not text.has_extension_dict:
             continue
-        label = table.stored_items(text.get_extension_dict().dictionary.get(table.RECORD_KEY), LABEL)
+        label = table.stored_items(table.record_entry(text.get_extension_dict().dictionary), LABEL)
         if label is None:
             continue
         owner = objects.get(label[1])

@@ -102,7 +102,7 @@ def counted_runs(doc):
     for insert in doc.modelspace().query("INSERT"):
         if not insert.has_extension_dict:
             continue
-        items = table.stored_items(insert.get_extension_dict().dictionary.get(table.RECORD_KEY),
+        items = table.stored_items(table.record_entry(insert.get_extension_dict().dictionary),
                                    table.OBJECT_RECORD)
         if items is None or items[KIND] not in COUNT_KINDS:
             continue

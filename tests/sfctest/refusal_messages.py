@@ -134,7 +134,7 @@ def action_calls(command, without, action):
 def document_record(path):
     """The drawing's own take-off record as ezdxf reads it from the file."""
     doc = ezdxf.readfile(path)
-    return table.stored_items(doc.rootdict.get(table.RECORD_KEY), table.DOCUMENT_RECORD)
+    return table.stored_items(table.record_entry(doc.rootdict), table.DOCUMENT_RECORD)
 
 
 def refusals(calls, start, end):
