@@ -90,25 +90,33 @@ std::string CSdsBlockDef::Create(const CSdsSelSet& selSet, const CSdsVector& bas
 {
     CSdsEntityName header;
     BeginDefinition(basePoint, name, description, layerName, header);
-    if (!selSet.IsEmpty())
+    try
     {
-        const int length = selSet.GetLength();
-        for (int i = 0; i < length; ++i)
+        if (!selSet.IsEmpty())
         {
-            CSdsEntityName member;
-            selSet.GetEntity(i, member);
-            // A member the set holds has a list; one that reads as none even
-            // when asked once more fails the block, which made without it
-            // would be an object short of its outline.
-            const CSdsResBufOwner list = GetEntityList(member);
-            if (list.IsEmpty())
-                CSdsException::Throw(SDS_ERROR);
-            if (stripExtensionDictionaries)
-                StripExtensionDictionary(list.GetList());
-            MakeMember(list.GetList());
+            const int length = selSet.GetLength();
+            for (int i = 0; i < length; ++i)
+            {
+                CSdsEntityName member;
+                selSet.GetEntity(i, member);
+                // A member the set holds has a list; one that reads as none
+                // even when asked once more fails the block, which made
+                // without it would be an object short of its outline.
+                const CSdsResBufOwner list = GetEntityList(member);
+                if (list.IsEmpty())
+                    CSdsException::Throw(SDS_ERROR);
+                if (stripExtensionDictionaries)
+                    StripExtensionDictionary(list.GetList());
+                MakeMember(list.GetList());
+            }
         }
+        return EndDefinition(header);
     }
-    return EndDefinition(header);
+    catch (...)
+    {
+        CancelOpenDefinition();
+        throw;
+    }
 }
 
 std::string CSdsBlockDef::CreateFromLists(const std::vector<CSdsResBufOwner>& lists, int count,
@@ -119,9 +127,27 @@ std::string CSdsBlockDef::CreateFromLists(const std::vector<CSdsResBufOwner>& li
         CSdsException::Throw(SDS_ERROR);
     CSdsEntityName header;
     BeginDefinition(basePoint, name, description, layerName, header);
-    for (int i = 0; i < count; ++i)
-        MakeMember(lists[i].GetList());
-    return EndDefinition(header);
+    try
+    {
+        for (int i = 0; i < count; ++i)
+            MakeMember(lists[i].GetList());
+        return EndDefinition(header);
+    }
+    catch (...)
+    {
+        CancelOpenDefinition();
+        throw;
+    }
+}
+
+void CSdsBlockDef::CancelOpenDefinition()
+{
+    // A definition left open would take the next entities made into it.
+    // The cancel's answer says nothing (a host answers it alike whether a
+    // definition was open or not), and one the host refused is no cancel:
+    // it is asked twice, which costs nothing where the first went through.
+    sds_entmake(nullptr);
+    sds_entmake(nullptr);
 }
 
 bool CSdsBlockDef::Exists(const char* name)

@@ -22,6 +22,8 @@ public:
     // The same from the first count of the given lists, made in order.
     std::string CreateFromLists(const std::vector<CSdsResBufOwner>& lists, int count, const CSdsVector& basePoint,
                                 const char* name, const char* description, const char* layerName);
+    // Ends a definition left open by a member or its end the host refused.
+    static void CancelOpenDefinition();
 
     static bool Exists(const char* name);
 

@@ -192,17 +192,8 @@ CSdsBlockInst CTakeoffObjectBuilder::DefineAndInsert(const CSdsSelSet& contents,
                                                      const CSdsVector& at, double scaleX, double scaleY, double scaleZ,
                                                      double rotation, const char* layer, CSdsBlockDef& block)
 {
-    std::string blockName;
-    try
-    {
-        blockName = block.Create(contents, base, "*BL", "", headerLayer, stripExtensionDictionaries);
-    }
-    catch (CSdsException*)
-    {
-        // a definition left unfinished would take the next entities made
-        sds_entmake(nullptr);
-        throw;
-    }
+    // a definition the host leaves unfinished is cancelled by Create
+    const std::string blockName = block.Create(contents, base, "*BL", "", headerLayer, stripExtensionDictionaries);
     Made(block.GetName());
     CSdsBlockInst insert;
     if (EntityExists(block.GetName()))
