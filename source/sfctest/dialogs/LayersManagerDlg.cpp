@@ -66,9 +66,17 @@ void GatherPairDeletion(const CString& plusName, const CString& minusName, PairD
     std::vector<CString> handles;
     for (const CString& name : {plusName, minusName})
     {
-        CSdsLayer layer;
-        if (name.IsEmpty() || !FindTypedRecord(name, layer))
+        if (name.IsEmpty())
             continue;
+        // The pair was listed with this layer a moment ago: one that is not
+        // found now is a look-up the host failed (asked again, as it may
+        // fail twice), and the deletion stops whole rather than in half.
+        CSdsLayer layer;
+        bool found = false;
+        for (int tries = 0; tries < 3 && !found; ++tries)
+            found = FindTypedRecord(name, layer);
+        if (!found)
+            CSdsException::Throw(SDS_ERROR);
         out.layers.emplace_back(layer.CSdsEntity::GetName());
         out.layerNames.push_back(layer.GetName());
         handles.emplace_back(layer.GetHandle().c_str());
@@ -106,7 +114,7 @@ void GatherPairDeletion(const CString& plusName, const CString& minusName, PairD
         for (const CString& handle : handles)
             deleted = deleted || record.GetName().CompareNoCase(handle) == 0;
         CSdsLayer layer;
-        if (!deleted && CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenTypedByHandle(record.GetName(), layer))
+        if (!deleted && CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenRegisteredLayer(record.GetName(), layer))
             kept.push_back(record);
     }
     out.recordChanged = kept.size() != out.document.m_layers.size();
@@ -254,21 +262,21 @@ void CLayersManagerDlg::ListPairs(int kind)
         if (record.GetKind() != kind)
             continue;
         CSdsLayer found, partner;
-        const bool foundOpens = OpenTypedByHandle(record.GetName(), found);
+        const bool foundOpens = OpenRegisteredLayer(record.GetName(), found);
         CSdsLayer plus, minus;
         bool hasPlus = false, hasMinus = false;
         if (record.GetSign() == LAYER_SIGN_PLUS)
         {
             plus = found;
             hasPlus = foundOpens;
-            hasMinus = CTakeoffLayers().FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_MINUS, minus);
+            hasMinus = CTakeoffLayers().FindLayerOfPair(document, record.GetPairNumber(), LAYER_SIGN_MINUS, minus);
         }
         else
         {
             minus = found;
             hasMinus = foundOpens;
             // A pair with its plus layer is listed at its plus record.
-            if (CTakeoffLayers().FindLayerOfPair(record.GetPairNumber(), LAYER_SIGN_PLUS, plus))
+            if (CTakeoffLayers().FindLayerOfPair(document, record.GetPairNumber(), LAYER_SIGN_PLUS, plus))
                 continue;
         }
         m_grid.AddRow();
@@ -309,8 +317,7 @@ void CLayersManagerDlg::AddPairToDrawing(const CString& plusName, const CString&
     try
     {
         undo.Begin();
-        CTakeoffLayers().AddTakeoffLayer(plusName, kNewPlusColor, kind, LAYER_SIGN_PLUS, pair);
-        CTakeoffLayers().AddTakeoffLayer(minusName, kNewMinusColor, kind, LAYER_SIGN_MINUS, pair);
+        CTakeoffLayers().AddTakeoffLayerPair(plusName, kNewPlusColor, minusName, kNewMinusColor, kind, pair);
         undo.End();
     }
     catch (CSdsException* e)
@@ -491,7 +498,7 @@ void CLayersManagerDlg::PurgeMissingLayers()
     for (const CLayerRecord& record : document.m_layers)
     {
         CSdsLayer layer;
-        if (CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenTypedByHandle(record.GetName(), layer))
+        if (CLayerRecord::IsTakeoffKind(record.GetKind()) && OpenRegisteredLayer(record.GetName(), layer))
             kept.push_back(record);
     }
     // Nothing to drop, nothing written: a damaged record is not even touched.

@@ -169,6 +169,22 @@ bool CDocumentRecord::ReadFromDrawing()
 
 CDocumentRecord::StoredForm CDocumentRecord::ReadStored(const CSdsDictionary& namedObjects)
 {
+    // An item whose look-up the host failed reads as damage: the record is
+    // read afresh (twice more, as a host may fail twice) before it counts
+    // as damaged, which would keep every later write off it.
+    StoredForm form = ReadStoredOnce(namedObjects);
+    for (int tries = 0; tries < 2 && form == STORED_DAMAGED; ++tries)
+    {
+        const bool told = m_refusalTold;
+        *this = CDocumentRecord();
+        m_refusalTold = told;
+        form = ReadStoredOnce(namedObjects);
+    }
+    return form;
+}
+
+CDocumentRecord::StoredForm CDocumentRecord::ReadStoredOnce(const CSdsDictionary& namedObjects)
+{
     SetNoneStored(!HoldsTakeoffRecord(namedObjects));
     if (WasNoneStored())
         return STORED_NONE;

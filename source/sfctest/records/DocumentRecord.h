@@ -144,6 +144,8 @@ private:
     CString m_spareText;
     ExportSettings m_export;
 
+    StoredForm ReadStoredOnce(const CSdsDictionary& namedObjects);
+
     bool m_readIncomplete = false;
     bool m_noneStored = false;
     mutable bool m_refusalTold = false;

@@ -7,6 +7,7 @@
 #include "SymbolTables.h"
 #include "TakeoffCodes.h"
 #include "TakeoffRecordStorage.h"
+#include "PutBack.h"
 
 bool ReadDrawingDocumentRecord(CDocumentRecord& document)
 {
@@ -37,8 +38,7 @@ void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLa
     {
         const int pair = NextLayerPairNumber();
         MakeUniqueLayerPairNames(plusName, minusName);
-        AddTakeoffLayer(plusName, names.plusColor, kind, LAYER_SIGN_PLUS, pair);
-        AddTakeoffLayer(minusName, names.minusColor, kind, LAYER_SIGN_MINUS, pair);
+        AddTakeoffLayerPair(plusName, names.plusColor, minusName, names.minusColor, kind, pair);
         FindTypedRecord(plusName, plusLayer);
         FindTypedRecord(minusName, minusLayer);
     }
@@ -49,27 +49,107 @@ void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLa
 void CTakeoffLayers::AddTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber)
 {
     CLayerRecord record;
+    if (PrepareTakeoffLayer(layerName, color, kind, sign, pairNumber, record))
+        RecordTakeoffLayers({record});
+}
+
+void CTakeoffLayers::AddTakeoffLayerPair(const char* plusName, int plusColor, const char* minusName, int minusColor,
+                                         int kind, int pairNumber)
+{
+    CLayerRecord plus;
+    const bool plusAdded = PrepareTakeoffLayer(plusName, plusColor, kind, LAYER_SIGN_PLUS, pairNumber, plus);
+    // a plus layer left unregistered (the record would not take it) leaves
+    // the minus layer unregistered too
+    if (plusAdded && !RecordTakeoffLayers({plus}))
+        return;
+    try
+    {
+        CLayerRecord minus;
+        if (PrepareTakeoffLayer(minusName, minusColor, kind, LAYER_SIGN_MINUS, pairNumber, minus))
+            RecordTakeoffLayers({minus});
+    }
+    catch (CSdsException* e)
+    {
+        // Never one layer of a pair registered: the plus layer's
+        // registration goes again (the layer itself stays, empty, as a
+        // layer the pair may use).
+        if (plusAdded && !ForgetTakeoffLayer(plus.GetName()))
+        {
+            CPutBackLeft left;
+            left.NotRemoved(NameForUser("LAYER", "?", plusName));
+            left.Raise(e);
+        }
+        throw;
+    }
+}
+
+bool CTakeoffLayers::ForgetTakeoffLayer(const CString& handle)
+{
+    // a put-back: tried once more when the host refuses it
+    for (int tries = 0; tries < 2; ++tries)
+    {
+        try
+        {
+            CSdsDictionary namedObjects = GetNamedObjectsDictionary();
+            CDocumentRecord document;
+            if (document.ReadStored(namedObjects) != CDocumentRecord::STORED_WHOLE)
+                continue;
+            std::vector<CLayerRecord> kept;
+            for (const CLayerRecord& record : document.m_layers)
+            {
+                if (record.GetName().CompareNoCase(handle) != 0)
+                    kept.push_back(record);
+            }
+            if (kept.size() == document.m_layers.size())
+                return true;
+            document.m_layers = kept;
+            if (document.WriteToDictionary(namedObjects))
+                return true;
+        }
+        catch (CSdsException* again)
+        {
+            again->Delete();
+        }
+    }
+    return false;
+}
+
+bool CTakeoffLayers::PrepareTakeoffLayer(const char* layerName, int color, int kind, int sign, int pairNumber,
+                                         CLayerRecord& record)
+{
+    record = CLayerRecord();
     record.SetKind(kind);
     record.SetSign(sign);
     record.SetPairNumber(pairNumber);
 
     if (FindLayerPairNumberByTableName(layerName) >= 0)
-        return;
+        return false;
     // A layer of that name may exist unrecorded (a drawing started from a
     // template has the names but no record): it is recorded, not made again.
     CSdsLayer layer;
     if (!FindLayer(layerName, layer))
         layer.Create(layerName, color, "BYLAYER");
     record.SetName(CString(layer.GetHandle()));
+    return true;
+}
 
+bool CTakeoffLayers::RecordTakeoffLayers(const std::vector<CLayerRecord>& records)
+{
     CSdsDictionary namedObjects = GetNamedObjectsDictionary();
     CDocumentRecord document;
     // A record that does not read whole is refused by the write; read where
     // none seemed stored, it is not written over one found then.
     if (document.ReadStored(namedObjects) == CDocumentRecord::STORED_OTHER)
-        return;
-    document.m_layers.push_back(record);
-    document.WriteToDictionary(namedObjects);
+        return false;
+    document.m_layers.insert(document.m_layers.end(), records.begin(), records.end());
+    // Read as none, the record may be one whose look-up the host failed: the
+    // write then refuses to put a fresh one over it, and the layer is not
+    // registered. That is a failure, never a layer left out in silence.
+    if (document.WriteToDictionary(namedObjects))
+        return true;
+    if (document.WasNoneStored())
+        CSdsException::Throw(SDS_ERROR);
+    return false;
 }
 
 int CTakeoffLayers::FindLayerPairNumber(const char* handle)
@@ -111,20 +191,26 @@ int CTakeoffLayers::GetLayerKind(const char* handle)
 
 int CTakeoffLayers::NextLayerPairNumber()
 {
+    // A host answers "none" for a look-up it failed as for a drawing that
+    // stores no record yet: asked again before it counts as none, since a
+    // number given again would join two pairs.
     CDocumentRecord document;
-    if (!ReadDrawingDocumentRecord(document))
+    bool read = false;
+    for (int tries = 0; tries < 3 && !read; ++tries)
+        read = ReadDrawingDocumentRecord(document);
+    if (!read)
         return 0;
-    std::vector<CSdsEntityName> layers;
-    ListLayers(layers);
+    // Only registered layers have a number: the registrations whose layer is
+    // still there (a walk of the layer table that a refused step ends early
+    // would miss some).
     int next = 0;
-    for (const CSdsEntityName& name : layers)
+    for (const CLayerRecord& record : document.m_layers)
     {
         CSdsLayer layer;
-        if (!OpenTyped(name, layer))
-            continue;
-        const int pair = FindRecordedPairNumber(document, CString(layer.GetHandle()));
-        if (pair >= next)
-            next = pair + 1;
+        if (CLayerRecord::IsTakeoffKind(record.GetKind()) && record.GetPairNumber() >= next &&
+            OpenRegisteredLayer(record.GetName(), layer) &&
+            FindRecordedPairNumber(document, CString(layer.GetHandle())) == record.GetPairNumber())
+            next = record.GetPairNumber() + 1;
     }
     return next;
 }
@@ -153,10 +239,30 @@ bool CTakeoffLayers::FindLayerOfPair(int pairNumber, int sign, CSdsLayer& layer)
     CDocumentRecord document;
     if (!ReadDrawingDocumentRecord(document))
         return false;
+    return FindLayerOfPair(document, pairNumber, sign, layer);
+}
+
+bool CTakeoffLayers::FindLayerOfPair(const CDocumentRecord& document, int pairNumber, int sign, CSdsLayer& layer)
+{
     for (const CLayerRecord& record : document.m_layers)
     {
         if (CLayerRecord::IsTakeoffKind(record.GetKind()) && record.GetPairNumber() == pairNumber &&
-            record.GetSign() == sign && OpenTypedByHandle(record.GetName(), layer))
+            record.GetSign() == sign && OpenRegisteredLayer(record.GetName(), layer))
+            return true;
+    }
+    return false;
+}
+
+bool OpenRegisteredLayer(const CString& handle, CSdsLayer& layer)
+{
+    // A host answers none alike for a look-up it failed and for a layer that
+    // is gone, and one that failed may fail once more: a registered layer
+    // counts as gone only when the third look-up finds none either. Taken
+    // for gone, its registration would be dropped, or its pair listed and
+    // deleted in half.
+    for (int tries = 0; tries < 3; ++tries)
+    {
+        if (OpenTypedByHandle(handle, layer))
             return true;
     }
     return false;
