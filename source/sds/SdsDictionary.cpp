@@ -257,7 +257,7 @@ void CSdsDictionary::MakeXrecord(const char* key, sds_resbuf* list)
     if (added != SDS_OK)
     {
         // an xrecord that belongs nowhere is not left behind
-        sds_entdel(made);
+        EraseAskingOnceMore(made);
         CSdsException::Throw(added);
     }
 }

@@ -182,6 +182,21 @@ bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& 
     return true;
 }
 
+int EraseAskingOnceMore(const sds_name name)
+{
+    const int result = sds_entdel(name);
+    return result == SDS_OK ? result : sds_entdel(name);
+}
+
+bool EraseIfPresent(const sds_name name)
+{
+    if (name[0] == 0 && name[1] == 0)
+        return true; // never made
+    if (!EntityExists(name) && !EntityExists(name))
+        return true;
+    return EraseAskingOnceMore(name) == SDS_OK;
+}
+
 bool EntityExists(const sds_name name)
 {
     return !GetEntityList(name).IsEmpty();

@@ -57,6 +57,15 @@ bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wra
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper);
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper);
 bool EntityExists(const sds_name name);
+// Erases what is no longer wanted (an object that would otherwise belong
+// nowhere), asking once more when the host refuses: a refusal may pass. The
+// host's last answer.
+int EraseAskingOnceMore(const sds_name name);
+// Erases a helper entity of our own unless it is gone already (an erased one
+// would be brought back). A look-up the host fails answers "gone" as well,
+// and a host may fail twice: the look-up is asked again before the entity
+// counts as gone. False when it stays in the drawing.
+bool EraseIfPresent(const sds_name name);
 
 // A real host answers none alike for a look-up that failed and for one that
 // found nothing. The look-ups here (GetEntityList and those built on it, the

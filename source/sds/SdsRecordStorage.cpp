@@ -61,14 +61,14 @@ void EraseTree(const CSdsEntityName& dictionary, std::set<NameKey>& seen, int de
             if (OpenTyped(entry, child))
                 EraseTree(entry, seen, depth + 1);
             else if (seen.insert(KeyOf(entry)).second)
-                sds_entdel(entry);
+                EraseAskingOnceMore(entry);
         }
         catch (CSdsException* e)
         {
             e->Delete();
         }
     }
-    sds_entdel(dictionary);
+    EraseAskingOnceMore(dictionary);
 }
 
 void EraseRecordTree(const CSdsEntityName& dictionary)

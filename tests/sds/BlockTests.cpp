@@ -158,9 +158,34 @@ TEST_F(BlockTest, FailuresCarryTheCodeOfTheFailingStep)
     set.Free(false);
 }
 
+TEST_F(BlockTest, ARefusedEndCancelsTheDefinition)
+{
+    // the end refused once, or the end and the first cancel: the definition
+    // is cancelled and nothing made after it goes into it
+    for (int refusals : {1, 2})
+    {
+        CSdsAutoSelSet empty(false);
+        for (int i = 0; i < refusals; ++i)
+            hosttest::FailNext("sds_entmake", SDS_REJECT);
+        CSdsBlockDef block;
+        EXPECT_EQ(SDS_REJECT, RaisedCode([&] { block.Create(empty, CSdsVector(1, 2, 0), "*BL", "", "0", false); }));
+        Name header;
+        sdshost_object_at(sdshost_object_count() - 1, header);
+        EXPECT_TRUE(hosttest::EntGet(header).Text(0).empty()) << refusals;
+        // a definition of its own goes through whole
+        CSdsBlockDef next;
+        const std::string name = next.Create(empty, CSdsVector(), "*BL", "", "0", false);
+        EXPECT_FALSE(name.empty()) << refusals;
+        EXPECT_TRUE(CSdsBlockDef::Exists(name.c_str())) << refusals;
+    }
+    sdshost_reset_drawing();
+    KeepFixtureBlocks();
+}
+
 TEST_F(BlockTest, OnlyTheBareStarAsksForTheAnonymousFlag)
 {
-    // a refused block end leaves the header as the plug-in made it
+    // a refused block end whose cancels are refused too leaves the header
+    // as the plug-in made it
     const struct
     {
         const char* name;
@@ -169,7 +194,8 @@ TEST_F(BlockTest, OnlyTheBareStarAsksForTheAnonymousFlag)
     for (const auto& c : cases)
     {
         CSdsAutoSelSet empty(false);
-        hosttest::FailNext("sds_entmake", SDS_REJECT);
+        for (int i = 0; i < 3; ++i)
+            hosttest::FailNext("sds_entmake", SDS_REJECT);
         CSdsBlockDef block;
         EXPECT_EQ(SDS_REJECT,
                   RaisedCode([&] { block.Create(empty, CSdsVector(1, 2, 0), c.name, "opis", "0", false); }));

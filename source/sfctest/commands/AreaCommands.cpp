@@ -81,9 +81,9 @@ bool CTakeoffCommands::MeasureAreaFigure(AreaFigure figure, int dialogKind, int 
                 break;
             }
         }
-        else if (EntityExists(outline.GetName()))
+        else if (!EraseIfPresent(outline.GetName()))
         {
-            outline.Erase();
+            CSdsException::Throw(SDS_ERROR);
         }
     }
     undo.End();

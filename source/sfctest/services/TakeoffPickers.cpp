@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Geometry.h"
+#include "PutBack.h"
 #include "SdsApp.h"
 #include "SdsException.h"
 #include "SdsInput.h"
@@ -64,6 +65,13 @@ public:
         {
             EraseAll();
         }
+        catch (CPutBackRefusedException* e)
+        {
+            // on the way out with a failure or a cancel: the command's end
+            // tells what stayed
+            NoteLeftBehind(e->GetLeft());
+            e->Delete();
+        }
         catch (CSdsException* e)
         {
             e->Delete();
@@ -78,15 +86,22 @@ public:
     CSdsPolyline& Marker() { return m_marker; }
     void EraseAll()
     {
+        // each is tried, whatever became of the one before; what stays is
+        // named for the user
+        CPutBackLeft left;
+        const auto erase = [&left](const CSdsEntity& helper) {
+            if (!EraseIfPresent(helper.GetName()))
+                left.NotRemoved(NameForUser("LINE", helper.GetHandle(), ""));
+        };
         while (!m_lines.empty())
         {
-            if (EntityExists(m_lines.back().GetName()))
-                m_lines.back().Erase();
+            erase(m_lines.back());
             m_lines.pop_back();
         }
-        if (EntityExists(m_marker.GetName()))
-            m_marker.Erase();
+        erase(m_marker);
         m_marker.Reset();
+        if (!left.IsEmpty())
+            left.Raise(SDS_ERROR);
     }
 
 private:
@@ -98,8 +113,9 @@ private:
 int Refuse(CSdsPolyline& outline, UINT message)
 {
     ShowMessage(message);
-    if (EntityExists(outline.GetName()))
-        outline.Erase();
+    if (!EraseIfPresent(outline.GetName()))
+        CSdsException::Throw(SDS_ERROR);
+    outline.Reset();
     return SDS_CANCEL;
 }
 } // namespace
