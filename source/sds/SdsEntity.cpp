@@ -158,6 +158,20 @@ bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wra
     return true;
 }
 
+bool OpenSelectedEntity(const sds_name name, const char* typeName, CSdsEntity& wrapper)
+{
+    CSdsResBufOwner list = GetEntityList(name);
+    if (list.IsEmpty())
+        list = GetEntityList(name);
+    if (list.IsEmpty())
+        CSdsException::Throw(SDS_ERROR);
+    const sds_resbuf* type = list.FindItem(0);
+    if (!type || ItemText(type) != typeName)
+        return false;
+    wrapper.SetName(name);
+    return true;
+}
+
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper)
 {
     CSdsEntityName name;
@@ -194,7 +208,9 @@ bool EraseIfPresent(const sds_name name)
         return true; // never made
     if (!EntityExists(name) && !EntityExists(name))
         return true;
-    return EraseAskingOnceMore(name) == SDS_OK;
+    // a helper left would stay in the user's drawing for good: its erasure
+    // is asked up to three times, past a host that refuses twice
+    return EraseAskingOnceMore(name) == SDS_OK || sds_entdel(name) == SDS_OK;
 }
 
 bool EntityExists(const sds_name name)

@@ -55,6 +55,11 @@ CSdsResBufOwner GetEntityList(const sds_name name);
 // Attaching; the wrapper changes only when the answer is true.
 bool OpenEntityOfType(const sds_name name, const char* typeName, CSdsEntity& wrapper);
 bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wrapper);
+// Opens an entity a selection holds when it is of the type (false for one of
+// another type). Such an entity always reads: one that reads as none, even
+// asked once more, is a look-up the host failed, which raises rather than
+// pass the entity by.
+bool OpenSelectedEntity(const sds_name name, const char* typeName, CSdsEntity& wrapper);
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper);
 bool EntityExists(const sds_name name);
 // Erases what is no longer wanted (an object that would otherwise belong
@@ -64,7 +69,8 @@ int EraseAskingOnceMore(const sds_name name);
 // Erases a helper entity of our own unless it is gone already (an erased one
 // would be brought back). A look-up the host fails answers "gone" as well,
 // and a host may fail twice: the look-up is asked again before the entity
-// counts as gone. False when it stays in the drawing.
+// counts as gone, and the erasure up to three times. False when it stays in
+// the drawing.
 bool EraseIfPresent(const sds_name name);
 
 // A real host answers none alike for a look-up that failed and for one that

@@ -365,70 +365,26 @@ MAX_PER_CALL = 6
 # text). Cases, calls and rules are patterns or lists of them; the text is a
 # regular expression searched in the finding. Their runs are played and
 # shown as known; HOST_FAILURES_KNOWN=fail makes them fail the table again.
-MEASURING = ["qmk_rect*", "qmk_trian*", "qmk_clarea*", "qmk_line*", "qmk_segm", "qmk_points", "qmk_trapp"]
-DIALOGS = ["qmk_lay*", "qmk_lists*", "qmk_extraobj*", "qmk_conf", "qmk_objlist/*", "qmk_properts", "qmk_export/*"]
-DELETIONS = ["qmk_objlist/delete", "qmk_objlist/delete-run", "qmk_lists/delete", "qmk_lay/delete"]
-SELECTIONS = ["sds_ssget", "sds_sslength", "sds_ssname"]
 KNOWN = [
-    ("messages: a selection refused while the new-object dialog gathers the names it offers is told as an "
-     "unexpected error", MEASURING + ["qmk_clone"], SELECTIONS, None, "unexpected", ""),
-    ("messages: a refusal in a dialog's work (the lists dialog, the layers manager, the notebook, the options, the "
-     "object list, the properties, the export options) is told as an unexpected error", DIALOGS, "*", None,
+    ("record writes: the replaced record's container, whose erasure the host refuses twice, stays in the drawing "
+     "owned by nothing (ezdxf's audit deletes it; the record itself is whole)", "*", "sds_entdel", 2,
+     "ezdxf_audit_clean", r"DICTIONARY\(#\w+\) entity with invalid owner"),
+    ("options: a label's or a record's look-up refused twice while the labels are rescaled leaves a label that "
+     "disagrees with its record", "qmk_conf", ["sds_dictsearch", "sds_handent"], 2, ["labels_agree", "state"], ""),
+    ("lists dialog: an object's record look-up refused twice while a rename gathers the list's objects leaves the "
+     "object in the old list, untold", "qmk_lists", "sds_dictsearch", 2, ["read back", "document_kept", "message"],
+     ""),
+    ("object list: an entity's look-up refused twice while a deletion gathers what goes with the object leaves a "
+     "block inserted nowhere", ["qmk_objlist/delete", "qmk_objlist/delete-run"], "sds_entget", 2,
+     ["blocks_sound", "state"], ""),
+    ("object list: a label's look-up refused twice while a rename rebuilds the labels leaves a label showing the old "
+     "name", "qmk_objlist/rename", "sds_entget", 2, ["labels_agree", "state"], ""),
+    ("export: the named-object dictionary's look-up refused, or an entity's read refused twice, is told as an "
+     "unexpected error (nothing is exported)", "qmk_export/*", ["sds_namedobjdict", "sds_entget"], None,
      "unexpected", ""),
-    ("record writes: a record rewritten with its add refused twice is lost with the old one (the drawing's record or "
-     "an object's: its labels then name an object without a record, its run counts one marker less)", "*",
-     "sds_dictadd", 2, ["document_kept", "records_kept", "read back", "labels_agree", "counts_agree", "state",
-                        "ezdxf_audit_clean", "unexpected"],
-     r"record is gone|lost its record|no take-off record|has no record|of 1 markers|as no run|DICTIONARY"),
-    ("record writes: the old record's container, whose erasure the host refuses, stays in the drawing owned by "
-     "nothing (ezdxf's audit deletes it)", "*", ["sds_entdel", "sds_dictadd"], None, "ezdxf_audit_clean",
-     r"DICTIONARY\(#\w+\) entity with invalid owner"),
-    ("record writes: a record read refused twice is taken as none, and a fresh record is written from defaults",
-     "qmk_linep", "sds_dictsearch", 2, "records_kept", r"holds \['', '', ''"),
-    ("put-backs: an erasure refused and its put-back refused too leave an insert of an erased block and the object's "
-     "record lost, told undone", MEASURING + ["qmk_copy", "qmk_clone"], "sds_entdel", 2,
-     ["blocks_sound", "ezdxf_audit_clean", "records_kept", "state", "message"], ""),
-    ("put-backs: a deletion (object list, lists dialog, layers manager) whose erasure and put-back are refused "
-     "leaves labels, blocks or a run's count not brought back", DELETIONS, "sds_entdel", 2, "*", ""),
-    ("put-backs: a copy whose work on a counted run is refused twice leaves the run's first marker storing the "
-     "copy's count, told undone", "qmk_copy", ["sds_dictdel", "sds_entmakex", "sds_ssget", "sds_ssname"], 2,
-     ["counts_agree", "state", "message"], ""),
-    ("put-backs: the layers manager's deletion with a group's refiling refused twice leaves the group unfiled",
-     "qmk_lay/delete", "sds_dictadd", 2, ["groups_filed", "state"], ""),
-    ("undo paths: an ENDBLK refused and the cancelling of the open definition refused too leave a block definition "
-     "open, told undone", "*", "sds_entmake", 2, ["blocks", "state", "message"], ""),
-    ("undo paths: the outline drawn while points are picked stays when its erasure, or the look-up before it, is "
-     "refused twice, told undone", ["qmk_clarea*", "qmk_line", "qmk_rectp"], ["sds_entdel", "sds_entget"], 2,
-     ["no_helpers", "state", "message"], ""),
-    ("put-backs: the options' rescaling is taken back in part when a record write or a label's change is refused "
-     "twice: labels that disagree with their records", "qmk_conf", "*", 2, ["labels_agree", "state"], ""),
-    ("properties dialog: a selection refused twice stores the object's value as 0, a label is not rebuilt, a sign "
-     "change is half made", "qmk_properts", "*", 2, ["records_kept", "labels_agree", "state"], ""),
-    ("take-off layers: a new pair is registered in the drawing's record one layer at a time, so a refused write "
-     "between leaves its plus layer registered and its minus layer not", "*",
-     ["sds_dictadd", "sds_dictdel", "sds_entmakex", "sds_namedobjdict"], None, "document_kept",
-     r"holds \[100(08|09|10), 10011, \d, '\w+', 10022"),
-    ("take-off layers: a new pair's number is taken from a walk of the layer table that a refused look-up ends "
-     "early (or 0 when the record's read is refused): the number of an existing pair is given again", "*",
-     ["sds_dictsearch", "sds_tblnext"], None, "document_kept", r"holds \[\d, '\w+', 100(08|09|10), 10012, \d"),
-    ("layers manager: a registered layer whose look-up is refused twice is taken as gone: another pair's "
-     "registration is dropped, or the pair deleted in half", ["qmk_lay", "qmk_lay/delete"],
-     ["sds_handent", "sds_entget", "sds_tblsearch"], 2, "document_kept", ""),
-    ("lists dialog: the list names read with a look-up refused twice lose a list: its objects are left in a list "
-     "the drawing does not name, untold", ["qmk_lists", "qmk_lists/delete"], "sds_dictsearch", 2,
-     ["document_kept", "read back", "message"], ""),
-    ("object list: a record read refused twice while the list fills gives a row another object's record: the edit "
-     "goes to the wrong object, the deletion takes another object, a label is not rebuilt", "qmk_objlist/*",
-     "sds_entget", 2, ["records_kept", "state", "blocks_sound", "labels_agree"], ""),
-    ("deletions: a look-up refused twice while a deletion gathers what goes with the object leaves a group empty or "
-     "a block inserted nowhere", DELETIONS, ["sds_dictsearch", "sds_tblnext"], 2,
-     ["groups_filed", "ezdxf_audit_clean", "blocks_sound", "state"], r"empty group|holds nothing|inserted nowhere|"
-                                                                     r"as no run"),
-    ("export: the drawing's record read refused (by the export dialog, or by the export options' OK) gives a file "
-     "without the notebook's extra objects and comments, told exported", "qmk_export/*",
-     ["sds_dictsearch", "sds_namedobjdict"], None, "file", "differs from the clean run"),
-    ("copy: a label's look-up refused twice leaves the copy's record without the handle of its name label",
-     "qmk_copy", "sds_handent", 2, "records_kept", ""),
+    ("export: the drawing's record read refused twice gives a file without the notebook's extra objects and "
+     "comments, told exported", "qmk_export/*", ["sds_dictsearch", "sds_namedobjdict"], None, "file",
+     "differs from the clean run"),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "ConfigurationExportDlg.h"
 
+#include "SdsApp.h"
 #include "TakeoffCodes.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
@@ -92,7 +93,17 @@ bool StoreExportSettings(const CDocumentRecord& record)
         TellRecordNotWritten();
         return false;
     }
-    return record.WriteToDrawing();
+    // a write the host refuses leaves the stored record whole as it was
+    try
+    {
+        return record.WriteToDrawing();
+    }
+    catch (CSdsException* e)
+    {
+        e->Delete();
+        ShowResMessageBox(IDS_EXPORT_SETTINGS_REFUSED);
+        return false;
+    }
 }
 
 BEGIN_MESSAGE_MAP(CConfigurationExportDlg, CDialog)

@@ -94,7 +94,16 @@ BOOL CExportDlg::OnInitDialog()
     // gets the defaults; a damaged one is not written over (its later items
     // would be lost): the user is told and the dialog works on its copy.
     m_record.ReadFromDrawing();
-    m_record.WriteToDrawing();
+    try
+    {
+        m_record.WriteToDrawing();
+    }
+    catch (CSdsException* e)
+    {
+        // refused, the write leaves the drawing as it was: the dialog works
+        // on its copy, and its settings are stored when the user asks
+        e->Delete();
+    }
 
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
     m_collapsed = 1;

@@ -154,7 +154,21 @@ int CDocumentRecord::ReadTail(const CSdsRecord& record, size_t position)
 
 bool CDocumentRecord::ReadFromDictionary(const CSdsDictionary& parent)
 {
-    return ReadTakeoffRecord(*this, parent);
+    // Every drawing the plug-in has worked in holds its record: one not
+    // found may be a look-up the host failed (which answers "none" as well),
+    // and is asked for again, twice, before the defaults stand for it.
+    // An item of it not read may be such a look-up as well: the record is
+    // then read afresh.
+    const CDocumentRecord unread = *this;
+    bool read = ReadTakeoffRecord(*this, parent);
+    for (int tries = 0; tries < 2 && (WasNoneStored() || !read); ++tries)
+    {
+        const bool told = m_refusalTold;
+        *this = unread;
+        m_refusalTold = told;
+        read = ReadTakeoffRecord(*this, parent);
+    }
+    return read;
 }
 
 bool CDocumentRecord::WriteToDictionary(CSdsDictionary& parent) const
@@ -169,14 +183,16 @@ bool CDocumentRecord::ReadFromDrawing()
 
 CDocumentRecord::StoredForm CDocumentRecord::ReadStored(const CSdsDictionary& namedObjects)
 {
-    // An item whose look-up the host failed reads as damage: the record is
-    // read afresh (twice more, as a host may fail twice) before it counts
-    // as damaged, which would keep every later write off it.
+    // A look-up the host failed reads as no record, or an item of it as
+    // damage: the record is read afresh (twice more, as a host may fail
+    // twice) before it counts as none (its defaults would be written over
+    // the drawing's data) or as damaged (which keeps every later write off).
+    const CDocumentRecord unread = *this;
     StoredForm form = ReadStoredOnce(namedObjects);
-    for (int tries = 0; tries < 2 && form == STORED_DAMAGED; ++tries)
+    for (int tries = 0; tries < 2 && (form == STORED_DAMAGED || form == STORED_NONE); ++tries)
     {
         const bool told = m_refusalTold;
-        *this = CDocumentRecord();
+        *this = unread;
         m_refusalTold = told;
         form = ReadStoredOnce(namedObjects);
     }

@@ -31,7 +31,9 @@ bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& sto
 // Calls visit(entity, stored) for every entity of the drawing that opens as a
 // TWrapper and holds a stored record of that type, in the drawing's order. A
 // whole-drawing selection that fails on a drawing holding entities raises
-// (CSdsSelSet::Select) rather than pass for an empty drawing.
+// (CSdsSelSet::Select) rather than pass for an empty drawing, and so does an
+// entity of it that does not read (OpenSelectedEntity): passed by, its record
+// would be missing from what the walk gathers.
 template <class TWrapper, class TVisit>
 void ForEachStoredRecord(int type, TVisit visit)
 {
@@ -45,7 +47,10 @@ void ForEachStoredRecord(int type, TVisit visit)
         all.GetEntity(i, name);
         TWrapper entity;
         CSdsRecord stored;
-        if (OpenTyped(name, entity) && ReadStoredRecord(entity, type, stored))
+        // a record not found is asked for once more: its look-ups answer
+        // none alike when the host fails them
+        if (OpenSelectedEntity(name, TWrapper::TypeName, entity) &&
+            (ReadStoredRecord(entity, type, stored) || ReadStoredRecord(entity, type, stored)))
             visit(entity, stored);
     }
 }

@@ -392,13 +392,15 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         for (const CSdsEntityName& label : labels)
             out.needs.push_back({label, name});
         labels.clear();
-        // a walk that fails finds nothing as well: a block not found on the
-        // second walk either is left where it is
+        // a walk that fails finds nothing as well, and a host may fail two
+        // in a row: a block not found on the third walk either is left where
+        // it is
         const sds_resbuf* blockItem = list.FindItem(2);
         const std::string blockName = blockItem ? SdsProperties::ItemText(blockItem) : std::string();
         CSdsBlockDef block;
         if (IsAnonymousBlockName(blockName) &&
-            (FindBlock(blockName.c_str(), block) || FindBlock(blockName.c_str(), block)))
+            (FindBlock(blockName.c_str(), block) || FindBlock(blockName.c_str(), block) ||
+             FindBlock(blockName.c_str(), block)))
         {
             candidates.emplace(ToUpperText(blockName), CSdsEntityName(block.GetName()));
             blockNames.emplace(ToUpperText(blockName), blockName);
