@@ -379,6 +379,8 @@ KNOWN = [
      ["blocks_sound", "state"], ""),
     ("object list: a label's look-up refused twice while a rename rebuilds the labels leaves a label showing the old "
      "name", "qmk_objlist/rename", "sds_entget", 2, ["labels_agree", "state"], ""),
+    ("copy: the last look-up of a counted run's record refused twice while the copy's labels are rebuilt leaves the "
+     "copy's name label empty ('.')", "qmk_copy", "sds_dictsearch", 2, "labels_agree", r"shows '\.'|\['\.'\]"),
     ("export: the named-object dictionary's look-up refused, or an entity's read refused twice, is told as an "
      "unexpected error (nothing is exported)", "qmk_export/*", ["sds_namedobjdict", "sds_entget"], None,
      "unexpected", ""),

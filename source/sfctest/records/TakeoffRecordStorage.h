@@ -47,10 +47,11 @@ void ForEachStoredRecord(int type, TVisit visit)
         all.GetEntity(i, name);
         TWrapper entity;
         CSdsRecord stored;
-        // a record not found is asked for once more: its look-ups answer
-        // none alike when the host fails them
+        // a record not found is asked for again, twice: its look-ups answer
+        // none alike when the host fails them, and a host may fail twice
         if (OpenSelectedEntity(name, TWrapper::TypeName, entity) &&
-            (ReadStoredRecord(entity, type, stored) || ReadStoredRecord(entity, type, stored)))
+            (ReadStoredRecord(entity, type, stored) || ReadStoredRecord(entity, type, stored) ||
+             ReadStoredRecord(entity, type, stored)))
             visit(entity, stored);
     }
 }
