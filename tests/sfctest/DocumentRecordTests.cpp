@@ -2,6 +2,8 @@
 // dictionary, what older and damaged records read into, and writes that never
 // replace a stored record that did not read completely; and what a change of
 // a stored record keeps to put it back, and the walk over stored records.
+#include <algorithm>
+
 #include "DocumentRecord.h"
 #include "SdsBlockInst.h"
 #include "TakeoffRecordFixture.h"
@@ -356,13 +358,34 @@ TEST_F(DocumentRecordTest, ADrawingWithoutARecordReadsTheDefaultsAndTakesTheFirs
 // stored indeed, the first write goes through.
 TEST_F(DocumentRecordTest, DefaultsReadWhereTheLookupFailedAreNotWrittenOverTheStoredRecord)
 {
+    // the look-ups of a read that finds none, counted on the drawing before
+    // it holds a record
+    const size_t traced = hosttest::TranscriptLines("call").size();
+    sdshost_trace_calls(1);
+    CDocumentRecord none;
+    EXPECT_TRUE(none.ReadFromDrawing());
+    sdshost_trace_calls(0);
+    EXPECT_TRUE(none.WasNoneStored());
+    const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+    const auto lookups =
+        std::count(calls.begin() + static_cast<std::ptrdiff_t>(traced), calls.end(), std::string("sds_dictsearch"));
+    ASSERT_GE(lookups, 3) << "asked for again before it counts as none";
+
     const CDocumentRecord full = FullRecord();
     ASSERT_TRUE(full.WriteToDrawing());
     const std::string before = Stored(nod);
 
-    // failing when asked once more too
+    // two failures in a row: the record is asked for afresh and found
     hosttest::FailNext("sds_dictsearch", SDS_ERROR);
     hosttest::FailNext("sds_dictsearch", SDS_ERROR);
+    CDocumentRecord found;
+    EXPECT_TRUE(found.ReadFromDrawing());
+    EXPECT_FALSE(found.WasNoneStored());
+    EXPECT_TRUE(found.IsEqual(full));
+
+    // failing however often it is asked
+    for (std::ptrdiff_t i = 0; i < lookups; ++i)
+        hosttest::FailNext("sds_dictsearch", SDS_ERROR);
     CDocumentRecord read;
     EXPECT_TRUE(read.ReadFromDrawing()) << "a miss, as a real host shows it";
     EXPECT_TRUE(read.WasNoneStored());

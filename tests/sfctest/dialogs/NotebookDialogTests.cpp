@@ -297,9 +297,9 @@ TEST_F(NotebookDialogTest, LinesThatCannotBeReadAtOpeningAreLeftAsTheyAre)
 
 // The opening read cut short at each of its look-ups in turn (the host
 // failing it and its retry, so that it answers "nothing there", as a real
-// host answers a failure): the dialog opens without the drawing's lines, and
-// the user edits what it shows. OK then tells the user and stores nothing:
-// the drawing's lines stay as they were.
+// host answers a failure): the record is read afresh, the dialog opens with
+// the drawing's lines, and OK stores the user's edits over them whole; no
+// line is lost and nothing is told.
 TEST_F(NotebookDialogTest, AnOpeningReadCutShortAnywhereLosesNoLine)
 {
     const auto seed = [] {
@@ -315,7 +315,6 @@ TEST_F(NotebookDialogTest, AnOpeningReadCutShortAnywhereLosesNoLine)
         std::count(calls.begin() + static_cast<std::ptrdiff_t>(traced), calls.end(), std::string("sds_dictsearch")));
     ASSERT_GT(lookups, 20) << "every stored item is looked up";
 
-    const std::vector<std::string> notStored = {LoadDialogString(IDS_NOTEBOOK_NOT_STORED).GetString()};
     for (int cut = 1; cut <= lookups; ++cut)
     {
         SCOPED_TRACE("look-up " + std::to_string(cut));
@@ -334,13 +333,15 @@ TEST_F(NotebookDialogTest, AnOpeningReadCutShortAnywhereLosesNoLine)
                               })
                               .Click(IDOK));
         };
-        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        // the record read cut short is read afresh: the dialog shows the
+        // drawing's lines, and OK stores the user's edits over them whole
+        EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(
             std::vector<std::string>(driver.Boxes().begin() + static_cast<std::ptrdiff_t>(boxes), driver.Boxes().end()),
-            notStored);
+            std::vector<std::string>());
         const CDocumentRecord stored = Stored();
-        EXPECT_EQ(Describe(stored.m_extraObjects), (std::vector<std::string>{"10022|o1|1|1|m2", "10022|o2|2|2|m2"}));
-        EXPECT_EQ(Texts(stored.m_comments), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(Describe(stored.m_extraObjects), (std::vector<std::string>{"10022|o1|5|5|m2", "10022|o2|2|2|m2"}));
+        EXPECT_EQ(Texts(stored.m_comments), (std::vector<std::string>{"zmiana", "b"}));
         EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A"}));
         EXPECT_EQ(0, sdshost_open_selection_sets());
         EXPECT_EQ(0, sdshost_undo_depth());
