@@ -62,9 +62,8 @@ bool OpenEntityByHandle(const char* handle, const char* typeName, CSdsEntity& wr
 bool OpenSelectedEntity(const sds_name name, const char* typeName, CSdsEntity& wrapper);
 bool FindTableRecord(const char* recordName, const char* tableName, CSdsEntity& wrapper);
 bool EntityExists(const sds_name name);
-// Erases what is no longer wanted (an object that would otherwise belong
-// nowhere), asking once more when the host refuses: a refusal may pass. The
-// host's last answer.
+// sds_entdel (erasing, or bringing back what is erased), asked once more
+// when the host refuses: a refusal may pass. The host's last answer.
 int EraseAskingOnceMore(const sds_name name);
 // Erases a helper entity of our own unless it is gone already (an erased one
 // would be brought back). A look-up the host fails answers "gone" as well,

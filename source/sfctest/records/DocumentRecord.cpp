@@ -152,6 +152,23 @@ int CDocumentRecord::ReadTail(const CSdsRecord& record, size_t position)
     return static_cast<int>(position);
 }
 
+template <class TRead, class TDone>
+auto CDocumentRecord::ReadAskingAgain(TRead readOnce, TDone done) -> decltype(readOnce())
+{
+    // Each try starts over the record as it was before the first; the
+    // user's one notice of a refused write is kept.
+    const CDocumentRecord unread = *this;
+    auto result = readOnce();
+    for (int tries = 0; tries < 2 && !done(result); ++tries)
+    {
+        const bool told = m_refusalTold;
+        *this = unread;
+        m_refusalTold = told;
+        result = readOnce();
+    }
+    return result;
+}
+
 bool CDocumentRecord::ReadFromDictionary(const CSdsDictionary& parent)
 {
     // Every drawing the plug-in has worked in holds its record: one not
@@ -159,16 +176,8 @@ bool CDocumentRecord::ReadFromDictionary(const CSdsDictionary& parent)
     // and is asked for again, twice, before the defaults stand for it.
     // An item of it not read may be such a look-up as well: the record is
     // then read afresh.
-    const CDocumentRecord unread = *this;
-    bool read = ReadTakeoffRecord(*this, parent);
-    for (int tries = 0; tries < 2 && (WasNoneStored() || !read); ++tries)
-    {
-        const bool told = m_refusalTold;
-        *this = unread;
-        m_refusalTold = told;
-        read = ReadTakeoffRecord(*this, parent);
-    }
-    return read;
+    return ReadAskingAgain([&] { return ReadTakeoffRecord(*this, parent); },
+                           [this](bool read) { return read && !WasNoneStored(); });
 }
 
 bool CDocumentRecord::WriteToDictionary(CSdsDictionary& parent) const
@@ -187,16 +196,8 @@ CDocumentRecord::StoredForm CDocumentRecord::ReadStored(const CSdsDictionary& na
     // damage: the record is read afresh (twice more, as a host may fail
     // twice) before it counts as none (its defaults would be written over
     // the drawing's data) or as damaged (which keeps every later write off).
-    const CDocumentRecord unread = *this;
-    StoredForm form = ReadStoredOnce(namedObjects);
-    for (int tries = 0; tries < 2 && (form == STORED_DAMAGED || form == STORED_NONE); ++tries)
-    {
-        const bool told = m_refusalTold;
-        *this = unread;
-        m_refusalTold = told;
-        form = ReadStoredOnce(namedObjects);
-    }
-    return form;
+    return ReadAskingAgain([&] { return ReadStoredOnce(namedObjects); },
+                           [](StoredForm form) { return form != STORED_DAMAGED && form != STORED_NONE; });
 }
 
 CDocumentRecord::StoredForm CDocumentRecord::ReadStoredOnce(const CSdsDictionary& namedObjects)

@@ -145,6 +145,9 @@ private:
     ExportSettings m_export;
 
     StoredForm ReadStoredOnce(const CSdsDictionary& namedObjects);
+    // readOnce until done(its answer), three tries at most.
+    template <class TRead, class TDone>
+    auto ReadAskingAgain(TRead readOnce, TDone done) -> decltype(readOnce());
 
     bool m_readIncomplete = false;
     bool m_noneStored = false;

@@ -169,6 +169,5 @@ std::string CurrentLayerForUser(const char* layerName)
 
 int PutBackEntDel(const sds_name entity)
 {
-    const int result = sds_entdel(entity);
-    return result == SDS_OK ? result : sds_entdel(entity);
+    return EraseAskingOnceMore(entity);
 }
