@@ -298,24 +298,47 @@ private:
     DWORD m_id = 0;
 };
 
-std::string TemporaryName(const std::string& target, DWORD pid, unsigned int n)
+// The name a save of target made in the process of that id started at that
+// time, on this computer unless another is named.
+std::string TemporaryName(const std::string& target, DWORD pid, unsigned long long start, unsigned int n,
+                          const std::wstring& computer = ComputerNameForTests())
 {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%lx-%x.saving~", static_cast<unsigned long>(pid), n);
-    return target + suffix;
+    const size_t slash = target.find_last_of('\\');
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string name = TemporaryFileNameForTests(leaf, pid, start, computer, n);
+    return slash == std::string::npos ? name : target.substr(0, slash + 1) + name;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 } // namespace
 
-// The temporary files that saves of processes killed part-way left beside a
-// file go at its next save; those of a process that still runs stay (a
-// process id is reused: a live process's file may be its own save in
-// flight), and so does everything that is not this file's temporary file.
+// The temporary files that saves of this file on this computer left when
+// their process was killed part-way go at its next save: those of a process
+// that no longer runs, or whose id a later process has (under Wine the
+// first process of every new server has the same id, this one's too). What
+// may still be written stays (a running process's save in flight, a save of
+// another computer in a folder this one shares), and so does everything
+// that is not a temporary file as this program's writers name it, as a
+// plain file: a user's file named much like one, other letter case, a
+// folder, a file with another name too.
 TEST(ReplacingFileWriter, TheNextSaveRemovesTheTemporaryFilesOfProcessesThatNoLongerRun)
 {
     ChildProcess ended, endedHandleHeld, live;
     ASSERT_NE(ended.Id(), 0u);
     ASSERT_NE(endedHandleHeld.Id(), 0u);
     ASSERT_NE(live.Id(), 0u);
+    const unsigned long long liveStart = ProcessStartForTests(live.Id());
+    const unsigned long long ownStart = ProcessStartForTests(::GetCurrentProcessId());
+    ASSERT_NE(liveStart, 0u);
+    ASSERT_NE(ownStart, 0u);
+    const unsigned long long endedStart = ProcessStartForTests(ended.Id());
+    const unsigned long long heldStart = ProcessStartForTests(endedHandleHeld.Id());
     ended.End(true);
     endedHandleHeld.End(false);
 
@@ -323,33 +346,65 @@ TEST(ReplacingFileWriter, TheNextSaveRemovesTheTemporaryFilesOfProcessesThatNoLo
     const std::string name = "eksport \xbf\xf3\xb3w.xml"; // żółw in Windows-1250
     const std::string path = folder.File(name);
     ASSERT_TRUE(WriteBytes(path, "old"));
+    const std::string lost = TemporaryName(name, ended.Id(), endedStart, 0);
+    enum Kind
+    {
+        file,
+        folderEntry,
+        hardLink
+    };
     const struct
     {
         std::string leaf;
-        bool folder;
+        Kind kind;
         bool stays;
     } entries[] = {
-        {TemporaryName(name, ended.Id(), 0), false, false},
-        {TemporaryName(name, ended.Id(), 0x1f), false, false},
-        {TemporaryName(name, endedHandleHeld.Id(), 3), false, false},
-        {TemporaryName(name, live.Id(), 1), false, true},
-        {TemporaryName(name, ::GetCurrentProcessId(), 0x7fff), false, true},
-        // not temporary files of this file's saves
-        {TemporaryName("inny.xml", ended.Id(), 0), false, true},
-        {TemporaryName(name, ended.Id(), 2), true, true},
-        {name + ".zz-1.saving~", false, true},
-        {name + "." + std::to_string(ended.Id()) + ".saving~", false, true},
-        {name + ".old~", false, true},
+        {lost, file, false},
+        {TemporaryName(name, ended.Id(), endedStart, 0x1f), file, false},
+        {TemporaryName(name, endedHandleHeld.Id(), heldStart, 3), file, false},
+        // the workbook writer's own temporary beside a killed export's
+        {TemporaryName(name, ended.Id(), endedStart, 4) + ".saving~", file, false},
+        // an earlier process of this one's id, and of the live one's
+        {TemporaryName(name, ::GetCurrentProcessId(), ownStart + 10000000, 5), file, false},
+        {TemporaryName(name, live.Id(), liveStart + 10000000, 6), file, false},
+        // saves that may be in flight
+        {TemporaryName(name, live.Id(), liveStart, 1), file, true},
+        {TemporaryName(name, ::GetCurrentProcessId(), ownStart, 0x7fff), file, true},
+        {TemporaryName(name, ended.Id(), endedStart, 7, L"INNY-KOMPUTER"), file, true},
+        {TemporaryName(name, ended.Id(), endedStart, 7, L"INNY-KOMPUTER") + ".saving~", file, true},
+        // not temporary files of this file's saves, or not as files
+        {TemporaryName("inny.xml", ended.Id(), endedStart, 0), file, true},
+        {TemporaryName(name, ended.Id(), endedStart, 2), folderEntry, true},
+        {TemporaryName(name, ended.Id(), endedStart, 8), hardLink, true},
+        {Upper(TemporaryName(name, ended.Id(), endedStart, 9)), file, true},
+        // (a file system that does not tell letter case apart holds both: other numbers)
+        {Upper(name) + TemporaryName(name, ended.Id(), endedStart, 10).substr(name.size()), file, true},
+        {TemporaryName(name, ended.Id(), endedStart, 0) + ".saving~.saving~", file, true},
+        {name + ".beef-1.saving~", file, true},
+        {name + ".zz-1.saving~", file, true},
+        {name + "." + std::to_string(ended.Id()) + ".saving~", file, true},
+        {name + ".old~", file, true},
     };
+    TempFolder elsewhere;
+    std::vector<std::string> linkedNames;
     for (const auto& e : entries)
     {
-        if (e.folder)
+        const std::string entry = folder.File(e.leaf);
+        if (e.kind == folderEntry)
         {
-            ASSERT_TRUE(::CreateDirectoryA(folder.File(e.leaf).c_str(), nullptr)) << e.leaf;
+            ASSERT_TRUE(::CreateDirectoryA(entry.c_str(), nullptr)) << e.leaf;
+        }
+        else if (e.kind == hardLink)
+        {
+            // a file of the user's in another folder, that has this name too
+            const std::string own = elsewhere.File("notatki.txt");
+            ASSERT_TRUE(WriteBytes(own, "the user's notes"));
+            ASSERT_TRUE(::CreateHardLinkA(entry.c_str(), own.c_str(), nullptr)) << e.leaf;
+            linkedNames.push_back(own);
         }
         else
         {
-            ASSERT_TRUE(WriteBytes(folder.File(e.leaf), "stopped save")) << e.leaf;
+            ASSERT_TRUE(WriteBytes(entry, "stopped save")) << e.leaf;
         }
     }
     EXPECT_TRUE(Write(path, "new"));
@@ -362,6 +417,98 @@ TEST(ReplacingFileWriter, TheNextSaveRemovesTheTemporaryFilesOfProcessesThatNoLo
     std::vector<std::string> left = FolderEntries(folder.Path());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, expected);
+    for (const std::string& own : linkedNames)
+        EXPECT_EQ(ReadBytes(own), "the user's notes");
+    EXPECT_FALSE(::GetFileAttributesA(folder.File(lost).c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+
+// A file that has other names (hard links) is not replaced: a rename would
+// part this name from the others, which would keep the old bytes. Nothing
+// is written, every name keeps the same bytes, and the caller hears why.
+TEST(ReplacingFileWriter, AFileWithOtherNamesIsNotPartedFromThem)
+{
+    TempFolder folder, other;
+    const std::string path = folder.File("tarvelonium.ini");
+    const std::string second = other.File("kopia.ini");
+    ASSERT_TRUE(WriteBytes(path, "[CONFIGURATION]\r\nUnit=cm\r\n"));
+    ASSERT_TRUE(::CreateHardLinkA(second.c_str(), path.c_str(), nullptr));
+    EXPECT_TRUE(HasOtherNames(CString(path.c_str())));
+    EXPECT_TRUE(HasOtherNames(CString(second.c_str())));
+    bool called = false;
+    EXPECT_EQ(ReplaceFileThrough(CString(path.c_str()), [&](const CString&) { return called = true; }),
+              FileReplaceResult::linked);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(ReplaceFileWithBytes(CString(second.c_str()), "new", 3), FileReplaceResult::linked);
+    EXPECT_EQ(ReadBytes(path), "[CONFIGURATION]\r\nUnit=cm\r\n");
+    EXPECT_EQ(ReadBytes(second), "[CONFIGURATION]\r\nUnit=cm\r\n");
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"tarvelonium.ini"});
+    EXPECT_EQ(FolderEntries(other.Path()), std::vector<std::string>{"kopia.ini"});
+    // one name left: replaced as any file
+    ASSERT_TRUE(::DeleteFileA(second.c_str()));
+    EXPECT_FALSE(HasOtherNames(CString(path.c_str())));
+    EXPECT_EQ(ReplaceFileWithBytes(CString(path.c_str()), "new", 3), FileReplaceResult::replaced);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_FALSE(HasOtherNames(CString(folder.File("missing.ini").c_str())));
+}
+
+// A file made new (it was found missing) never takes the name of one that
+// is there, or that came back while it was written: that one is kept as it
+// is and the caller hears "appeared"; nothing is left beside it.
+TEST(ReplacingFileWriter, AFileMadeNewNeverCutsOneThatCameBack)
+{
+    const struct
+    {
+        const char* what;
+        bool before;      // a file under the name when the write starts
+        bool comesBack;   // one comes while the temporary is written
+        FileReplaceResult result;
+        const char* after; // null: missing
+    } cases[] = {
+        {"missing throughout", false, false, FileReplaceResult::replaced, "new"},
+        {"there", true, false, FileReplaceResult::appeared, "the user's file"},
+        {"back while written", false, true, FileReplaceResult::appeared, "the user's file"},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        const std::string path = folder.File("tarvelonium.ini");
+        if (c.before)
+        {
+            ASSERT_TRUE(WriteBytes(path, "the user's file"));
+        }
+        FileStepHook before = SetFileStepHookForTests([&](FileStep step, const std::wstring&) {
+            if (step == FileStep::replacing && c.comesBack)
+                WriteBytes(path, "the user's file");
+        });
+        EXPECT_EQ(ReplaceFileWithBytes(CString(path.c_str()), "new", 3, ReplaceMode::makeNew), c.result) << c.what;
+        SetFileStepHookForTests(before);
+        EXPECT_EQ(ReadBytes(path), c.after) << c.what;
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"tarvelonium.ini"}) << c.what;
+    }
+}
+
+// A name is missing only where the system says so below a folder that is
+// there; a folder that cannot be reached (a server away, a file on the
+// way) says nothing of the file.
+TEST(ReplacingFileWriter, ANameIsMissingOnlyBelowAFolderThatIsThere)
+{
+    TempFolder folder;
+    ASSERT_TRUE(WriteBytes(folder.File("plik.ini"), "x"));
+    const struct
+    {
+        std::string path;
+        FileState state;
+    } cases[] = {
+        {folder.File("plik.ini"), FileState::present},
+        {folder.Path(), FileState::present},
+        {folder.File("brak.ini"), FileState::missing},
+        {folder.File("brak\\ani\\tu.ini"), FileState::missing},
+        {folder.File("plik.ini\\tu.ini"), FileState::unknown},
+        {"\\\\sfc-no-such-server\\share\\tarvelonium.ini", FileState::unknown},
+        {"\\\\sfc-no-such-server\\share\\a\\b\\tarvelonium.ini", FileState::unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(ProbeFile(CString(c.path.c_str()))), static_cast<int>(c.state)) << c.path;
 }
 
 // The marks the user gave a file (hidden, system, not to be indexed) stay
