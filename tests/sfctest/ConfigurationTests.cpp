@@ -970,6 +970,229 @@ DWORD WINAPI TakeTheLockAndEnd(void* path)
 }
 } // namespace
 
+namespace
+{
+// The user's settings file: every key away from its built-in value, and the
+// sections of the export defaults and of another program.
+std::vector<std::string> UsersLines()
+{
+    return {"[CONFIGURATION]",
+            "DefaultLayerNameLinePlus=przedmiar_lin_plus",
+            std::string("DefaultLayerNameAreaPlus=") + kWalls,
+            "ColorAreaPlus=7",
+            "Unit=cm",
+            "Precision=3",
+            "TextUnit=0",
+            "[EXPORT_CONFIGURATION]",
+            "ExportType=10038",
+            "ExportPrecision=3",
+            "[Inny program]",
+            "Klucz=1"};
+}
+
+// The lines of the file that are not the key's.
+std::vector<std::string> Without(std::vector<std::string> lines, const std::string& key)
+{
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) { return line.compare(0, key.size() + 1, key + "=") == 0; }),
+                lines.end());
+    return lines;
+}
+
+// A folder of a network share, as Wine serves \\server\share from its
+// "unc" folder: the server goes away (the share's folder renamed) and comes
+// back (renamed back), as a server or a connection not there yet does.
+class NetworkShare
+{
+public:
+    NetworkShare()
+    {
+        char prefix[MAX_PATH] = {};
+        if (!::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH))
+            return;
+        char server[32];
+        std::snprintf(server, sizeof server, "sfc%lx-share", static_cast<unsigned long>(::GetCurrentProcessId()));
+        std::string unix = std::string("Z:") + prefix;
+        std::replace(unix.begin(), unix.end(), '/', '\\');
+        m_unc = unix + "\\dosdevices\\unc";
+        ::CreateDirectoryA(m_unc.c_str(), nullptr);
+        m_server = m_unc + "\\" + server;
+        ::CreateDirectoryA(m_server.c_str(), nullptr);
+        ::CreateDirectoryA((m_server + "\\share").c_str(), nullptr);
+        m_path = std::string("\\\\") + server + "\\share";
+    }
+    ~NetworkShare()
+    {
+        Reach(true);
+        if (!m_server.empty())
+            TempFolder::RemoveTree(m_server);
+    }
+    NetworkShare(const NetworkShare&) = delete;
+    NetworkShare& operator=(const NetworkShare&) = delete;
+
+    // \\server\share, empty where this is not Wine
+    const std::string& Path() const { return m_path; }
+    void Reach(bool reachable)
+    {
+        if (m_server.empty() || reachable == m_reachable)
+            return;
+        const std::string away = m_server + "-away";
+        if (reachable ? ::MoveFileA(away.c_str(), m_server.c_str()) : ::MoveFileA(m_server.c_str(), away.c_str()))
+            m_reachable = reachable;
+    }
+
+private:
+    std::string m_unc, m_server, m_path;
+    bool m_reachable = true;
+};
+} // namespace
+
+// A settings folder that cannot be reached when the plug-in loads (a network
+// or redirected profile folder whose server is not there yet) is no sign of
+// a new file: the session goes on with built-in values, is told so, and
+// once the folder is back writes only the keys the user changed, into the
+// file as it finds it; every other key and section stays.
+TEST_F(ConfigurationTest, ASettingsFolderUnreachableAtLoadKeepsTheUsersFile)
+{
+    NetworkShare share;
+    ASSERT_FALSE(share.Path().empty()) << "runs under Wine";
+    const std::string appData = share.Path() + "\\appdata";
+    const std::string folder = appData + kIniFolder;
+    const std::string path = folder + kIniName;
+    const struct
+    {
+        const char* what;
+        const char* unit; // null: the session changes nothing
+    } cases[] = {{"nothing changed", nullptr}, {"the unit changed", "mm"}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(::CreateDirectoryA(appData.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+        ::CreateDirectoryA((appData + "\\Kormavent").c_str(), nullptr);
+        ::CreateDirectoryA((appData + "\\Kormavent\\Kormavent-Quantara").c_str(), nullptr);
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        ASSERT_TRUE(WriteBytes(path, Text(UsersLines())));
+        ASSERT_EQ(sdshost_set_appdata_folder(appData.c_str()), SDS_OK);
+        sdshost_clear_transcript();
+
+        share.Reach(false);
+        ASSERT_EQ(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        CConfiguration config;
+        config.Init();
+        share.Reach(true);
+        EXPECT_EQ(config.GetUnit(), "m") << c.what;
+        const std::string transcript = sdshost_transcript();
+        EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << transcript;
+        // "Nie udało się odczytać pliku ustawień <path> ..."
+        EXPECT_NE(transcript.find(u8"Nie udało się odczytać pliku ustawień " + path), std::string::npos)
+            << c.what << "\n"
+            << transcript;
+        if (c.unit)
+            config.SetUnit(c.unit);
+        config.SaveToIni();
+        config.SaveToIni(); // the host's unload saves once more
+        EXPECT_EQ(Lines(ReadBytes(path)),
+                  c.unit ? WithValues(UsersLines(), {std::string("Unit=") + c.unit}) : UsersLines())
+            << c.what;
+        EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << sdshost_transcript();
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"tarvelonium.ini"}) << c.what;
+    }
+    sdshost_set_appdata_folder(m_appData.Path().c_str());
+}
+
+// Another program (a sync, a backup, a "safe save") moves the settings file
+// away and back. At each step of a load, or of a save, where the program
+// looks at, reads or replaces the file, it goes away, and comes back at that
+// step or a later one (or after): every key and section of the file stays,
+// the session's own change is in it or told, and no empty file, built-in
+// value or temporary file is left.
+TEST_F(ConfigurationTest, ASettingsFileMovedAwayAndBackKeepsEveryKeyAndSection)
+{
+    const std::string aside = IniPath() + ".away";
+    const std::string ini = IniPath();
+    // the steps of the load and of the save on the file, as the program takes them undisturbed
+    const auto countSteps = [&](bool save) {
+        WriteIni(Text(UsersLines()));
+        CConfiguration config;
+        if (save)
+        {
+            config.Init();
+            config.SetUnit("mm");
+        }
+        int steps = 0;
+        FileStepHook before = SetFileStepHookForTests([&](FileStep, const std::wstring&) { ++steps; });
+        if (save)
+            config.SaveToIni();
+        else
+            config.Init();
+        SetFileStepHookForTests(before);
+        return steps;
+    };
+    for (bool save : {false, true})
+    {
+        const int steps = countSteps(save);
+        ASSERT_GT(steps, 0);
+        // away before the first step (-1) or after one; back after a later step, or after the phase (steps)
+        for (int away = -1; away < steps; ++away)
+            for (int back = away + 1; back <= steps; ++back)
+            {
+                const std::string what = std::string(save ? "save" : "load") + ": away after step " +
+                                         std::to_string(away) + ", back after step " + std::to_string(back);
+                ::DeleteFileA(aside.c_str());
+                WriteIni(Text(UsersLines()));
+                CConfiguration config;
+                if (save)
+                {
+                    config.Init();
+                    config.SetUnit("mm");
+                }
+                sdshost_clear_transcript();
+                int step = 0;
+                const auto moveBack = [&] { ::MoveFileExA(aside.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING); };
+                if (away < 0)
+                {
+                    ASSERT_TRUE(::MoveFileA(ini.c_str(), aside.c_str()));
+                }
+                FileStepHook before = SetFileStepHookForTests([&](FileStep, const std::wstring&) {
+                    if (step == away)
+                        ::MoveFileA(ini.c_str(), aside.c_str());
+                    if (step == back)
+                        moveBack();
+                    ++step;
+                });
+                if (save)
+                    config.SaveToIni();
+                else
+                    config.Init();
+                SetFileStepHookForTests(before);
+                const bool backInTime = step > back;
+                moveBack();
+                if (!save)
+                {
+                    // the host's unload: the session changed nothing
+                    config.SaveToIni();
+                }
+                const std::vector<std::string> lines = Lines(ReadBytes(ini));
+                EXPECT_EQ(Without(lines, "Unit"), Without(UsersLines(), "Unit")) << what;
+                const bool saved =
+                    std::find(lines.begin(), lines.end(), std::string("Unit=mm")) != lines.end();
+                const bool told = MessageBoxes() > 0;
+                if (!save)
+                {
+                    EXPECT_FALSE(saved) << what;
+                }
+                else if (backInTime)
+                {
+                    EXPECT_TRUE(saved || told) << what << "\n" << sdshost_transcript();
+                }
+                if (!saved)
+                {
+                    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("Unit=cm")), lines.end()) << what;
+                }
+                EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"tarvelonium.ini"}) << what;
+            }
+    }
+}
+
 // While another session reads, changes and replaces the file, a save waits
 // for it; one that waited past the bound is not made and is told; a lock
 // left by a session that ended holding it is taken over.

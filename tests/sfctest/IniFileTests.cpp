@@ -425,6 +425,80 @@ TEST_F(IniFileTest, AReadThatFailsPartWayLeavesACopyThatIsNeverWritten)
     }
 }
 
+// The same with the read that fails being the system's own: another program
+// holds a lock on the tail of a file bigger than one read takes, so that
+// the first reads succeed and a later one is refused. The part read is not
+// the file: the copy holds nothing of it and is never written over it.
+TEST_F(IniFileTest, AReadRefusedPartWayByAnotherProgramsLockIsNotTakenForTheFile)
+{
+    std::string before = "[CONFIGURATION]\r\nUnit=m\r\n[Inny]\r\n";
+    for (int i = 0; before.size() < 1536 * 1024; ++i)
+        before += "Wiersz" + std::to_string(i) + "=" + std::string(64, 'x') + "\r\n";
+    before += "[Ostatnia]\r\nKlucz=1\r\n";
+    ASSERT_TRUE(WriteBytes(Path(), before));
+    HANDLE other = ::CreateFileA(Path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const DWORD tail = static_cast<DWORD>(before.size()) - 1280 * 1024;
+    OVERLAPPED at = {};
+    at.Offset = 1280 * 1024;
+    ASSERT_TRUE(::LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, tail, 0, &at));
+    // Windows refuses every other handle's read of the range; Wine lets it
+    // through, and the read is then refused at the same call as Windows does
+    bool enforced = false;
+    {
+        HANDLE probe = ::CreateFileA(Path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(probe, INVALID_HANDLE_VALUE);
+        ::SetFilePointer(probe, 1280 * 1024, nullptr, FILE_BEGIN);
+        char byte = 0;
+        DWORD got = 0;
+        enforced = !::ReadFile(probe, &byte, 1, &got, nullptr);
+        ::CloseHandle(probe);
+    }
+    const size_t was = FailIniReadsAfterForTests(enforced ? SIZE_MAX : 1280 * 1024);
+    CIniFile ini(Path().c_str());
+    FailIniReadsAfterForTests(was);
+    EXPECT_TRUE(ini.IsUnread());
+    EXPECT_FALSE(ini.WasMissing());
+    EXPECT_TRUE(CIniFile::IsMissingValue(ini.GetSectionName(0)));
+    ini.AddKey("CONFIGURATION", "Unit", "cm");
+    EXPECT_EQ(ini.WriteAll(), 0);
+    ini.ClearDirty();
+    ::UnlockFileEx(other, 0, tail, 0, &at);
+    ::CloseHandle(other);
+    EXPECT_TRUE(ReadBytes(Path()) == before);
+    EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"ustawienia.ini"});
+
+    // the lock gone, the file reads whole, its last section too
+    EXPECT_GT(ini.Reload(), 0);
+    EXPECT_FALSE(ini.IsUnread());
+    EXPECT_STREQ(ini.GetValue("Ostatnia", "Klucz"), "1");
+}
+
+// A file is missing only where the system says so below a folder that is
+// there: a folder that cannot be reached leaves the copy unread, never taken
+// for a new file to be written whole over whatever is there.
+TEST_F(IniFileTest, AFileIsMissingOnlyBelowAFolderThatIsThere)
+{
+    CIniFile missing(Path("nowy.ini").c_str());
+    EXPECT_TRUE(missing.WasMissing());
+    EXPECT_FALSE(missing.IsUnread());
+    CIniFile away("\\\\sfc-no-such-server\\share\\ustawienia.ini");
+    EXPECT_FALSE(away.WasMissing());
+    EXPECT_TRUE(away.IsUnread());
+    away.AddKey("CONFIGURATION", "Unit", "cm");
+    EXPECT_EQ(away.WriteAll(), 0);
+    away.ClearDirty();
+    // a file missing at the read that is back at the write is kept as it came
+    missing.AddKey("CONFIGURATION", "Unit", "cm");
+    ASSERT_TRUE(WriteBytes(Path("nowy.ini"), "[Inny]\r\nKlucz=1\r\n"));
+    EXPECT_EQ(missing.WriteAll(), 0);
+    EXPECT_EQ(missing.GetLastWriteResult(), FileReplaceResult::appeared);
+    missing.ClearDirty();
+    EXPECT_EQ(ReadBytes(Path("nowy.ini")), "[Inny]\r\nKlucz=1\r\n");
+}
+
 // The file as another session just replaced it, even where the new file has
 // the old one's size and time: a save reads, changes and puts back what is
 // on the disk, never what the profile functions kept of an earlier read.

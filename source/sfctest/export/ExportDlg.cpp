@@ -628,11 +628,15 @@ void CExportDlg::OnOK()
         path = dialog.GetPathName();
         // A read-only file is the user's word that it stays as it is: no
         // writing at all, and the user hears why.
-        if (IsReadOnlyFile(path))
+        // A file with other names (hard links) would part from them: none
+        // would hold the export, and the user hears why.
+        const bool readOnly = IsReadOnlyFile(path);
+        if (readOnly || HasOtherNames(path))
         {
             UpdateData(FALSE);
             CString text;
-            text.Format(LoadDialogString(IDS_EXPORT_READ_ONLY).GetString(), path.GetString());
+            text.Format(LoadDialogString(readOnly ? IDS_EXPORT_READ_ONLY : IDS_EXPORT_LINKED).GetString(),
+                        path.GetString());
             TellUser(text);
             return;
         }

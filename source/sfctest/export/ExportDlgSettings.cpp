@@ -27,10 +27,9 @@ bool IsFolder(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Exists(const CString& path)
-{
-    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
+// A settings file found gone at the read and back at the write is read
+// that many times in all.
+const int kSettingsFileTries = 3;
 
 // A message of the string table naming the settings file.
 CString Formatted(UINT id, const CString& path)
@@ -104,54 +103,52 @@ void CExportDlg::OnSaveDefaults()
 CString CExportDlg::SaveDefaultsUnderLock(const CDocumentRecord& record, const CString& path)
 {
     const CString notSaved = LoadDialogString(IDS_EXPORT_DEFAULTS_NOT_SAVED);
-    CIniFile file;
     if (IsFolder(path))
         return Formatted(IDS_CONFIG_WRITE_ERROR, path);
     // the file an older version's save left aside is the user's file
     TakeBackAsideCopy(path);
-    if (!Exists(path))
+    // A file missing at the read is made only where none came back
+    // meanwhile (another program moves it away and back); one that came is
+    // read again, so that its other sections stay.
+    for (int attempt = 0; attempt < kSettingsFileTries; ++attempt)
     {
-        try
+        CIniFile file;
+        file.Load(path);
+        // held by another program, or cut short, or its folder away: what
+        // was not read would be lost
+        if (file.IsUnread())
+            return Formatted(IDS_EXPORT_DEFAULTS_NOT_READ, path);
+
+        CStringArray keys, values;
+        if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) >= 0)
+            file.DeleteSection(EXPORT_DEFAULTS_SECTION);
+        file.AddSection(EXPORT_DEFAULTS_SECTION);
+        for (const auto& pair : FormatExportDefaults(record.GetExportSettings()))
+            file.AddKey(EXPORT_DEFAULTS_SECTION, pair.first, pair.second);
+        // The file is replaced whole or stays as it was; after "not saved"
+        // the cache must not try again on its own when it goes.
+        if (file.WriteAll())
+            return LoadDialogString(IDS_EXPORT_DEFAULTS_SAVED);
+        file.ClearDirty();
+        switch (file.GetLastWriteResult())
         {
-            file.SetPath(path);
-            file.CreateEmptyFile();
-        }
-        catch (CFileException* e)
-        {
-            e->Delete();
+        case FileReplaceResult::appeared:
+            continue;
+        case FileReplaceResult::readOnly:
+            return Formatted(IDS_CONFIG_READ_ONLY, path);
+        case FileReplaceResult::linked:
+            return Formatted(IDS_CONFIG_LINKED, path);
+        default:
             return notSaved;
         }
     }
-    else
-    {
-        file.Load(path);
-        file.SetPath(path);
-        // held by another program, or cut short: what was not read would
-        // be lost
-        if (file.IsUnread())
-            return Formatted(IDS_EXPORT_DEFAULTS_NOT_READ, path);
-    }
-
-    CStringArray keys, values;
-    if (file.GetSection(EXPORT_DEFAULTS_SECTION, keys, values) >= 0)
-        file.DeleteSection(EXPORT_DEFAULTS_SECTION);
-    file.AddSection(EXPORT_DEFAULTS_SECTION);
-    for (const auto& pair : FormatExportDefaults(record.GetExportSettings()))
-        file.AddKey(EXPORT_DEFAULTS_SECTION, pair.first, pair.second);
-    // The file is replaced whole or stays as it was; after "not saved" the
-    // cache must not try again on its own when it goes.
-    if (file.WriteAll())
-        return LoadDialogString(IDS_EXPORT_DEFAULTS_SAVED);
-    file.ClearDirty();
-    if (file.GetLastWriteResult() != FileReplaceResult::readOnly)
-        return notSaved;
-    return Formatted(IDS_CONFIG_READ_ONLY, path);
+    return notSaved;
 }
 
 void CExportDlg::LoadExportDefaults(CDocumentRecord& record)
 {
     CString folder, path;
-    if (!GetSettingsFilePath(folder, path) || IsFolder(path) || !Exists(path))
+    if (!GetSettingsFilePath(folder, path) || IsFolder(path) || ProbeFile(path) == FileState::missing)
         return;
     CIniFile file;
     if (file.Load(path) == 0)

@@ -53,6 +53,10 @@ bool IsLayerColor(int color)
 // the options and keeps the default.
 const size_t kMaxLayerNameLength = 255;
 const size_t kMaxChoiceLength = 32;
+
+// A settings file found gone between a look and its read, or come back
+// between a look and its making, is looked at that many times in all.
+const int kSettingsFileTries = 3;
 } // namespace
 
 void CConfiguration::SetScaleFactor(double value)
@@ -91,34 +95,22 @@ void CConfiguration::Init(bool readSettingsFile)
     m_drawingSpareText.clear();
 
     std::string folder;
-    if (readSettingsFile)
+    if (readSettingsFile && GetAppDataFolder(folder))
     {
-        bool newFile = false;
-        if (GetAppDataFolder(folder))
-        {
-            const std::string path = GetIniFilePath(folder);
-            // read whole between other sessions' saves; a lock that cannot be
-            // had does not stop the read, each of whose steps sees a whole file
-            HeldMessages messages(*this);
-            CSettingsFileLock lock(path);
-            // the file an older version's save left aside is the user's file
-            TakeBackAsideCopy(path.c_str());
-            if (!FileExists(path))
-                newFile = true;
-            else if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
-                ReportWriteError(IDS_CONFIG_WRITE_ERROR, path); // nothing to read, and every save would fail
-            else
-                LoadFromIni();
-        }
-        // the session starts from what the file holds, built-in values for
-        // what it lacks; a new file gets them all
-        m_savedValues = FormatKeys();
-        if (newFile)
-        {
-            m_savedValues.clear();
-            SaveToIni();
-        }
+        const std::string path = GetIniFilePath(folder);
+        // read whole between other sessions' saves; a lock that cannot be
+        // had does not stop the read, each of whose steps sees a whole file
+        HeldMessages messages(*this);
+        CSettingsFileLock lock(path);
+        // the file an older version's save left aside is the user's file
+        TakeBackAsideCopy(path.c_str());
+        LoadOrMakeIniFile(folder, path);
     }
+    // the session starts from what the file holds, built-in values for what
+    // it lacks or for a file not read: a later save writes only what the
+    // user changes
+    if (readSettingsFile)
+        m_savedValues = FormatKeys();
 
     m_currentLayerLinePlus = m_defaultLayerLinePlus;
     m_currentLayerLineMinus = m_defaultLayerLineMinus;
@@ -173,35 +165,78 @@ CConfiguration::HeldMessages::~HeldMessages()
 bool CConfiguration::EnsureIniFile(const std::string& folder)
 {
     const std::string iniPath = GetIniFilePath(folder);
-    if (FileExists(iniPath))
+    const DWORD attributes = ::GetFileAttributesA(iniPath.c_str());
+    // a folder of the file's name: nothing can be written there
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-        // a folder of the file's name: nothing can be written there
-        if (::GetFileAttributesA(iniPath.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
-        {
-            ReportWriteError(IDS_CONFIG_WRITE_ERROR, iniPath);
-            return false;
-        }
-        return true;
+        ReportWriteError(IDS_CONFIG_WRITE_ERROR, iniPath);
+        return false;
     }
     std::string failed;
     if (!CreateSettingsFolder(folder, failed))
     {
-        ReportWriteError(IDS_CONFIG_WRITE_ERROR, failed);
+        // a file standing where a folder must be is the user's to rename; a
+        // folder that cannot be reached now is no reason to
+        ReportWriteError(StandsInTheWay(failed) ? IDS_CONFIG_WRITE_ERROR : IDS_CONFIG_NOT_SAVED,
+                         StandsInTheWay(failed) ? failed : iniPath);
         return false;
     }
-    try
-    {
-        CIniFile file;
-        file.SetPath(iniPath.c_str());
-        file.CreateEmptyFile();
-    }
-    catch (CFileException* e)
-    {
-        e->Delete();
-        ReportWriteError(IDS_CONFIG_WRITE_ERROR, iniPath);
-        return false;
-    }
+    // The file itself is made by the save, whole, and only where none is
+    // (see SaveToIni): a file made empty here could cut one that came back.
     return true;
+}
+
+bool CConfiguration::StandsInTheWay(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void CConfiguration::LoadOrMakeIniFile(const std::string& folder, const std::string& path)
+{
+    bool seen = false;
+    for (int attempt = 0; attempt < kSettingsFileTries; ++attempt)
+    {
+        std::string failed;
+        if (!CreateSettingsFolder(folder, failed) && StandsInTheWay(failed))
+        {
+            // no file can be there, and none can be made
+            ReportWriteError(IDS_CONFIG_WRITE_ERROR, failed);
+            return;
+        }
+        const FileState state = ProbeFile(path.c_str());
+        if (state == FileState::present)
+        {
+            seen = true;
+            if (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+            {
+                ReportWriteError(IDS_CONFIG_WRITE_ERROR, path); // nothing to read, and every save would fail
+                return;
+            }
+            // gone between the look and the read (moved away by another
+            // program for a moment): looked at once more
+            if (ReadIniFile(path) != IniRead::missing)
+                return;
+            continue;
+        }
+        // Only a file the system says is not there, in a folder that is,
+        // and not seen in this load, is new: it gets every key, made where
+        // no file came meanwhile; one that came is read.
+        if (state != FileState::missing || seen)
+            break;
+        const FileReplaceResult made = WriteNewIniFile(path);
+        if (made == FileReplaceResult::replaced)
+            return;
+        if (made != FileReplaceResult::appeared)
+        {
+            ReportWriteError(IDS_CONFIG_NOT_SAVED, path);
+            return;
+        }
+        seen = true;
+    }
+    // The file may be there, unread: the session goes on with built-in
+    // values and writes only the keys the user changes.
+    Tell(IDS_CONFIG_NOT_READ, path);
 }
 
 bool CConfiguration::CreateSettingsFolder(const std::string& appData, std::string& failed)
@@ -387,7 +422,7 @@ void CConfiguration::ResetKey(const IniKey& key)
     }
 }
 
-void CConfiguration::SaveToIni()
+bool CConfiguration::SaveToIni()
 {
     size_t count = 0;
     const IniKey* table = GetIniKeys(count);
@@ -397,11 +432,11 @@ void CConfiguration::SaveToIni()
         if (m_savedValues.size() != count || values[i] != m_savedValues[i])
             changed.push_back(i);
     if (changed.empty())
-        return;
+        return true;
 
     std::string folder;
     if (!GetAppDataFolder(folder))
-        return;
+        return false;
     const std::string path = GetIniFilePath(folder);
     // Read, changed and put back while no other session does the same: each
     // session's keys go over what the other one saved.
@@ -410,53 +445,90 @@ void CConfiguration::SaveToIni()
     if (!lock.IsHeld())
     {
         ReportWriteError(IDS_CONFIG_NOT_SAVED, path);
-        return;
+        return false;
     }
     TakeBackAsideCopy(path.c_str());
     if (!EnsureIniFile(folder))
-        return;
-    // The file as it is now, another program's saves included: only the
-    // changed keys go over it, in place, or at the section's end when new.
-    CIniFile ini(path.c_str());
-    bool differs = false;
-    for (size_t i : changed)
+        return false;
+    for (int attempt = 0; attempt < kSettingsFileTries; ++attempt)
     {
-        const CString value(values[i].c_str());
-        const CString now = ini.GetValue(kSection, table[i].name);
-        if (IsMissing(now))
-            ini.AddKey(kSection, table[i].name, value);
-        else if (now != value)
-            ini.SetValue(kSection, table[i].name, value);
-        else
-            continue;
-        differs = true;
-    }
-    if (differs && !ini.WriteAll())
-    {
+        // The file as it is now, another program's saves included: only the
+        // changed keys go over it, in place, or at the section's end when
+        // new. A file missing now is made with them only where none came
+        // back meanwhile; one that came is read again.
+        CIniFile ini(path.c_str());
+        bool differs = false;
+        for (size_t i : changed)
+        {
+            const CString value(values[i].c_str());
+            const CString now = ini.GetValue(kSection, table[i].name);
+            if (IsMissing(now))
+                ini.AddKey(kSection, table[i].name, value);
+            else if (now != value)
+                ini.SetValue(kSection, table[i].name, value);
+            else
+                continue;
+            differs = true;
+        }
+        if (!differs || ini.WriteAll())
+        {
+            m_savedValues = values;
+            return true;
+        }
         // the file stays as it was; the user hears of it, no later retry
         ini.ClearDirty();
-        const bool readOnly = ini.GetLastWriteResult() == FileReplaceResult::readOnly;
-        ReportWriteError(readOnly ? IDS_CONFIG_READ_ONLY : IDS_CONFIG_NOT_SAVED, path);
-        return;
+        const FileReplaceResult result = ini.GetLastWriteResult();
+        if (result == FileReplaceResult::appeared)
+            continue;
+        ReportWriteError(result == FileReplaceResult::readOnly ? IDS_CONFIG_READ_ONLY
+                         : result == FileReplaceResult::linked ? IDS_CONFIG_LINKED
+                                                               : IDS_CONFIG_NOT_SAVED,
+                         path);
+        return false;
     }
-    m_savedValues = values;
+    ReportWriteError(IDS_CONFIG_NOT_SAVED, path);
+    return false;
+}
+
+FileReplaceResult CConfiguration::WriteNewIniFile(const std::string& path)
+{
+    size_t count = 0;
+    const IniKey* table = GetIniKeys(count);
+    const std::vector<std::string> values = FormatKeys();
+    CIniFile ini(path.c_str());
+    if (!ini.WasMissing())
+        return ini.IsUnread() ? FileReplaceResult::failed : FileReplaceResult::appeared;
+    for (size_t i = 0; i < count; ++i)
+        ini.AddKey(kSection, table[i].name, CString(values[i].c_str()));
+    if (ini.WriteAll())
+        return FileReplaceResult::replaced;
+    ini.ClearDirty();
+    return ini.GetLastWriteResult();
 }
 
 void CConfiguration::LoadFromIni()
 {
     std::string folder;
-    if (!GetAppDataFolder(folder))
-        return;
-    const std::string path = GetIniFilePath(folder);
+    if (GetAppDataFolder(folder))
+        ReadIniFile(GetIniFilePath(folder));
+}
+
+CConfiguration::IniRead CConfiguration::ReadIniFile(const std::string& path)
+{
     CIniFile ini(path.c_str());
     // Held by another program (a backup, a sync) or too big: the session
     // goes on with built-in values, and the file is written only where the
     // session changes a key.
     if (ini.IsUnread())
+    {
         Tell(IDS_CONFIG_NOT_READ, path);
+        return IniRead::unread;
+    }
+    if (ini.WasMissing())
+        return IniRead::missing;
     CStringArray keys, values;
     if (ini.GetSection(kSection, keys, values) < 0)
-        return;
+        return IniRead::whole;
     size_t count = 0;
     const IniKey* table = GetIniKeys(count);
     for (size_t i = 0; i < count; ++i)
@@ -465,7 +537,8 @@ void CConfiguration::LoadFromIni()
         if (!IsMissing(value))
             ParseKey(table[i], value.str());
     }
-    ini.Flush();
+    ini.ClearDirty();
+    return IniRead::whole;
 }
 
 void CConfiguration::SaveToRegistry()

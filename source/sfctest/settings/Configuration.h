@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+enum class FileReplaceResult;
+
 class CConfiguration
 {
 public:
@@ -20,14 +22,16 @@ public:
 
     // Writes the keys whose values this session changed over the file as it
     // is now (every key into a new file); the user is told when the file
-    // cannot take them, and it then stays as it was.
-    void SaveToIni();
+    // cannot take them, and it then stays as it was (false).
+    bool SaveToIni();
     void LoadFromIni();
     void SaveToRegistry();
     void LoadFromRegistry();
 
     bool GetAppDataFolder(std::string& folder) const;
     std::string GetIniFilePath(const std::string& folder) const;
+    // The folders of the settings file, made when missing; false (the user
+    // told) where no file can be written under the file's name.
     bool EnsureIniFile(const std::string& folder);
     // The maker, product and version folders under the application-data
     // folder, each made when missing; false with the path that could not be.
@@ -121,6 +125,22 @@ private:
     // Every key of the settings file to its built-in value.
     void ResetKeys();
     void ReportWriteError(unsigned int messageId, const std::string& path);
+
+    enum class IniRead
+    {
+        whole,
+        missing, // the system said the file is not there
+        unread   // there, not read whole (the user is told)
+    };
+    IniRead ReadIniFile(const std::string& path);
+    // The session's values from the settings file at its load. A new file,
+    // with every key, only where the system says none is, in a folder that
+    // is there, and none came meanwhile; a file that may be there but was
+    // not read is told, and left as it is.
+    void LoadOrMakeIniFile(const std::string& folder, const std::string& path);
+    FileReplaceResult WriteNewIniFile(const std::string& path);
+    // A file stands under the name: no folder can be made there.
+    static bool StandsInTheWay(const std::string& path);
     // A message about the settings file, with its path; held while the
     // file's lock is (see HeldMessages).
     void Tell(unsigned int messageId, const std::string& path);
@@ -182,9 +202,10 @@ private:
     // the user hears of an unwritable settings file once, not at every save
     bool m_writeErrorReported = false;
     std::vector<std::pair<unsigned int, std::string>>* m_heldMessages = nullptr;
-    // Each key's value as this session read it or last saved it; a key whose
-    // value still matches is not written, so that what another program saved
-    // meanwhile stays. Empty: the file is new and gets every key.
+    // Each key's value as this session read it or last saved it (the
+    // built-in ones where it read none); a key whose value still matches is
+    // not written, so that what another program saved meanwhile stays.
+    // Empty: before Init, every key is written.
     std::vector<std::string> m_savedValues;
 };
 

@@ -31,6 +31,21 @@ enum class FileRead
     failed
 };
 
+// ReadFile at the position; for tests, a read that reaches the bound set is
+// refused as Windows refuses one that touches a range another program locked
+// (no byte read, ERROR_LOCK_VIOLATION), and the reader's own handling of a
+// failed ReadFile runs.
+BOOL ReadChunk(HANDLE file, char* buffer, DWORD wanted, DWORD* got, size_t position)
+{
+    if (g_readFailsAfter != SIZE_MAX && g_readFailsAfter - std::min(position, g_readFailsAfter) < wanted)
+    {
+        *got = 0;
+        ::SetLastError(ERROR_LOCK_VIOLATION);
+        return FALSE;
+    }
+    return ::ReadFile(file, buffer, wanted, got, nullptr);
+}
+
 // The file's bytes, read once through one handle. Readers share it; a
 // program writing it in place keeps it from being opened, so the bytes are
 // one version of the file. A rename over it may go on: the handle keeps
@@ -45,8 +60,12 @@ FileRead ReadFileBytes(const CString& path, std::string& bytes)
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
     {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::missing : FileRead::failed;
+        // only a name that is not in a folder that is there is missing: a
+        // folder away (a network folder whose server is not there) says
+        // nothing of the file
+        const FileRead read = IsMissingError(wide, ::GetLastError()) ? FileRead::missing : FileRead::failed;
+        FileStepForTests(FileStep::read, wide);
+        return read;
     }
     LARGE_INTEGER size;
     bool whole = ::GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) <= kMaxFileSize;
@@ -57,18 +76,8 @@ FileRead ReadFileBytes(const CString& path, std::string& bytes)
         std::vector<char> chunk(kReadChunk);
         while (whole)
         {
-            if (bytes.size() == g_readFailsAfter)
-            {
-                // as a range another program locked answers
-                ::SetLastError(ERROR_LOCK_VIOLATION);
-                whole = false;
-                break;
-            }
-            DWORD wanted = kReadChunk;
-            if (g_readFailsAfter - bytes.size() < wanted)
-                wanted = static_cast<DWORD>(g_readFailsAfter - bytes.size());
             DWORD got = 0;
-            whole = ::ReadFile(file, chunk.data(), wanted, &got, nullptr) != FALSE;
+            whole = ReadChunk(file, chunk.data(), kReadChunk, &got, bytes.size()) != FALSE;
             if (!whole || got == 0)
                 break;
             bytes.append(chunk.data(), got);
@@ -82,6 +91,7 @@ FileRead ReadFileBytes(const CString& path, std::string& bytes)
     ::CloseHandle(file);
     if (!whole)
         bytes.clear();
+    FileStepForTests(FileStep::read, wide);
     return whole ? FileRead::whole : FileRead::failed;
 }
 
@@ -243,6 +253,7 @@ int CIniFile::Load(const CString& path)
     SetPath(path);
     m_sections.RemoveAll();
     m_unread = false;
+    m_missing = false;
     if (m_path.IsEmpty())
         return 0;
     try
@@ -250,6 +261,7 @@ int CIniFile::Load(const CString& path)
         std::string bytes;
         const FileRead read = ReadFileBytes(FileSystemPath(m_path), bytes);
         std::wstring text;
+        m_missing = read == FileRead::missing;
         if (read == FileRead::failed || !DecodeText(bytes, text))
         {
             // what was not read would be lost at the next write
@@ -541,7 +553,9 @@ int CIniFile::WriteAll()
         // Written beside the file and put in its place only when whole: a
         // full disk or a refused replace leaves the old file as it was.
         const std::string text = FileText();
-        m_lastWrite = ReplaceFileWithBytes(FileSystemPath(m_path), text.data(), text.size());
+        // a file missing at the load may be back: it is made only where none is
+        m_lastWrite = ReplaceFileWithBytes(FileSystemPath(m_path), text.data(), text.size(),
+                                           m_missing ? ReplaceMode::makeNew : ReplaceMode::replace);
         if (m_lastWrite != FileReplaceResult::replaced)
             return 0;
     }
@@ -550,6 +564,7 @@ int CIniFile::WriteAll()
         return 0;
     }
     m_changed = FALSE;
+    m_missing = false;
     return 1;
 }
 

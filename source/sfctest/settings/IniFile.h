@@ -52,7 +52,8 @@ public:
 
     // The whole file, written beside it and put in its place: 1 when it is
     // there, 0 (the file as it was, the changes still pending) when the
-    // write or the replace failed or the file was there but not read whole.
+    // write or the replace failed, the file was there but not read whole, or
+    // it was missing and came back meanwhile.
     int WriteAll();
     // Why the last WriteAll answered as it did: a read-only file is refused
     // before anything is written.
@@ -61,6 +62,10 @@ public:
     // by another program, a read that failed part-way, too big): the copy
     // holds nothing of it, and is never written over it.
     bool IsUnread() const { return m_unread; }
+    // The file was not there at the last load (its folder was): the next
+    // WriteAll makes it only where no file came under the name meanwhile
+    // (else answers 0, with the result appeared).
+    bool WasMissing() const { return m_missing; }
     void Flush();
     void ClearDirty() { m_changed = FALSE; }
     void CreateEmptyFile();
@@ -78,13 +83,15 @@ private:
     int m_changed = FALSE;
     // the file was there at the last load but could not be read whole
     bool m_unread = false;
+    bool m_missing = false;
     FileReplaceResult m_lastWrite = FileReplaceResult::replaced;
     CString m_path;
     CArray<Section> m_sections;
 };
 
-// For tests: every later read of a file into a copy fails once that many of
-// its bytes are read, as a read refused by the file system or by a lock
-// another program holds on part of the file; SIZE_MAX (as at start) lets
-// reads run whole. Answers the bound it replaces.
+// For tests: every later ReadFile of a file into a copy that reaches that
+// many bytes is refused, as Windows refuses a read that touches a range
+// another program locked from there on (Wine lets such reads through); the
+// reads before it run. SIZE_MAX (as at start) lets reads run whole. Answers
+// the bound it replaces.
 size_t FailIniReadsAfterForTests(size_t bytes);

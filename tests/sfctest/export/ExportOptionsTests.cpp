@@ -348,6 +348,60 @@ TEST_F(ExportOptionsTest, TheDefaultsSaveTakesBackTheCopyAnInterruptedSaveLeftAs
     EXPECT_EQ(driver.Boxes(), std::vector<std::string>{Box("Ustawienia zapisane pomyślnie.")});
 }
 
+// Another program moves the settings file away and back while the defaults
+// are saved: at each step of the save where the file is read or replaced it
+// goes away and comes back at that step or a later one. The user's other
+// sections always stay, the defaults are in the file or the user is told,
+// and nothing is left beside it.
+TEST_F(ExportOptionsTest, TheDefaultsSaveKeepsASettingsFileMovedAwayAndBack)
+{
+    const std::string kept = "[CONFIGURATION]\r\nUnit=cm\r\n[Inne]\r\nk=1\r\n";
+    const std::string aside = SettingsFile() + ".away";
+    const std::string ini = SettingsFile();
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    int steps = 0;
+    {
+        WriteSettingsFile(kept + "[EXPORT_CONFIGURATION]\r\nExportType=10038\r\n");
+        FileStepHook before = SetFileStepHookForTests([&](FileStep, const std::wstring&) { ++steps; });
+        Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+        SetFileStepHookForTests(before);
+    }
+    ASSERT_GT(steps, 0);
+    for (int away = -1; away < steps; ++away)
+        for (int back = away + 1; back < steps; ++back)
+        {
+            const std::string what = "away after step " + std::to_string(away) + ", back after step " +
+                                     std::to_string(back);
+            ::DeleteFileA(aside.c_str());
+            WriteSettingsFile(kept + "[EXPORT_CONFIGURATION]\r\nExportType=10038\r\n");
+            if (away < 0)
+            {
+                ASSERT_TRUE(::MoveFileA(ini.c_str(), aside.c_str()));
+            }
+            int step = 0;
+            const size_t boxes = driver.Boxes().size();
+            FileStepHook before = SetFileStepHookForTests([&](FileStep, const std::wstring&) {
+                if (step == away)
+                    ::MoveFileA(ini.c_str(), aside.c_str());
+                if (step == back)
+                    ::MoveFileExA(aside.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING);
+                ++step;
+            });
+            Run(DialogScript(IDD_EXPORT_DIALOG).Do(Menu(ID_EXPORT_SAVE_DEFAULTS)));
+            SetFileStepHookForTests(before);
+            ::MoveFileExA(aside.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING);
+            const std::string bytes = bytesOf(ini);
+            EXPECT_EQ(bytes.compare(0, kept.size(), kept), 0) << what << "\n" << bytes;
+            const bool saved = bytes.find("[EXPORT_CONFIGURATION]\r\nExportType=10039\r\n") != std::string::npos;
+            ASSERT_EQ(driver.Boxes().size(), boxes + 1) << what;
+            EXPECT_EQ(saved, driver.Boxes().back() == Box("Ustawienia zapisane pomyślnie.")) << what << "\n" << bytes;
+            EXPECT_EQ(FolderEntries(SettingsFolder()), std::vector<std::string>{"tarvelonium.ini"}) << what;
+        }
+}
+
 // Whatever the save of the defaults tells, it tells once the settings file's
 // lock is let go: a message box waits for the user, and another session's
 // save must not wait for it.
