@@ -1082,8 +1082,9 @@ TEST_F(ConfigurationTest, ASettingsFolderUnreachableAtLoadKeepsTheUsersFile)
         EXPECT_EQ(config.GetUnit(), "m") << c.what;
         const std::string transcript = sdshost_transcript();
         EXPECT_EQ(MessageBoxes(), 1u) << c.what << "\n" << transcript;
-        // "Nie udało się odczytać pliku ustawień <path> ..."
-        EXPECT_NE(transcript.find(u8"Nie udało się odczytać pliku ustawień " + path), std::string::npos)
+        // "Nie udało się dotrzeć do pliku ustawień <path>: jego folder jest niedostępny ..."
+        EXPECT_NE(transcript.find(u8"Nie udało się dotrzeć do pliku ustawień " + path + u8": jego folder jest niedostępny"),
+                  std::string::npos)
             << c.what << "\n"
             << transcript;
         if (c.unit)

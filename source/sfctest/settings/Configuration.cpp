@@ -222,6 +222,13 @@ void CConfiguration::LoadOrMakeIniFile(const std::string& folder, const std::str
         // Only a file the system says is not there, in a folder that is,
         // and not seen in this load, is new: it gets every key, made where
         // no file came meanwhile; one that came is read.
+        if (state == FileState::unknown && !seen)
+        {
+            // a folder away (a network folder whose server or connection is
+            // not there yet): the file may well be there
+            Tell(IDS_CONFIG_UNREACHABLE, path);
+            return;
+        }
         if (state != FileState::missing || seen)
             break;
         const FileReplaceResult made = WriteNewIniFile(path);
