@@ -10,6 +10,11 @@ is left beside the links or the files, a temporary file a killed save of a
 process that no longer runs left beside each file is gone, and the user is
 told of no save not made.
 
+A settings file and an export target that have a second name (a hard link)
+are not parted from it: a second session changes the unit and exports onto
+the hard-linked target; both names of each file keep the same bytes, the
+user is told of each, and nothing is left beside them.
+
 usage: linked_files.py RUNNER BINDIR
 """
 import os
@@ -23,9 +28,23 @@ RUNNER = os.path.abspath(sys.argv[1])
 BIN = os.path.abspath(sys.argv[2])
 WORK = os.path.join(BIN, "linked-files")
 SETTINGS = os.path.join("Kormavent", "Kormavent-Quantara", "1.7")
-# a process id no process has: the save that left this file was killed
-ABANDONED = ".7ffffff0-3.saving~"
 FAILURES = []
+
+
+def fnv1a32(data):
+    value = 2166136261
+    for byte in data:
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return value
+
+
+def abandoned_suffix(save=3):
+    """The name a save left that was killed on this computer, in a process
+    (an id no process has) that no longer runs: the computer's mark, the id,
+    the start's mark, the save's number."""
+    out = subprocess.run(["wine", "cmd", "/c", "echo %COMPUTERNAME%"], capture_output=True, timeout=120)
+    computer = out.stdout.decode("utf-8", "replace").strip().upper()
+    return ".%08x-7ffffff0-%08x-%x.saving~" % (fnv1a32(computer.encode("utf-16-le")), 0x1234abcd, save)
 
 BEFORE = ["[CONFIGURATION]", "Unit=m", "Precision=2",
           "[EXPORT_CONFIGURATION]", "ExportType=10038", "ExportPrecision=3",
@@ -69,8 +88,17 @@ def main():
     os.symlink("przedmiar 2024.xml", os.path.join(archive, "ostatni.xml"))
     export_link = os.path.join(exports, "przedmiar.xml")
     os.symlink(os.path.join("..", "archiwum", "ostatni.xml"), export_link)
+    abandoned = abandoned_suffix()
     for real in (real_settings, real_export):
-        write(real + ABANDONED, b"stopped save")
+        write(real + abandoned, b"stopped save")
+    # a link of the user's named like a killed save's file: the link and the
+    # file it names in another folder stay
+    notes_folder = os.path.join(WORK, "notatki")
+    os.makedirs(notes_folder)
+    notes = os.path.join(notes_folder, "notatki.txt")
+    write(notes, b"the user's notes")
+    notes_link = real_settings + abandoned.replace("-3.saving~", "-5.saving~")
+    os.symlink(notes, notes_link)
     links = {path: os.readlink(path) for path in (settings_link, export_link, os.path.join(archive, "ostatni.xml"))}
     listings = {folder: sorted(os.listdir(folder)) for folder in (settings_folder, exports)}
 
@@ -117,16 +145,76 @@ def main():
         check(False, "the linked export file is no whole XML file: %s" % e)
     for folder, before in listings.items():
         check(sorted(os.listdir(folder)) == before, "beside the link in %s: %s" % (folder, os.listdir(folder)))
-    check(sorted(os.listdir(synced)) == [os.path.basename(real_settings)],
+    check(sorted(os.listdir(synced)) == sorted([os.path.basename(real_settings), os.path.basename(notes_link)]),
           "beside the settings file: %s" % os.listdir(synced))
+    check(os.path.islink(notes_link) and os.readlink(notes_link) == notes, "the user's link named like a save's went")
+    with open(notes, "rb") as f:
+        check(f.read() == b"the user's notes", "the file the user's link names changed")
     check(sorted(os.listdir(archive)) == sorted([os.path.basename(real_export), "ostatni.xml"]),
           "beside the export: %s" % os.listdir(archive))
+    hard_links()
     if FAILURES:
         print(out[-3000:])
         return 1
     shutil.rmtree(WORK, ignore_errors=True)
     print("all linked file checks passed")
     return 0
+
+
+def hard_links():
+    root = os.path.join(WORK, "hard")
+    appdata = os.path.join(root, "appdata")
+    settings_folder = os.path.join(appdata, SETTINGS)
+    kept = os.path.join(root, "kopie")
+    for folder in (settings_folder, kept):
+        os.makedirs(folder)
+    settings = os.path.join(settings_folder, "tarvelonium.ini")
+    settings_bytes = ("\r\n".join(BEFORE) + "\r\n").encode("cp1250")
+    write(settings, settings_bytes)
+    os.link(settings, os.path.join(kept, "tarvelonium.ini"))
+    export = os.path.join(root, "przedmiar.xml")
+    export_bytes = b"<?xml version=\"1.0\"?><Przedmiar stary=\"1\"/>\r\n"
+    write(export, export_bytes)
+    os.link(export, os.path.join(kept, "przedmiar.xml"))
+    script = os.path.join(root, "hard-links.script")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join([
+            "appdata " + wine_path(appdata),
+            "load Tarvelonium.dll",
+            "dialog 101 8447=cm ok",
+            "invoke qmk_conf",
+            'expect "[dialog] dialog 101 answered"',
+            "point 0 0",
+            "point 5 4",
+            'dialog 7101 8290="Pokój" ok',
+            "invoke qmk_rect2d",
+            "dialog 7107 ok",
+            'dialog file "%s"' % wine_path(export),
+            "dialog 7107 cancel",
+            "invoke qmk_export",
+            "unload",
+        ]) + "\n")
+    result = subprocess.run(["wine", RUNNER, wine_path(script)], cwd=BIN, capture_output=True, timeout=300)
+    out = result.stdout.decode("utf-8", "replace")
+    check(result.returncode == 0, "hard links: the runner ended with %d" % result.returncode)
+    told = [line for line in out.splitlines() if line.startswith("[messagebox]")]
+    for name in (settings, export):
+        check(any("ma również inne nazwy" in line and wine_path(name) in line for line in told),
+              "hard links: the user was not told that %s was left as it is: %s" % (name, told))
+    for name, data in ((settings, settings_bytes), (export, export_bytes)):
+        other = os.path.join(kept, os.path.basename(name))
+        with open(name, "rb") as f:
+            now = f.read()
+        with open(other, "rb") as f:
+            other_now = f.read()
+        check(os.stat(name).st_ino == os.stat(other).st_ino, "hard links: %s was parted from %s" % (name, other))
+        check(now == data and other_now == data, "hard links: %s or %s changed" % (name, other))
+    check(sorted(os.listdir(settings_folder)) == ["tarvelonium.ini"],
+          "hard links: beside the settings file: %s" % os.listdir(settings_folder))
+    check(sorted(os.listdir(root)) == sorted(["appdata", "kopie", "przedmiar.xml", "hard-links.script"]),
+          "hard links: beside the export: %s" % os.listdir(root))
+    if FAILURES:
+        print(out[-3000:])
 
 
 if __name__ == "__main__":
