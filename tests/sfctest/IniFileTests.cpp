@@ -436,7 +436,8 @@ TEST_F(IniFileTest, AReadRefusedPartWayByAnotherProgramsLockIsNotTakenForTheFile
         before += "Wiersz" + std::to_string(i) + "=" + std::string(64, 'x') + "\r\n";
     before += "[Ostatnia]\r\nKlucz=1\r\n";
     ASSERT_TRUE(WriteBytes(Path(), before));
-    HANDLE other = ::CreateFileA(Path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    // a reader's handle, as a backup program's: it keeps no one from reading
+    HANDLE other = ::CreateFileA(Path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     const DWORD tail = static_cast<DWORD>(before.size()) - 1280 * 1024;
