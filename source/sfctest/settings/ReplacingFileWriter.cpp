@@ -328,7 +328,7 @@ void RemoveAbandonedTemporaries(const std::wstring& target)
     const unsigned long computer = Self().computer;
     do
     {
-        ThisProcess owner;
+        ThisProcess owner = {0, 0, 0};
         const std::wstring path = folder + found.cFileName;
         if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             TemporaryOwner(found.cFileName, leaf, owner) && owner.computer == computer &&
