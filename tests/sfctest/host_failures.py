@@ -381,12 +381,6 @@ KNOWN = [
      "name", "qmk_objlist/rename", "sds_entget", 2, ["labels_agree", "state"], ""),
     ("copy: the last look-up of a counted run's record refused twice while the copy's labels are rebuilt leaves the "
      "copy's name label empty ('.')", "qmk_copy", "sds_dictsearch", 2, "labels_agree", r"shows '\.'|\['\.'\]"),
-    ("export: the named-object dictionary's look-up refused, or an entity's read refused twice, is told as an "
-     "unexpected error (nothing is exported)", "qmk_export/*", ["sds_namedobjdict", "sds_entget"], None,
-     "unexpected", ""),
-    ("export: the drawing's record read refused twice gives a file without the notebook's extra objects and "
-     "comments, told exported", "qmk_export/*", ["sds_dictsearch", "sds_namedobjdict"], None, "file",
-     "differs from the clean run"),
 ]
 
 
@@ -683,19 +677,17 @@ def judge(r, refs, before_audit, clean_audit):
         drawing.release()
     file_state = None
     if r.case.extension:
-        # the type the save dialog announced: another than the chosen one
-        # when the options could not be stored or read, which the user must
-        # hear of before the file is named
+        # the file is of the type the user chose, read by that type's reader,
+        # or none is written: a file of another type under the chosen name is
+        # no export, told or not (the options not stored do not change the
+        # type of this export)
         announced = REPLACE_QUESTION.findall(r.block)
-        extension = announced[0] if announced else r.case.extension
-        clean = r.case.clean_content if extension == r.case.extension else None
-        file_state, problems = rules.file_whole(extension, r.case.target(r.stem)[1], OLD_EXPORT, clean)
+        if announced and announced[0] != r.case.extension:
+            r.problems.append(("file", "the save dialog offers a .%s file for the .%s export chosen" % (
+                announced[0], r.case.extension)))
+        file_state, problems = rules.file_whole(r.case.extension, r.case.target(r.stem)[1], OLD_EXPORT,
+                                                r.case.clean_content)
         r.problems += [("file", p) for p in problems]
-        if extension != r.case.extension and file_state == "new":
-            first = r.block.find("[messagebox] Export do pliku")
-            if not told_boxes(r.block[:first]):
-                r.problems.append(("file", "the .%s target holds a .%s file and nobody told why" % (
-                    r.case.extension, extension)))
     changes = not refs["before"].same_take_off(refs["clean"])
     judge_messages(r, state, whole, changes, file_state)
     return whole

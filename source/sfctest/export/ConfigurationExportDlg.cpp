@@ -1,6 +1,8 @@
 #include "ConfigurationExportDlg.h"
 
+#include "DialogServices.h"
 #include "SdsApp.h"
+#include "SdsException.h"
 #include "TakeoffCodes.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
@@ -86,23 +88,44 @@ void BindControls(CDataExchange* pDX, const T (&table)[N], CButton (&controls)[N
 }
 } // namespace
 
-bool StoreExportSettings(const CDocumentRecord& record)
+void ReadDrawingSettings(CDocumentRecord& record)
+{
+    for (int tries = 0;; ++tries)
+    {
+        // read into a copy: a refusal part way leaves the record as it was
+        CDocumentRecord read = record;
+        try
+        {
+            read.ReadFromDrawing();
+            record = read;
+            return;
+        }
+        catch (CSdsException* e)
+        {
+            if (tries > 0 || !IsRefusalTakenBack(e))
+                throw;
+            e->Delete();
+        }
+    }
+}
+
+ExportSettingsStore StoreExportSettings(const CDocumentRecord& record)
 {
     if (record.IsReadIncomplete())
     {
         TellRecordNotWritten();
-        return false;
+        return ExportSettingsStore::NOT_WRITTEN;
     }
     // a write the host refuses leaves the stored record whole as it was
     try
     {
-        return record.WriteToDrawing();
+        return record.WriteToDrawing() ? ExportSettingsStore::STORED : ExportSettingsStore::NOT_WRITTEN;
     }
     catch (CSdsException* e)
     {
         e->Delete();
         ShowResMessageBox(IDS_EXPORT_SETTINGS_REFUSED);
-        return false;
+        return ExportSettingsStore::REFUSED;
     }
 }
 
@@ -162,7 +185,14 @@ BOOL CConfigurationExportDlg::OnInitDialog()
     for (const char* precision : kPrecisions)
         m_precision.AddString(precision);
 
-    m_record.ReadFromDrawing();
+    // Shown without the drawing's settings, the dialog would store what it
+    // did not read: a refused read closes it, and the export stops.
+    if (!RunTellingRefusal(m_hWnd, IDS_EXPORT_NOT_READ, [this] { ReadDrawingSettings(m_record); }))
+    {
+        m_readRefused = true;
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     CDataExchange load(this, FALSE);
     ExchangeSettings(&load, m_record);
     m_precisionChanged = false;
@@ -185,13 +215,20 @@ void CConfigurationExportDlg::OnOK()
     // Again from the drawing over what was read: the record carries its
     // current lists.
     CDocumentRecord record = m_record;
-    record.ReadFromDrawing();
+    if (!RunTellingRefusal(m_hWnd, IDS_EXPORT_NOT_READ, [&] { ReadDrawingSettings(record); }))
+    {
+        m_readRefused = true;
+        EndDialog(IDCANCEL);
+        return;
+    }
     CDataExchange store(this, TRUE);
     ExchangeSettings(&store, record);
 
     // A stored record that does not read whole is not written over (the
-    // user is told): nothing changes, as with Cancel.
-    if (!StoreExportSettings(record))
+    // user is told): nothing changes, as with Cancel. Settings the host
+    // refused to store are still the ones this export is made with: the
+    // file is of the type the user chose.
+    if (StoreExportSettings(record) == ExportSettingsStore::NOT_WRITTEN)
     {
         EndDialog(IDCANCEL);
         return;

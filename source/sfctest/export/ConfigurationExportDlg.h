@@ -11,10 +11,28 @@
 #include "ButtonXP.h"
 #include "DocumentRecord.h"
 
+// The drawing's record read over `record` (which keeps its values where the
+// drawing has none). A refused look-up of the named-object dictionary is
+// asked once more, as a refusal may pass; refused again, the host's
+// refusal is raised and `record` is as it was.
+void ReadDrawingSettings(CDocumentRecord& record);
+
+// How storing the export settings in the drawing ended.
+enum class ExportSettingsStore
+{
+    STORED,
+    // refused by the host, the stored record as it was: the export dialog
+    // works with the settings all the same, and the user is told
+    REFUSED,
+    // not written over a stored form that does not read whole (the user is
+    // told): nothing changes
+    NOT_WRITTEN,
+};
+
 // Stores a record read over the one held before (which it keeps when the
 // drawing has none, or when the host cannot tell). A record whose stored
-// form does not read whole is never written back: false, the user told.
-bool StoreExportSettings(const CDocumentRecord& record);
+// form does not read whole is never written back.
+ExportSettingsStore StoreExportSettings(const CDocumentRecord& record);
 
 class CConfigurationExportDlg : public CDialog
 {
@@ -24,10 +42,14 @@ public:
     // The record the dialog reads the drawing's over (it keeps this one's
     // values where the drawing has none); a default record unless set.
     void SetRecord(const CDocumentRecord& record) { m_record = record; }
-    // After IDOK: the record as stored, and what changed.
+    // After IDOK: the record as chosen (stored in the drawing unless the host
+    // refused, which the user was told), and what changed.
     const CDocumentRecord& GetRecord() const { return m_record; }
     bool IsPrecisionChanged() const { return m_precisionChanged; }
     bool IsGroupingChanged() const { return m_groupingChanged; }
+    // After IDCANCEL: the host refused to let the drawing's record be read
+    // (the user was told); the export stops.
+    bool IsReadRefused() const { return m_readRefused; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -59,6 +81,7 @@ protected:
     CDocumentRecord m_record;
     bool m_precisionChanged = false;
     bool m_groupingChanged = false;
+    bool m_readRefused = false;
 
     DECLARE_MESSAGE_MAP()
 };

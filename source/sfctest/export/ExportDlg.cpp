@@ -8,6 +8,7 @@
 #include "afxfiledlg.h"
 
 #include "ComboButton.h"
+#include "ConfigurationExportDlg.h"
 
 #include "Configuration.h"
 #include "DialogServices.h"
@@ -93,7 +94,13 @@ BOOL CExportDlg::OnInitDialog()
     // The drawing's record, written back at once so a drawing without one
     // gets the defaults; a damaged one is not written over (its later items
     // would be lost): the user is told and the dialog works on its copy.
-    m_record.ReadFromDrawing();
+    // Without it the export would lack the drawing's settings and notebook:
+    // a read the host refuses closes the dialog, nothing exported.
+    if (!RunTellingRefusal(m_hWnd, IDS_EXPORT_NOT_READ, [this] { ReadDrawingSettings(m_record); }))
+    {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     try
     {
         m_record.WriteToDrawing();
@@ -271,6 +278,21 @@ void CExportDlg::BuildObjectTexts(const CObjectRecord& record, double scale, con
 
 CExportDlg::ExportedObject CExportDlg::ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object)
 {
+    // Its look-ups answer "none" alike when the host fails them, and an item
+    // not read looks like damage: an object that does not read whole is read
+    // afresh, twice (a host may fail twice), before it is left out of the
+    // export as none or as damaged.
+    ExportedObject read = ReadExportedObjectOnce(insert, object);
+    for (int tries = 0; tries < 2 && read != OBJECT_READ; ++tries)
+    {
+        object = CObjectRecord();
+        read = ReadExportedObjectOnce(insert, object);
+    }
+    return read;
+}
+
+CExportDlg::ExportedObject CExportDlg::ReadExportedObjectOnce(const CSdsBlockInst& insert, CObjectRecord& object)
+{
     const ExportedObject stored = ReadStoredObject(insert, object);
     if (stored != OBJECT_NONE)
         return stored;
@@ -314,7 +336,9 @@ ExportRowStore CExportDlg::CollectListRows(CString listName, ExportIndexLists& i
         CSdsEntityName name;
         inserts.GetEntity(i, name);
         CSdsBlockInst insert;
-        if (!OpenTyped(name, insert))
+        // an insert that does not read is asked for again; still refused, the
+        // listing fails rather than leave a take-off object out untold
+        if (!OpenSelectedEntity(name, CSdsBlockInst::TypeName, insert))
             continue;
         CObjectRecord object;
         ExportObjectValues values;

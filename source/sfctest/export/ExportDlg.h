@@ -143,7 +143,11 @@ protected:
         OBJECT_DAMAGED, // a take-off object whose record does not read whole
         OBJECT_READ,
     };
+    // A take-off object of the export: its own record, or an insert on a
+    // take-off layer without one (damaged); read afresh, twice, while it does
+    // not read whole.
     ExportedObject ReadExportedObject(const CSdsBlockInst& insert, CObjectRecord& object);
+    ExportedObject ReadExportedObjectOnce(const CSdsBlockInst& insert, CObjectRecord& object);
     // The insert's own record: none stored, damaged, or read whole.
     static ExportedObject ReadStoredObject(const CSdsBlockInst& insert, CObjectRecord& object);
     void Move(bool up);
@@ -156,8 +160,9 @@ protected:
     void RemoveMarkColumn();
     int GetPrecisionDigits() const;
     // The stored record's settings read into the record (kept when none is
-    // stored), and the record stored: false when the stored one is damaged.
-    void ReadStoredSettings(CDocumentRecord& record);
+    // stored); false, the user told and the dialog closing, when the host
+    // refuses the read (asked again).
+    bool ReadStoredSettings(CDocumentRecord& record);
     ExportRow ReadGridRow(int r);
     std::vector<int> GetGridMarkers();
     void TellUser(const CString& text);

@@ -40,9 +40,13 @@ CString Formatted(UINT id, const CString& path)
 }
 } // namespace
 
-void CExportDlg::ReadStoredSettings(CDocumentRecord& record)
+bool CExportDlg::ReadStoredSettings(CDocumentRecord& record)
 {
-    record.ReadFromDrawing();
+    if (RunTellingRefusal(m_hWnd, IDS_EXPORT_NOT_READ, [&] { ReadDrawingSettings(record); }))
+        return true;
+    // what the dialog holds may not be what the drawing stores
+    EndDialog(IDCANCEL);
+    return false;
 }
 
 bool CExportDlg::GetSettingsFilePath(CString& folder, CString& path) const
@@ -60,7 +64,12 @@ void CExportDlg::OnExportOptions()
     CConfigurationExportDlg options(this);
     options.SetRecord(m_record);
     if (options.DoModal() != IDOK)
+    {
+        // the drawing's record could not be read (the user was told)
+        if (options.IsReadRefused())
+            EndDialog(IDCANCEL);
         return;
+    }
     m_record = options.GetRecord();
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
     ShowChangedSettings(options.IsPrecisionChanged());
@@ -70,7 +79,8 @@ void CExportDlg::OnSaveDefaults()
 {
     // The drawing's settings, not what the dialog holds unsaved.
     CDocumentRecord record;
-    ReadStoredSettings(record);
+    if (!ReadStoredSettings(record))
+        return;
     const CString notSaved = LoadDialogString(IDS_EXPORT_DEFAULTS_NOT_SAVED);
     CString folder, path;
     if (!GetSettingsFilePath(folder, path))
@@ -179,11 +189,13 @@ void CExportDlg::OnLoadDefaults()
 {
     // Read over the dialog's copy, which it keeps when the host cannot tell.
     CDocumentRecord record = m_record;
-    ReadStoredSettings(record);
+    if (!ReadStoredSettings(record))
+        return;
     LoadExportDefaults(record);
     // Over a damaged stored record nothing is written (the user is told),
-    // and the dialog keeps what it shows.
-    if (!StoreExportSettings(record))
+    // and the dialog keeps what it shows; settings the host refused to
+    // store (told) are the dialog's all the same.
+    if (StoreExportSettings(record) == ExportSettingsStore::NOT_WRITTEN)
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
@@ -194,9 +206,10 @@ void CExportDlg::OnResetSettings()
 {
     // Read over the dialog's copy, which it keeps when the host cannot tell.
     CDocumentRecord record = m_record;
-    ReadStoredSettings(record);
+    if (!ReadStoredSettings(record))
+        return;
     ResetExportSettings(record);
-    if (!StoreExportSettings(record))
+    if (StoreExportSettings(record) == ExportSettingsStore::NOT_WRITTEN)
         return;
     m_record = record;
     m_grid.SetPrecisionText(m_record.GetExportPrecision());
@@ -211,7 +224,8 @@ void CExportDlg::OnMenuClose()
 void CExportDlg::SaveSettingsToRegistry()
 {
     CDocumentRecord record;
-    ReadStoredSettings(record);
+    if (!ReadStoredSettings(record))
+        return;
     HKEY key = nullptr;
     if (::RegCreateKeyExA(HKEY_CURRENT_USER, m_registryKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
                           nullptr) != ERROR_SUCCESS)

@@ -15,7 +15,8 @@ The files hold the room and the length, and the two sound extra objects after
 them, numbered on; no file holds an extra object out of range, the ceilings'
 group, "inf" or "nan". The user hears of the ceilings once, when the dialog
 opens (not again for the grouping chosen again), and of the six extra objects
-once, with the export.
+once, with the export. A last copy, with only one extra object out of range,
+is exported as .xls: that one is left out and told as one.
 
 usage: export_notebook.py RUNNER BINDIR
 """
@@ -56,10 +57,15 @@ CEILINGS, CEILING_HEIGHT = "Strop", "1e+307"
 # What every file holds, in order: the take-off's rows (the ceilings' group
 # is out of range), then the sound extra objects.
 ROWS = [("Pokój", "20.00"), ("Listwa", "9.00"), ("Transport", "7.00"), ("Żwir", "2.50")]
+# The copy with one extra object out of range, exported as .xls: the other
+# extra objects keep the values the notebook gave them.
+ONE_OUT, ONE_OUT_TYPE = "Nieskończony", "xls"
+ONE_OUT_ROWS = ROWS[:3] + [("Ujemny", "2.00"), ("Brak", "3.00"), ("Windows", "4.00"), ("Słownie", "5.00"),
+                           ("Potęga", "6.00")] + ROWS[3:]
 LEFT_OUT = "Pominięto obiekty przedmiaru, których obmiaru nie można obliczyć (wartości spoza zakresu): 2."
 EXPORTED = "Dane zostały wyeksportowane do pliku: "
 EXTRA_LEFT_OUT = ("Pominięto dodatkowe obiekty notatnika, których obmiaru nie można obliczyć "
-                  "(wartości spoza zakresu): 6.")
+                  "(wartości spoza zakresu): %d.")
 NUMBER_TEXT = re.compile(r"(?i)\b(inf|infinity|nan)\b")
 FAILURES = []
 
@@ -110,10 +116,12 @@ def make_drawings():
     doc = ezdxf.readfile(source)
     document = items(doc.rootdict.get(RECORD_KEY))
     changes = [(document[GROUPING_ITEM][0], "90", str(GROUPING_BY_NAME))]
+    extras = {}
     for i, (_, values) in enumerate(document):
         if values == [EXTRA_OBJECT] and i + 5 < len(document) and document[i + 1][1][0] in OUT_OF_RANGE:
             code, text = OUT_OF_RANGE[document[i + 1][1][0]]
-            changes.append((document[i + (4 if code == "140" else 3)][0], code, text))
+            extras[document[i + 1][1][0]] = (document[i + (4 if code == "140" else 3)][0], code, text)
+    changes += list(extras.values())
     heights = 0
     for insert in doc.modelspace().query("INSERT"):
         if not insert.has_extension_dict:
@@ -137,6 +145,14 @@ def make_drawings():
         with open(os.path.join(BIN, "export-notebook-%s.dxf" % extension), "w", encoding="latin-1",
                   newline="") as f:
             f.write("\n".join(typed))
+    # a copy with only one extra object out of range: told as one
+    with open(source, encoding="latin-1", newline="") as f:
+        lines = f.read().split("\n")
+    for handle, code, text in [c for c in changes if c not in extras.values()] + [extras[ONE_OUT]]:
+        lines = patched(lines, handle, code, text)
+    lines = patched(lines, document[EXPORT_TYPE_ITEM][0], "90", str(TYPES[ONE_OUT_TYPE]))
+    with open(os.path.join(BIN, "export-notebook-one.dxf"), "w", encoding="latin-1", newline="") as f:
+        f.write("\n".join(lines))
 
 
 def exported(extension, path):
@@ -177,8 +193,8 @@ def exported(extension, path):
 
 
 def main():
-    for extension in TYPES:
-        path = os.path.join(BIN, "export-notebook." + extension)
+    for name in ["export-notebook." + extension for extension in TYPES] + ["export-notebook-one." + ONE_OUT_TYPE]:
+        path = os.path.join(BIN, name)
         if os.path.exists(path):
             os.remove(path)  # the save dialog would ask to replace it
     run(os.path.join(HERE, "export-notebook-make.script"))
@@ -189,6 +205,8 @@ def main():
         script += ("open-dxf export-notebook-%s.dxf\ndialog 7107 menu=7031 ok\ndialog 7109 click=8410 ok\n"
                    "dialog file .\\export-notebook.%s\ndialog 7107 cancel\ninvoke qmk_export\n"
                    % (extension, extension))
+    script += ("open-dxf export-notebook-one.dxf\ndialog 7107 menu=7031 ok\ndialog 7109 click=8410 ok\n"
+               "dialog file .\\export-notebook-one.%s\ndialog 7107 cancel\ninvoke qmk_export\n" % ONE_OUT_TYPE)
     script += "unload\n"
     with open(os.path.join(BIN, "export-notebook.script"), "w", encoding="utf-8") as f:
         f.write(script)
@@ -197,7 +215,8 @@ def main():
     told = [t.replace("\r\n", "\n") for t in re.findall(r"^\[messagebox\] [^|]*\| (.*?) -> \d+\r?$", out, re.M | re.S)]
     expected = []
     for extension in TYPES:
-        expected += [LEFT_OUT, EXPORTED + "%s\n" + EXTRA_LEFT_OUT]
+        expected += [LEFT_OUT, EXPORTED + "%s\n" + EXTRA_LEFT_OUT % 6]
+    expected += [LEFT_OUT, EXPORTED + "%s\n" + EXTRA_LEFT_OUT % 1]
     check(len(told) == len(expected) and
           all(t == e or ("%s" in e and t.startswith(e.split("%s")[0]) and t.endswith(e.split("%s")[1]))
               for t, e in zip(told, expected)),
@@ -209,9 +228,13 @@ def main():
         check(not any(NUMBER_TEXT.search(t) or any(name in t for name in list(OUT_OF_RANGE) + [CEILINGS])
                       for t in texts),
               ".%s holds what is out of range: %r" % (extension, [t for t in texts if NUMBER_TEXT.search(t)]))
+    rows, texts = exported(ONE_OUT_TYPE, os.path.join(BIN, "export-notebook-one." + ONE_OUT_TYPE))
+    check(rows == ONE_OUT_ROWS, "one out of range: .%s rows %r" % (ONE_OUT_TYPE, rows))
+    check(not any(NUMBER_TEXT.search(t) or ONE_OUT in t for t in texts),
+          "one out of range: .%s holds it: %r" % (ONE_OUT_TYPE, [t for t in texts if ONE_OUT in t]))
     if FAILURES:
         raise SystemExit("%d failed" % len(FAILURES))
-    print("4 files exported with the notebook and read back")
+    print("5 files exported with the notebook and read back")
 
 
 main()
