@@ -121,11 +121,13 @@ bool TryRemove(CSdsDictionary& dictionary, const std::string& key)
 }
 
 // Takes out a record that waited aside and is no longer the one read, with
-// all below it. A refusal leaves it there, stale: reads take the record
-// before it, and the next write clears it.
+// all below it, asking once more when the host refuses: left there, a
+// rejected new record or a replaced old one is what a read takes when the
+// look-up of the key fails. A refusal that stays leaves it stale: reads take
+// the record before it, and the next write clears it.
 void Drop(CSdsDictionary& parent, const std::string& key, const CSdsEntityName& tree)
 {
-    if (TryRemove(parent, key))
+    if (TryRemove(parent, key) || TryRemove(parent, key))
         EraseRecordTree(tree);
 }
 

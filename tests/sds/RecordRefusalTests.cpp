@@ -4,7 +4,10 @@
 // read finds the old record or the new one whole, the write raised exactly
 // when it is the old, nothing else in the parent changed, and a clean write
 // after it leaves the key alone holding its record, with no object left over
-// but those the host refused to erase.
+// but those the host refused to erase. After one refusal the key itself holds
+// what the write left, as older builds and other programs read it (nothing
+// of the write's waits beside it); after one or two, a write that raised
+// leaves no copy of its record under "~new".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,7 +265,43 @@ protected:
         parent.WriteXrecord("other", std::string("another program's"));
         s.store(parent);
         m_otherKeys = OtherKeys(parent.GetName());
+        m_recordKeys = RecordKeys(parent.GetName());
         return parent;
+    }
+
+    // Which of the key, "~new" and "~old" the parent holds.
+    static std::set<std::string> RecordKeys(const sds_name dictionary)
+    {
+        std::set<std::string> keys;
+        for (const std::string& key : KeysOf(dictionary))
+            if (key == kKey || key == kNew || key == kOld)
+                keys.insert(key);
+        return keys;
+    }
+
+    // Where the write left its record after `refusals` refusals (-1: every
+    // call from some point on): with one, under the key itself when it
+    // answered, the key as it was when it raised, and nothing of its own
+    // beside the key; with one or two, a write that raised leaves no copy
+    // of its record under "~new", where a read would take it when the
+    // key's look-up fails.
+    void ExpectUnderTheKey(const CSdsDictionary& parent, int refusals, int code, const std::optional<CSdsRecord>& made)
+    {
+        const std::set<std::string> keys = RecordKeys(parent.GetName());
+        if (refusals == 1)
+        {
+            EXPECT_EQ(keys.count(kKey) != 0, code != 0 ? m_recordKeys.count(kKey) != 0 : made.has_value())
+                << "raised " << code << ": the key itself holds the record read";
+            for (const char* aside : {kNew, kOld})
+                EXPECT_TRUE(!keys.count(aside) || m_recordKeys.count(aside))
+                    << "raised " << code << ": left under " << aside;
+        }
+        if (refusals > 0 && code != 0 && made && keys.count(kNew))
+        {
+            CSdsRecord rejected;
+            ASSERT_TRUE(rejected.ReadFromDictionary(kNew, parent));
+            EXPECT_NE(Describe(rejected), Describe(*made)) << "the rejected record left under " << kNew;
+        }
     }
 
     // Plays the operation with the refusal armed, then judges what it left:
@@ -270,7 +309,7 @@ protected:
     // the old one when every look-up is refused and `blind` allows it).
     // Answers whether a refusal was met.
     bool Play(const Scenario& s, bool extension, const Operation& operation, const std::optional<CSdsRecord>& made,
-              const std::function<void()>& arm, bool blind = false)
+              int refusals, const std::function<void()>& arm, bool blind = false)
     {
         CSdsDictionary parent = Prepare(s, extension);
         sdshost_clear_transcript();
@@ -294,6 +333,7 @@ protected:
             EXPECT_EQ(Describe(read), Describe(*expected)) << "raised " << code;
         }
         EXPECT_EQ(OtherKeys(parent.GetName()), m_otherKeys) << "nothing else in the parent changes";
+        ExpectUnderTheKey(parent, refusals, code, made);
 
         // a clean write after it: the key alone holds the record, whole
         const CSdsRecord next = Plain("next", 2);
@@ -335,7 +375,8 @@ protected:
                 if (refusal.byName && place == calls)
                     break;
                 if (!Play(
-                        s, extension, operation, made, [&] { refusal.arm(place, trace); }, blind && refusal.count < 0))
+                        s, extension, operation, made, refusal.count, [&] { refusal.arm(place, trace); },
+                        blind && refusal.count < 0))
                     break;
             }
             EXPECT_EQ(place, calls) << s.what << ", " << refusal.what << ": the calls a clean run makes";
@@ -345,6 +386,7 @@ protected:
     Name m_holder;
     int m_first = 0;
     std::vector<std::string> m_otherKeys;
+    std::set<std::string> m_recordKeys; // of the key and those beside it, before the operation
 };
 } // namespace
 

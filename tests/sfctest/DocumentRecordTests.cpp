@@ -3,6 +3,7 @@
 // replace a stored record that did not read completely; and what a change of
 // a stored record keeps to put it back, and the walk over stored records.
 #include <algorithm>
+#include <functional>
 
 #include "DocumentRecord.h"
 #include "SdsBlockInst.h"
@@ -405,6 +406,51 @@ TEST_F(DocumentRecordTest, DefaultsReadWhereTheLookupFailedAreNotWrittenOverTheS
     ASSERT_TRUE(after.ReadFromDrawing());
     EXPECT_EQ(after.m_listNames, full.m_listNames);
     EXPECT_EQ(after.m_comments.back(), CString("nowy"));
+}
+
+// The look-up of the record's key refused on two tries in a row (each time
+// it is asked within the try), the other look-ups let through: both reads of
+// the drawing's record find it whole on the third try, never the defaults.
+TEST_F(DocumentRecordTest, TheKeysLookupRefusedOnTwoTriesInARowIsReadOnTheThird)
+{
+    // the look-ups of a try that finds none: the key and the keys beside it,
+    // each asked alike
+    sdshost_clear_transcript();
+    sdshost_trace_calls(1);
+    EXPECT_FALSE(HoldsTakeoffRecord(nod));
+    sdshost_trace_calls(0);
+    const std::vector<std::string> calls = hosttest::TranscriptLines("call");
+    const size_t perTry = static_cast<size_t>(std::count(calls.begin(), calls.end(), std::string("sds_dictsearch")));
+    const size_t perKey = perTry / CSdsRecord::StoredKeys(TAKEOFF_RECORD_KEY).size();
+    ASSERT_GE(perKey, 1u);
+
+    const CDocumentRecord full = FullRecord();
+    ASSERT_TRUE(full.WriteToDrawing());
+    const struct
+    {
+        const char* what;
+        std::function<bool(CDocumentRecord&)> read; // whether it read the stored record whole
+    } reads[] = {
+        {"ReadFromDrawing", [](CDocumentRecord& r) { return r.ReadFromDrawing() && !r.WasNoneStored(); }},
+        {"ReadStoredFromDrawing",
+         [](CDocumentRecord& r) { return r.ReadStoredFromDrawing() == CDocumentRecord::STORED_WHOLE; }},
+    };
+    for (const auto& r : reads)
+    {
+        SCOPED_TRACE(r.what);
+        for (int tries = 0; tries < 2; ++tries)
+        {
+            for (size_t i = 0; i < perTry; ++i)
+                hosttest::FailNext("sds_dictsearch", i < perKey ? SDS_ERROR : SDS_OK);
+        }
+        sdshost_clear_transcript();
+        CDocumentRecord read;
+        EXPECT_TRUE(r.read(read));
+        EXPECT_EQ(hosttest::TranscriptLines("forced").size(), 2 * perKey) << "every refusal met";
+        EXPECT_TRUE(read.IsEqual(full));
+        ExpectSameLists(full, read);
+        EXPECT_EQ(MessageCount(), 0u);
+    }
 }
 
 TEST_F(DocumentRecordTest, ARecordTheStoredFormCannotHoldIsNotWritten)

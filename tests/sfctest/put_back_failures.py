@@ -25,7 +25,17 @@ read back by ezdxf, and:
   refused put-back left, and what it names by handle as not brought back is
   not in the file, what it names as not removed is;
 - with one refusal the drawing ends as before or as after the clean run: a
-  refused put-back step is tried once more.
+  refused put-back step is tried once more;
+- after a put-back that stays refused, however often the host refuses, no
+  label of a take-off object whose insert is gone and no group filed with
+  none of its members left;
+- a run whose single refusal the command took back whole is played again
+  with the put-back's first erase (sds_entdel) and, apart, its first
+  dictionary add (sds_dictadd, a group filed again) refused once as well:
+  each is asked once more, and the drawing ends as before (the run with the
+  same call refused twice in a row, where it is that one, is held to this
+  too rather than played again); not where the command's own run takes
+  back all it did, as a cancel does: its calls are all a put-back's.
 
 A host that refuses for good may keep a put-back from mending what the
 failure broke; then only the insert of a missing block is never let pass, the
@@ -47,6 +57,7 @@ import ezdxf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import host_failures as table  # noqa: E402
+import host_failure_rules as rules  # noqa: E402
 
 RUNNER = os.path.abspath(sys.argv[1])
 BIN = os.path.abspath(sys.argv[2])
@@ -159,9 +170,32 @@ def named_wrongly(doc, told):
     return problems
 
 
+# What no run may leave either: the lead of its problems.
+ORPHANED = "left to nothing: "
+
+
+def orphans(doc):
+    """What no put-back may leave, however often the host refuses: a label
+    of a take-off object whose insert is gone, a group filed in the group
+    dictionary with none of its members left."""
+    present = {entity.dxf.handle for entity in doc.modelspace()}
+    problems = []
+    for text in doc.modelspace().query("TEXT"):
+        label = rules.own_record(text, rules.LABEL_RECORD)
+        owner = label[rules.LABEL_OWNER] if label and len(label) > rules.LABEL_OWNER else None
+        if owner and owner not in present:
+            problems.append(ORPHANED + "the label %s of the take-off object %s, which is gone" % (
+                text.dxf.handle, owner))
+    for name, group in doc.groups:
+        if not any(handle in present for handle in group.handles()):
+            problems.append(ORPHANED + "the group %s, filed as %s, with none of its members left" % (
+                group.dxf.handle, name))
+    return problems
+
+
 def drawing_problems(path, told=()):
     doc = ezdxf.readfile(path)
-    problems = named_wrongly(doc, told)
+    problems = named_wrongly(doc, told) + orphans(doc)
     problems += ["the group %s is not in the group dictionary" % h for h in unfiled_groups(doc)]
     problems += counted_runs(doc)
     auditor = doc.audit()
@@ -215,7 +249,9 @@ def play_case(case):
     for call, nth, how in runs:
         files.append("put-back-%s-%s-%d-%s.dxf" % (case, call, nth, how.replace(" ", "-")))
         script += "restore\n" + "fail %s 5100\n" % call * (nth - 1) + "fail %s -5001\n" % call * REFUSALS[how]
-        script += answers + "keep-queued\ninvoke " + name + "\naudit check before clean\n"
+        # the runs with one refusal are traced: where their put-backs start
+        invoke = "trace on\ninvoke %s\ntrace off\n" if how == "once" else "invoke %s\n"
+        script += answers + "keep-queued\n" + invoke % name + "audit check before clean\n"
         script += "save-dxf %s replace\nprint\n" % files[-1]
     out = table.run(RUNNER, BIN, script)
     parts = table.blocks(out)
@@ -242,7 +278,9 @@ def play_case(case):
         # nothing is broken: a put-back step refused twice leaves its work
         # as it is, with what needs it.
         excused = how == "for good" and (told_left or lookup)
-        problems = [p for p in found if MISSING_BLOCK in p or "the message names" in p or not excused]
+        # what a put-back that stays refused leaves to nothing is never excused
+        problems = [p for p in found if (told_left and p.startswith(ORPHANED)) or (
+            not p.startswith(ORPHANED) and (MISSING_BLOCK in p or "the message names" in p or not excused))]
         if any(UNDONE in line for line in told) and not before:
             problems.append("the user is told the changes were undone, and they were not")
         if not whole and not missed and not lookup:
@@ -256,8 +294,84 @@ def play_case(case):
             check(False, "%s: %s (%s)" % (what, problem, "; ".join(forced + told)))
         if not problems:
             os.unlink(path)  # the files of runs that went wrong stay to be looked at
-    print("%s: %d runs (%s), %d leaving something not undone" % (
-        case, len(runs), ", ".join("%s %d" % item for item in sorted(counts.items())), left))
+    # a run that the command takes back itself (a cancel) is all put-back
+    followed = put_back_asked_again(case, name, answers, runs, parts) if clean_audit != before_audit else 0
+    print("%s: %d runs (%s), %d leaving something not undone; %d with the put-back's first step refused too" % (
+        case, len(runs), ", ".join("%s %d" % item for item in sorted(counts.items())), left, followed))
+
+
+# The put-back steps asked once more when the host refuses them: an erase
+# (which brings back), and the dictionary add that files a group again.
+ASKED_AGAIN = ("sds_entdel", "sds_dictadd")
+
+
+def put_back_firsts(block, call):
+    """The first call of each name of ASKED_AGAIN after the refusal of CALL
+    in a traced run, as (name, nth) by the run's count of that name."""
+    lines = block[block.find("[script] trace on"):].splitlines()
+    refused = next((i for i, line in enumerate(lines) if line.startswith("[forced] %s " % call)), None)
+    counts, firsts = {}, {}
+    for i, line in enumerate(lines):
+        if line.startswith("[call] "):
+            named = line[len("[call] "):]
+            counts[named] = counts.get(named, 0) + 1
+            if refused is not None and i > refused and named in ASKED_AGAIN and named not in firsts:
+                firsts[named] = counts[named]
+    return sorted(firsts.items())
+
+
+def refusing(places):
+    """Script lines refusing each (call, nth) once, the calls between let through."""
+    lines, done = "", {}
+    for call, nth in sorted(places):
+        lines += "fail %s 5100\n" % call * (nth - done.get(call, 0) - 1) + "fail %s -5001\n" % call
+        done[call] = nth
+    return lines
+
+
+def put_back_asked_again(case, name, answers, runs, parts):
+    """The runs whose single refusal the command took back whole (not a
+    look-up's), played again with the first erase and, apart, the first
+    dictionary add after the refusal refused once as well: the put-back
+    asks each once more, so the drawing ends as before, told so, whatever
+    the message would excuse with two refusals. Where that is the run with
+    the same call refused twice in a row, that run is judged so instead."""
+    twice = {(call, nth): block for (call, nth, how), block in zip(runs, parts) if how == "twice"}
+    judged, again = [], []
+    for (call, nth, how), block in zip(runs, parts):
+        if how != "once" or call in table.LOOKUPS or "[audit] as before" not in block:
+            continue
+        for first, at in put_back_firsts(block, call):
+            what = "%s with %s #%d and then its put-back's %s #%d refused once" % (case, call, nth, first, at)
+            if first == call and at == nth + 1:
+                judged.append((what, twice[(call, nth)], None))
+            else:
+                again.append((what, [(call, nth), (first, at)]))
+    if again:
+        script = table.HEADER + table.FIXTURE + "audit save before\naudit\nrestore\n" + answers + "invoke " + name
+        script += "\naudit save clean\naudit\nprint\n"
+        files = []
+        for i, (what, places) in enumerate(again):
+            files.append("put-back-%s-again-%d.dxf" % (case, i))
+            script += "restore\n" + refusing(places) + answers + "keep-queued\ninvoke " + name
+            script += "\naudit check before clean\nsave-dxf %s replace\nprint\n" % files[-1]
+        blocks = table.blocks(table.run(RUNNER, BIN, script))[1:]
+        if not check(len(blocks) == len(again), "%s: %d runs played of %d" % (case, len(blocks), len(again))):
+            return 0
+        judged += [(what, block, path) for (what, _), block, path in zip(again, blocks, files)]
+    for what, block, path in judged:
+        told = re.findall(r"^\[messagebox\] .*$", block, re.M)
+        problems = drawing_problems(os.path.join(BIN, path), told) if path else []
+        if "[audit] as before" not in block:
+            problems.append("the drawing does not end as before")
+        if LEFT in block:
+            problems.append("the user is told what a put-back left")
+        for problem in problems:
+            forced = sorted(set(re.findall(r"^\[forced\] .*$", block, re.M)))
+            check(False, "%s: %s (%s)" % (what, problem, "; ".join(forced + told)))
+        if path and not problems:
+            os.unlink(os.path.join(BIN, path))
+    return len(judged)
 
 
 def main():

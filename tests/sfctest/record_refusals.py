@@ -17,14 +17,17 @@ record (its look-ups, its dictionary, its first item and the filing of its
 last, every call that files or removes an entry, and the first and last
 calls that erase what it replaces), that call and the next one of its name
 are refused ("fail CALL CODE" twice), and where the write files or removes
-an entry, that call and every one of its name after it, as a host that
-keeps refusing; each run's drawing is saved. ezdxf
+an entry, that call alone and that call and every one of its name after it,
+as a host that keeps refusing; each run's drawing is saved. ezdxf
 reads every saved drawing: each record, the drawing's and every object's, is
 whole as it was before or as the clean run left it, under its key or beside
 it where a refused write left it ("~new", "~old", read in that order after
 the key, as the plug-in reads); no undo group or selection set is left open;
 and the message says which: a change left out is told, and nothing that is
-in place is told as not made or taken back. The lists dialog may also keep
+in place is told as not made or taken back. After one refusal every record
+lies under its key alone, where older builds and other programs look for
+it; unless the host keeps refusing, a write that failed leaves no copy of
+its record under "~new" beside the key's. The lists dialog may also keep
 both names of a rename whose objects could not be put back, when it says
 so. A second runner session then opens each saved drawing and exports it as
 XML: the plug-in reads the objects' names and the notebook as ezdxf does.
@@ -108,17 +111,27 @@ def whole(record):
     return items
 
 
+def beside_key(dictionary):
+    """The keys beside the record's key that the dictionary holds."""
+    return [key for key in BESIDE_KEYS if dictionary.get(key) is not None]
+
+
 def drawing(path):
-    """The drawing's record and every object's (by handle), and how many lay aside."""
+    """The drawing's record and every object's (by handle), how many lay
+    aside, and what lies beside the key in each dictionary (by its owner:
+    "document" or the handle)."""
     doc = ezdxf.readfile(path)
     record, aside = stored(doc.rootdict)
     records = {"document": whole(record)}
+    beside = {"document": (doc.rootdict.get(table.RECORD_KEY) is not None, beside_key(doc.rootdict))}
     for insert in doc.modelspace().query("INSERT"):
         if insert.has_extension_dict:
-            record, object_aside = stored(insert.get_extension_dict().dictionary)
+            dictionary = insert.get_extension_dict().dictionary
+            record, object_aside = stored(dictionary)
             records[insert.dxf.handle] = whole(record)
             aside += object_aside
-    return records, aside
+            beside[insert.dxf.handle] = (dictionary.get(table.RECORD_KEY) is not None, beside_key(dictionary))
+    return records, aside, {owner: keys for owner, keys in beside.items() if keys[1]}
 
 
 def names(items):
@@ -211,6 +224,8 @@ def points(write):
 
 # A host that keeps refusing: the call refused this many times from there on.
 FOR_GOOD = 60
+# How a run refused once is named.
+ONCE = "alone"
 
 
 def refused(calls, place, times):
@@ -227,7 +242,7 @@ def messages(block):
 
 def judge(case, before, clean, clean_told, run, block, what):
     """What is wrong in a run, from its drawing and what it told."""
-    records, aside = run
+    records, aside, beside = run
     told = [text for text in messages(block) if text not in clean_told]
     problems = []
     states = set()
@@ -256,6 +271,12 @@ def judge(case, before, clean, clean_told, run, block, what):
         problems.append("the change is in place, yet told %s" % told)
     if "old" in states and not told:
         problems.append("the change was not made, or not whole, and nobody told")
+    for key, (under_key, keys) in sorted(beside.items()):
+        if what.endswith(ONCE):
+            problems.append("%s: after one refusal a record lies under %s, where older builds and other "
+                            "programs do not look" % (key, ", ".join(keys)))
+        elif under_key and BESIDE_KEYS[0] in keys and "every one after" not in what:
+            problems.append("%s: the rejected record of a failed write is left under %s" % (key, BESIDE_KEYS[0]))
     if "[audit] undo 0, sets 0" not in block:
         problems.append("an undo group or a selection set is left open")
     # where the host keeps refusing, a rename whose put-back it refuses too
@@ -330,9 +351,9 @@ def main():
         if not check(found_writes, "%s: the clean run writes no record:\n%s" % (case, out[-3000:])):
             continue
         clean_told = messages(out.split("[script] restore\n", 1)[1])
-        before, _ = drawing(os.path.join(BIN, before_path))
-        clean, clean_aside = drawing(os.path.join(BIN, clean_path))
-        check(clean_aside == 0, "%s: the clean run leaves a record aside" % case)
+        before, _, _ = drawing(os.path.join(BIN, before_path))
+        clean, clean_aside, clean_beside = drawing(os.path.join(BIN, clean_path))
+        check(clean_aside == 0 and not clean_beside, "%s: the clean run leaves a record aside" % case)
         check(before != clean, "%s: the clean run changes no record" % case)
 
         runs = []
@@ -344,12 +365,12 @@ def main():
                     continue
                 done.add(place)
                 # twice in a row; and, where the write files or removes an
-                # entry, for good
-                for times in (2, FOR_GOOD) if calls[place][0] in ("sds_dictadd", "sds_dictdel") else (2,):
+                # entry, once and for good
+                for times in (1, 2, FOR_GOOD) if calls[place][0] in ("sds_dictadd", "sds_dictdel") else (2,):
                     name, nth, lines = refused(calls, place, times)
                     path = "%s-%d.dxf" % (prefix, len(runs))
-                    runs.append(("write %d, %s #%d %s" % (w + 1, name, nth, "and the next" if times == 2 else
-                                                         "and every one after"), path))
+                    runs.append(("write %d, %s #%d %s" % (w + 1, name, nth, {1: ONCE, 2: "and the next"}.get(
+                        times, "and every one after")), path))
                     script += ("restore\n%s%skeep-queued\ninvoke %s\naudit\nsave-dxf %s replace\nprint\n"
                                % (lines, answers, command, path))
         out = play(script)

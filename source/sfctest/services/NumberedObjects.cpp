@@ -202,7 +202,11 @@ const ObjectLeftovers::Entry* GroupEntryOf(const ObjectLeftovers& leftovers, con
 // an erased insert belong to nothing, a group of erased members be empty).
 // Then the first `filed` groups taken out of their dictionary are filed
 // again, those that are back; one the host will not file again is erased
-// again, for a group filed nowhere is seen by no tool. Answers what is left.
+// again, for a group filed nowhere is seen by no tool. A group the erasure
+// had not reached whose members all stay erased goes as the erasure would
+// have taken it, erased and taken out of its dictionary (only taken out when
+// the host will not erase it): left, it would stay filed holding nothing.
+// Answers what is left.
 CPutBackLeft PutBack(const std::vector<CSdsEntityName>& erased, const ObjectLeftovers& leftovers, size_t filed)
 {
     CPutBackLeft left;
@@ -242,6 +246,33 @@ CPutBackLeft PutBack(const std::vector<CSdsEntityName>& erased, const ObjectLeft
             left.NotRestored(NameIn(leftovers, entry.object));
         else
             left.NotRefiled(NameIn(leftovers, entry.object));
+    }
+    std::set<EntityKey> reached;
+    for (const CSdsEntityName& name : erased)
+        reached.insert(KeyOf(name));
+    for (const ObjectLeftovers::Entry& entry : leftovers.entries)
+    {
+        bool memberLeft = false;
+        for (const CSdsEntityName& member : entry.members)
+            memberLeft = memberLeft || !stayed.count(KeyOf(member));
+        if (reached.count(KeyOf(entry.object)) || memberLeft)
+            continue;
+        const bool gone = PutBackEntDel(entry.object) == SDS_OK;
+        const CSdsWideText key = NarrowToWide(entry.key.c_str());
+        if (sds_dictdel(entry.dictionary, key.c_str()) == SDS_OK ||
+            sds_dictdel(entry.dictionary, key.c_str()) == SDS_OK)
+        {
+            // one the host will not erase is at least out of every tool's list
+            if (gone)
+                left.NotRestored(NameIn(leftovers, entry.object));
+            else
+                left.NotRemoved(NameIn(leftovers, entry.object));
+            continue;
+        }
+        // still filed: it stays as it was, and is named
+        if (gone)
+            PutBackEntDel(entry.object);
+        left.NotRemoved(NameIn(leftovers, entry.object));
     }
     return left;
 }
