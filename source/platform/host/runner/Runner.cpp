@@ -27,6 +27,14 @@ using host::SplitWords;
 
 namespace
 {
+// The transcript so far, written out at once: what a session printed is on
+// its way even if a later step brings the process down.
+void PrintTranscript()
+{
+    std::fputs(sdshost_transcript(), stdout);
+    std::fflush(stdout);
+}
+
 bool IsNumber(const std::string& s)
 {
     if (s.empty())
@@ -929,7 +937,7 @@ const Verb kVerbs[] = {
      [](Session& s) { return ExpectCount(s, sdshost_pickfirst_count(), "entities in the pick-first set"); }},
     {"print", "", "print the transcript so far and clear it",
      [](Session&) {
-         std::fputs(sdshost_transcript(), stdout);
+         PrintTranscript();
          sdshost_clear_transcript();
          return 0;
      }},
@@ -1090,6 +1098,11 @@ void ReplaceLabels(std::string& line, const std::map<std::string, std::string>& 
 
 int main(int argc, char** argv)
 {
+    // The C library writes an unbuffered stdout a byte or a line at a time,
+    // each write asking the wine server whether it is a console: a session's
+    // transcript costs thousands of round trips. Buffered, a print is one write.
+    static char outBuffer[1 << 16];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0)
     {
         PrintUsage(stdout);
@@ -1150,6 +1163,6 @@ int main(int argc, char** argv)
     }
     if (sdshost_module_loaded())
         sdshost_unload_module();
-    std::fputs(sdshost_transcript(), stdout);
+    PrintTranscript();
     return status;
 }
