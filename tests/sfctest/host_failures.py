@@ -22,7 +22,8 @@ back with ezdxf (host_failure_rules.py: a small function a rule):
   or selection set left open; a run whose failed look-up cannot be told from
   a miss may also end as a sound miss (see sound_miss);
 - each take-off object's record and the drawing's own record as before or as
-  the clean run left them, none lost; each label showing its object's record;
+  the clean run left them, none lost; the objects' quantities (record and
+  labels) all of one such drawing unless a message names what was not done; each label showing its object's record;
   a counted run's markers storing the count of the markers it has; no insert
   of a block the drawing lacks, no block definition left open or inserted
   nowhere, every group filed in "ACAD_GROUP" and holding live entities, no
@@ -357,6 +358,8 @@ NOT_DONE = re.compile(r"nie zosta\w+ (wykonane|zapisane|zmienion\w+|usunięt\w+|
                       re.I)
 PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej")
 KEPT = "pozostały w rysunku"
+TOLD_AS_DAMAGED = ("są niekompletne lub uszkodzone", "Brak możliwości klonowania")
+PAIR_KEPT = re.compile(r"para warstw przedmiaru .* pozosta\w+ zarejestrowan")
 EXPORTED = "Dane zostały wyeksportowane do pliku"
 MAX_PER_CALL = 6
 
@@ -603,9 +606,11 @@ def judge_state(r, before, clean):
     after = audit_lines(r.block)
     if r.call in LOOKUPS and sound_miss(before, clean, after):
         return "miss"
-    # A host that refuses the echo's put-back for good keeps it off; the rest
-    # must be whole.
+    # A host that refuses the echo's put-back for good keeps it off, told;
+    # the rest must be whole.
     if r.call == "sds_setvar" and after and re.fullmatch(r"undo 0, sets 0, echo 0", after[0]):
+        if not any("CMDECHO" in box for box in told_boxes(r.block)):
+            r.problems.append(("message", "the command line's echo is left off and nobody told"))
         for name, lines in (("before", before), ("clean", clean)):
             if after[1:] == lines[1:]:
                 return name
@@ -637,6 +642,11 @@ def judge_messages(r, state, whole, changes, file_state):
         if file_state == "old" and not boxes and r.call not in LOOKUPS:
             r.problems.append(("message", "nothing is exported and nobody told"))
         return
+    # the drawing's data is whole and the object can be cloned: a refusal is
+    # the CAD program's
+    for box in boxes:
+        if any(text in box for text in TOLD_AS_DAMAGED):
+            r.problems.append(("message", "a refusal is told as data that cannot be used: " + box))
     not_done = [b for b in boxes if (NOT_DONE.search(b) and not PARTLY_KEPT.search(b)) or FAILED in b]
     if whole == "clean" and changes:
         if not_done:
@@ -648,10 +658,13 @@ def judge_messages(r, state, whole, changes, file_state):
             r.problems.append(("message", "nothing is kept, yet the user is told the changes stay"))
         if not boxes and r.call not in LOOKUPS:
             r.problems.append(("message", "nothing was changed and nobody told"))
-    # a take-off layer pair a failed command made stays registered: the
-    # take-off itself is as before
-    if state != "before" and any(FAILED in b or re.search(r"zosta\w+ cofnięt", b) for b in boxes):
+    told_undone = [b for b in boxes if FAILED in b or re.search(r"zosta\w+ cofnięt", b)]
+    if state != "before" and told_undone:
         r.problems.append(("message", "the drawing is not as before, yet the user is told it was undone"))
+    # the drawing's own record changed (a take-off layer pair a failed
+    # command registered) is told as what stays
+    if state == "before" and whole == "mixed" and any(not PAIR_KEPT.search(b) for b in told_undone):
+        r.problems.append(("message", "the drawing's record is not as before, yet the user is told it was undone"))
     if state == "told" and not boxes:
         r.problems.append(("message", "a change left out and nobody told"))
 
@@ -677,6 +690,8 @@ def judge(r, refs, before_audit, clean_audit):
             for text in rule(drawing, refs, state):
                 if not (allowed and allowed(rule.__name__, drawing, refs, r.block)):
                     r.problems.append((rule.__name__, text))
+        for text in rules.quantities_whole(drawing, refs, state, told_boxes(r.block)):
+            r.problems.append(("quantities_whole", text))
         if r.case.name in READ_BACK:
             for text in READ_BACK[r.case.name](drawing.doc, r.block):
                 r.problems.append(("read back", text))

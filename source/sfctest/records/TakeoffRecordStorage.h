@@ -47,11 +47,10 @@ void ForEachStoredRecord(int type, TVisit visit)
         all.GetEntity(i, name);
         TWrapper entity;
         CSdsRecord stored;
-        // a record not found is asked for again, twice: its look-ups answer
-        // none alike when the host fails them, and a host may fail twice
+        // a record not found is asked for again: its look-ups answer none
+        // alike when the host fails them
         if (OpenSelectedEntity(name, TWrapper::TypeName, entity) &&
-            (ReadStoredRecord(entity, type, stored) || ReadStoredRecord(entity, type, stored) ||
-             ReadStoredRecord(entity, type, stored)))
+            FoundAskingAgain([&] { return ReadStoredRecord(entity, type, stored); }))
             visit(entity, stored);
     }
 }
@@ -120,8 +119,13 @@ bool WriteTakeoffRecord(const TRecord& record, CSdsDictionary& parent, bool& tol
     record.WriteTo(items);
     TRecord readBack;
     readBack.ReadFrom(items);
+    // What is stored is read whole before it is written over; one that does
+    // not read may be a look-up the host failed, and is read afresh.
     TRecord stored;
-    const bool storedRead = ReadTakeoffRecord(stored, parent);
+    const bool storedRead = FoundAskingAgain([&] {
+        stored = TRecord();
+        return ReadTakeoffRecord(stored, parent);
+    });
     if (record.IsReadIncomplete() || readBack.IsReadIncomplete() || !storedRead ||
         (record.WasNoneStored() && !stored.WasNoneStored()))
     {
