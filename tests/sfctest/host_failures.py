@@ -372,18 +372,6 @@ KNOWN = [
     ("record writes: the replaced record's container, whose erasure the host refuses twice, stays in the drawing "
      "owned by nothing (ezdxf's audit deletes it; the record itself is whole)", "*", "sds_entdel", 2,
      "ezdxf_audit_clean", r"DICTIONARY\(#\w+\) entity with invalid owner"),
-    ("options: a label's or a record's look-up refused twice while the labels are rescaled leaves a label that "
-     "disagrees with its record", "qmk_conf", ["sds_dictsearch", "sds_handent"], 2, ["labels_agree", "state"], ""),
-    ("lists dialog: an object's record look-up refused twice while a rename gathers the list's objects leaves the "
-     "object in the old list, untold", "qmk_lists", "sds_dictsearch", 2, ["read back", "document_kept", "message"],
-     ""),
-    ("object list: an entity's look-up refused twice while a deletion gathers what goes with the object leaves a "
-     "block inserted nowhere", ["qmk_objlist/delete", "qmk_objlist/delete-run"], "sds_entget", 2,
-     ["blocks_sound", "state"], ""),
-    ("object list: a label's look-up refused twice while a rename rebuilds the labels leaves a label showing the old "
-     "name", "qmk_objlist/rename", "sds_entget", 2, ["labels_agree", "state"], ""),
-    ("copy: the last look-up of a counted run's record refused twice while the copy's labels are rebuilt leaves the "
-     "copy's name label empty ('.')", "qmk_copy", "sds_dictsearch", 2, "labels_agree", r"shows '\.'|\['\.'\]"),
     ("export: the named-object dictionary's look-up refused, or an entity's read refused twice, is told as an "
      "unexpected error (nothing is exported)", "qmk_export/*", ["sds_namedobjdict", "sds_entget"], None,
      "unexpected", ""),

@@ -145,8 +145,14 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsBlockDef sourceBlock;
     if (!FindTableRecord(source.GetBlockName().c_str(), CSdsBlockDef::TypeName, sourceBlock))
         CSdsException::Throw(SDS_ERROR);
+    // the block of a take-off object holds its outline: a walk that finds
+    // nothing may be one the host failed, and is walked again
     std::vector<CSdsEntityName> entities;
-    sourceBlock.ListEntities(entities);
+    FoundAskingAgain([&] {
+        entities.clear();
+        sourceBlock.ListEntities(entities);
+        return !entities.empty();
+    });
     CSdsPolyline outline;
     bool hasOutline = false;
     // each entity of the block was listed a moment ago and reads: one that

@@ -25,7 +25,8 @@ inline bool HoldsTakeoffRecord(const CSdsDictionary& parent)
 int GetRecordType(const CSdsRecord& record);
 
 // The record stored under the key of the entity's extension dictionary, when
-// one is stored, reads from the dictionary and is of that type.
+// one is stored, reads from the dictionary and is of that type (read into
+// stored afresh, whatever it held).
 bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored);
 
 // Calls visit(entity, stored) for every entity of the drawing that opens as a

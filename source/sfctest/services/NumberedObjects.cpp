@@ -273,17 +273,21 @@ bool IsAnonymousBlockName(const std::string& name)
 
 // Drops from the candidates the block that the entity inserts. The entity
 // came from a walk of what is there: one that reads as none even when asked
-// once more has failed, not gone, and might insert any of them, so all stay.
+// again has failed, not gone, and might insert any of them; the refusal is
+// raised, so that the deletion fails whole rather than leave a block
+// inserted nowhere or take one still used.
 void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>& candidates)
 {
     if (candidates.empty())
         return;
-    const CSdsResBufOwner list = GetEntityList(entity);
-    if (list.IsEmpty())
-    {
-        candidates.clear();
-        return;
-    }
+    // the entity was listed a moment ago: one that does not read, asked
+    // again, is a refusal (raised), never a block left or taken unseen
+    CSdsResBufOwner list;
+    if (!FoundAskingAgain([&] {
+            list = GetEntityList(entity);
+            return !list.IsEmpty();
+        }))
+        CSdsException::Throw(SDS_ERROR);
     const sds_resbuf* type = list.FindItem(0);
     const sds_resbuf* block = list.FindItem(2);
     if (type && block && SdsProperties::ItemText(type) == CSdsBlockInst::TypeName)
