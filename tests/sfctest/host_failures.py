@@ -23,7 +23,8 @@ back with ezdxf (host_failure_rules.py: a small function a rule):
   a miss may also end as a sound miss (see sound_miss);
 - each take-off object's record and the drawing's own record as before or as
   the clean run left them, none lost; the objects' quantities (record and
-  labels) all of one such drawing unless a message names what was not done; each label showing its object's record;
+  labels) all of one such drawing unless a message names what was not done;
+  each label showing its object's record;
   a counted run's markers storing the count of the markers it has; no insert
   of a block the drawing lacks, no block definition left open or inserted
   nowhere, every group filed in "ACAD_GROUP" and holding live entities, no
