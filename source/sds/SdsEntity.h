@@ -78,6 +78,15 @@ bool EraseIfPresent(const sds_name name);
 // for none: a failed read then costs one call, where taken for a miss it would
 // leave an object half made, an entity left behind or defaults written over
 // what the drawing holds.
+// A look-up of what must be there (a record read a moment before, the owner
+// a label names) asks its whole way again, twice, before it takes none for
+// none: each of its calls asks once more already, and a host may fail that
+// one as well. True at the first ask that finds it.
+template <class TLookUp>
+bool FoundAskingAgain(TLookUp lookUp)
+{
+    return lookUp() || lookUp() || lookUp();
+}
 // sds_entnext (a null current asks for the drawing's first entity).
 int EntityAfter(const sds_name current, sds_name next);
 // sds_tblsearch without the next flag; the list is the caller's.

@@ -6,6 +6,9 @@
 
 namespace
 {
+// Set when a group's last put-back of "CMDECHO" was refused (TakeEchoLeftOff).
+bool g_echoLeftOff = false;
+
 // "CMDECHO" is a short on every host: it is written as one, without reading
 // it first for its type, so that a host refusing reads does not keep the
 // user's echo from being put back.
@@ -104,6 +107,7 @@ CSdsUndoGroup::CSdsUndoGroup(bool beginNow)
         catch (CSdsException* e)
         {
             e->Delete();
+            g_echoLeftOff = g_echoLeftOff || m_echoOwed == 1;
         }
         throw;
     }
@@ -129,11 +133,22 @@ CSdsUndoGroup::~CSdsUndoGroup()
     }
     catch (CSdsException* e)
     {
+        // the group's last step: an echo the user had on stays off, for the
+        // command to tell
         e->Delete();
+        g_echoLeftOff = g_echoLeftOff || m_echoOwed == 1;
     }
     catch (...)
     {
+        g_echoLeftOff = g_echoLeftOff || m_echoOwed == 1;
     }
+}
+
+bool TakeEchoLeftOff()
+{
+    const bool left = g_echoLeftOff;
+    g_echoLeftOff = false;
+    return left;
 }
 
 void RaiseAsPlainFailure(CSdsException* failure)

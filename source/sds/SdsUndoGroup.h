@@ -14,6 +14,11 @@ public:
     explicit CSdsUndoNotClosedException(int code) : CSdsException(code) {}
 };
 
+// Whether a group since the last call ended with the user's "CMDECHO" still
+// off, its put-back refused at the group's last step too; the call clears it,
+// so that the command's end tells the user once.
+bool TakeEchoLeftOff();
+
 // Raises a caught failure again as a plain CSdsException with its code, and
 // deletes it: for a caller that has taken its work back.
 [[noreturn]] void RaiseAsPlainFailure(CSdsException* failure);

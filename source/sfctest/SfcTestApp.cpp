@@ -10,6 +10,7 @@
 #include "SdsSelSet.h"
 #include "SdsUndoGroup.h"
 #include "TakeoffCommands.h"
+#include "TakeoffLayers.h"
 #include "TakeoffRecordStorage.h"
 #include "TextUtilities.h"
 #include "res/resource.h"
@@ -33,6 +34,16 @@ void TellLeftBehind(const CPutBackLeft& left)
     ShowMessageBox("%s", PutBackRefusedText(IDS_PUT_BACK_REFUSED, left).c_str());
 }
 
+// An echo the host would not switch back on is the user's to know of: the
+// command line stays quiet for every command after.
+void TellEchoLeftOff()
+{
+    if (!TakeEchoLeftOff())
+        return;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ShowResMessageBox(IDS_ECHO_LEFT_OFF);
+}
+
 // Every measuring and dialog command has the same shape: notifications held
 // back for its whole run, the worker does the work, the host gets nothing back.
 // A run that ends well may still have been unable to take back something it
@@ -44,6 +55,8 @@ int RunCommand()
     if (!theApp.GetConfiguration())
         return SDS_OK;
     TakeLeftBehind();
+    TakeEchoLeftOff();
+    ForgetCommandLayerPairs();
     {
         CNotifySuppressGuard guard(NOTIFY_SUPPRESS);
         CTakeoffCommands worker;
@@ -55,6 +68,7 @@ int RunCommand()
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         TellLeftBehind(left);
     }
+    TellEchoLeftOff();
     sds_retvoid();
     return SDS_OK;
 }
@@ -210,7 +224,9 @@ int CSfcTestApp::OnCommandStart(const std::string& name)
         {
             CTakeoffCommands worker;
             // a take-off object got our dialog: the host's own must not follow
-            if (worker.ShowObjectProperties(entity))
+            const bool shown = worker.ShowObjectProperties(entity);
+            TellEchoLeftOff();
+            if (shown)
                 return SDS_ERROR;
         }
     }
@@ -248,10 +264,23 @@ int CSfcTestApp::ExitInstance()
 void CSfcTestApp::ReportUnhandledException()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    ShowResMessageBox(IDS_COMMAND_FAILED);
+    // a take-off layer pair the command registered stays: told with the rest
+    const auto& pairs = CommandLayerPairs();
+    if (pairs.empty())
+        ShowResMessageBox(IDS_COMMAND_FAILED);
+    else
+        ShowResMessageBox(IDS_COMMAND_FAILED_PAIR_KEPT, pairs.front().first.GetString(),
+                          pairs.front().second.GetString());
+    ForgetCommandLayerPairs();
 }
 
 void CSfcTestApp::ReportUnhandledFailure(const CException* failure)
+{
+    ReportFailureOnly(failure);
+    TellEchoLeftOff();
+}
+
+void CSfcTestApp::ReportFailureOnly(const CException* failure)
 {
     // What the failed command could not take back is told in place of its
     // changes undone: raised with the failure, or left by a rollback that

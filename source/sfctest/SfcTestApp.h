@@ -44,6 +44,7 @@ public:
     // The same, except after a close of the command's undo group that the
     // host refused: its changes stay in the drawing, and the user hears so.
     void ReportUnhandledFailure(const CException* failure) override;
+    void ReportFailureOnly(const CException* failure);
 
     const std::vector<CommandEntry>& GetCommandTable() const { return m_commands; }
     bool IsRegistered() const { return m_registered; }

@@ -177,7 +177,8 @@ TEST_F(UndoGroupTest, TheDestructorSwallowsAFailingEnd)
 // The put-back of "CMDECHO" refused once "_UNDO _END" has closed the group:
 // the work in the group is whole, so End does not raise; the echo is still
 // owed and the group's destruction pays it (a host that keeps refusing keeps
-// it off). At Begin the same refusal raises: nothing of the work is done.
+// it off, and says so once: the command tells the user). At Begin the same
+// refusal raises: nothing of the work is done.
 TEST_F(UndoGroupTest, ARefusedEchoPutBackAfterTheGroupClosedDoesNotRaise)
 {
     const struct
@@ -191,6 +192,7 @@ TEST_F(UndoGroupTest, ARefusedEchoPutBackAfterTheGroupClosedDoesNotRaise)
         const std::string what = "echo " + std::to_string(c.echo) + ", " + std::to_string(c.refusals) + " refusals";
         sdshost_reset_drawing();
         sdshost_set_sysvar_int("CMDECHO", c.echo);
+        TakeEchoLeftOff();
         {
             CSdsUndoGroup group(true);
             ClearCalls();
@@ -203,6 +205,8 @@ TEST_F(UndoGroupTest, ARefusedEchoPutBackAfterTheGroupClosedDoesNotRaise)
             EXPECT_EQ((std::vector<std::string>{"\"_UNDO\" \"_END\""}), Commands()) << what;
         }
         EXPECT_EQ(c.echoAfter, sdshost_get_sysvar_int("CMDECHO")) << what;
+        EXPECT_EQ(c.echoAfter != c.echo, TakeEchoLeftOff()) << what << ": the echo left off is known";
+        EXPECT_FALSE(TakeEchoLeftOff()) << what << ": and told once";
         EXPECT_EQ(0, sdshost_undo_depth()) << what;
     }
 

@@ -317,6 +317,48 @@ def ezdxf_audit_clean(now, refs, state):
     return ["ezdxf's audit: " + line for line in now.audit if line not in seen]
 
 
+# A message that names what a run did not do or could not take back, and one
+# that says that nothing of the command stays: only the first excuses a
+# take-off whose quantities are partly of one state and partly of another
+# (the notice of a damaged record names nothing, and the table's drawing
+# holds none).
+NAMED_NOT_DONE = re.compile(r"odmówił też cofnięcia|nie udało się (zapisać|zmienić|usunąć|dodać|przywrócić)", re.I)
+ALL_UNDONE = re.compile(r"zosta\w+ cofnięt\w+|pozosta\w+ bez zmian")
+MEASURE_LABEL, VALUE_LABEL = 10020, 10021
+
+
+def quantity(drawing, handle):
+    """What an object's quantity is: its record's measure and value, and
+    what its measure and value labels show."""
+    record = drawing.records[handle]
+    labels = drawing.labels_of(handle)
+    return (record[FORMULA] if len(record) > FORMULA else None, record[VALUE] if len(record) > VALUE else None,
+            labels.get(MEASURE_LABEL), labels.get(VALUE_LABEL))
+
+
+def quantities_whole(now, refs, state, boxes):
+    """Each take-off object's quantity (its record's measure and value, its
+    labels) as before or as a reference run left it, and all of them of one
+    such drawing, unless a message names what was not done."""
+    if any(NAMED_NOT_DONE.search(box) and not ALL_UNDONE.search(box) for box in boxes):
+        return []
+    problems = []
+    common = set(refs)
+    for handle in sorted(now.records):
+        if not all(handle in ref.records for ref in refs.values()):
+            continue
+        mine = quantity(now, handle)
+        matching = {name for name, ref in refs.items() if quantity(ref, handle) == mine}
+        if not matching:
+            problems.append("the quantity of %s is %r, neither as before (%r) nor as the clean run left it (%r)" % (
+                handle, mine, quantity(refs["before"], handle), quantity(refs["clean"], handle)))
+        elif common and not common & matching:
+            problems.append("the quantity of %s is as %s left it, other objects' as %s left them, untold" % (
+                handle, " or ".join(sorted(matching)), " or ".join(sorted(common))))
+        common &= matching
+    return problems
+
+
 DRAWING_RULES = [records_kept, document_kept, labels_agree, counts_agree, blocks_sound, groups_filed, no_helpers,
                  ezdxf_audit_clean]
 

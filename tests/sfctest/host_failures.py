@@ -22,7 +22,9 @@ back with ezdxf (host_failure_rules.py: a small function a rule):
   or selection set left open; a run whose failed look-up cannot be told from
   a miss may also end as a sound miss (see sound_miss);
 - each take-off object's record and the drawing's own record as before or as
-  the clean run left them, none lost; each label showing its object's record;
+  the clean run left them, none lost; the objects' quantities (record and
+  labels) all of one such drawing unless a message names what was not done;
+  each label showing its object's record;
   a counted run's markers storing the count of the markers it has; no insert
   of a block the drawing lacks, no block definition left open or inserted
   nowhere, every group filed in "ACAD_GROUP" and holding live entities, no
@@ -357,6 +359,8 @@ NOT_DONE = re.compile(r"nie zosta\w+ (wykonane|zapisane|zmienion\w+|usunięt\w+|
                       re.I)
 PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej")
 KEPT = "pozostały w rysunku"
+TOLD_AS_DAMAGED = ("są niekompletne lub uszkodzone", "Brak możliwości klonowania")
+PAIR_KEPT = re.compile(r"para warstw przedmiaru .* pozosta\w+ zarejestrowan")
 EXPORTED = "Dane zostały wyeksportowane do pliku"
 MAX_PER_CALL = 6
 
@@ -369,18 +373,6 @@ KNOWN = [
     ("record writes: the replaced record's container, whose erasure the host refuses twice, stays in the drawing "
      "owned by nothing (ezdxf's audit deletes it; the record itself is whole)", "*", "sds_entdel", 2,
      "ezdxf_audit_clean", r"DICTIONARY\(#\w+\) entity with invalid owner"),
-    ("options: a label's or a record's look-up refused twice while the labels are rescaled leaves a label that "
-     "disagrees with its record", "qmk_conf", ["sds_dictsearch", "sds_handent"], 2, ["labels_agree", "state"], ""),
-    ("lists dialog: an object's record look-up refused twice while a rename gathers the list's objects leaves the "
-     "object in the old list, untold", "qmk_lists", "sds_dictsearch", 2, ["read back", "document_kept", "message"],
-     ""),
-    ("object list: an entity's look-up refused twice while a deletion gathers what goes with the object leaves a "
-     "block inserted nowhere", ["qmk_objlist/delete", "qmk_objlist/delete-run"], "sds_entget", 2,
-     ["blocks_sound", "state"], ""),
-    ("object list: a label's look-up refused twice while a rename rebuilds the labels leaves a label showing the old "
-     "name", "qmk_objlist/rename", "sds_entget", 2, ["labels_agree", "state"], ""),
-    ("copy: the last look-up of a counted run's record refused twice while the copy's labels are rebuilt leaves the "
-     "copy's name label empty ('.')", "qmk_copy", "sds_dictsearch", 2, "labels_agree", r"shows '\.'|\['\.'\]"),
 ]
 
 
@@ -597,9 +589,11 @@ def judge_state(r, before, clean):
     after = audit_lines(r.block)
     if r.call in LOOKUPS and sound_miss(before, clean, after):
         return "miss"
-    # A host that refuses the echo's put-back for good keeps it off; the rest
-    # must be whole.
+    # A host that refuses the echo's put-back for good keeps it off, told;
+    # the rest must be whole.
     if r.call == "sds_setvar" and after and re.fullmatch(r"undo 0, sets 0, echo 0", after[0]):
+        if not any("CMDECHO" in box for box in told_boxes(r.block)):
+            r.problems.append(("message", "the command line's echo is left off and nobody told"))
         for name, lines in (("before", before), ("clean", clean)):
             if after[1:] == lines[1:]:
                 return name
@@ -631,6 +625,11 @@ def judge_messages(r, state, whole, changes, file_state):
         if file_state == "old" and not boxes and r.call not in LOOKUPS:
             r.problems.append(("message", "nothing is exported and nobody told"))
         return
+    # the drawing's data is whole and the object can be cloned: a refusal is
+    # the CAD program's
+    for box in boxes:
+        if any(text in box for text in TOLD_AS_DAMAGED):
+            r.problems.append(("message", "a refusal is told as data that cannot be used: " + box))
     not_done = [b for b in boxes if (NOT_DONE.search(b) and not PARTLY_KEPT.search(b)) or FAILED in b]
     if whole == "clean" and changes:
         if not_done:
@@ -642,10 +641,13 @@ def judge_messages(r, state, whole, changes, file_state):
             r.problems.append(("message", "nothing is kept, yet the user is told the changes stay"))
         if not boxes and r.call not in LOOKUPS:
             r.problems.append(("message", "nothing was changed and nobody told"))
-    # a take-off layer pair a failed command made stays registered: the
-    # take-off itself is as before
-    if state != "before" and any(FAILED in b or re.search(r"zosta\w+ cofnięt", b) for b in boxes):
+    told_undone = [b for b in boxes if FAILED in b or re.search(r"zosta\w+ cofnięt", b)]
+    if state != "before" and told_undone:
         r.problems.append(("message", "the drawing is not as before, yet the user is told it was undone"))
+    # the drawing's own record changed (a take-off layer pair a failed
+    # command registered) is told as what stays
+    if state == "before" and whole == "mixed" and any(not PAIR_KEPT.search(b) for b in told_undone):
+        r.problems.append(("message", "the drawing's record is not as before, yet the user is told it was undone"))
     if state == "told" and not boxes:
         r.problems.append(("message", "a change left out and nobody told"))
 
@@ -671,6 +673,8 @@ def judge(r, refs, before_audit, clean_audit):
             for text in rule(drawing, refs, state):
                 if not (allowed and allowed(rule.__name__, drawing, refs, r.block)):
                     r.problems.append((rule.__name__, text))
+        for text in rules.quantities_whole(drawing, refs, state, told_boxes(r.block)):
+            r.problems.append(("quantities_whole", text))
         if r.case.name in READ_BACK:
             for text in READ_BACK[r.case.name](drawing.doc, r.block):
                 r.problems.append(("read back", text))

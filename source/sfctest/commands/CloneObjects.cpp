@@ -105,11 +105,14 @@ bool CTakeoffCommands::CloneObject()
         sds_point at = {0, 0, 0};
         if (sds_entsel(NarrowToWide(prompt.c_str()), picked, at) != SDS_OK)
             return true;
+        // The user has just picked it: an entity that does not read, or a
+        // record not found, is asked for again before the pick counts as no
+        // take-off object (a refusal that stays fails the command, told so).
         CSdsBlockInst insert;
-        if (!OpenTyped(static_cast<const SdsNameWord*>(picked), insert))
+        if (!OpenSelectedEntity(static_cast<const SdsNameWord*>(picked), CSdsBlockInst::TypeName, insert))
             continue;
         CSdsRecord stored;
-        if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+        if (!FoundAskingAgain([&] { return ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored); }))
             return true;
         CObjectRecord record;
         record.ReadFrom(stored);
@@ -142,12 +145,20 @@ void CTakeoffCommands::CreateCloneObject(CSdsBlockInst source, CObjectRecord sou
     CSdsBlockDef sourceBlock;
     if (!FindTableRecord(source.GetBlockName().c_str(), CSdsBlockDef::TypeName, sourceBlock))
         CSdsException::Throw(SDS_ERROR);
+    // the block of a take-off object holds its outline: a walk that finds
+    // nothing may be one the host failed, and is walked again
     std::vector<CSdsEntityName> entities;
-    sourceBlock.ListEntities(entities);
+    FoundAskingAgain([&] {
+        entities.clear();
+        sourceBlock.ListEntities(entities);
+        return !entities.empty();
+    });
     CSdsPolyline outline;
     bool hasOutline = false;
+    // each entity of the block was listed a moment ago and reads: one that
+    // does not is a refusal, never an outline not there
     for (const CSdsEntityName& entity : entities)
-        if (OpenTyped(static_cast<const SdsNameWord*>(entity), outline))
+        if (OpenSelectedEntity(static_cast<const SdsNameWord*>(entity), CSdsPolyline::TypeName, outline))
         {
             hasOutline = true;
             break;

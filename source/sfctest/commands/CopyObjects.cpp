@@ -48,11 +48,14 @@ std::string FormatAppText(UINT id, const std::string& argument)
 
 // The record of a take-off object's insert. Records of other types, and a
 // record that does not read whole (its copy could not be stored), do not
-// make the insert a take-off object here.
+// make the insert a take-off object here. The user picked the entity: one
+// that does not read is a refusal (raised), and a record not found is asked
+// for again before the insert counts as no take-off object.
 bool ReadObjectOf(const sds_name entity, CSdsBlockInst& insert, CObjectRecord& record)
 {
     CSdsRecord stored;
-    if (!OpenTyped(entity, insert) || !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+    if (!OpenSelectedEntity(entity, CSdsBlockInst::TypeName, insert) ||
+        !FoundAskingAgain([&] { return ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored); }))
         return false;
     record.ReadFrom(stored);
     return !record.IsReadIncomplete();
@@ -60,14 +63,13 @@ bool ReadObjectOf(const sds_name entity, CSdsBlockInst& insert, CObjectRecord& r
 
 // An insert whose block definition is gone has nothing to copy from. The
 // table search answers nothing both when the block is not there and when the
-// host fails it, so the block counts as gone only when a second search does
-// not find it either; a failing search is not taken for a missing block.
+// host fails it, so the block counts as gone only when it is not found asked
+// again either; a failing search is not taken for a missing block.
 bool HasBlockDefinition(const CSdsBlockInst& insert)
 {
     const std::string name = insert.GetBlockName();
     CSdsBlockDef block;
-    return FindTableRecord(name.c_str(), CSdsBlockDef::TypeName, block) ||
-           FindTableRecord(name.c_str(), CSdsBlockDef::TypeName, block);
+    return FoundAskingAgain([&] { return FindTableRecord(name.c_str(), CSdsBlockDef::TypeName, block); });
 }
 
 // How the message names an object that was not copied: its name and handle.

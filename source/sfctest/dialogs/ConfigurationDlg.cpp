@@ -669,16 +669,24 @@ void CConfigurationDlg::UpdateTakeoffObjects(bool rescale, double ratio, Drawing
     if (rescale)
     {
         ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
+            // The record the walk has just read is the one rescaled: read
+            // again, a look-up the host failed would pass for a damaged
+            // record, and the object would keep its old value beside the
+            // others rescaled.
+            CObjectRecord record;
+            record.ReadFrom(stored);
+            if (record.IsReadIncomplete())
+                return; // a damaged record is left as it is
+            // the object held its record a moment ago: what does not open now
+            // is a refusal, and every object goes back as it was
             CSdsDictionary dictionary;
             if (!insert.GetExtensionDictionary(dictionary))
-                return;
-            CObjectRecord record;
-            if (!ReadTakeoffRecord(record, dictionary))
-                return; // a damaged record is left as it is
+                CSdsException::Throw(SDS_ERROR);
             RescaleObjectValueOf(ratio, record);
             changes.objects.emplace_back(CSdsEntityName(insert.GetName()), stored);
             bool told = false;
-            WriteTakeoffRecord(record, dictionary, told);
+            if (!WriteTakeoffRecord(record, dictionary, told))
+                CSdsException::Throw(SDS_ERROR);
         });
     }
     ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& stored) {

@@ -11,6 +11,9 @@ int GetRecordType(const CSdsRecord& record)
 
 bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored)
 {
+    // a read appends to what the record holds: an ask after one that failed
+    // part way starts afresh, or its items would follow the first ask's
+    stored = CSdsRecord();
     CSdsDictionary dictionary;
     if (!entity.GetExtensionDictionary(dictionary) || !HoldsTakeoffRecord(dictionary))
         return false;

@@ -25,7 +25,8 @@ inline bool HoldsTakeoffRecord(const CSdsDictionary& parent)
 int GetRecordType(const CSdsRecord& record);
 
 // The record stored under the key of the entity's extension dictionary, when
-// one is stored, reads from the dictionary and is of that type.
+// one is stored, reads from the dictionary and is of that type (read into
+// stored afresh, whatever it held).
 bool ReadStoredRecord(const CSdsVisibleEntity& entity, int type, CSdsRecord& stored);
 
 // Calls visit(entity, stored) for every entity of the drawing that opens as a
@@ -47,11 +48,10 @@ void ForEachStoredRecord(int type, TVisit visit)
         all.GetEntity(i, name);
         TWrapper entity;
         CSdsRecord stored;
-        // a record not found is asked for again, twice: its look-ups answer
-        // none alike when the host fails them, and a host may fail twice
+        // a record not found is asked for again: its look-ups answer none
+        // alike when the host fails them
         if (OpenSelectedEntity(name, TWrapper::TypeName, entity) &&
-            (ReadStoredRecord(entity, type, stored) || ReadStoredRecord(entity, type, stored) ||
-             ReadStoredRecord(entity, type, stored)))
+            FoundAskingAgain([&] { return ReadStoredRecord(entity, type, stored); }))
             visit(entity, stored);
     }
 }
@@ -120,8 +120,13 @@ bool WriteTakeoffRecord(const TRecord& record, CSdsDictionary& parent, bool& tol
     record.WriteTo(items);
     TRecord readBack;
     readBack.ReadFrom(items);
+    // What is stored is read whole before it is written over; one that does
+    // not read may be a look-up the host failed, and is read afresh.
     TRecord stored;
-    const bool storedRead = ReadTakeoffRecord(stored, parent);
+    const bool storedRead = FoundAskingAgain([&] {
+        stored = TRecord();
+        return ReadTakeoffRecord(stored, parent);
+    });
     if (record.IsReadIncomplete() || readBack.IsReadIncomplete() || !storedRead ||
         (record.WasNoneStored() && !stored.WasNoneStored()))
     {

@@ -53,9 +53,11 @@ void SyncNumberedObjects(CObjectRecord record, const LabelTextSettings& labels)
     if (!GetNumberName(record, group))
         return;
     ForEachGroupMember(group, [&](CSdsBlockInst& insert, CObjectRecord& member) {
+        // the walk has just read its record there: what does not open now is
+        // a refusal, never a member passed by
         CSdsDictionary dictionary;
         if (!insert.GetExtensionDictionary(dictionary))
-            return;
+            CSdsException::Throw(SDS_ERROR);
         member.SetName(record.GetName());
         member.SetDescription(record.GetDescription());
         member.m_extraParameters = record.m_extraParameters;
@@ -76,9 +78,11 @@ void RenumberNumberedObjects(const CString& groupName, const LabelTextSettings& 
         return;
     const CString& precision = labels.precision;
     ForEachGroupMember(groupName, [&](CSdsBlockInst& insert, CObjectRecord& member) {
+        // the walk has just read its record there: what does not open now is
+        // a refusal, never a member passed by
         CSdsDictionary dictionary;
         if (!insert.GetExtensionDictionary(dictionary))
-            return;
+            CSdsException::Throw(SDS_ERROR);
         // the term the run was made with: "1", or the height as it was typed
         const CString old = member.GetMeasureFormula();
         const int plus = old.Find('+');
@@ -300,17 +304,21 @@ bool IsAnonymousBlockName(const std::string& name)
 
 // Drops from the candidates the block that the entity inserts. The entity
 // came from a walk of what is there: one that reads as none even when asked
-// once more has failed, not gone, and might insert any of them, so all stay.
+// again has failed, not gone, and might insert any of them; the refusal is
+// raised, so that the deletion fails whole rather than leave a block
+// inserted nowhere or take one still used.
 void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>& candidates)
 {
     if (candidates.empty())
         return;
-    const CSdsResBufOwner list = GetEntityList(entity);
-    if (list.IsEmpty())
-    {
-        candidates.clear();
-        return;
-    }
+    // the entity was listed a moment ago: one that does not read, asked
+    // again, is a refusal (raised), never a block left or taken unseen
+    CSdsResBufOwner list;
+    if (!FoundAskingAgain([&] {
+            list = GetEntityList(entity);
+            return !list.IsEmpty();
+        }))
+        CSdsException::Throw(SDS_ERROR);
     const sds_resbuf* type = list.FindItem(0);
     const sds_resbuf* block = list.FindItem(2);
     if (type && block && SdsProperties::ItemText(type) == CSdsBlockInst::TypeName)
@@ -403,9 +411,14 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
     std::vector<CSdsEntityName> labels; // since the last insert
     for (const CSdsEntityName& name : doomed)
     {
-        const CSdsResBufOwner list = GetEntityList(name);
-        if (list.IsEmpty())
-            continue;
+        // each was found a moment ago: one that does not read, asked again,
+        // is a refusal, never an entity whose block is left behind
+        CSdsResBufOwner list;
+        if (!FoundAskingAgain([&] {
+                list = GetEntityList(name);
+                return !list.IsEmpty();
+            }))
+            CSdsException::Throw(SDS_ERROR);
         const sds_resbuf* typeItem = list.FindItem(0);
         const sds_resbuf* handle = list.FindItem(5);
         const std::string type = typeItem ? SdsProperties::ItemText(typeItem) : std::string();
@@ -423,15 +436,12 @@ void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLef
         for (const CSdsEntityName& label : labels)
             out.needs.push_back({label, name});
         labels.clear();
-        // a walk that fails finds nothing as well, and a host may fail two
-        // in a row: a block not found on the third walk either is left where
-        // it is
+        // a walk that fails finds nothing as well: a block not found, asked
+        // again, is left where it is
         const sds_resbuf* blockItem = list.FindItem(2);
         const std::string blockName = blockItem ? SdsProperties::ItemText(blockItem) : std::string();
         CSdsBlockDef block;
-        if (IsAnonymousBlockName(blockName) &&
-            (FindBlock(blockName.c_str(), block) || FindBlock(blockName.c_str(), block) ||
-             FindBlock(blockName.c_str(), block)))
+        if (IsAnonymousBlockName(blockName) && FoundAskingAgain([&] { return FindBlock(blockName.c_str(), block); }))
         {
             candidates.emplace(ToUpperText(blockName), CSdsEntityName(block.GetName()));
             blockNames.emplace(ToUpperText(blockName), blockName);

@@ -189,14 +189,19 @@ bool CObjectLabels::RebuildLabelText(const LabelTextSettings& settings, const CS
 
 void CObjectLabels::RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert)
 {
+    // the object's record was just written: one that does not read, asked
+    // again, is a refusal, never labels left showing the old data
     CSdsRecord stored;
-    if (!ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
-        return;
+    if (!FoundAskingAgain([&] { return ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored); }))
+        CSdsException::Throw(SDS_ERROR);
     const CString owner(insert.GetHandle());
     ForEachStoredRecord<CSdsText>(RECORD_TYPE_DESCRIPTION, [&](const CSdsText& label, const CSdsRecord& labelStored) {
         CDescriptionRecord description;
-        if (description.ReadFrom(labelStored) >= 0 && description.GetOwnerHandle() == owner)
-            RebuildLabelText(settings, insert, stored, label.GetName(), description);
+        // the walk found the label a moment ago: one that does not open now,
+        // asked again, is a refusal, never a label left showing the old data
+        if (description.ReadFrom(labelStored) >= 0 && description.GetOwnerHandle() == owner &&
+            !FoundAskingAgain([&] { return RebuildLabelText(settings, insert, stored, label.GetName(), description); }))
+            CSdsException::Throw(SDS_ERROR);
     });
 }
 
@@ -207,10 +212,15 @@ void CObjectLabels::RefreshLabelOfText(const LabelTextSettings& settings, const 
     description.ReadFrom(labelStored);
     CSdsBlockInst insert;
     CSdsRecord stored;
-    if (description.GetOwnerHandle().IsEmpty() || !OpenTypedByHandle(description.GetOwnerHandle(), insert) ||
-        !ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored))
+    // an owner whose look-up the host failed would keep its label as it was
+    if (description.GetOwnerHandle().IsEmpty() || !FoundAskingAgain([&] {
+            return OpenTypedByHandle(description.GetOwnerHandle(), insert) &&
+                   ReadStoredRecord(insert, RECORD_TYPE_OBJECT, stored);
+        }))
         return;
-    RebuildLabelText(settings, insert, stored, label, description);
+    // the walk found the label a moment ago
+    if (!FoundAskingAgain([&] { return RebuildLabelText(settings, insert, stored, label, description); }))
+        CSdsException::Throw(SDS_ERROR);
 }
 
 void CObjectLabels::RestyleObjectLabels(const LabelStyleSettings& relabel, const CSdsRecord& stored,

@@ -57,6 +57,8 @@ public:
     // False, changing nothing, when the label does not open.
     bool RebuildLabelText(const LabelTextSettings& settings, const CSdsBlockInst& insert, const CSdsRecord& stored,
                           const sds_name label, const CDescriptionRecord& description);
+    // For an object whose record was just written: one that does not read
+    // raises.
     void RefreshObjectLabels(const LabelTextSettings& settings, const CSdsBlockInst& insert);
     void RefreshLabelOfText(const LabelTextSettings& settings, const CSdsRecord& labelStored, const sds_name label);
     void RestyleObjectLabels(const LabelStyleSettings& relabel, const CSdsRecord& stored, const CSdsSelSet& labels);

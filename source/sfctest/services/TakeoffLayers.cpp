@@ -9,6 +9,21 @@
 #include "TakeoffRecordStorage.h"
 #include "PutBack.h"
 
+namespace
+{
+std::vector<std::pair<CString, CString>> g_commandPairs;
+} // namespace
+
+void ForgetCommandLayerPairs()
+{
+    g_commandPairs.clear();
+}
+
+const std::vector<std::pair<CString, CString>>& CommandLayerPairs()
+{
+    return g_commandPairs;
+}
+
 bool ReadDrawingDocumentRecord(CDocumentRecord& document)
 {
     const CDocumentRecord::StoredForm form = document.ReadStoredFromDrawing();
@@ -39,6 +54,7 @@ void CTakeoffLayers::GetTakeoffLayers(int kind, TakeoffLayerNames& names, CSdsLa
         const int pair = NextLayerPairNumber();
         MakeUniqueLayerPairNames(plusName, minusName);
         AddTakeoffLayerPair(plusName, names.plusColor, minusName, names.minusColor, kind, pair);
+        g_commandPairs.emplace_back(plusName, minusName);
         FindTypedRecord(plusName, plusLayer);
         FindTypedRecord(minusName, minusLayer);
     }

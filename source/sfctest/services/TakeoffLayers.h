@@ -8,11 +8,20 @@
 #include "SdsLayer.h"
 #include "afxstr.h"
 
+#include <utility>
 #include <vector>
 
 // Reads the drawing's document record; false when the drawing stores none
 // under the take-off key, or a record of another type.
 bool ReadDrawingDocumentRecord(CDocumentRecord& document);
+
+// The pairs GetTakeoffLayers registered since the running command began, by
+// their layers' names (plus, minus): a command that then fails takes back its
+// objects, while the pair stays registered (its layers stay, and the kind's
+// next object goes on them), which the failure's report tells. Cleared at a
+// command's start.
+void ForgetCommandLayerPairs();
+const std::vector<std::pair<CString, CString>>& CommandLayerPairs();
 
 // Pair number of the first recorded take-off layer with exactly this handle;
 // -1 when none.

@@ -389,16 +389,19 @@ CSdsBlockInst CTakeoffObjectBuilder::CopyObject(const CSdsBlockInst& source, COb
     // A label is copied when its handle names a text that is a label of the
     // source; one that is not copied loses its handle: kept, it could name a
     // text of another object, which would go with this copy. The look-up of
-    // a label is asked again before the label counts as gone: a host that
-    // failed it may fail it twice.
+    // a label and of its record is asked again before the label counts as
+    // gone: a host that failed it may fail it twice.
     auto copyLabel = [&](const CString& handle) -> CString {
         CSdsText label;
-        CSdsDictionary dictionary;
         CDescriptionRecord description;
         const char* named = static_cast<const char*>(handle);
-        if (handle.IsEmpty() || !(OpenTypedByHandle(named, label) || OpenTypedByHandle(named, label)) ||
-            !label.GetExtensionDictionary(dictionary) || !HoldsTakeoffRecord(dictionary) ||
-            !description.ReadFromDictionary(dictionary) || description.GetOwnerHandle() != sourceHandle)
+        if (handle.IsEmpty() || !FoundAskingAgain([&] {
+                CSdsDictionary dictionary;
+                description = CDescriptionRecord();
+                return OpenTypedByHandle(named, label) && label.GetExtensionDictionary(dictionary) &&
+                       HoldsTakeoffRecord(dictionary) && description.ReadFromDictionary(dictionary);
+            }) ||
+            description.GetOwnerHandle() != sourceHandle)
             return CString();
         CSdsText text;
         text.Create(label.GetString().c_str(), label.GetInsertionPoint() + displacement,
