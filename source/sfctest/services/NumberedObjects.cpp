@@ -268,18 +268,20 @@ bool IsAnonymousBlockName(const std::string& name)
 }
 
 // Drops from the candidates the block that the entity inserts. The entity
-// came from a walk of what is there: one that reads as none even when asked
-// once more has failed, not gone, and might insert any of them, so all stay.
+// came from a walk of what is there: one that reads as none has failed, not
+// gone, and is asked again (a host may refuse twice in a row); one that
+// stays refused might insert any of them, and the gathering raises before
+// anything is erased (keeping them all would leave the deleted inserts'
+// blocks inserted nowhere).
 void KeepUsedBlock(const sds_name entity, std::map<std::string, CSdsEntityName>& candidates)
 {
     if (candidates.empty())
         return;
-    const CSdsResBufOwner list = GetEntityList(entity);
+    CSdsResBufOwner list = GetEntityList(entity);
     if (list.IsEmpty())
-    {
-        candidates.clear();
-        return;
-    }
+        list = GetEntityList(entity);
+    if (list.IsEmpty())
+        CSdsException::Throw(SDS_ERROR);
     const sds_resbuf* type = list.FindItem(0);
     const sds_resbuf* block = list.FindItem(2);
     if (type && block && SdsProperties::ItemText(type) == CSdsBlockInst::TypeName)
