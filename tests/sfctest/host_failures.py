@@ -22,7 +22,9 @@ back with ezdxf (host_failure_rules.py: a small function a rule):
   or selection set left open; a run whose failed look-up cannot be told from
   a miss may also end as a sound miss (see sound_miss);
 - each take-off object's record and the drawing's own record as before or as
-  the clean run left them, none lost; each label showing its object's record;
+  the clean run left them, none lost, and the drawing whole: its own record
+  of the state its objects are in, never the one and the other (or as the
+  message says, see ALSO_SOUND); each label showing its object's record;
   a counted run's markers storing the count of the markers it has; no insert
   of a block the drawing lacks, no block definition left open or inserted
   nowhere, every group filed in "ACAD_GROUP" and holding live entities, no
@@ -197,6 +199,11 @@ HALF_MADE = "inserts without record "
 # What a made group's filing calls (is it filed already, a free key, the add).
 GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 
+# Look-ups a case asks once more when they answer none, each occurrence
+# refused (not a spread of them): a deletion's label look-ups and the steps
+# of its walks of the block table.
+EVERY_OCCURRENCE = {"qmk_lists/delete": {"sds_handent", "sds_tblnext"}}
+
 # The drawing's take-off record and an object's, by the int of item 0, and
 # the items read back.
 RECORD_KEY = "Tarvelonium"
@@ -355,7 +362,8 @@ LEFT_OPEN = "stays open after its answer"
 NOT_DONE = re.compile(r"nie zosta\w+ (wykonane|zapisane|zmienion\w+|usunięt\w+|dodan\w+|wyeksportowane)|"
                       r"zosta\w+ cofnięt\w+|pozosta\w+ bez zmian|nie udało się (zapisać|zmienić|usunąć|dodać)",
                       re.I)
-PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej")
+PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej|"
+                         r"Usunięcia list razem z ich obiektami zostały zapisane")
 KEPT = "pozostały w rysunku"
 EXPORTED = "Dane zostały wyeksportowane do pliku"
 MAX_PER_CALL = 6
@@ -372,8 +380,10 @@ KNOWN = [
     ("options: a label's or a record's look-up refused twice while the labels are rescaled leaves a label that "
      "disagrees with its record", "qmk_conf", ["sds_dictsearch", "sds_handent"], 2, ["labels_agree", "state"], ""),
     ("lists dialog: an object's record look-up refused twice while a rename gathers the list's objects leaves the "
-     "object in the old list, untold", "qmk_lists", "sds_dictsearch", 2, ["read back", "document_kept", "message"],
-     ""),
+     "object in the old list, untold", "qmk_lists", "sds_dictsearch", 2,
+     ["read back", "document_kept", "drawing_whole", "message"], ""),
+    ("layers manager: the selection of what lies on the pair's layers refused twice is taken for none: the pair "
+     "leaves the drawing's record while its objects stay", "qmk_lay/delete", "sds_ssget", 2, "drawing_whole", ""),
     ("object list: an entity's look-up refused twice while a deletion gathers what goes with the object leaves a "
      "block inserted nowhere", ["qmk_objlist/delete", "qmk_objlist/delete-run"], "sds_entget", 2,
      ["blocks_sound", "state"], ""),
@@ -736,7 +746,8 @@ def play_case(runner, bin_dir, case, calls, filing):
     os.makedirs(case.files)
     singles = []
     for call, count in sorted(calls.items()):
-        for nth in sorted(set(occurrences(count)) | {n for c, n in filing if c == call}):
+        every = set(range(1, count + 1)) if call in EVERY_OCCURRENCE.get(case.name, ()) else set()
+        for nth in sorted(set(occurrences(count)) | {n for c, n in filing if c == call} | every):
             singles.append(Run(case, call, nth, 1))
     played = []
     skipped = 0
