@@ -382,6 +382,10 @@ KNOWN = [
     ("lists dialog: an object's record look-up refused twice while a rename gathers the list's objects leaves the "
      "object in the old list, untold", "qmk_lists", "sds_dictsearch", 2,
      ["read back", "document_kept", "drawing_whole", "message"], ""),
+    ("measuring commands: one that registered a new take-off layer pair in the drawing's record and then failed "
+     "takes its object back but leaves the pair registered", ["qmk_rect*", "qmk_trian*", "qmk_clarea*", "qmk_clone",
+                                                              "qmk_line*", "qmk_segm", "qmk_points", "qmk_trapp"],
+     "*", None, "drawing_whole", r"objects are as before, the drawing's record as clean"),
     ("layers manager: the selection of what lies on the pair's layers refused twice is taken for none: the pair "
      "leaves the drawing's record while its objects stay", "qmk_lay/delete", "sds_ssget", 2, "drawing_whole", ""),
     ("object list: an entity's look-up refused twice while a deletion gathers what goes with the object leaves a "
