@@ -209,6 +209,20 @@ def settled_state(now, refs, state):
     return state
 
 
+def drawing_whole(now, refs, state):
+    """The drawing is one whole: its own record of the state its objects are
+    in, not of another (objects erased while the record still names their
+    list, or the other way round). A record of no state at all is
+    document_kept's finding."""
+    if state not in refs or now.document == refs[state].document:
+        return []
+    others = [name for name, ref in refs.items() if ref.document == now.document]
+    if not others:
+        return []
+    return ["the take-off objects are as %s, the drawing's record as %s: the drawing is part the one, part the other"
+            % (state, others[0])]
+
+
 def labels_agree(now, refs, state):
     """Each label of a take-off object shows what its object's record
     holds: the name and the description as stored, the measure and the value
@@ -359,8 +373,8 @@ def quantities_whole(now, refs, state, boxes):
     return problems
 
 
-DRAWING_RULES = [records_kept, document_kept, labels_agree, counts_agree, blocks_sound, groups_filed, no_helpers,
-                 ezdxf_audit_clean]
+DRAWING_RULES = [records_kept, document_kept, drawing_whole, labels_agree, counts_agree, blocks_sound, groups_filed,
+                 no_helpers, ezdxf_audit_clean]
 
 
 # Export files: read by the chosen type's reader, the date lines left out.

@@ -22,9 +22,11 @@ back with ezdxf (host_failure_rules.py: a small function a rule):
   or selection set left open; a run whose failed look-up cannot be told from
   a miss may also end as a sound miss (see sound_miss);
 - each take-off object's record and the drawing's own record as before or as
-  the clean run left them, none lost; the objects' quantities (record and
-  labels) all of one such drawing unless a message names what was not done;
-  each label showing its object's record;
+  the clean run left them, none lost, and the drawing whole: its own record
+  of the state its objects are in, never the one and the other (or as the
+  message says, see ALSO_SOUND); the objects' quantities (record and labels)
+  all of one such drawing unless a message names what was not done; each
+  label showing its object's record;
   a counted run's markers storing the count of the markers it has; no insert
   of a block the drawing lacks, no block definition left open or inserted
   nowhere, every group filed in "ACAD_GROUP" and holding live entities, no
@@ -199,6 +201,11 @@ HALF_MADE = "inserts without record "
 # What a made group's filing calls (is it filed already, a free key, the add).
 GROUP_FILING = {"sds_entget", "sds_dictsearch", "sds_dictadd"}
 
+# Look-ups a case asks once more when they answer none, each occurrence
+# refused (not a spread of them): a deletion's label look-ups and the steps
+# of its walks of the block table.
+EVERY_OCCURRENCE = {"qmk_lists/delete": {"sds_handent", "sds_tblnext"}}
+
 # The drawing's take-off record and an object's, by the int of item 0, and
 # the items read back.
 RECORD_KEY = "Tarvelonium"
@@ -335,9 +342,21 @@ def rename_split(rule, drawing, refs, block):
     return drawing.document == before[:names] + ["Inna"] + before[names:]
 
 
+def pair_kept(rule, drawing, refs, block):
+    """A measuring command that registered a new take-off layer pair and then
+    failed: its objects taken back, the pair left registered (its layers stay
+    in the drawing), and the message names the pair that stays."""
+    return (rule == "drawing_whole" and PAIR_KEPT.search(block) is not None and drawing.document is not None and
+            drawing.document == refs["clean"].document and drawing.same_objects(refs["before"]))
+
+
 # What else a case may soundly leave, where the user is told: a rule's
 # finding it answers for.
 ALSO_SOUND = {"qmk_lists": rename_split}
+ALSO_SOUND.update({name: pair_kept for name in CASES if command_of(name) in (
+    "qmk_rect2d", "qmk_rect3d", "qmk_rectg", "qmk_trian2d", "qmk_trian3d", "qmk_triang", "qmk_clarea2d",
+    "qmk_clarea3d", "qmk_clareag", "qmk_line", "qmk_segm", "qmk_points", "qmk_linep", "qmk_rectp", "qmk_trapp",
+    "qmk_clone")})
 
 # Cases whose saved drawings are read back for what holds in them alone.
 READ_BACK = {"qmk_lists": lists_agree, "qmk_lists/delete": lists_named, "qmk_extraobj": notebook_kept,
@@ -357,7 +376,8 @@ LEFT_OPEN = "stays open after its answer"
 NOT_DONE = re.compile(r"nie zosta\w+ (wykonane|zapisane|zmienion\w+|usunięt\w+|dodan\w+|wyeksportowane)|"
                       r"zosta\w+ cofnięt\w+|pozosta\w+ bez zmian|nie udało się (zapisać|zmienić|usunąć|dodać)",
                       re.I)
-PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej")
+PARTLY_KEPT = re.compile(r"Te ustawienia pozostały bez zmian|Zmienione nazwy list zostały zapisane wcześniej|"
+                         r"Usunięcia list razem z ich obiektami zostały zapisane")
 KEPT = "pozostały w rysunku"
 TOLD_AS_DAMAGED = ("są niekompletne lub uszkodzone", "Brak możliwości klonowania")
 PAIR_KEPT = re.compile(r"para warstw przedmiaru .* pozosta\w+ zarejestrowan")
@@ -373,6 +393,8 @@ KNOWN = [
     ("record writes: the replaced record's container, whose erasure the host refuses twice, stays in the drawing "
      "owned by nothing (ezdxf's audit deletes it; the record itself is whole)", "*", "sds_entdel", 2,
      "ezdxf_audit_clean", r"DICTIONARY\(#\w+\) entity with invalid owner"),
+    ("layers manager: the selection of what lies on the pair's layers refused twice is taken for none: the pair "
+     "leaves the drawing's record while its objects stay", "qmk_lay/delete", "sds_ssget", 2, "drawing_whole", ""),
 ]
 
 
@@ -732,7 +754,8 @@ def play_case(runner, bin_dir, case, calls, filing):
     os.makedirs(case.files)
     singles = []
     for call, count in sorted(calls.items()):
-        for nth in sorted(set(occurrences(count)) | {n for c, n in filing if c == call}):
+        every = set(range(1, count + 1)) if call in EVERY_OCCURRENCE.get(case.name, ()) else set()
+        for nth in sorted(set(occurrences(count)) | {n for c, n in filing if c == call} | every):
             singles.append(Run(case, call, nth, 1))
     played = []
     skipped = 0

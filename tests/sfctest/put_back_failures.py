@@ -36,11 +36,17 @@ read back by ezdxf, and:
   same call refused twice in a row, where it is that one, is held to this
   too rather than played again); not where the command's own run takes
   back all it did, as a cancel does: its calls are all a put-back's.
+- a drawing whose objects are as before or as the clean run left them has
+  the drawing's record of the same state: a deleted list is named there
+  exactly while its objects are there.
 
 A host that refuses for good may keep a put-back from mending what the
 failure broke; then only the insert of a missing block is never let pass, the
 rest when the user was told. A look-up that fails answers as for a miss: its
-runs are held to no whole end, only to the checks of the saved drawing.
+runs are held to no whole end, only to the checks of the saved drawing;
+except the look-ups a deletion asks once more before it takes an answer of
+none for one (a label's by its handle, a step of the block table's walk):
+refused once, the deletion ends whole all the same.
 
 The runner's "audit" compares each drawing with the one before the command
 and with the clean run's.
@@ -86,6 +92,10 @@ PUT_BACK_CALLS = {"sds_entdel", "sds_entget", "sds_dictadd", "sds_dictdel", "sds
                   "sds_entmod_ex"}
 # How a call is refused: once, twice in a row, for good.
 REFUSALS = {"once": 1, "twice": 2, "for good": 12}
+# The look-ups a case's deletion asks once more when they answer none (a
+# label's, a step of the block table's walk): each occurrence refused once
+# must leave the drawing whole.
+ASKED_AGAIN = {"lists-dialog": {"sds_handent", "sds_tblnext"}}
 UNDONE = "cofnięte"
 # The lead of the message naming what a refused put-back left.
 LEFT = "odmówił też cofnięcia"
@@ -193,9 +203,29 @@ def orphans(doc):
     return problems
 
 
-def drawing_problems(path, told=()):
+# The list a case deletes with its objects: the drawing's record names it
+# exactly while they are there, as before the deletion.
+DELETED_LIST = {"lists-dialog": "Lista"}
+
+
+def list_names(doc):
+    document = table.stored_items(table.record_entry(doc.rootdict), table.DOCUMENT_RECORD) or []
+    names = []
+    for value in document[table.DOCUMENT_FIRST_LIST_NAME:]:
+        if not isinstance(value, str):
+            break
+        names.append(value)
+    return names
+
+
+def drawing_problems(path, told=(), listed=None):
+    """What is wrong in a saved drawing; LISTED, when given, is (the deleted
+    list, whether its objects are there)."""
     doc = ezdxf.readfile(path)
     problems = named_wrongly(doc, told) + orphans(doc)
+    if listed is not None and (listed[0] in list_names(doc)) != listed[1]:
+        problems.append("the list %s is %s in the drawing's record while its objects are %s" % (
+            listed[0], "named" if not listed[1] else "not named", "gone" if not listed[1] else "there"))
     problems += ["the group %s is not in the group dictionary" % h for h in unfiled_groups(doc)]
     problems += counted_runs(doc)
     auditor = doc.audit()
@@ -204,11 +234,12 @@ def drawing_problems(path, told=()):
     return problems
 
 
-def traced_occurrences(name, answers):
+def traced_occurrences(name, answers, asked_again=frozenset()):
     """Which occurrences of each put-back call a clean run of the case makes
     to refuse: a spread of them (the first ones, then evenly up to the last),
     and the first after each insert is made, where a creation has made
-    the most it must take back if it fails. With the count of each call."""
+    the most it must take back if it fails; every occurrence of a look-up
+    asked again. With the count of each call."""
     out = table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + "restore\n" + answers + "trace on\ninvoke " + name +
                     "\ntrace off\nprint\n")
     counts, chosen, after_insert = {}, {}, {}
@@ -216,10 +247,12 @@ def traced_occurrences(name, answers):
         if line.startswith('[entmake] (0 "INSERT")'):
             after_insert = {call: 1 for call in PUT_BACK_CALLS}
         call = line[len("[call] "):] if line.startswith("[call] ") else None
-        if call not in PUT_BACK_CALLS:
+        if call not in PUT_BACK_CALLS and call not in asked_again:
             continue
         counts[call] = counts.get(call, 0) + 1
-        if after_insert.get(call, 0) > 0:
+        if call in asked_again:
+            chosen.setdefault(call, set()).add(counts[call])
+        elif after_insert.get(call, 0) > 0:
             after_insert[call] -= 1
             chosen.setdefault(call, set()).add(counts[call])
     for call, count in counts.items():
@@ -241,8 +274,14 @@ def play_case(case):
     out = table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + "restore\nxrecords INSERT Tarvelonium\nprint\n")
     marker = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)[0]
     answers = answers.replace("{marker}", marker)
-    counts, chosen = traced_occurrences(name, answers)
-    runs = [(call, nth, how) for call in sorted(chosen) for nth in chosen[call] for how in REFUSALS]
+    asked_again = ASKED_AGAIN.get(case, set())
+    counts, chosen = traced_occurrences(name, answers, asked_again)
+    if not check(asked_again <= set(counts), "%s: the clean run makes none of %s" % (
+            case, ", ".join(sorted(asked_again - set(counts))))):
+        return
+    # a look-up asked again is refused once: twice it may soundly miss
+    runs = [(call, nth, how) for call in sorted(chosen) for nth in chosen[call] for how in REFUSALS
+            if call not in asked_again or how == "once"]
     script = table.HEADER + table.FIXTURE + "audit save before\naudit\nrestore\n" + answers + "invoke " + name
     script += "\naudit save clean\naudit\nprint\n"
     files = []
@@ -265,9 +304,11 @@ def play_case(case):
         what = "%s with %s #%d refused %s" % (case, call, nth, how)
         path = os.path.join(BIN, path)
         told = re.findall(r"^\[messagebox\] .*$", block, re.M)
-        found = drawing_problems(path, told)
         before = "[audit] as before" in block
         whole = before or "[audit] as clean" in block
+        # the drawing as a whole: its record names a deleted list exactly when the objects are there
+        listed = (DELETED_LIST[case], before) if case in DELETED_LIST and whole else None
+        found = drawing_problems(path, told, listed)
         # a look-up that answers none for a failure is taken for a miss: sound when nothing is half-made
         lookup = call in table.LOOKUPS
         missed = lookup and table.sound_miss(before_audit, clean_audit, table.audit_lines(block))
@@ -283,6 +324,9 @@ def play_case(case):
             not p.startswith(ORPHANED) and (MISSING_BLOCK in p or "the message names" in p or not excused))]
         if any(UNDONE in line for line in told) and not before:
             problems.append("the user is told the changes were undone, and they were not")
+        if call in asked_again and not whole:
+            problems.append("a look-up asked once more, refused once, leaves the drawing neither as before nor "
+                            "as the clean run left it")
         if not whole and not missed and not lookup:
             left += 1
             if how == "once":

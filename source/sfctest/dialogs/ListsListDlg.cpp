@@ -11,6 +11,7 @@
 #include "AppConfiguration.h"
 #include "ConfiguredServices.h"
 #include "NumberedObjects.h"
+#include "PutBack.h"
 #include "TakeoffRecordStorage.h"
 #include "res/resource.h"
 
@@ -254,16 +255,20 @@ void CListsListDlg::OnDeleteList()
     if (MessageBox(question, nullptr, MB_YESNO) != IDYES)
         return;
 
-    // The objects go first, in one step the user can undo; the list is
-    // dropped only once they are gone. A refusal brings back what was erased
-    // (EraseTakeoffObjects), and the list stays.
+    // The objects and the list go together, in one step the user can undo:
+    // the list names are stored with the objects gone, and a store the host
+    // refuses brings the objects back and keeps the list (DeleteList).
+    std::vector<CString> names = m_listNames;
+    names.erase(names.begin() + position);
     bool closed = true;
     bool deleted = false;
     try
     {
-        deleted = RunTellingRefusal(m_hWnd, IDS_LIST_NOT_DELETED, [&] {
+        RunTellingRefusal(m_hWnd, IDS_LIST_NOT_DELETED, [&] {
+            ListDeletion deletion;
+            GatherListDeletion(name, deletion);
             CSdsUndoGroup undo(true);
-            DeleteListObjects(name);
+            deleted = DeleteList(deletion, names);
             // a close refused for good leaves the objects gone, the list with them
             closed = EndUndoGroupKeepingWork(undo);
         });
@@ -279,7 +284,8 @@ void CListsListDlg::OnDeleteList()
         return;
     if (!closed)
         TellUndoGroupNotClosed(m_hWnd);
-    m_listNames.erase(m_listNames.begin() + position);
+    m_deletionStored = true;
+    m_listNames = names;
     const int entry = FindEntry(name);
     if (entry >= 0)
         m_lists.DeleteString(static_cast<UINT>(entry));
@@ -380,18 +386,44 @@ CListsListDlg::RenameOutcome CListsListDlg::RenameListObjects(const CString& old
     return whole ? outcome : RENAME_SPLIT;
 }
 
-void CListsListDlg::DeleteListObjects(const CString& name)
+void CListsListDlg::GatherListDeletion(const CString& name, ListDeletion& out)
 {
     // Everything is gathered first, so that a failing read erases nothing
     // and the walk's set is not changed under it.
-    std::vector<CSdsEntityName> doomed;
+    out = ListDeletion();
     ForEachStoredRecord<CSdsBlockInst>(RECORD_TYPE_OBJECT, [&](CSdsBlockInst& insert, const CSdsRecord& stored) {
         CObjectRecord object;
         object.ReadFrom(stored);
         if (object.GetListName() == name)
-            CollectObjectEntities(insert, object, doomed);
+            CollectObjectEntities(insert, object, out.doomed);
     });
-    EraseTakeoffObjects(doomed);
+    // a group left with no member and a block inserted nowhere go with them
+    CollectObjectLeftovers(out.doomed, out.leftovers);
+}
+
+bool CListsListDlg::DeleteList(const ListDeletion& deletion, const std::vector<CString>& names)
+{
+    // all or nothing: a refused erase brings back what went and raises
+    EraseTakeoffObjects(deletion.doomed, deletion.leftovers);
+    bool stored = false;
+    try
+    {
+        stored = StoreLists(names, DefaultList());
+    }
+    catch (CSdsException* e)
+    {
+        // a refused write leaves the stored names as they were: so are the objects
+        BringBackTakeoffObjects(deletion.doomed, deletion.leftovers).Raise(e);
+    }
+    if (!stored)
+    {
+        // the record does not read whole (the user told): the list stays, and
+        // so do its objects
+        const CPutBackLeft left = BringBackTakeoffObjects(deletion.doomed, deletion.leftovers);
+        if (!left.IsEmpty())
+            left.Raise(SDS_ERROR);
+    }
+    return stored;
 }
 
 CString CListsListDlg::CurrentList() const
@@ -427,9 +459,11 @@ void CListsListDlg::SaveListsOrTell()
     catch (CSdsException* e)
     {
         e->Delete();
-        // what a rename stored with its objects stays
-        MessageBox(LoadDialogString(m_renameStored ? IDS_LISTS_NOT_SAVED_AFTER_RENAME : IDS_LISTS_NOT_SAVED),
-                   DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        // what a rename or a deletion stored with its objects stays
+        const UINT text = m_deletionStored ? IDS_LISTS_NOT_SAVED_AFTER_DELETION
+                          : m_renameStored ? IDS_LISTS_NOT_SAVED_AFTER_RENAME
+                                           : IDS_LISTS_NOT_SAVED;
+        MessageBox(LoadDialogString(text), DIALOG_PRODUCT_NAME, MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -1,6 +1,6 @@
 // The drawing's object lists: choose the current list, add one, rename one
 // (its objects follow) and delete one with all its objects and their labels.
-// Renames and deletions change the drawing at once, a rename storing the list
+// Renames and deletions change the drawing at once, each storing the list
 // names with its objects; the list names and the current list are stored
 // again when the dialog closes, by either button.
 #pragma once
@@ -12,6 +12,7 @@
 #include "afxdlg.h"
 
 #include "ButtonXP.h"
+#include "NumberedObjects.h"
 
 class CListsListDlg : public CDialog
 {
@@ -39,15 +40,31 @@ public:
     // cannot be stored, the objects already written are put back.
     RenameOutcome RenameListObjects(const CString& oldName, const CString& newName, const std::vector<CString>& names,
                                     const CString& currentList);
-    // Every take-off object of the list is erased with its label texts.
-    void DeleteListObjects(const CString& name);
+    // What deleting a list takes, read before anything is erased: every
+    // take-off object of the list with its own label texts, and the groups
+    // and blocks made for them that would be left empty or inserted nowhere.
+    struct ListDeletion
+    {
+        std::vector<CSdsEntityName> doomed;
+        ObjectLeftovers leftovers;
+    };
+    void GatherListDeletion(const CString& name, ListDeletion& out);
+    // Erases what was gathered and stores the list names given, with the
+    // default list current, as one step: when the names cannot be stored the
+    // objects come back. False, nothing changed, when the document record
+    // does not read whole (the user told). A host refusal raises once what
+    // was erased is back; when the host refuses that too, what stays erased
+    // is named in a CPutBackRefusedException.
+    bool DeleteList(const ListDeletion& deletion, const std::vector<CString>& names);
 
     // The dialog's working copy of the list names, in their stored order.
     std::vector<CString> m_listNames;
     // The list-box entry last selected; empty when none is.
     CString m_selectedName;
-    // Whether a rename stored the list names while the dialog is open.
+    // Whether a rename, or a deletion, stored the list names while the
+    // dialog is open.
     bool m_renameStored = false;
+    bool m_deletionStored = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

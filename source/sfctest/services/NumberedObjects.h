@@ -92,7 +92,8 @@ struct ObjectLeftovers
 // Read only: gathered before anything is erased. The entities are given as
 // CollectObjectEntities gives them, an object's own labels right before its
 // insert. The group dictionary is in every drawing: a look-up that does not
-// find it, or a group filed there that does not read, has failed and raises.
+// find it, or a group filed there that does not read, has failed and raises;
+// so does an entity of the drawing that does not read when asked again.
 void CollectObjectLeftovers(const std::vector<CSdsEntityName>& doomed, ObjectLeftovers& out);
 // Deletes take-off objects whole: the gathered labels and inserts with
 // their leftovers, all or nothing. A refusal brings back what was erased,

@@ -459,10 +459,11 @@ TEST_F(ListsDialogTest, ADamagedDocumentRecordIsLeftAsItIs)
     EXPECT_EQ(Describe(now), before);
 }
 
-// Deleting a list with every host call failing in turn: its objects are
-// all gone or all there, and the list with them; no set or undo group stays
-// open. (Renaming has a sweep of its own, below.)
-TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWhole)
+// Deleting a list and closing, with every host call of both failing in turn:
+// its objects are all gone or all there, and the list's name in the drawing
+// with them; no set or undo group stays open. (Renaming has a sweep of its
+// own, below.)
+TEST_F(ListsDialogTest, EveryHostCallOfADeletionAndOfTheStoreAtClosingFailingInTurnLeavesTheDrawingWhole)
 {
     SeedLists({"*", "A", "B"}, "A");
     PlaceInList("A");
@@ -476,13 +477,84 @@ TEST_F(ListsDialogTest, EveryHostCallOfADeletionFailingInTurnLeavesTheDrawingWho
                           .SetText(IDC_LISTS_NAME, "A")
                           .Do([&](CDialog&) { atDelete(); })
                           .Click(IDC_LISTS_DELETE)
-                          .Do([](CDialog&) { sdshost_trace_calls(0); }) // storing the lists is not swept
                           .Click(IDCANCEL));
         dlg.DoModal();
     });
-    // An erase that fails after others brings those back: no call may leave
-    // a part-made change.
+    // An erase that fails after others brings those back, and so does a
+    // store of the names the host refuses: no call may leave a part-made
+    // change.
     hostfailures::ExpectSound(result, 10);
+}
+
+// The names are stored with the objects gone. A store the host refuses at
+// the deletion (once, or again where the write takes back its own part)
+// brings the objects back and keeps the list, told; one refused at closing,
+// once or for good, leaves the deletion stored, and the user hears that.
+TEST_F(ListsDialogTest, AListAndItsObjectsGoTogetherWhenStoringTheNamesIsRefused)
+{
+    SeedLists({"*", "A", "B"}, "B");
+    std::vector<std::string> labels;
+    const CSdsBlockInst objects[] = {PlaceInList("A", &labels), PlaceInList("A", &labels)};
+    const CSdsBlockInst other = PlaceInList("B");
+    sdshost_keep_drawing(0);
+    const struct
+    {
+        bool atClosing;
+        int refusals; // many stand for a host that keeps refusing
+    } cases[] = {{false, 1}, {false, 2}, {true, 1}, {true, 1000}};
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.atClosing ? "at closing" : "at the deletion") + ", " +
+                                 std::to_string(c.refusals) + " refusals";
+        sdshost_keep_drawing(1);
+        config().SetCurrentList("B");
+        const auto refuse = [&](CDialog&) {
+            for (int i = 0; i < c.refusals; ++i)
+                hosttest::FailNext("sds_dictadd", SDS_ERROR);
+        };
+        const size_t boxes = driver.Boxes().size();
+        std::vector<std::string> entries;
+        driver.AnswerBoxes(IDYES);
+        DialogScript script(IDD_LISTS);
+        script.SetText(IDC_LISTS_NAME, "A");
+        if (!c.atClosing)
+            script.Do(refuse);
+        script.Click(IDC_LISTS_DELETE).Do([&](CDialog& d) { entries = Entries(d); });
+        if (c.atClosing)
+            script.Do(refuse);
+        EXPECT_EQ(Run(script.Click(IDCANCEL)), IDCANCEL) << what;
+        // (the refusals left over go with the next restore)
+        const CDocumentRecord stored = StoredDocument();
+        EXPECT_EQ(0, sdshost_undo_depth()) << what;
+        EXPECT_FALSE(Erased(other)) << what;
+        ASSERT_EQ(driver.Boxes().size(), boxes + 2) << what << ": the question, then what became of the list";
+        if (c.atClosing)
+        {
+            for (const CSdsBlockInst& object : objects)
+                EXPECT_TRUE(Erased(object)) << what;
+            for (const std::string& label : labels)
+                EXPECT_TRUE(Erased(label)) << what << " " << label;
+            EXPECT_EQ(entries, (std::vector<std::string>{"*", "B"})) << what;
+            EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "B"})) << what;
+            EXPECT_EQ(stored.GetCurrentList(), "*") << what;
+            EXPECT_EQ(driver.Boxes()[boxes + 1], LoadDialogString(IDS_LISTS_NOT_SAVED_AFTER_DELETION).GetString())
+                << what;
+        }
+        else
+        {
+            for (const CSdsBlockInst& object : objects)
+                EXPECT_FALSE(Erased(object)) << what;
+            for (const std::string& label : labels)
+                EXPECT_FALSE(Erased(label)) << what << " " << label;
+            EXPECT_EQ(entries, (std::vector<std::string>{"*", "A", "B"})) << what;
+            EXPECT_EQ(Texts(stored.m_listNames), (std::vector<std::string>{"*", "A", "B"})) << what;
+            EXPECT_EQ(stored.GetCurrentList(), "B") << what;
+            EXPECT_EQ(config().GetCurrentList(), "B") << what;
+            EXPECT_EQ(driver.Boxes()[boxes + 1], LoadDialogString(IDS_LIST_NOT_DELETED).GetString()) << what;
+        }
+        EXPECT_TRUE(Unlisted(stored).empty()) << what << ": " << ::testing::PrintToString(Unlisted(stored));
+    }
+    sdshost_keep_drawing(1);
 }
 
 // Renaming a list of three objects with every host call failing in turn: the
