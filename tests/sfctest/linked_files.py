@@ -66,6 +66,30 @@ def write(path, data):
         f.write(data)
 
 
+def play_session(appdata, export, script):
+    """A session, played from the file SCRIPT, that changes the unit (the
+    settings file is saved), measures a room and exports it to EXPORT."""
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join([
+            "appdata " + wine_path(appdata),
+            "load Tarvelonium.dll",
+            "dialog 101 8447=cm ok",
+            "invoke qmk_conf",
+            'expect "[dialog] dialog 101 answered"',
+            "point 0 0",
+            "point 5 4",
+            'dialog 7101 8290="Pokój" ok',
+            "invoke qmk_rect2d",
+            "dialog 7107 ok",
+            'dialog file "%s"' % wine_path(export),
+            "dialog 7107 cancel",
+            "invoke qmk_export",
+            "unload",
+        ]) + "\n")
+    result = subprocess.run(["wine", RUNNER, wine_path(script)], cwd=BIN, capture_output=True, timeout=300)
+    return result
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     appdata = os.path.join(WORK, "appdata")
@@ -102,25 +126,7 @@ def main():
     links = {path: os.readlink(path) for path in (settings_link, export_link, os.path.join(archive, "ostatni.xml"))}
     listings = {folder: sorted(os.listdir(folder)) for folder in (settings_folder, exports)}
 
-    script = os.path.join(WORK, "linked-files.script")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write("\n".join([
-            "appdata " + wine_path(appdata),
-            "load Tarvelonium.dll",
-            "dialog 101 8447=cm ok",
-            "invoke qmk_conf",
-            'expect "[dialog] dialog 101 answered"',
-            "point 0 0",
-            "point 5 4",
-            'dialog 7101 8290="Pokój" ok',
-            "invoke qmk_rect2d",
-            "dialog 7107 ok",
-            'dialog file "%s"' % wine_path(export_link),
-            "dialog 7107 cancel",
-            "invoke qmk_export",
-            "unload",
-        ]) + "\n")
-    result = subprocess.run(["wine", RUNNER, wine_path(script)], cwd=BIN, capture_output=True, timeout=300)
+    result = play_session(appdata, export_link, os.path.join(WORK, "linked-files.script"))
     out = result.stdout.decode("utf-8", "replace")
     check(result.returncode == 0, "the runner ended with %d: %s" % (result.returncode,
                                                                    result.stderr.decode("utf-8", "replace")[-800:]))
@@ -176,25 +182,7 @@ def hard_links():
     export_bytes = b"<?xml version=\"1.0\"?><Przedmiar stary=\"1\"/>\r\n"
     write(export, export_bytes)
     os.link(export, os.path.join(kept, "przedmiar.xml"))
-    script = os.path.join(root, "hard-links.script")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write("\n".join([
-            "appdata " + wine_path(appdata),
-            "load Tarvelonium.dll",
-            "dialog 101 8447=cm ok",
-            "invoke qmk_conf",
-            'expect "[dialog] dialog 101 answered"',
-            "point 0 0",
-            "point 5 4",
-            'dialog 7101 8290="Pokój" ok',
-            "invoke qmk_rect2d",
-            "dialog 7107 ok",
-            'dialog file "%s"' % wine_path(export),
-            "dialog 7107 cancel",
-            "invoke qmk_export",
-            "unload",
-        ]) + "\n")
-    result = subprocess.run(["wine", RUNNER, wine_path(script)], cwd=BIN, capture_output=True, timeout=300)
+    result = play_session(appdata, export, os.path.join(root, "hard-links.script"))
     out = result.stdout.decode("utf-8", "replace")
     check(result.returncode == 0, "hard links: the runner ended with %d" % result.returncode)
     told = [line for line in out.splitlines() if line.startswith("[messagebox]")]
