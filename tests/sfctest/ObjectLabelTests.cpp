@@ -393,10 +393,12 @@ TEST_F(LabelRebuildTest, OneLabelFoundByItsText)
     record.SetName("Dach");
     CObjectLabels().RefreshLabelOfText(AllShown(), labelStored, description.GetName());
     EXPECT_EQ("tynk", description.GetString());
-    // an insert with no object record rebuilds nothing
+    // the labels of an object are refreshed right after its record is
+    // written: an insert whose record does not read, asked again, is the
+    // host's refusal, raised, never labels left showing the old data
     CSdsBlockInst bare;
     bare.Create("obiekt", CSdsVector(), 1, 1, 1, 0, "0");
-    EXPECT_NO_THROW(CObjectLabels().RefreshObjectLabels(AllShown(), bare));
+    EXPECT_THROW(CObjectLabels().RefreshObjectLabels(AllShown(), bare), CSdsException);
 }
 
 // A host refusal in the middle of a scan or of writing labels passes out,

@@ -95,7 +95,7 @@ REFUSALS = {"once": 1, "twice": 2, "for good": 12}
 # The look-ups a case's deletion asks once more when they answer none (a
 # label's, a step of the block table's walk): each occurrence refused once
 # must leave the drawing whole.
-ASKED_AGAIN = {"lists-dialog": {"sds_handent", "sds_tblnext"}}
+LOOKUPS_ASKED_AGAIN = {"lists-dialog": {"sds_handent", "sds_tblnext"}}
 UNDONE = "cofnięte"
 # The lead of the message naming what a refused put-back left.
 LEFT = "odmówił też cofnięcia"
@@ -274,7 +274,7 @@ def play_case(case):
     out = table.run(RUNNER, BIN, table.HEADER + table.FIXTURE + "restore\nxrecords INSERT Tarvelonium\nprint\n")
     marker = re.findall(r"\[xrecords\] INSERT (\w+) on [^:]*: .*\| 10031 \|", out)[0]
     answers = answers.replace("{marker}", marker)
-    asked_again = ASKED_AGAIN.get(case, set())
+    asked_again = LOOKUPS_ASKED_AGAIN.get(case, set())
     counts, chosen = traced_occurrences(name, answers, asked_again)
     if not check(asked_again <= set(counts), "%s: the clean run makes none of %s" % (
             case, ", ".join(sorted(asked_again - set(counts))))):
