@@ -398,7 +398,17 @@ TEST_F(LabelRebuildTest, OneLabelFoundByItsText)
     // host's refusal, raised, never labels left showing the old data
     CSdsBlockInst bare;
     bare.Create("obiekt", CSdsVector(), 1, 1, 1, 0, "0");
-    EXPECT_THROW(CObjectLabels().RefreshObjectLabels(AllShown(), bare), CSdsException);
+    bool refused = false;
+    try
+    {
+        CObjectLabels().RefreshObjectLabels(AllShown(), bare);
+    }
+    catch (CSdsException* e)
+    {
+        refused = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
 }
 
 // A host refusal in the middle of a scan or of writing labels passes out,
