@@ -287,20 +287,28 @@ bool TemporaryOwner(const std::wstring& name, const std::wstring& leaf, ThisProc
            });
 }
 
+// What the system tells of a file opened for no access (with FLAGS besides
+// the backup semantics that open a folder too); false when it does not open.
+bool FileInformation(const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool read = ::GetFileInformationByHandle(file, &info) != FALSE;
+    ::CloseHandle(file);
+    return read;
+}
+
 // A plain file under exactly that name in exactly that folder: not a folder,
 // not a link (Wine shows a Unix link as the file it names, whose path is
 // then elsewhere), not a file that has other names.
 bool IsPlainFileNamed(const std::wstring& path)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
     BY_HANDLE_FILE_INFORMATION info;
-    const bool plain = ::GetFileInformationByHandle(file, &info) &&
+    const bool plain = FileInformation(path, FILE_FLAG_OPEN_REPARSE_POINT, info) &&
                        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
                        info.nNumberOfLinks == 1;
-    ::CloseHandle(file);
     std::wstring final;
     return plain && FinalPath(path, final) && SameText(final, FullPath(path));
 }
@@ -341,14 +349,8 @@ void RemoveAbandonedTemporaries(const std::wstring& target)
 // The number of names the file has; 1 when it cannot be told.
 DWORD NameCount(const std::wstring& path)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 1;
     BY_HANDLE_FILE_INFORMATION info;
-    const DWORD count = ::GetFileInformationByHandle(file, &info) ? info.nNumberOfLinks : 1;
-    ::CloseHandle(file);
-    return count;
+    return FileInformation(path, 0, info) ? info.nNumberOfLinks : 1;
 }
 
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size)
