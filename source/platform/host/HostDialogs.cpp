@@ -9,6 +9,8 @@
 // from another dialog (its owner) is answered the same way, in turn.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <deque>
 #include <sstream>
@@ -376,35 +378,55 @@ bool IsHostWindow(HWND window)
 }
 
 // The file dialog is owned by whatever window was active (often another
-// dialog), and so is a dialog opened from a dialog; their idle loops are
-// watched on the whole thread, not at the host's windows.
-HHOOK g_fileHook = nullptr;
+// dialog), and so is a dialog opened from a dialog: their idle loops send
+// WM_ENTERIDLE to a window of the plug-in's. When such a window is given an
+// owned window, the host listens at that owner (a subclass of it, removed
+// with the window) rather than at every message the thread sends: a hook on
+// all of them would make each message of the session cost more.
+bool g_watching = false; // on once a dialog answer was queued
 
-LRESULT CALLBACK WatchFileDialogs(int code, WPARAM wp, LPARAM lp)
+// What the host does when the owner's modal loop goes idle: the file dialog
+// is answered whoever owns it; a dialog from a template here only when its
+// owner is not one of the host's windows (those answer it themselves).
+void AnswerAtIdle(HWND owner, HWND dialog)
 {
-    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
-    if (code == HC_ACTION && sent && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX && sent->lParam &&
-        g_answering)
-    {
-        HWND dialog = reinterpret_cast<HWND>(sent->lParam);
-        const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
-        if (!templateId && FileNameField(dialog))
-            Answer(dialog, 0);
-        else if (templateId && !IsHostWindow(sent->hwnd))
-            Answer(dialog, templateId);
-    }
-    return CallNextHookEx(g_fileHook, code, wp, lp);
+    if (!g_answering || !g_watching)
+        return;
+    const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
+    if (!templateId && FileNameField(dialog))
+        Answer(dialog, 0);
+    else if (templateId && !IsHostWindow(owner))
+        Answer(dialog, templateId);
+}
+
+LRESULT CALLBACK OwnerIdle(HWND owner, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR)
+{
+    if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp)
+        AnswerAtIdle(owner, reinterpret_cast<HWND>(lp));
+    else if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(owner, OwnerIdle, id);
+    return DefSubclassProc(owner, msg, wp, lp);
 }
 } // namespace
 
 namespace host
 {
+void WatchOwnerOf(HWND created)
+{
+    if (!g_watching || (GetWindowLongW(created, GWL_STYLE) & WS_CHILD))
+        return;
+    HWND owner = GetWindow(created, GW_OWNER);
+    if (owner && !IsHostWindow(owner) && GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId())
+        SetWindowSubclass(owner, OwnerIdle, 1, 0);
+}
+
 void AnswerIdleDialog(HWND dialog)
 {
     const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
-    if (!templateId || !g_answering)
-        return; // not a dialog from a template (file dialogs and message boxes have their own watch)
-    Answer(dialog, templateId);
+    if (templateId && g_answering)
+        Answer(dialog, templateId);
+    else
+        AnswerAtIdle(nullptr, dialog); // the file dialog (message boxes have their own watch)
 }
 
 std::vector<std::string> PendingDialogs()
@@ -444,8 +466,8 @@ try
     g_answers.push_back(queued);
     g_answering = true;
     // a file dialog nobody expected is cancelled too, never left waiting
-    if (!g_fileHook)
-        g_fileHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchFileDialogs, nullptr, GetCurrentThreadId());
+    g_watching = true;
+    WatchOwnedWindows();
     return SDS_OK;
 }
 HOST_CATCH(SDS_ERROR)

@@ -185,15 +185,23 @@ HWND CreateHostWindow(const wchar_t* title, HWND parent)
                            GetModuleHandleW(nullptr), nullptr);
 }
 
-HHOOK g_messageBoxHook = nullptr;
+// One hook of window events on the host's thread does both of the host's
+// watches: message boxes answered, and owners of new windows listened at for
+// their idle dialogs (see WatchOwnerOf).
+HHOOK g_cbtHook = nullptr;
+bool g_answerBoxes = false;
+bool g_watchOwners = false;
 
-// Answers every message box of the host's thread at once; a real host would
-// wait for the user. Wine also reports to this thread's hook the activation of
-// windows of other programs on the same desktop (another session's message
-// box): those are neither logged nor answered, as a real host never sees them.
-LRESULT CALLBACK MessageBoxHook(int code, WPARAM wp, LPARAM lp)
+// Answers every message box of the host's thread at once (a real host would
+// wait for the user), and has the owner of each new window watched. Wine also reports to this thread's hook the
+// activation of windows of other programs on the same desktop (another session's message box): those are neither logged
+// nor answered, as a real host never sees them.
+LRESULT CALLBACK HostCbtHook(int code, WPARAM wp, LPARAM lp)
 {
-    if (code == HCBT_ACTIVATE && GetWindowThreadProcessId(reinterpret_cast<HWND>(wp), nullptr) == GetCurrentThreadId())
+    if (code == HCBT_CREATEWND && g_watchOwners)
+        WatchOwnerOf(reinterpret_cast<HWND>(wp));
+    if (code == HCBT_ACTIVATE && g_answerBoxes &&
+        GetWindowThreadProcessId(reinterpret_cast<HWND>(wp), nullptr) == GetCurrentThreadId())
     {
         HWND box = reinterpret_cast<HWND>(wp);
         wchar_t cls[16] = {};
@@ -215,7 +223,13 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wp, LPARAM lp)
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         }
     }
-    return CallNextHookEx(g_messageBoxHook, code, wp, lp);
+    return CallNextHookEx(g_cbtHook, code, wp, lp);
+}
+
+void EnsureCbtHook()
+{
+    if (!g_cbtHook)
+        g_cbtHook = SetWindowsHookExW(WH_CBT, HostCbtHook, nullptr, GetCurrentThreadId());
 }
 } // namespace
 
@@ -237,17 +251,24 @@ HWND ViewWindow()
 
 void InstallMessageBoxHook()
 {
-    if (!g_messageBoxHook)
-        g_messageBoxHook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
+    g_answerBoxes = true;
+    EnsureCbtHook();
 }
 
 void RemoveMessageBoxHook()
 {
-    if (g_messageBoxHook)
+    g_answerBoxes = false;
+    if (g_cbtHook && !g_watchOwners)
     {
-        UnhookWindowsHookEx(g_messageBoxHook);
-        g_messageBoxHook = nullptr;
+        UnhookWindowsHookEx(g_cbtHook);
+        g_cbtHook = nullptr;
     }
+}
+
+void WatchOwnedWindows()
+{
+    g_watchOwners = true;
+    EnsureCbtHook();
 }
 
 } // namespace host

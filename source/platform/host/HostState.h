@@ -130,5 +130,9 @@ void PatchAppDataImports();
 
 void InstallMessageBoxHook();
 void RemoveMessageBoxHook();
+// From now on the owner of each window the host's thread makes is listened at
+// for its idle dialogs, which the queued answers answer.
+void WatchOwnedWindows();
+void WatchOwnerOf(HWND created);
 
 } // namespace host
