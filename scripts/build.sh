@@ -25,7 +25,12 @@ configure() {  # dir, extra args... (a build type among them replaces Debug)
 }
 
 if [ "${SKIP_WIN64:-0}" != 1 ]; then
-    configure "$BUILD_ROOT/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+    # Line tables only (-g1): a crash still shows where it happened, and the
+    # build with its 80-odd statically linked test programs costs a quarter
+    # less than with full debug information (configure a folder of your own
+    # with the default -g to step through variables in gdb).
+    configure "$BUILD_ROOT/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
     cmake --build "$BUILD_ROOT/win64" -j"$JOBS"
 fi
 

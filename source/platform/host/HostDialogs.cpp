@@ -9,10 +9,9 @@
 // from another dialog (its owner) is answered the same way, in turn.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -399,13 +398,27 @@ void AnswerAtIdle(HWND owner, HWND dialog)
         Answer(dialog, templateId);
 }
 
-LRESULT CALLBACK OwnerIdle(HWND owner, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR)
+// The owners listened at, with the procedure each had before. The host's own
+// procedure goes in front of it (a plain subclass: no lookup of the window's
+// properties at every message) and leaves with the window.
+std::map<HWND, WNDPROC> g_owners;
+
+LRESULT CALLBACK OwnerIdle(HWND owner, UINT msg, WPARAM wp, LPARAM lp)
 {
+    const auto it = g_owners.find(owner);
+    if (it == g_owners.end())
+        return DefWindowProcW(owner, msg, wp, lp);
+    const WNDPROC before = it->second;
     if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp)
         AnswerAtIdle(owner, reinterpret_cast<HWND>(lp));
     else if (msg == WM_NCDESTROY)
-        RemoveWindowSubclass(owner, OwnerIdle, id);
-    return DefSubclassProc(owner, msg, wp, lp);
+    {
+        g_owners.erase(it);
+        // whoever subclassed the window after the host takes it away himself
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(owner, GWLP_WNDPROC)) == OwnerIdle)
+            SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
+    }
+    return CallWindowProcW(before, owner, msg, wp, lp);
 }
 } // namespace
 
@@ -416,8 +429,12 @@ void WatchOwnerOf(HWND created)
     if (!g_watching || (GetWindowLongW(created, GWL_STYLE) & WS_CHILD))
         return;
     HWND owner = GetWindow(created, GW_OWNER);
-    if (owner && !IsHostWindow(owner) && GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId())
-        SetWindowSubclass(owner, OwnerIdle, 1, 0);
+    if (!owner || IsHostWindow(owner) || g_owners.count(owner) ||
+        GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())
+        return;
+    const LONG_PTR before = GetWindowLongPtrW(owner, GWLP_WNDPROC);
+    if (before && SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerIdle)))
+        g_owners[owner] = reinterpret_cast<WNDPROC>(before);
 }
 
 void AnswerIdleDialog(HWND dialog)
