@@ -15,6 +15,7 @@ bash scripts/setup.sh
 source scripts/wine-env.sh
 sfc_wine_start
 trap sfc_wine_stop EXIT
+echo "test.sh: packages and Wine prefixes ready at ${SECONDS} s"
 SKIP_WIN32=1 SKIP_NATIVE=1 bash scripts/build.sh
 echo "test.sh: build/win64 built at ${SECONDS} s"
 
