@@ -400,25 +400,46 @@ void AnswerAtIdle(HWND owner, HWND dialog)
 
 // The owners listened at, with the procedure each had before. The host's own
 // procedure goes in front of it (a plain subclass: no lookup of the window's
-// properties at every message) and leaves with the window.
-std::map<HWND, WNDPROC> g_owners;
+// properties at every message) and leaves with the window. A window of the
+// ANSI functions stays one: the plug-in's windows get their messages in the
+// character set they were made with, as they do in a real host.
+struct Owner
+{
+    WNDPROC before = nullptr;
+    bool unicode = true;
+};
+std::map<HWND, Owner> g_owners;
 
-LRESULT CALLBACK OwnerIdle(HWND owner, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT OwnerMessage(HWND owner, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+
+LRESULT CALLBACK OwnerIdleW(HWND owner, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return OwnerMessage(owner, msg, wp, lp, true);
+}
+
+LRESULT CALLBACK OwnerIdleA(HWND owner, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return OwnerMessage(owner, msg, wp, lp, false);
+}
+
+LRESULT OwnerMessage(HWND owner, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 {
     const auto it = g_owners.find(owner);
     if (it == g_owners.end())
-        return DefWindowProcW(owner, msg, wp, lp);
-    const WNDPROC before = it->second;
+        return unicode ? DefWindowProcW(owner, msg, wp, lp) : DefWindowProcA(owner, msg, wp, lp);
+    const WNDPROC before = it->second.before;
     if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp)
         AnswerAtIdle(owner, reinterpret_cast<HWND>(lp));
     else if (msg == WM_NCDESTROY)
     {
         g_owners.erase(it);
         // whoever subclassed the window after the host takes it away himself
-        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(owner, GWLP_WNDPROC)) == OwnerIdle)
+        if (unicode && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(owner, GWLP_WNDPROC)) == OwnerIdleW)
             SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
+        else if (!unicode && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(owner, GWLP_WNDPROC)) == OwnerIdleA)
+            SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
     }
-    return CallWindowProcW(before, owner, msg, wp, lp);
+    return unicode ? CallWindowProcW(before, owner, msg, wp, lp) : CallWindowProcA(before, owner, msg, wp, lp);
 }
 } // namespace
 
@@ -432,9 +453,16 @@ void WatchOwnerOf(HWND created)
     if (!owner || IsHostWindow(owner) || g_owners.count(owner) ||
         GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())
         return;
-    const LONG_PTR before = GetWindowLongPtrW(owner, GWLP_WNDPROC);
-    if (before && SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerIdle)))
-        g_owners[owner] = reinterpret_cast<WNDPROC>(before);
+    Owner watched;
+    watched.unicode = IsWindowUnicode(owner) != FALSE;
+    const LONG_PTR before =
+        watched.unicode ? GetWindowLongPtrW(owner, GWLP_WNDPROC) : GetWindowLongPtrA(owner, GWLP_WNDPROC);
+    watched.before = reinterpret_cast<WNDPROC>(before);
+    if (!before)
+        return;
+    if (watched.unicode ? SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerIdleW))
+                        : SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerIdleA)))
+        g_owners[owner] = watched;
 }
 
 void AnswerIdleDialog(HWND dialog)
