@@ -381,15 +381,15 @@ bool IsHostWindow(HWND window)
 // WM_ENTERIDLE to a window of the plug-in's. When such a window is given an
 // owned window, the host listens at that owner (a subclass of it, removed
 // with the window) rather than at every message the thread sends: a hook on
-// all of them would make each message of the session cost more.
-bool g_watching = false; // on once a dialog answer was queued
+// all of them would make each message of the session cost more. The watch
+// starts with the first dialog answer queued (WatchOwnedWindows).
 
 // What the host does when the owner's modal loop goes idle: the file dialog
 // is answered whoever owns it; a dialog from a template here only when its
 // owner is not one of the host's windows (those answer it themselves).
 void AnswerAtIdle(HWND owner, HWND dialog)
 {
-    if (!g_answering || !g_watching)
+    if (!g_answering || !WatchesOwnedWindows())
         return;
     const unsigned templateId = static_cast<unsigned>(GetWindowContextHelpId(dialog));
     if (!templateId && FileNameField(dialog))
@@ -403,30 +403,45 @@ void AnswerAtIdle(HWND owner, HWND dialog)
 // properties at every message) and leaves with the window. A window of the
 // ANSI functions stays one: the plug-in's windows get their messages in the
 // character set they were made with, as they do in a real host.
+// The window functions of the one character set or the other.
+struct CharSet
+{
+    decltype(&GetWindowLongPtrW) getLong;
+    decltype(&SetWindowLongPtrW) setLong;
+    decltype(&CallWindowProcW) call;
+    decltype(&DefWindowProcW) def;
+    WNDPROC listener;
+};
+
 struct Owner
 {
     WNDPROC before = nullptr;
-    bool unicode = true;
+    const CharSet* set = nullptr;
 };
 std::map<HWND, Owner> g_owners;
 
-LRESULT OwnerMessage(HWND owner, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+LRESULT OwnerMessage(const CharSet& set, HWND owner, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK OwnerIdleW(HWND owner, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK OwnerIdleA(HWND owner, UINT msg, WPARAM wp, LPARAM lp);
+
+const CharSet kWide = {GetWindowLongPtrW, SetWindowLongPtrW, CallWindowProcW, DefWindowProcW, OwnerIdleW};
+const CharSet kNarrow = {GetWindowLongPtrA, SetWindowLongPtrA, CallWindowProcA, DefWindowProcA, OwnerIdleA};
 
 LRESULT CALLBACK OwnerIdleW(HWND owner, UINT msg, WPARAM wp, LPARAM lp)
 {
-    return OwnerMessage(owner, msg, wp, lp, true);
+    return OwnerMessage(kWide, owner, msg, wp, lp);
 }
 
 LRESULT CALLBACK OwnerIdleA(HWND owner, UINT msg, WPARAM wp, LPARAM lp)
 {
-    return OwnerMessage(owner, msg, wp, lp, false);
+    return OwnerMessage(kNarrow, owner, msg, wp, lp);
 }
 
-LRESULT OwnerMessage(HWND owner, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
+LRESULT OwnerMessage(const CharSet& set, HWND owner, UINT msg, WPARAM wp, LPARAM lp)
 {
     const auto it = g_owners.find(owner);
     if (it == g_owners.end())
-        return unicode ? DefWindowProcW(owner, msg, wp, lp) : DefWindowProcA(owner, msg, wp, lp);
+        return set.def(owner, msg, wp, lp);
     const WNDPROC before = it->second.before;
     if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && lp)
         AnswerAtIdle(owner, reinterpret_cast<HWND>(lp));
@@ -434,12 +449,10 @@ LRESULT OwnerMessage(HWND owner, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     {
         g_owners.erase(it);
         // whoever subclassed the window after the host takes it away himself
-        if (unicode && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(owner, GWLP_WNDPROC)) == OwnerIdleW)
-            SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
-        else if (!unicode && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(owner, GWLP_WNDPROC)) == OwnerIdleA)
-            SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
+        if (reinterpret_cast<WNDPROC>(set.getLong(owner, GWLP_WNDPROC)) == set.listener)
+            set.setLong(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
     }
-    return unicode ? CallWindowProcW(before, owner, msg, wp, lp) : CallWindowProcA(before, owner, msg, wp, lp);
+    return set.call(before, owner, msg, wp, lp);
 }
 } // namespace
 
@@ -447,21 +460,17 @@ namespace host
 {
 void WatchOwnerOf(HWND created)
 {
-    if (!g_watching || (GetWindowLongW(created, GWL_STYLE) & WS_CHILD))
+    if (GetWindowLongW(created, GWL_STYLE) & WS_CHILD)
         return;
     HWND owner = GetWindow(created, GW_OWNER);
     if (!owner || IsHostWindow(owner) || g_owners.count(owner) ||
         GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())
         return;
     Owner watched;
-    watched.unicode = IsWindowUnicode(owner) != FALSE;
-    const LONG_PTR before =
-        watched.unicode ? GetWindowLongPtrW(owner, GWLP_WNDPROC) : GetWindowLongPtrA(owner, GWLP_WNDPROC);
+    watched.set = IsWindowUnicode(owner) ? &kWide : &kNarrow;
+    const LONG_PTR before = watched.set->getLong(owner, GWLP_WNDPROC);
     watched.before = reinterpret_cast<WNDPROC>(before);
-    if (!before)
-        return;
-    if (watched.unicode ? SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerIdleW))
-                        : SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerIdleA)))
+    if (before && watched.set->setLong(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched.set->listener)))
         g_owners[owner] = watched;
 }
 
@@ -511,7 +520,6 @@ try
     g_answers.push_back(queued);
     g_answering = true;
     // a file dialog nobody expected is cancelled too, never left waiting
-    g_watching = true;
     WatchOwnedWindows();
     return SDS_OK;
 }

@@ -193,8 +193,9 @@ bool g_answerBoxes = false;
 bool g_watchOwners = false;
 
 // Answers every message box of the host's thread at once (a real host would
-// wait for the user), and has the owner of each new window watched. Wine also reports to this thread's hook the
-// activation of windows of other programs on the same desktop (another session's message box): those are neither logged
+// wait for the user), and has the owner of each new window watched. Wine also
+// reports to this thread's hook the activation of windows of other programs on
+// the same desktop (another session's message box): those are neither logged
 // nor answered, as a real host never sees them.
 LRESULT CALLBACK HostCbtHook(int code, WPARAM wp, LPARAM lp)
 {
@@ -269,6 +270,11 @@ void WatchOwnedWindows()
 {
     g_watchOwners = true;
     EnsureCbtHook();
+}
+
+bool WatchesOwnedWindows()
+{
+    return g_watchOwners;
 }
 
 } // namespace host

@@ -133,6 +133,7 @@ void RemoveMessageBoxHook();
 // From now on the owner of each window the host's thread makes is listened at
 // for its idle dialogs, which the queued answers answer.
 void WatchOwnedWindows();
+bool WatchesOwnedWindows();
 void WatchOwnerOf(HWND created);
 
 } // namespace host
