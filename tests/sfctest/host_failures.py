@@ -258,17 +258,23 @@ def lists_named(doc, block):
     document = stored_items(record_entry(doc.rootdict), DOCUMENT_RECORD)
     if document is None:
         return ["the drawing holds no take-off record"]
-    names = []
-    for value in document[DOCUMENT_FIRST_LIST_NAME:]:
-        if not isinstance(value, str):
-            break
-        names.append(value)
+    names = list_names(document)
     problems = []
     if document[DOCUMENT_CURRENT_LIST] not in names:
         problems.append("the current list %r is not among %s" % (document[DOCUMENT_CURRENT_LIST], names))
     problems += ["an object of the list %r is not among %s" % (name, names) for name in object_lists(doc)
                  if name not in names]
     return problems
+
+
+def list_names(document):
+    """The list names among the values of the drawing's record, in their order."""
+    names = []
+    for value in document[DOCUMENT_FIRST_LIST_NAME:]:
+        if not isinstance(value, str):
+            break
+        names.append(value)
+    return names
 
 
 def notebook(document):

@@ -209,13 +209,7 @@ DELETED_LIST = {"lists-dialog": "Lista"}
 
 
 def list_names(doc):
-    document = table.stored_items(table.record_entry(doc.rootdict), table.DOCUMENT_RECORD) or []
-    names = []
-    for value in document[table.DOCUMENT_FIRST_LIST_NAME:]:
-        if not isinstance(value, str):
-            break
-        names.append(value)
-    return names
+    return table.list_names(table.stored_items(table.record_entry(doc.rootdict), table.DOCUMENT_RECORD) or [])
 
 
 def drawing_problems(path, told=(), listed=None):

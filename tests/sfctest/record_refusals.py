@@ -136,13 +136,7 @@ def drawing(path):
 
 def names(items):
     """The list names of a drawing's record."""
-    values = [item[0] if item else None for item in items]
-    found = []
-    for value in values[table.DOCUMENT_FIRST_LIST_NAME:]:
-        if not isinstance(value, str):
-            break
-        found.append(value)
-    return found
+    return table.list_names([item[0] if item else None for item in items])
 
 
 def without_names(items):
